@@ -1,0 +1,19 @@
+#pragma once
+// The processing report: 21 lines (20 when SampleInterval is 0) summarising
+// how the current operator was made. It only reads the design.
+
+#include "engine/operator_design.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nivra {
+
+// std::nullopt when a spectrum is missing (the caller says
+// "Load Input Spectrums First!"). sampleCountText is the Options window's
+// "No. of Samples" text, printed unchanged.
+std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesign& design,
+                                                              const std::string& sampleCountText);
+
+} // namespace nivra

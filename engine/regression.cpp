@@ -1,0 +1,62 @@
+#include "engine/regression.h"
+
+#include <cmath>
+#include <vector>
+
+namespace nivra {
+
+void SelectRegressionPoints(OperatorDesign& design) {
+    design.FilterWellChartSource.Clear();
+    for (const ListPoint& p : design.ListChartSource2.Points()) {
+        if (design.RegressionLow < p.x && p.x < design.RegressionHigh) {
+            design.FilterWellChartSource.Add(p.x, p.y, kDefaultColour);
+        }
+    }
+    FitWellTrend(design);
+}
+
+void FitWellTrend(OperatorDesign& design) {
+    const PointList& list = design.FilterWellChartSource;
+    if (list.Count() < 2 || list.MinX() == list.MaxX()) {
+        design.FitValid = false;
+        return;
+    }
+    std::vector<ListPoint> taken;
+    taken.reserve(list.Count());
+    for (const ListPoint& p : list.Points()) {
+        if (!std::isnan(p.x) && !std::isnan(p.y)) {
+            taken.push_back(p);
+        }
+    }
+    if (taken.size() < 2) {
+        design.FitValid = false;
+        return;
+    }
+    // Two passes: means first, then centred sums, which keeps the slope
+    // accurate for frequencies far from zero in log10.
+    double sumX = 0.0;
+    double sumY = 0.0;
+    for (const ListPoint& p : taken) {
+        sumX += p.x;
+        sumY += p.y;
+    }
+    const double n = static_cast<double>(taken.size());
+    const double meanX = sumX / n;
+    const double meanY = sumY / n;
+    double sxy = 0.0;
+    double sxx = 0.0;
+    for (const ListPoint& p : taken) {
+        sxy += (p.x - meanX) * (p.y - meanY);
+        sxx += (p.x - meanX) * (p.x - meanX);
+    }
+    if (!(sxx > 0.0) || !std::isfinite(sxx) || !std::isfinite(sxy)) {
+        // All usable points at one frequency, or sums beyond the double range.
+        design.FitValid = false;
+        return;
+    }
+    design.FitSlope = sxy / sxx;
+    design.FitIntercept = meanY - design.FitSlope * meanX;
+    design.FitValid = true;
+}
+
+} // namespace nivra

@@ -1,0 +1,19 @@
+#pragma once
+// Line and word splitting of the spectrum text files.
+//
+// Lines end at CR LF, LF or CR. A break at the very end of the text starts no
+// further line; an empty line (two breaks in a row) is a line like any other.
+// Words are separated by runs of TAB only; TABs before the first word are
+// skipped; blanks belong to words. A word that does not exist is empty.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nivra {
+
+std::vector<std::string_view> SplitLines(std::string_view text);
+// Word n (1-based) of a line, or an empty view when the line has fewer words.
+std::string_view WordOf(std::string_view line, int n);
+
+} // namespace nivra

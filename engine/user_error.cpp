@@ -1,0 +1,28 @@
+#include "engine/user_error.h"
+
+namespace nivra {
+
+namespace {
+std::string Quoted(std::string_view text) {
+    std::string s;
+    s.reserve(text.size() + 2);
+    s += '"';
+    s += text;
+    s += '"';
+    return s;
+}
+} // namespace
+
+UserError InvalidFloat(std::string_view word) { return UserError(Quoted(word) + " is an invalid float"); }
+
+UserError InvalidInteger(std::string_view text) {
+    return UserError(Quoted(text) + " is an invalid integer");
+}
+
+UserError UnableToOpenFile(std::string_view path) {
+    return UserError("Unable to open file " + Quoted(path));
+}
+
+UserError ArithmeticError(std::string_view fixedText) { return UserError(std::string(fixedText)); }
+
+} // namespace nivra
