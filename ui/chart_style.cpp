@@ -1,0 +1,89 @@
+#include "ui/chart_style.h"
+
+#include "ui/plot_widgets.h"
+
+#include <QApplication>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace nivra::ui {
+
+namespace {
+
+// Transparency of the legend box, on the 0 (opaque) .. 255 scale.
+constexpr int kLegendTransparency = 64;
+constexpr int kLegendMarginX = 4;
+constexpr int kLegendMarginY = 10;
+
+void StyleAxis(QCPAxis* axis) {
+    axis->setSubTicks(false);
+    axis->grid()->setVisible(true);
+    axis->grid()->setSubGridVisible(false);
+}
+
+} // namespace
+
+QColor ChartColour(nivra::Colour rgb, int transparency) {
+    const int alpha = 255 - std::clamp(transparency, 0, 255);
+    return QColor(static_cast<int>((rgb >> 16) & 0xFFu), static_cast<int>((rgb >> 8) & 0xFFu),
+                  static_cast<int>(rgb & 0xFFu), alpha);
+}
+
+QCustomPlot* CreateChart(QWidget* parent, const QString& title, const QString& leftAxisTitle,
+                         const QString& bottomAxisTitle) {
+    auto* chart = new QCustomPlot(parent);
+    const QPalette palette = QApplication::palette();
+
+    // The frame around the plot takes the button face, the plot itself stays white.
+    chart->setBackground(palette.color(QPalette::Button));
+    chart->axisRect()->setBackground(Qt::white);
+
+    chart->plotLayout()->insertRow(0);
+    auto* titleElement = new QCPTextElement(chart, title);
+    QFont titleFont = titleElement->font();
+    titleFont.setBold(true);
+    titleElement->setFont(titleFont);
+    titleElement->setTextColor(Qt::black);
+    chart->plotLayout()->addElement(0, 0, titleElement);
+
+    chart->yAxis->setLabel(leftAxisTitle); // drawn turned by 90 degrees
+    chart->xAxis->setLabel(bottomAxisTitle);
+    StyleAxis(chart->xAxis);
+    StyleAxis(chart->yAxis);
+
+    QColor legendColour = palette.color(QPalette::ToolTipBase);
+    legendColour.setAlpha(255 - kLegendTransparency);
+    chart->legend->setVisible(true);
+    chart->legend->setBrush(QBrush(legendColour));
+    chart->legend->setTextColor(palette.color(QPalette::ToolTipText));
+    chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    chart->axisRect()->insetLayout()->setMargins(
+        QMargins(kLegendMarginX, kLegendMarginY, kLegendMarginX, kLegendMarginY));
+    return chart;
+}
+
+void SetGridVisible(QCustomPlot* chart, bool visible) {
+    chart->yAxis->grid()->setVisible(visible);
+    chart->xAxis->grid()->setVisible(visible);
+}
+
+void SetLegendVisible(QCustomPlot* chart, bool visible) {
+    chart->legend->setVisible(visible);
+}
+
+void SetGraphData(QCPGraph* graph, const nivra::PointList& list) {
+    const auto& points = list.Points();
+    QVector<QCPGraphData> data;
+    data.reserve(static_cast<qsizetype>(points.size()));
+    for (const auto& point : points) {
+        data.append(QCPGraphData(point.x, point.y));
+    }
+    // The design's lists come in order of X; telling the graph so spares it a sort.
+    const bool sorted = std::is_sorted(
+        points.begin(), points.end(),
+        [](const nivra::ListPoint& a, const nivra::ListPoint& b) { return a.x < b.x; });
+    graph->data()->set(data, sorted);
+}
+
+} // namespace nivra::ui

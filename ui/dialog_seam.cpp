@@ -1,0 +1,77 @@
+#include "ui/dialog_seam.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace nivra::ui {
+
+namespace {
+
+// Qt's own dialogs: the platform's default titles, no filters unless asked.
+class QtDialogs final : public DialogSeam {
+public:
+    std::optional<QString> OpenFile(QWidget* parent, const QString& startFolder) override {
+        const QString path = QFileDialog::getOpenFileName(parent, QString(), startFolder);
+        return Chosen(path);
+    }
+
+    std::optional<QString> SaveFile(QWidget* parent) override {
+        const QString path = QFileDialog::getSaveFileName(
+            parent, QString(), QString(), QString(), nullptr, QFileDialog::DontConfirmOverwrite);
+        return Chosen(path);
+    }
+
+    std::optional<QString> SavePicture(QWidget* parent, const QStringList& filters) override {
+        const QString path = QFileDialog::getSaveFileName(
+            parent, QString(), QString(), filters.join(QStringLiteral(";;")), nullptr,
+            QFileDialog::DontConfirmOverwrite);
+        return Chosen(path);
+    }
+
+    void ShowMessage(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                        QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    bool ReportError(const QString& message) override {
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message,
+                        QMessageBox::NoButton, QApplication::activeWindow());
+        box.setInformativeText(QStringLiteral("Continue to keep working, or end the application."));
+        QPushButton* keepGoing = box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("End application"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(keepGoing);
+        box.setEscapeButton(keepGoing);
+        box.exec();
+        return box.clickedButton() == keepGoing;
+    }
+
+private:
+    static std::optional<QString> Chosen(const QString& path) {
+        if (path.isEmpty()) {
+            return std::nullopt;
+        }
+        return path;
+    }
+};
+
+QtDialogs& RealDialogs() {
+    static QtDialogs dialogs;
+    return dialogs;
+}
+
+DialogSeam* installed = nullptr;
+
+} // namespace
+
+DialogSeam& Dialogs() {
+    return installed != nullptr ? *installed : RealDialogs();
+}
+
+void SetDialogs(DialogSeam* seam) {
+    installed = seam;
+}
+
+} // namespace nivra::ui

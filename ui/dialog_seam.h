@@ -1,0 +1,37 @@
+#pragma once
+// The one seam between the windows and the modal things they ask the user:
+// file dialogs, message boxes and the error report. The real implementation
+// shows Qt's dialogs; tests install a scripted one that answers with paths
+// and records the messages.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace nivra::ui {
+
+class DialogSeam {
+public:
+    virtual ~DialogSeam() = default;
+    // OpenDialog1: one file, no filter, default title, starting in startFolder.
+    virtual std::optional<QString> OpenFile(QWidget* parent, const QString& startFolder) = 0;
+    // SaveDialog1: default title, no filter, no default extension, no overwrite question.
+    virtual std::optional<QString> SaveFile(QWidget* parent) = 0;
+    // SavePictureDialog1: the given image filters, no default extension, no overwrite question.
+    virtual std::optional<QString> SavePicture(QWidget* parent, const QStringList& filters) = 0;
+    // A standard modal message box with one OK button.
+    virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // The application-wide error report: the message, continue or end.
+    // Returns true to continue, false to end the application.
+    virtual bool ReportError(const QString& message) = 0;
+};
+
+// The seam in force; the real dialogs unless a test installed another.
+DialogSeam& Dialogs();
+// Installs seam (not owned); nullptr restores the real dialogs.
+void SetDialogs(DialogSeam* seam);
+
+} // namespace nivra::ui
