@@ -1,0 +1,157 @@
+#include "engine/processing_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace nivra {
+namespace {
+
+// A loaded design with hand-picked values whose report lines are easy to work
+// out: dt 4 ms (250 Hz), well points from 10^0.5 to 10^2 Hz.
+OperatorDesign ReadyDesign() {
+    OperatorDesign d;
+    d.Numbers = NumberLocale::Point();
+    d.SeismicLoaded = true;
+    d.WellLoaded = true;
+    d.SeismicFileName = "/data/survey/avg_spectrum.txt";
+    d.WellFileName = "/data/wells/W-1_ai_spectrum.txt";
+    d.SampleInterval = 0.004;
+    d.AmplitudeThreshold = 0.28;
+    d.AmpThresholdRatio = 0.2;
+    // Unsorted on purpose: the extremes are taken over every point.
+    d.ListChartSource2.Add(1.0, -1.0, kSkyBlue);
+    d.ListChartSource2.Add(0.5, -0.5, kSkyBlue);
+    d.ListChartSource2.Add(2.0, -2.0, kSkyBlue);
+    d.ListChartSource2.Add(1.5, -1.5, kSkyBlue);
+    d.RegressionLow = 1.0;
+    d.RegressionHigh = 2.0;
+    d.FitSlope = -0.5;
+    d.FitIntercept = 1.23456;
+    d.KaiserBeta = 50;
+    return d;
+}
+
+TEST(ProcessingReport, ListsEveryLineWithItsTabsAndSuffixes) {
+    const auto report = BuildProcessingReport(ReadyDesign(), "1026");
+    ASSERT_TRUE(report.has_value());
+    const std::vector<std::string> expected = {
+        "Processing Summary:",
+        "Input Seismic Amplitude Spectrum:",
+        "\t/data/survey/avg_spectrum.txt",
+        "\tSamplingRate: \t250 Hz",
+        "\tdt: \t\t0.004 s",
+        "\tAmp. Treshold: \t0.28",
+        "\tAmp. Tresh. in %: \t20 %",
+        "Input Well Impedance Spectrum:",
+        "\t/data/wells/W-1_ai_spectrum.txt",
+        "\tMin freq.: \t3.162 Hz",
+        "\tMax freq.: \t100 Hz",
+        "Well Regression:",
+        "\tMin freq.: \t10 Hz",
+        "\tMax freq.: \t100 Hz",
+        "Regression results:",
+        "\talfa: \t-0.5",
+        "\tbeta: \t0.5",
+        "\tc: \t1.235",
+        "Operator parameters:",
+        "\tNumber of Samples: \t1026",
+        "\tKaiser W. Beta: \t50",
+    };
+    EXPECT_EQ(*report, expected);
+}
+
+TEST(ProcessingReport, IsNotReadyUnlessBothSpectraAreLoaded) {
+    OperatorDesign d = ReadyDesign();
+    d.WellLoaded = false;
+    EXPECT_FALSE(BuildProcessingReport(d, "1").has_value());
+    d.WellLoaded = true;
+    d.SeismicLoaded = false;
+    EXPECT_FALSE(BuildProcessingReport(d, "1").has_value());
+    d.WellLoaded = false;
+    EXPECT_FALSE(BuildProcessingReport(d, "1").has_value());
+}
+
+TEST(ProcessingReport, ZeroSampleIntervalLeavesOutTheSamplingRate) {
+    OperatorDesign d = ReadyDesign();
+    d.SampleInterval = 0.0;
+    const auto report = BuildProcessingReport(d, "0");
+    ASSERT_TRUE(report.has_value());
+    ASSERT_EQ(report->size(), 20u);
+    EXPECT_EQ((*report)[2], "\t/data/survey/avg_spectrum.txt");
+    EXPECT_EQ((*report)[3], "\tdt: \t\t0 s");
+    EXPECT_EQ((*report)[4], "\tAmp. Treshold: \t0.28");
+}
+
+TEST(ProcessingReport, HighSamplingRateIsScientific) {
+    OperatorDesign d = ReadyDesign();
+    d.SampleInterval = 0.0001;
+    const auto report = BuildProcessingReport(d, "x");
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ((*report)[3], "\tSamplingRate: \t1E4 Hz");
+    EXPECT_EQ((*report)[4], "\tdt: \t\t0.0001 s");
+}
+
+TEST(ProcessingReport, BetaComesFromTheUnroundedSlope) {
+    OperatorDesign d = ReadyDesign();
+    d.FitSlope = -0.99996;
+    const auto report = BuildProcessingReport(d, "x");
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ((*report)[15], "\talfa: \t-1");
+    // -0.99996 + 1 is 4E-5 up to rounding, which prints in fixed notation.
+    EXPECT_EQ((*report)[16], "\tbeta: \t0.00004");
+}
+
+TEST(ProcessingReport, PrintsTextAndSettingsUnchanged) {
+    OperatorDesign d = ReadyDesign();
+    d.SeismicFileName = "/home/jörg/Übersicht spectrum.txt";
+    d.WellFileName = "C:\\wells\\Bohrung Ä.txt";
+    d.KaiserBeta = -7;
+    const auto report = BuildProcessingReport(d, "abc");
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ((*report)[2], "\t/home/jörg/Übersicht spectrum.txt");
+    EXPECT_EQ((*report)[8], "\tC:\\wells\\Bohrung Ä.txt");
+    EXPECT_EQ((*report)[19], "\tNumber of Samples: \tabc");
+    EXPECT_EQ((*report)[20], "\tKaiser W. Beta: \t-7");
+}
+
+TEST(ProcessingReport, PrintsOutOfRangeValuesAsTheyAre) {
+    OperatorDesign d = ReadyDesign();
+    d.AmpThresholdRatio = -0.123456;
+    d.RegressionLow = 2.5;
+    d.RegressionHigh = -1.0;
+    d.AmplitudeThreshold = 12346.0;
+    d.KaiserBeta = 2147483647;
+    const auto report = BuildProcessingReport(d, "");
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ((*report)[5], "\tAmp. Treshold: \t1.235E4");
+    EXPECT_EQ((*report)[6], "\tAmp. Tresh. in %: \t-12.35 %");
+    EXPECT_EQ((*report)[12], "\tMin freq.: \t316.2 Hz");
+    EXPECT_EQ((*report)[13], "\tMax freq.: \t0.1 Hz");
+    EXPECT_EQ((*report)[19], "\tNumber of Samples: \t");
+    EXPECT_EQ((*report)[20], "\tKaiser W. Beta: \t2147483647");
+}
+
+TEST(ProcessingReport, UsesTheDesignsDecimalSeparator) {
+    OperatorDesign d = ReadyDesign();
+    d.Numbers = NumberLocale::Comma();
+    const auto report = BuildProcessingReport(d, "1026");
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ((*report)[4], "\tdt: \t\t0,004 s");
+    EXPECT_EQ((*report)[5], "\tAmp. Treshold: \t0,28");
+    EXPECT_EQ((*report)[9], "\tMin freq.: \t3,162 Hz");
+    EXPECT_EQ((*report)[17], "\tc: \t1,235");
+}
+
+TEST(ProcessingReport, OnlyReadsTheDesign) {
+    const OperatorDesign d = ReadyDesign();
+    OperatorDesign copy = d;
+    const auto report = BuildProcessingReport(copy, "1026");
+    EXPECT_TRUE(report.has_value());
+    EXPECT_EQ(copy, d);
+}
+
+} // namespace
+} // namespace nivra
