@@ -1,0 +1,154 @@
+// Words read as numbers under a point and a comma locale, and whole numbers.
+
+#include "engine/number_locale.h"
+#include "engine/user_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace nivra {
+namespace {
+
+struct FloatCase {
+    std::string word;
+    // The value the word reads as, or nothing when it is an invalid float.
+    std::optional<double> value;
+};
+
+std::ostream& operator<<(std::ostream& os, const FloatCase& c) {
+    return os << '"' << c.word << '"' << (c.value ? " -> number" : " -> invalid");
+}
+
+// Returns the what() of the error ParseFloat throws, or nothing.
+std::optional<std::string> FloatError(const std::string& word, const NumberLocale& locale) {
+    try {
+        ParseFloat(word, locale);
+    } catch (const UserError& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+void ExpectVerdict(const FloatCase& c, const NumberLocale& locale) {
+    if (c.value) {
+        ASSERT_FALSE(FloatError(c.word, locale).has_value()) << c;
+        const double got = ParseFloat(c.word, locale);
+        EXPECT_EQ(got, *c.value) << c;
+        EXPECT_EQ(std::signbit(got), std::signbit(*c.value)) << c;
+    } else {
+        // The message quotes the word exactly as it was given, blanks included.
+        EXPECT_EQ(FloatError(c.word, locale), '"' + c.word + "\" is an invalid float") << c;
+    }
+}
+
+class PointLocaleFloat : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(PointLocaleFloat, ReadsOrRefuses) {
+    ExpectVerdict(GetParam(), NumberLocale::Point());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, PointLocaleFloat,
+    ::testing::Values(
+        FloatCase{"5", 5.0}, FloatCase{"5.", 5.0}, FloatCase{".5", 0.5}, FloatCase{"-.5", -0.5},
+        FloatCase{"+2.5", 2.5}, FloatCase{"-0", -0.0}, FloatCase{"0.0", 0.0}, FloatCase{"007", 7.0},
+        FloatCase{"-50.9828", -50.9828}, FloatCase{"1e3", 1000.0}, FloatCase{"1E-3", 0.001},
+        FloatCase{"2.5e+2", 250.0}, FloatCase{"5.e1", 50.0}, FloatCase{"  7 ", 7.0},
+        FloatCase{"\t-3\r", -3.0}, FloatCase{"\v4\f", 4.0}, FloatCase{"1e-310", 1e-310},
+        FloatCase{"0e99999", 0.0}, FloatCase{"1.7976931348623157e308", 1.7976931348623157e308},
+        // Refused.
+        FloatCase{"", std::nullopt}, FloatCase{"   ", std::nullopt}, FloatCase{".", std::nullopt},
+        FloatCase{"-", std::nullopt}, FloatCase{"+", std::nullopt}, FloatCase{"--1", std::nullopt},
+        FloatCase{"+-1", std::nullopt}, FloatCase{"1,5", std::nullopt},
+        FloatCase{"1,000", std::nullopt}, FloatCase{"1.2.3", std::nullopt},
+        FloatCase{"1..2", std::nullopt}, FloatCase{"0x10", std::nullopt},
+        FloatCase{"0x1p3", std::nullopt}, FloatCase{"inf", std::nullopt},
+        FloatCase{"-Infinity", std::nullopt}, FloatCase{"nan", std::nullopt},
+        FloatCase{"NAN", std::nullopt}, FloatCase{"1e309", std::nullopt},
+        FloatCase{"-1e309", std::nullopt}, FloatCase{"1e-400", std::nullopt},
+        FloatCase{"1e99999999999999999999", std::nullopt}, FloatCase{"1e", std::nullopt},
+        FloatCase{"1e+", std::nullopt}, FloatCase{"e5", std::nullopt},
+        FloatCase{".e5", std::nullopt}, FloatCase{"1e2.5", std::nullopt},
+        FloatCase{"1 2", std::nullopt}, FloatCase{"- 1", std::nullopt},
+        FloatCase{"10 -20", std::nullopt}, FloatCase{"1.5f", std::nullopt},
+        FloatCase{"5 dB", std::nullopt}, FloatCase{"Frequency", std::nullopt},
+        FloatCase{"1d3", std::nullopt}));
+
+class CommaLocaleFloat : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(CommaLocaleFloat, ReadsOrRefuses) {
+    ExpectVerdict(GetParam(), NumberLocale::Comma());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, CommaLocaleFloat,
+    ::testing::Values(FloatCase{"3", 3.0}, FloatCase{"1,5", 1.5}, FloatCase{"5,", 5.0},
+                      FloatCase{",5", 0.5}, FloatCase{"-2,5e1", -25.0},
+                      FloatCase{" -20,25 ", -20.25}, FloatCase{"-0", -0.0},
+                      // A point is refused under a comma locale, whatever its role.
+                      FloatCase{"1.5", std::nullopt}, FloatCase{"1.000", std::nullopt},
+                      FloatCase{"1.000,5", std::nullopt}, FloatCase{"5.", std::nullopt},
+                      FloatCase{"1,2,3", std::nullopt}, FloatCase{",", std::nullopt},
+                      FloatCase{"1,5e", std::nullopt}, FloatCase{"inf", std::nullopt}));
+
+TEST(NumberLocale, PresetsHaveDistinctSeparators) {
+    EXPECT_EQ(NumberLocale::Point().decimal, '.');
+    EXPECT_EQ(NumberLocale::Point().thousands, ',');
+    EXPECT_EQ(NumberLocale::Comma().decimal, ',');
+    EXPECT_EQ(NumberLocale::Comma().thousands, '.');
+    const NumberLocale user = NumberLocale::User();
+    EXPECT_NE(user.decimal, user.thousands);
+}
+
+TEST(NumberLocale, OtherSeparatorsFollowTheLocaleValue) {
+    // A locale with a decimal separator that is neither point nor comma.
+    const NumberLocale other{'/', ' '};
+    EXPECT_EQ(ParseFloat("2/5", other), 2.5);
+    EXPECT_TRUE(FloatError("2.5", other).has_value());
+    EXPECT_TRUE(FloatError("2,5", other).has_value());
+    EXPECT_TRUE(FloatError("1 000", other).has_value());
+}
+
+struct IntegerCase {
+    std::string text;
+    std::optional<std::int32_t> value;
+};
+
+std::ostream& operator<<(std::ostream& os, const IntegerCase& c) {
+    return os << '"' << c.text << '"';
+}
+
+class WholeNumber : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(WholeNumber, ReadsOrRefuses) {
+    const IntegerCase& c = GetParam();
+    if (c.value) {
+        EXPECT_EQ(ParseInteger(c.text), *c.value);
+        return;
+    }
+    try {
+        ParseInteger(c.text);
+        ADD_FAILURE() << "accepted " << c;
+    } catch (const UserError& e) {
+        EXPECT_EQ(std::string(e.what()), '"' + c.text + "\" is an invalid integer");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WholeNumber,
+    ::testing::Values(IntegerCase{"50", 50}, IntegerCase{" -7 ", -7}, IntegerCase{"+3", 3},
+                      IntegerCase{"0", 0}, IntegerCase{"2147483647", 2147483647},
+                      IntegerCase{"-2147483648", -2147483647 - 1}, IntegerCase{"", std::nullopt},
+                      IntegerCase{"-", std::nullopt}, IntegerCase{"2147483648", std::nullopt},
+                      IntegerCase{"-2147483649", std::nullopt},
+                      IntegerCase{"99999999999999999999", std::nullopt},
+                      IntegerCase{"1.0", std::nullopt}, IntegerCase{"1e3", std::nullopt},
+                      IntegerCase{"0x10", std::nullopt}, IntegerCase{"1 000", std::nullopt},
+                      IntegerCase{"abc", std::nullopt}));
+
+} // namespace
+} // namespace nivra
