@@ -54,8 +54,16 @@ void FitWellTrend(OperatorDesign& design) {
         design.FitValid = false;
         return;
     }
-    design.FitSlope = sxy / sxx;
-    design.FitIntercept = meanY - design.FitSlope * meanX;
+    const double slope = sxy / sxx;
+    const double intercept = meanY - slope * meanX;
+    if (!std::isfinite(slope) || !std::isfinite(intercept)) {
+        // Points so close in frequency that the slope leaves the double range:
+        // no line, rather than an infinite slope reaching the design.
+        design.FitValid = false;
+        return;
+    }
+    design.FitSlope = slope;
+    design.FitIntercept = intercept;
     design.FitValid = true;
 }
 
