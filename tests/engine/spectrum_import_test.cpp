@@ -1,0 +1,570 @@
+// Loading the seismic and the well spectrum files into the design.
+
+#include "engine/spectrum_import.h"
+
+#include "engine/user_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace nivra {
+namespace {
+
+constexpr double kTolerance = 1e-12;
+
+OperatorDesign PointDesign() {
+    OperatorDesign design;
+    design.Numbers = NumberLocale::Point();
+    return design;
+}
+
+std::string Fixture(const std::string& name) {
+    return std::string(NIVRA_TEST_DATA_DIR) + "/import/" + name;
+}
+
+// A folder of its own for files a test writes, removed at the end.
+class TempDir {
+public:
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name =
+            std::string("nivra_import_") + info->test_suite_name() + "_" + info->name();
+        for (char& c : name) {
+            if (c == '/') {
+                c = '_';
+            }
+        }
+        path_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const std::filesystem::path file = path_ / name;
+        std::ofstream out(file, std::ios::binary);
+        out << bytes;
+        return file.string();
+    }
+    std::string Path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The message of the UserError that `load` throws, or nothing when it returns.
+std::optional<std::string> ErrorOf(const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const UserError& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+// Levels -20 dB .. 0 dB: amplitudes 0.1 .. 1.
+const std::string kSeismicA = "10\t-20\n20\t-6\n30\t0\n40\t-10\n";
+const std::string kSeismicB = "5\t-3\n15\t-9\n25\t-1\n";
+// log10 f = 1, 1.5, 2 and log10 amplitude = -1, -1.5, -2.
+const std::string kWellA = "10\t-20\n31.622776601683793\t-30\n100\t-40\n";
+const std::string kWellB = "1\t0\n10\t-10\n100\t-30\n1000\t-30\n";
+
+void ExpectSeismicA(const OperatorDesign& d) {
+    const PointList& amplitude = d.ListChartSource1;
+    ASSERT_EQ(amplitude.Count(), 4u);
+    // 10^(dB/20) worked out by hand.
+    const double expected[] = {0.1, 0.501187233627272, 1.0, 0.316227766016838};
+    const double frequencies[] = {10.0, 20.0, 30.0, 40.0};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(amplitude.Point(i).x, frequencies[i]);
+        EXPECT_NEAR(amplitude.Point(i).y, expected[i], kTolerance);
+        EXPECT_EQ(amplitude.Point(i).colour, kRed);
+    }
+    // One fifth of the way from 0.1 to 1.
+    EXPECT_NEAR(d.AmplitudeThreshold, 0.28, kTolerance);
+
+    const PointList& normalised = d.NormSeisAmpSpectrumSource;
+    ASSERT_EQ(normalised.Count(), 4u);
+    const double scaled[] = {0.0, 0.445763592919191, 1.0, 0.240253073352042};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(normalised.Point(i).x, frequencies[i]);
+        EXPECT_NEAR(normalised.Point(i).y, scaled[i], kTolerance);
+        EXPECT_EQ(normalised.Point(i).colour, kRed);
+    }
+    EXPECT_EQ(normalised.MinY(), 0.0);
+    EXPECT_EQ(normalised.MaxY(), 1.0);
+
+    // Last frequency 40 Hz, 4 lines.
+    EXPECT_DOUBLE_EQ(d.SampleInterval, 0.0125);
+    EXPECT_DOUBLE_EQ(d.LengthStart, -0.0625);
+    EXPECT_DOUBLE_EQ(d.LengthEnd, 0.05);
+    EXPECT_TRUE(d.SeismicLoaded);
+}
+
+TEST(SeismicLoad, CrLfFileGivesAmplitudesThresholdAndScaledSpectrum) {
+    OperatorDesign design = PointDesign();
+    const std::string path = Fixture("seismic_crlf.txt");
+    LoadSeismicSpectrum(design, path);
+    ExpectSeismicA(design);
+    EXPECT_EQ(design.SeismicFileName, path);
+    EXPECT_FALSE(design.WellLoaded);
+}
+
+TEST(SeismicLoad, TextLoadGivesTheSameAsTheFile) {
+    OperatorDesign fromFile = PointDesign();
+    LoadSeismicSpectrum(fromFile, Fixture("seismic_crlf.txt"));
+    OperatorDesign fromText = PointDesign();
+    LoadSeismicSpectrumText(fromText, kSeismicA, Fixture("seismic_crlf.txt"));
+    EXPECT_TRUE(fromFile == fromText);
+}
+
+TEST(SeismicLoad, HundredLinesToTwoHundredFiftyHertzGiveTwoMillisecondSampling) {
+    std::string text;
+    for (int i = 1; i <= 100; ++i) {
+        text += std::to_string(2.5 * i) + "\t" + std::to_string(-0.1 * i) + "\n";
+    }
+    OperatorDesign design = PointDesign();
+    LoadSeismicSpectrumText(design, text, "hundred.txt");
+    EXPECT_EQ(design.ListChartSource1.Count(), 100u);
+    EXPECT_NEAR(design.SampleInterval, 0.002, kTolerance);
+    // One interval further out at the start: -(100 + 1) * 2 ms.
+    EXPECT_NEAR(design.LengthStart, -0.202, kTolerance);
+    EXPECT_NEAR(design.LengthEnd, 0.2, kTolerance);
+}
+
+TEST(SeismicLoad, ZeroHertzFirstLineIsKept) {
+    OperatorDesign design = PointDesign();
+    LoadSeismicSpectrumText(design, "0\t0\n10\t-20\n20\t-40\n", "zero.txt");
+    ASSERT_EQ(design.ListChartSource1.Count(), 3u);
+    EXPECT_EQ(design.ListChartSource1.Point(0).x, 0.0);
+    EXPECT_EQ(design.NormSeisAmpSpectrumSource.Point(0).x, 0.0);
+    // Its amplitude 1 is the largest: range 0.01 .. 1.
+    EXPECT_NEAR(design.AmplitudeThreshold, 0.01 + 0.2 * 0.99, kTolerance);
+    EXPECT_EQ(design.NormSeisAmpSpectrumSource.Point(0).y, 1.0);
+    EXPECT_EQ(design.NormSeisAmpSpectrumSource.Point(2).y, 0.0);
+}
+
+TEST(SeismicLoad, LastLineInFileOrderSetsTheSampleInterval) {
+    OperatorDesign design = PointDesign();
+    LoadSeismicSpectrumText(design, "10\t0\n50\t-6\n25\t-20\n", "unsorted.txt");
+    // 25 Hz is last, although 50 Hz is the largest: points stay in file order.
+    EXPECT_DOUBLE_EQ(design.SampleInterval, 0.02);
+    EXPECT_EQ(design.ListChartSource1.Point(1).x, 50.0);
+    EXPECT_EQ(design.ListChartSource1.Point(2).x, 25.0);
+}
+
+TEST(SeismicLoad, CrOnlyBreaksExtraWordsLeadingTabsAndBlanksAroundNumbers) {
+    const TempDir dir;
+    const std::string path = dir.Write("cr.txt", "\t10\t-20\textra words\r 20 \t -6 \r30\t\t\t0\r");
+    OperatorDesign design = PointDesign();
+    LoadSeismicSpectrum(design, path);
+    ASSERT_EQ(design.ListChartSource1.Count(), 3u);
+    EXPECT_EQ(design.ListChartSource1.Point(1).x, 20.0);
+    EXPECT_NEAR(design.ListChartSource1.Point(1).y, 0.501187233627272, kTolerance);
+    EXPECT_EQ(design.ListChartSource1.Point(2).y, 1.0);
+    EXPECT_EQ(design.SeismicFileName, path);
+}
+
+TEST(SeismicLoad, CommaLocaleReadsCommaDecimals) {
+    OperatorDesign design;
+    design.Numbers = NumberLocale::Comma();
+    LoadSeismicSpectrumText(design, "10,5\t-20\n20\t-6,5\n31,25\t0\n", "comma.txt");
+    ASSERT_EQ(design.ListChartSource1.Count(), 3u);
+    EXPECT_EQ(design.ListChartSource1.Point(0).x, 10.5);
+    EXPECT_DOUBLE_EQ(design.SampleInterval, 1.0 / 62.5);
+
+    OperatorDesign pointFile;
+    pointFile.Numbers = NumberLocale::Comma();
+    EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrumText(pointFile, "10\t-20.5\n", "p.txt"); }),
+              "\"-20.5\" is an invalid float");
+}
+
+TEST(SeismicLoad, LevelThatUnderflowsGivesAmplitudeZero) {
+    // Linear amplitudes may be 0; only the well's logarithm needs them positive.
+    OperatorDesign design = PointDesign();
+    LoadSeismicSpectrumText(design, "10\t-20000\n20\t0\n30\t-6\n", "quiet.txt");
+    EXPECT_EQ(design.ListChartSource1.Point(0).y, 0.0);
+    EXPECT_NEAR(design.AmplitudeThreshold, 0.2, kTolerance);
+}
+
+TEST(WellLoad, SkipsZeroFrequenciesAndTakesLogarithms) {
+    OperatorDesign design = PointDesign();
+    const std::string path = Fixture("well_zero_frequencies.txt");
+    LoadWellSpectrum(design, path);
+    // "0", "0.0", "-0" and a bare "0" are skipped; 0.001 Hz is a point.
+    const PointList& well = design.ListChartSource2;
+    ASSERT_EQ(well.Count(), 3u);
+    EXPECT_NEAR(well.Point(0).x, -3.0, kTolerance);
+    EXPECT_NEAR(well.Point(0).y, -2.0, kTolerance);
+    // 100 Hz -> X 2; -40 dB -> Y -2.
+    EXPECT_NEAR(well.Point(1).x, 2.0, kTolerance);
+    EXPECT_NEAR(well.Point(1).y, -2.0, kTolerance);
+    EXPECT_NEAR(well.Point(2).x, 1.0, kTolerance);
+    EXPECT_NEAR(well.Point(2).y, -1.0, kTolerance);
+    for (const ListPoint& p : well.Points()) {
+        EXPECT_EQ(p.colour, kSkyBlue);
+    }
+    EXPECT_TRUE(design.FilterWellChartSource == well);
+    EXPECT_EQ(design.RegressionLow, well.MinX());
+    EXPECT_EQ(design.RegressionHigh, well.MaxX());
+    EXPECT_TRUE(design.WellLoaded);
+    EXPECT_FALSE(design.SeismicLoaded);
+    EXPECT_EQ(design.WellFileName, path);
+    // The fit of every point, worked by hand: X -3, 2, 1; Y -2, -2, -1.
+    // Mean X 0, mean Y -5/3, Sxy 1, Sxx 14.
+    EXPECT_TRUE(design.FitValid);
+    EXPECT_NEAR(design.FitSlope, 1.0 / 14.0, kTolerance);
+    EXPECT_NEAR(design.FitIntercept, -5.0 / 3.0, kTolerance);
+}
+
+TEST(WellLoad, FitCoversTheWholeSpectrumIncludingTheExtremePoints) {
+    OperatorDesign design = PointDesign();
+    LoadWellSpectrumText(design, kWellA, "well.txt");
+    EXPECT_NEAR(design.RegressionLow, 1.0, kTolerance);
+    EXPECT_NEAR(design.RegressionHigh, 2.0, kTolerance);
+    EXPECT_EQ(design.FilterWellChartSource.Count(), 3u);
+    EXPECT_TRUE(design.FitValid);
+    EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
+    EXPECT_NEAR(design.FitIntercept, 0.0, kTolerance);
+}
+
+TEST(WellLoad, ZeroFrequencyLineIsSkippedBeforeItsLevelIsRead) {
+    OperatorDesign design = PointDesign();
+    LoadWellSpectrumText(design, "0\tnot a level\n0\n10\t-20\n100\t-40\n", "well.txt");
+    EXPECT_EQ(design.ListChartSource2.Count(), 2u);
+}
+
+TEST(WellLoad, TwoPointsAtOneFrequencyLoadWithoutAFit) {
+    OperatorDesign design = PointDesign();
+    LoadWellSpectrumText(design, "10\t-20\n10\t-30\n", "well.txt");
+    EXPECT_TRUE(design.WellLoaded);
+    EXPECT_EQ(design.ListChartSource2.Count(), 2u);
+    EXPECT_FALSE(design.FitValid);
+}
+
+TEST(WellLoad, RunsNoDesign) {
+    OperatorDesign design = PointDesign();
+    LoadSeismicSpectrumText(design, kSeismicA, "s.txt");
+    LoadWellSpectrumText(design, kWellA, "w.txt");
+    EXPECT_TRUE(BothSpectraLoaded(design));
+    EXPECT_EQ(design.WellTrendSpectrumSource.Count(), 0u);
+    EXPECT_EQ(design.OpSource.Count(), 0u);
+    EXPECT_EQ(design.OperatorInTimeSource.Count(), 0u);
+    EXPECT_EQ(design.OperatorSamples, 0);
+}
+
+// ---- Load state table -------------------------------------------------------
+
+enum class Kind { Seismic, Well };
+
+void Load(OperatorDesign& design, Kind kind, const std::string& text) {
+    if (kind == Kind::Seismic) {
+        LoadSeismicSpectrumText(design, text, "seismic.txt");
+    } else {
+        LoadWellSpectrumText(design, text, "well.txt");
+    }
+}
+
+struct StateCase {
+    const char* name;
+    std::vector<Kind> earlier; // loaded with kSeismicA / kWellA
+    Kind load;                 // loaded with kSeismicB / kWellB
+    bool seismicLoaded;
+    bool wellLoaded;
+    bool designRun;
+};
+
+std::ostream& operator<<(std::ostream& os, const StateCase& c) {
+    return os << c.name;
+}
+
+class LoadStates : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(LoadStates, MoveAsTheTableSays) {
+    const StateCase& c = GetParam();
+    OperatorDesign design = PointDesign();
+    for (const Kind kind : c.earlier) {
+        Load(design, kind, kind == Kind::Seismic ? kSeismicA : kWellA);
+    }
+    Load(design, c.load, c.load == Kind::Seismic ? kSeismicB : kWellB);
+
+    EXPECT_EQ(design.SeismicLoaded, c.seismicLoaded);
+    EXPECT_EQ(design.WellLoaded, c.wellLoaded);
+
+    // Each loaded kind holds exactly its latest file; a kind not loaded holds nothing.
+    if (c.seismicLoaded) {
+        const bool latestIsB = c.load == Kind::Seismic;
+        EXPECT_EQ(design.ListChartSource1.Count(), latestIsB ? 3u : 4u);
+        EXPECT_EQ(design.NormSeisAmpSpectrumSource.Count(), latestIsB ? 3u : 4u);
+        EXPECT_EQ(design.ListChartSource1.Point(0).x, latestIsB ? 5.0 : 10.0);
+    } else {
+        EXPECT_EQ(design.ListChartSource1.Count(), 0u);
+        EXPECT_EQ(design.NormSeisAmpSpectrumSource.Count(), 0u);
+    }
+    if (c.wellLoaded) {
+        const bool latestIsB = c.load == Kind::Well;
+        EXPECT_EQ(design.ListChartSource2.Count(), latestIsB ? 4u : 3u);
+        EXPECT_TRUE(design.FilterWellChartSource == design.ListChartSource2);
+        EXPECT_TRUE(design.FitValid);
+    } else {
+        EXPECT_EQ(design.ListChartSource2.Count(), 0u);
+        EXPECT_EQ(design.FilterWellChartSource.Count(), 0u);
+        EXPECT_FALSE(design.FitValid);
+    }
+
+    if (c.designRun) {
+        EXPECT_EQ(design.WellTrendSpectrumSource.Count(), design.NormSeisAmpSpectrumSource.Count());
+        EXPECT_GT(design.OpSource.Count(), 0u);
+        EXPECT_GT(design.OperatorInTimeSource.Count(), 0u);
+    } else {
+        EXPECT_EQ(design.WellTrendSpectrumSource.Count(), 0u);
+        EXPECT_EQ(design.OpSource.Count(), 0u);
+        EXPECT_EQ(design.OperatorInTimeSource.Count(), 0u);
+        EXPECT_EQ(design.BackTransformSource.Count(), 0u);
+        EXPECT_EQ(design.TaperSource.Count(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadStates,
+    ::testing::Values(
+        StateCase{"NothingThenSeismic", {}, Kind::Seismic, true, false, false},
+        StateCase{"NothingThenWell", {}, Kind::Well, false, true, false},
+        StateCase{"SeismicThenWell", {Kind::Seismic}, Kind::Well, true, true, false},
+        StateCase{"WellThenSeismic", {Kind::Well}, Kind::Seismic, true, true, true},
+        StateCase{
+            "BothThenSeismic", {Kind::Well, Kind::Seismic}, Kind::Seismic, true, false, false},
+        StateCase{"BothThenWell", {Kind::Well, Kind::Seismic}, Kind::Well, false, true, false},
+        // Reloading the only loaded kind replaces its points.
+        StateCase{"SeismicThenSeismic", {Kind::Seismic}, Kind::Seismic, true, false, false},
+        StateCase{"WellThenWell", {Kind::Well}, Kind::Well, false, true, false}),
+    [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
+
+TEST(LoadStates, SeismicReloadDerivesEverythingFromTheNewFile) {
+    OperatorDesign design = PointDesign();
+    LoadSeismicSpectrumText(design, kSeismicB, "first.txt");
+    LoadSeismicSpectrumText(design, kSeismicA, "second.txt");
+    ExpectSeismicA(design);
+    EXPECT_EQ(design.SeismicFileName, "second.txt");
+}
+
+TEST(LoadStates, WellReloadFitsTheNewFileOnly) {
+    OperatorDesign design = PointDesign();
+    LoadWellSpectrumText(design, kWellB, "first.txt");
+    LoadWellSpectrumText(design, kWellA, "second.txt");
+    ASSERT_EQ(design.ListChartSource2.Count(), 3u);
+    EXPECT_NEAR(design.RegressionLow, 1.0, kTolerance);
+    EXPECT_NEAR(design.RegressionHigh, 2.0, kTolerance);
+    EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
+    EXPECT_EQ(design.WellFileName, "second.txt");
+}
+
+TEST(LoadStates, ResetKeepsPositionsFileNamesAndQcSpectra) {
+    OperatorDesign design = PointDesign();
+    LoadWellSpectrumText(design, kWellA, "w.txt");
+    LoadSeismicSpectrumText(design, kSeismicA, "s.txt");
+    ASSERT_GT(design.ResultSpectrumSource.Count(), 0u);
+    const PointList result = design.ResultSpectrumSource;
+    const PointList residual = design.ResidualSpectrumSource;
+    const double low = design.RegressionLow;
+    const double high = design.RegressionHigh;
+    const double slope = design.FitSlope;
+
+    LoadSeismicSpectrumText(design, kSeismicB, "s2.txt");
+
+    EXPECT_FALSE(design.WellLoaded);
+    EXPECT_EQ(design.WellFileName, "w.txt");
+    EXPECT_EQ(design.RegressionLow, low);
+    EXPECT_EQ(design.RegressionHigh, high);
+    EXPECT_EQ(design.FitSlope, slope);
+    EXPECT_TRUE(design.ResultSpectrumSource == result);
+    EXPECT_TRUE(design.ResidualSpectrumSource == residual);
+
+    // The well file again completes the pair, but only the next trigger designs.
+    LoadWellSpectrumText(design, kWellA, "w.txt");
+    EXPECT_TRUE(BothSpectraLoaded(design));
+    EXPECT_EQ(design.OpSource.Count(), 0u);
+}
+
+TEST(LoadStates, ALoadAfterAFailedOneHoldsOnlyItsOwnFile) {
+    OperatorDesign design = PointDesign();
+    EXPECT_TRUE(ErrorOf([&] {
+                    LoadSeismicSpectrumText(design, "1\t0\n2\t-6\nbad\t0\n", "x");
+                }).has_value());
+    LoadSeismicSpectrumText(design, kSeismicA, "good.txt");
+    ExpectSeismicA(design);
+}
+
+TEST(LoadStates, AFailingDesignRunAfterACompleteSeismicLoadKeepsTheLoad) {
+    // The load itself succeeded; the run it ends with reports its own error.
+    OperatorDesign design = PointDesign();
+    LoadWellSpectrumText(design, kWellA, "w.txt");
+    design.BetaText = "abc";
+    EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrumText(design, kSeismicA, "s.txt"); }),
+              "\"abc\" is an invalid float");
+    EXPECT_TRUE(BothSpectraLoaded(design));
+    ExpectSeismicA(design);
+    EXPECT_EQ(design.SeismicFileName, "s.txt");
+}
+
+// ---- Failing loads -----------------------------------------------------------
+
+struct ErrorCase {
+    const char* name;
+    Kind kind;
+    std::string text;
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& os, const ErrorCase& c) {
+    return os << c.name;
+}
+
+// Designs in each load state, to show that a failing load changes none of them.
+std::vector<std::pair<std::string, OperatorDesign>> StartingDesigns() {
+    std::vector<std::pair<std::string, OperatorDesign>> designs;
+    designs.emplace_back("nothing loaded", PointDesign());
+    OperatorDesign seismic = PointDesign();
+    LoadSeismicSpectrumText(seismic, kSeismicA, "s.txt");
+    designs.emplace_back("seismic only", seismic);
+    OperatorDesign well = PointDesign();
+    LoadWellSpectrumText(well, kWellA, "w.txt");
+    designs.emplace_back("well only", well);
+    OperatorDesign both = well;
+    LoadSeismicSpectrumText(both, kSeismicA, "s.txt");
+    designs.emplace_back("both loaded", both);
+    return designs;
+}
+
+class FailingLoad : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(FailingLoad, ThrowsItsMessageAndLeavesTheDesignAsItWas) {
+    const ErrorCase& c = GetParam();
+    for (auto& [state, design] : StartingDesigns()) {
+        const OperatorDesign before = design;
+        EXPECT_EQ(ErrorOf([&] { Load(design, c.kind, c.text); }), c.message) << state;
+        EXPECT_TRUE(design == before) << state;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seismic, FailingLoad,
+    ::testing::Values(ErrorCase{"EmptyFile", Kind::Seismic, "", "Invalid floating point operation"},
+                      ErrorCase{"AllAmplitudesEqual", Kind::Seismic, "10\t-6\n20\t-6\n30\t-6\n",
+                                "Invalid floating point operation"},
+                      ErrorCase{"LastFrequencyZero", Kind::Seismic, "10\t-20\n20\t-6\n0\t0\n",
+                                "Division by zero"},
+                      ErrorCase{"TrailingDoubleBreak", Kind::Seismic, "10\t-20\n20\t-6\n30\t0\n\n",
+                                "\"\" is an invalid float"},
+                      ErrorCase{"EmptyLineInside", Kind::Seismic, "10\t-20\n\n30\t0\n",
+                                "\"\" is an invalid float"},
+                      ErrorCase{"BlanksInsteadOfTab", Kind::Seismic, "10 -20\n20 -6\n",
+                                "\"10 -20\" is an invalid float"},
+                      ErrorCase{"HeaderLine", Kind::Seismic, "Freq\tdB\n10\t-20\n20\t0\n",
+                                "\"Freq\" is an invalid float"},
+                      ErrorCase{"MissingLevel", Kind::Seismic, "10\t-20\n20\n",
+                                "\"\" is an invalid float"},
+                      ErrorCase{"BadLevelOnLastLine", Kind::Seismic, "10\t-20\n20\t-6\n30\t0 dB\n",
+                                "\"0 dB\" is an invalid float"},
+                      ErrorCase{"CommaUnderPointLocale", Kind::Seismic, "10\t-20\n20\t-6,5\n",
+                                "\"-6,5\" is an invalid float"},
+                      ErrorCase{"AmplitudeOverflows", Kind::Seismic, "10\t-20\n20\t7000\n",
+                                "Floating point overflow"},
+                      ErrorCase{"SampleIntervalOverflows", Kind::Seismic, "10\t-20\n1e-320\t0\n",
+                                "Floating point overflow"},
+                      ErrorCase{"TwiceLastFrequencyOverflows", Kind::Seismic, "10\t-20\n1e308\t0\n",
+                                "Floating point overflow"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Well, FailingLoad,
+    ::testing::Values(
+        ErrorCase{"NegativeFrequency", Kind::Well, "10\t-20\n-5\t-20\n",
+                  "Invalid floating point operation"},
+        // The level is read before the logarithm is taken.
+        ErrorCase{"NegativeFrequencyBadLevel", Kind::Well, "-5\tabc\n",
+                  "\"abc\" is an invalid float"},
+        ErrorCase{"OnlyZeroFrequencies", Kind::Well, "0\t-20\n0.0\t-10\n-0\t-5\n",
+                  "The well spectrum has no line with a non-zero frequency"},
+        ErrorCase{"EmptyFile", Kind::Well, "",
+                  "The well spectrum has no line with a non-zero frequency"},
+        ErrorCase{"AmplitudeUnderflows", Kind::Well, "10\t-20\n100\t-20000\n", "Division by zero"},
+        ErrorCase{"AmplitudeOverflows", Kind::Well, "10\t7000\n", "Floating point overflow"},
+        ErrorCase{"BadLevel", Kind::Well, "10\t-20\n100\tx\n", "\"x\" is an invalid float"},
+        ErrorCase{"TrailingDoubleBreak", Kind::Well, "10\t-20\n100\t-40\n\n",
+                  "\"\" is an invalid float"},
+        ErrorCase{"BlanksInsteadOfTab", Kind::Well, "10 -20\n", "\"10 -20\" is an invalid float"},
+        ErrorCase{"MissingLevel", Kind::Well, "10\t-20\n100\n", "\"\" is an invalid float"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+struct FileErrorCase {
+    const char* name;
+    Kind kind;
+    std::string fixture;
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& os, const FileErrorCase& c) {
+    return os << c.name;
+}
+
+class FailingFixture : public ::testing::TestWithParam<FileErrorCase> {};
+
+TEST_P(FailingFixture, ThrowsItsMessageAndLeavesTheDesignAsItWas) {
+    const FileErrorCase& c = GetParam();
+    for (auto& [state, design] : StartingDesigns()) {
+        const OperatorDesign before = design;
+        const std::string path = Fixture(c.fixture);
+        const auto error = ErrorOf([&] {
+            if (c.kind == Kind::Seismic) {
+                LoadSeismicSpectrum(design, path);
+            } else {
+                LoadWellSpectrum(design, path);
+            }
+        });
+        EXPECT_EQ(error, c.message) << state;
+        EXPECT_TRUE(design == before) << state;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailingFixture,
+    ::testing::Values(FileErrorCase{"BlankSeparated", Kind::Seismic, "seismic_blank_separated.txt",
+                                    "\"10 -20\" is an invalid float"},
+                      FileErrorCase{"TrailingDoubleBreak", Kind::Seismic,
+                                    "seismic_trailing_double_break.txt",
+                                    "\"\" is an invalid float"},
+                      FileErrorCase{"WellHeader", Kind::Well, "well_with_header.txt",
+                                    "\"Frequency (Hz)\" is an invalid float"}),
+    [](const ::testing::TestParamInfo<FileErrorCase>& info) { return info.param.name; });
+
+TEST(FailingLoad, FileThatCannotBeOpenedLeavesTheDesignAsItWas) {
+    const TempDir dir;
+    const std::string missing = dir.Path() + "/missing.txt";
+    const std::string folder = dir.Path();
+    for (auto& [state, design] : StartingDesigns()) {
+        const OperatorDesign before = design;
+        for (const std::string& path : {missing, folder}) {
+            const std::string message = "Unable to open file \"" + path + "\"";
+            EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrum(design, path); }), message) << state;
+            EXPECT_EQ(ErrorOf([&] { LoadWellSpectrum(design, path); }), message) << state;
+            EXPECT_TRUE(design == before) << state;
+        }
+    }
+}
+
+} // namespace
+} // namespace nivra
