@@ -1,0 +1,135 @@
+#pragma once
+// Designs for the design-run tests, built by filling the lists directly the way
+// a completed seismic and well load leaves them.
+
+#include "engine/operator_design.h"
+#include "engine/user_error.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace nivra::testing {
+
+struct DesignInput {
+    std::vector<double> frequencies; // Hz, file order
+    std::vector<double> amplitudes;  // linear seismic amplitudes
+    double thresholdFraction = 0.2;  // of the amplitude range, as the seismic load sets it
+    double fitSlope = -0.8;
+    nivra::DesignMode mode = nivra::DesignMode::ColourInversion;
+    const char* beta = "50";
+    nivra::Polarity polarity = nivra::Polarity::PolarityUSA;
+};
+
+inline OperatorDesign MakeDesign(const DesignInput& in) {
+    OperatorDesign d;
+    d.Numbers = NumberLocale::Point();
+    const auto [lo, hi] = std::minmax_element(in.amplitudes.begin(), in.amplitudes.end());
+    const double amin = *lo;
+    const double amax = *hi;
+    for (std::size_t i = 0; i < in.frequencies.size(); ++i) {
+        d.ListChartSource1.Add(in.frequencies[i], in.amplitudes[i], kRed);
+        d.NormSeisAmpSpectrumSource.Add(in.frequencies[i],
+                                        (in.amplitudes[i] - amin) / (amax - amin), kRed);
+    }
+    d.AmplitudeThreshold = amin + (amax - amin) * in.thresholdFraction;
+    const auto lines = static_cast<double>(in.frequencies.size());
+    d.SampleInterval = 1.0 / (in.frequencies.back() * 2.0);
+    d.LengthStart = -(lines + 1.0) * d.SampleInterval;
+    d.LengthEnd = lines * d.SampleInterval;
+    d.FitSlope = in.fitSlope;
+    d.FitValid = true;
+    d.DesignMode = in.mode;
+    d.BetaText = in.beta;
+    d.Polarity = in.polarity;
+    d.SeismicLoaded = true;
+    d.WellLoaded = true;
+    return d;
+}
+
+// A small spectrum on an even grid from 0 Hz with a hump in the middle.
+inline DesignInput SmallInput(std::size_t n, double step = 10.0) {
+    DesignInput in;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = static_cast<double>(i) / static_cast<double>(n - 1);
+        in.frequencies.push_back(static_cast<double>(i) * step);
+        in.amplitudes.push_back(0.1 + std::sin(3.0 * x) * std::exp(-x) + 0.05 * std::cos(7.0 * x));
+    }
+    return in;
+}
+
+inline std::vector<double> Ys(const PointList& list) {
+    std::vector<double> ys;
+    for (const ListPoint& p : list.Points()) {
+        ys.push_back(p.y);
+    }
+    return ys;
+}
+
+inline std::vector<double> Xs(const PointList& list) {
+    std::vector<double> xs;
+    for (const ListPoint& p : list.Points()) {
+        xs.push_back(p.x);
+    }
+    return xs;
+}
+
+// Direct O(L^2) DFT, accumulated in long double: sign -1 forward without
+// scaling, sign +1 inverse with division by L.
+inline std::vector<std::complex<double>> DirectDft(const std::vector<std::complex<double>>& in,
+                                                   int sign) {
+    const std::size_t L = in.size();
+    const long double twoPi = 6.283185307179586476925286766559L;
+    std::vector<std::complex<double>> out(L);
+    for (std::size_t m = 0; m < L; ++m) {
+        long double re = 0.0L;
+        long double im = 0.0L;
+        for (std::size_t k = 0; k < L; ++k) {
+            // Reduce k*m modulo L first so the angle stays accurate.
+            const long double angle =
+                sign * twoPi * static_cast<long double>((k * m) % L) / static_cast<long double>(L);
+            const long double c = std::cos(angle);
+            const long double s = std::sin(angle);
+            re += in[k].real() * c - in[k].imag() * s;
+            im += in[k].real() * s + in[k].imag() * c;
+        }
+        if (sign > 0) {
+            re /= static_cast<long double>(L);
+            im /= static_cast<long double>(L);
+        }
+        out[m] = {static_cast<double>(re), static_cast<double>(im)};
+    }
+    return out;
+}
+
+// I0 from its power series sum ((x/2)^k / k!)^2, independent of the library.
+inline long double BesselI0Series(long double x) {
+    long double term = 1.0L;
+    long double sum = 1.0L;
+    for (int k = 1; k < 2000; ++k) {
+        const long double f = (x / 2.0L) / static_cast<long double>(k);
+        term *= f * f;
+        sum += term;
+        if (term < sum * 1e-22L) {
+            break;
+        }
+    }
+    return sum;
+}
+
+// Runs f and expects a UserError with exactly this message.
+template <typename F> void ExpectUserError(F&& f, const std::string& message) {
+    try {
+        f();
+        ADD_FAILURE() << "no error; expected \"" << message << "\"";
+    } catch (const UserError& e) {
+        EXPECT_EQ(std::string(e.what()), message);
+    }
+}
+
+} // namespace nivra::testing

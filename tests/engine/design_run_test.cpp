@@ -1,0 +1,456 @@
+// The design run's pieces and its behaviours on small designs.
+
+#include "engine/design_run.h"
+
+#include "design_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+namespace nivra {
+namespace {
+
+using testing::DesignInput;
+using testing::MakeDesign;
+using testing::SmallInput;
+using testing::Xs;
+using testing::Ys;
+
+// Results that pass through a transform pair agree to rounding only.
+constexpr double kRoundingTolerance = 1e-12;
+
+// --- Design spectrum -------------------------------------------------------
+
+TEST(BuildDesignSpectrum, ColourInversionWithThreePointsRotatesLowerHalfBackwards) {
+    const std::vector<double> y = {0.25, 1.0, 0.5};
+    const auto bins = BuildDesignSpectrum(y, -90.0);
+    ASSERT_EQ(bins.size(), 6u);
+    // Lower half -j y_i, upper half +j y_i in reverse order.
+    const double expectedImag[] = {-0.25, -1.0, -0.5, 0.5, 1.0, 0.25};
+    for (std::size_t b = 0; b < 6; ++b) {
+        EXPECT_NEAR(bins[b].real(), 0.0, kRoundingTolerance) << "bin " << b;
+        EXPECT_DOUBLE_EQ(bins[b].imag(), expectedImag[b]) << "bin " << b;
+    }
+}
+
+TEST(BuildDesignSpectrum, ZeroPhaseMirrorsOneBinLowerThanConjugateSymmetry) {
+    const std::vector<double> y = {0.1, 0.2, 0.3, 0.4};
+    const auto bins = BuildDesignSpectrum(y, 0.0);
+    const std::vector<std::complex<double>> expected = {0.1, 0.2, 0.3, 0.4, 0.4, 0.3, 0.2, 0.1};
+    EXPECT_EQ(bins, expected);
+}
+
+TEST(BuildDesignSpectrum, ArbitraryPhaseGivesConjugatePairs) {
+    const std::vector<double> y = {0.5, 0.75};
+    const double degrees = 30.0;
+    const double phi = degrees * std::numbers::pi / 180.0;
+    const auto bins = BuildDesignSpectrum(y, degrees);
+    ASSERT_EQ(bins.size(), 4u);
+    EXPECT_NEAR(bins[0].real(), 0.5 * std::cos(phi), kRoundingTolerance);
+    EXPECT_NEAR(bins[0].imag(), 0.5 * std::sin(phi), kRoundingTolerance);
+    EXPECT_EQ(bins[3], std::conj(bins[0]));
+    EXPECT_EQ(bins[2], std::conj(bins[1]));
+}
+
+// --- Time axis ------------------------------------------------------------------
+
+struct TimeLayoutCase {
+    std::size_t k;
+    std::size_t bin;
+    int lagInSamples;
+};
+
+class TimeLayoutOfThreePoints : public ::testing::TestWithParam<TimeLayoutCase> {};
+
+TEST_P(TimeLayoutOfThreePoints, PointHoldsBinAtLag) {
+    const TimeLayoutCase c = GetParam();
+    const double dt = 0.004;
+    EXPECT_EQ(TimeOperatorBin(c.k, 3), c.bin);
+    EXPECT_DOUBLE_EQ(TimeOperatorTime(c.k, 3, dt), c.lagInSamples * dt);
+}
+
+// N = 3: six points at -4dt .. dt holding bins 2, 3, 4, 5, 0, 1.
+INSTANTIATE_TEST_SUITE_P(DesignRun, TimeLayoutOfThreePoints,
+                         ::testing::Values(TimeLayoutCase{0, 2, -4}, TimeLayoutCase{1, 3, -3},
+                                           TimeLayoutCase{2, 4, -2}, TimeLayoutCase{3, 5, -1},
+                                           TimeLayoutCase{4, 0, 0}, TimeLayoutCase{5, 1, 1}));
+
+TEST(TimeOperatorBin, GeneralLayoutPutsZeroLagAtPointNPlusOne) {
+    const std::size_t n = 10;
+    EXPECT_EQ(TimeOperatorBin(0, n), n - 1);
+    EXPECT_EQ(TimeOperatorBin(1, n), n);
+    EXPECT_EQ(TimeOperatorBin(n, n), 2 * n - 1);
+    EXPECT_EQ(TimeOperatorBin(n + 1, n), 0u);
+    EXPECT_EQ(TimeOperatorBin(2 * n - 1, n), n - 2);
+    EXPECT_DOUBLE_EQ(TimeOperatorTime(n + 1, n, 0.002), 0.0);
+    EXPECT_THROW(TimeOperatorBin(2 * n, n), std::out_of_range);
+}
+
+// --- Operator length --------------------------------------------------------
+
+struct SampleCountCase {
+    double lengthEnd;
+    double dt;
+    std::int64_t expected;
+};
+
+class OperatorSampleCountRounding : public ::testing::TestWithParam<SampleCountCase> {};
+
+TEST_P(OperatorSampleCountRounding, RoundsToNearestWithHalvesToEven) {
+    const SampleCountCase c = GetParam();
+    EXPECT_EQ(OperatorSampleCount(c.lengthEnd, c.dt), c.expected);
+}
+
+// dt = 0.25 keeps the quotients exact, so the halves really are halves.
+INSTANTIATE_TEST_SUITE_P(
+    DesignRun, OperatorSampleCountRounding,
+    ::testing::Values(SampleCountCase{0.1, 0.004, 50}, SampleCountCase{0.3125, 0.25, 2},
+                      SampleCountCase{0.4375, 0.25, 4}, SampleCountCase{0.5625, 0.25, 4},
+                      SampleCountCase{0.0625, 0.25, 0}, SampleCountCase{-0.3125, 0.25, -2},
+                      SampleCountCase{-0.4375, 0.25, -4}, SampleCountCase{0.375, 0.25, 3},
+                      SampleCountCase{0.3, 0.25, 2}, SampleCountCase{0.32, 0.25, 3},
+                      SampleCountCase{0.0, 0.004, 0}));
+
+TEST(OperatorSampleCount, NonFiniteOrUnrepresentableCountsStop) {
+    testing::ExpectUserError([] { OperatorSampleCount(1e308, 0.004); }, "Floating point overflow");
+    // 2e20 does not fit 64 bits.
+    testing::ExpectUserError([] { OperatorSampleCount(1e10, 1e-10); }, "Floating point overflow");
+    testing::ExpectUserError([] { OperatorSampleCount(0.0, 0.0); },
+                             "Invalid floating point operation");
+}
+
+class OperatorLengthRoundTrip : public ::testing::TestWithParam<int> {};
+
+// SetOperatorLength(S) followed by a run gives S back, odd S included.
+TEST_P(OperatorLengthRoundTrip, RunGivesTheSampleCountBack) {
+    OperatorDesign d = MakeDesign(SmallInput(9, 62.5)); // last frequency 500 Hz: dt 1 ms
+    SetOperatorLength(d, GetParam());
+    RecomputeDesign(d);
+    EXPECT_EQ(d.OperatorSamples, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(DesignRun, OperatorLengthRoundTrip,
+                         ::testing::Values(0, 1, 5, 50, 199, 400, 401, 1001));
+
+TEST(RecomputeDesign, OperatorSamplesIgnoresLengthStart) {
+    OperatorDesign d = MakeDesign(SmallInput(6, 25.0)); // 125 Hz: dt = 0.004 s
+    d.LengthEnd = 0.1;
+    d.LengthStart = -0.3;
+    RecomputeDesign(d);
+    EXPECT_EQ(d.OperatorSamples, 50);
+    d.LengthStart = -0.02;
+    RecomputeDesign(d);
+    EXPECT_EQ(d.OperatorSamples, 50);
+}
+
+TEST(RecomputeDesign, HookSeesOperatorSamplesOncePerRun) {
+    OperatorDesign d = MakeDesign(SmallInput(6, 25.0));
+    d.LengthEnd = 0.1;
+    std::vector<std::int64_t> seen;
+    DesignRunHooks hooks;
+    hooks.OnOperatorSamples = [&](const OperatorDesign& design) {
+        seen.push_back(design.OperatorSamples);
+        // Step 12 comes before the window: the taper is still empty.
+        EXPECT_EQ(design.TaperSource.Count(), 0u);
+    };
+    RecomputeDesign(d, hooks);
+    d.LengthEnd = 0.2;
+    RecomputeDesign(d, hooks);
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{50, 100}));
+}
+
+// --- Entry ------------------------------------------------------------------
+
+class NotBothLoaded : public ::testing::TestWithParam<std::pair<bool, bool>> {};
+
+TEST_P(NotBothLoaded, RunChangesNothing) {
+    OperatorDesign d = MakeDesign(SmallInput(8));
+    d.SeismicLoaded = GetParam().first;
+    d.WellLoaded = GetParam().second;
+    d.ResultSpectrumSource.Add(1.0, 2.0, kBlack);
+    const OperatorDesign before = d;
+    RecomputeDesign(d);
+    EXPECT_EQ(d, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesignRun, NotBothLoaded,
+                         ::testing::Values(std::pair{false, false}, std::pair{true, false},
+                                           std::pair{false, true}));
+
+// --- Frequencies ------------------------------------------------------------
+
+TEST(RecomputeDesign, SamplingValuesComeFromTheLastAndTheSecondAndThirdFrequencies) {
+    DesignInput in = SmallInput(5);
+    in.frequencies = {3.0, 5.0, 9.0, 13.0, 100.0}; // uneven on purpose
+    OperatorDesign d = MakeDesign(in);
+    d.SampleInterval = 0.0;
+    RecomputeDesign(d);
+    EXPECT_DOUBLE_EQ(d.SampleInterval, 1.0 / 200.0);
+    EXPECT_DOUBLE_EQ(d.FrequencyStep, 4.0);
+    // The final spectrum is drawn from 0 Hz in steps of FrequencyStep.
+    EXPECT_EQ(Xs(d.BackTransformSource), (std::vector<double>{0.0, 4.0, 8.0, 12.0, 16.0}));
+    EXPECT_EQ(Xs(d.ResultSpectrumSource), Xs(d.BackTransformSource));
+    EXPECT_EQ(Xs(d.ResidualSpectrumSource), Xs(d.BackTransformSource));
+    // The trend and the raw operator keep the file's frequencies.
+    EXPECT_EQ(Xs(d.WellTrendSpectrumSource), in.frequencies);
+    EXPECT_EQ(Xs(d.OpSource), in.frequencies);
+}
+
+TEST(RecomputeDesign, ZeroFirstFrequencyBecomesOneHundredthOfAHertz) {
+    DesignInput in = SmallInput(6);
+    in.mode = DesignMode::SpectralBlueing;
+    in.fitSlope = -1.6;
+    OperatorDesign d = MakeDesign(in);
+    RecomputeDesign(d);
+    const double exponent = in.fitSlope + 1.0; // slope plus one in blueing
+    EXPECT_EQ(d.NormSeisAmpSpectrumSource.Point(0).x, 0.01);
+    EXPECT_EQ(d.WellTrendSpectrumSource.Point(0).x, 0.01);
+    EXPECT_EQ(d.OpSource.Point(0).x, 0.01);
+    EXPECT_DOUBLE_EQ(d.WellTrendSpectrumSource.Point(0).y, std::pow(0.01, exponent));
+    EXPECT_EQ(d.ListChartSource1.Point(0).x, 0.0);
+    EXPECT_DOUBLE_EQ(d.FrequencyStep, 10.0);
+    EXPECT_EQ(d.BackTransformSource.Point(0).x, 0.0);
+    // The replacement stays for the next run, which finds nothing to replace.
+    RecomputeDesign(d);
+    EXPECT_EQ(d.NormSeisAmpSpectrumSource.Point(0).x, 0.01);
+}
+
+TEST(RecomputeDesign, SmallNonZeroFirstFrequencyIsKept) {
+    DesignInput in = SmallInput(5);
+    in.frequencies[0] = 1e-9;
+    OperatorDesign d = MakeDesign(in);
+    RecomputeDesign(d);
+    EXPECT_EQ(d.NormSeisAmpSpectrumSource.Point(0).x, 1e-9);
+    EXPECT_EQ(d.WellTrendSpectrumSource.Point(0).x, 1e-9);
+}
+
+// --- Trend and raw operator --------------------------------------------------
+
+struct ModeCase {
+    DesignMode mode;
+    double exponentOffset; // trend exponent = slope + offset, or 0 when flat
+    bool flat;
+};
+
+class TrendByMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(TrendByMode, TrendIsFrequencyToTheModeExponent) {
+    DesignInput in = SmallInput(7);
+    in.frequencies = {4.0, 8.0, 12.0, 16.0, 20.0, 24.0, 28.0};
+    in.fitSlope = -0.7;
+    in.mode = GetParam().mode;
+    OperatorDesign d = MakeDesign(in);
+    d.FitIntercept = 123.0; // the intercept plays no part
+    RecomputeDesign(d);
+    const double exponent = GetParam().flat ? 0.0 : in.fitSlope + GetParam().exponentOffset;
+    ASSERT_EQ(d.WellTrendSpectrumSource.Count(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_DOUBLE_EQ(d.WellTrendSpectrumSource.Point(i).y,
+                         std::pow(in.frequencies[i], exponent));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DesignRun, TrendByMode,
+                         ::testing::Values(ModeCase{DesignMode::ColourInversion, 0.0, false},
+                                           ModeCase{DesignMode::SpectralBlueing, 1.0, false},
+                                           ModeCase{DesignMode::SpectralWhitening, 0.0, true}));
+
+TEST(RecomputeDesign, WhiteningOperatorIsOneOverAmplitudeAboveThreshold) {
+    DesignInput in;
+    in.frequencies = {0.0, 10.0, 20.0, 30.0, 40.0};
+    in.amplitudes = {0.0, 0.5, 1.0, 0.25, 0.1}; // Amin 0, Amax 1: normalised = raw
+    in.thresholdFraction = 0.2;
+    in.mode = DesignMode::SpectralWhitening;
+    OperatorDesign d = MakeDesign(in);
+    RecomputeDesign(d);
+    EXPECT_EQ(Ys(d.WellTrendSpectrumSource), std::vector<double>(5, 1.0));
+    // Raw values 0, 2, 1, 4, 0: the minimum is 0, so OpSource = raw / 4.
+    EXPECT_DOUBLE_EQ(d.RawOperatorMax, 4.0);
+    EXPECT_EQ(d.RawOperatorMin, 0.0);
+    EXPECT_EQ(Ys(d.OpSource), (std::vector<double>{0.0, 0.5, 0.25, 1.0, 0.0}));
+    EXPECT_DOUBLE_EQ(d.AmpThresholdRatio, 0.2);
+}
+
+TEST(RecomputeDesign, PointExactlyOnTheThresholdGetsZero) {
+    DesignInput in;
+    in.frequencies = {0.0, 10.0, 20.0, 30.0, 40.0};
+    in.amplitudes = {0.0, 0.5, 1.0, 0.25, 0.75};
+    in.thresholdFraction = 0.25; // ratio exactly 0.25, the amplitude of point 3
+    in.mode = DesignMode::SpectralWhitening;
+    OperatorDesign d = MakeDesign(in);
+    RecomputeDesign(d);
+    ASSERT_EQ(d.AmpThresholdRatio, 0.25);
+    EXPECT_EQ(d.OpSource.Point(3).y, 0.0);
+    EXPECT_GT(d.OpSource.Point(4).y, 0.0);
+}
+
+TEST(RecomputeDesign, NegativeOrAboveOneRatiosAreNotClamped) {
+    DesignInput in = SmallInput(5);
+    in.amplitudes = {1.0, 2.0, 3.0, 4.0, 5.0};
+    in.thresholdFraction = 0.6;
+    OperatorDesign d = MakeDesign(in);
+    d.AmplitudeThreshold = 5.4; // above the largest amplitude
+    EXPECT_THROW(RecomputeDesign(d), UserError);
+    EXPECT_DOUBLE_EQ(d.AmpThresholdRatio, 1.1);
+}
+
+TEST(RecomputeDesign, AllPointsAboveThresholdNormaliseBetweenExtremes) {
+    DesignInput in;
+    in.frequencies = {1.0, 2.0, 3.0, 4.0};
+    in.amplitudes = {1.0, 3.0, 2.0, 5.0}; // normalised 0, 0.5, 0.25, 1
+    in.mode = DesignMode::SpectralWhitening;
+    OperatorDesign d = MakeDesign(in);
+    d.AmplitudeThreshold = 0.0;                 // ratio -0.25: every point passes
+    d.NormSeisAmpSpectrumSource.SetY(0, 0.125); // so that none divides by 0
+    RecomputeDesign(d);
+    EXPECT_DOUBLE_EQ(d.AmpThresholdRatio, -0.25);
+    // Raw 8, 2, 4, 1.
+    EXPECT_DOUBLE_EQ(d.RawOperatorMax, 8.0);
+    EXPECT_DOUBLE_EQ(d.RawOperatorMin, 1.0);
+    const std::vector<double> expected = {1.0, 1.0 / 7.0, 3.0 / 7.0, 0.0};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(d.OpSource.Point(i).y, expected[i]) << i;
+    }
+}
+
+// --- Window, polarity and the final spectrum -------------------------------
+
+class FlatWindow : public ::testing::TestWithParam<std::tuple<DesignMode, std::size_t>> {};
+
+// With every weight 1 the final spectrum is the mean of neighbouring raw
+// operator values, a consequence of the one-bin-lower mirror.
+TEST_P(FlatWindow, FinalSpectrumIsMeanOfNeighbours) {
+    DesignInput in = SmallInput(std::get<1>(GetParam()));
+    in.mode = std::get<0>(GetParam());
+    in.beta = "0";
+    OperatorDesign d = MakeDesign(in);
+    RecomputeDesign(d);
+    const std::vector<double> y = Ys(d.OpSource);
+    const double phi = in.mode == DesignMode::ColourInversion ? -std::numbers::pi / 2.0 : 0.0;
+    ASSERT_EQ(d.BackTransformSource.Count(), y.size());
+    EXPECT_NEAR(d.BackTransformSource.Point(0).y, y[0] * std::abs(std::cos(phi)),
+                kRoundingTolerance);
+    for (std::size_t i = 1; i < y.size(); ++i) {
+        EXPECT_NEAR(d.BackTransformSource.Point(i).y, (y[i] + y[i - 1]) / 2.0, kRoundingTolerance)
+            << "bin " << i;
+    }
+    // beta 0: the taper is flat at the chart top, point 0 included.
+    for (const ListPoint& p : d.TaperSource.Points()) {
+        EXPECT_EQ(p.y, *d.TimeChartTop);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DesignRun, FlatWindow,
+                         ::testing::Combine(::testing::Values(DesignMode::ColourInversion,
+                                                              DesignMode::SpectralBlueing,
+                                                              DesignMode::SpectralWhitening),
+                                            ::testing::Values(3u, 8u, 33u, 100u)));
+
+TEST(RecomputeDesign, ColourInversionFinalSpectrumIsZeroAtZeroHertz) {
+    DesignInput in = SmallInput(12);
+    in.beta = "0";
+    OperatorDesign d = MakeDesign(in);
+    RecomputeDesign(d);
+    EXPECT_NEAR(d.BackTransformSource.Point(0).y, 0.0, kRoundingTolerance);
+}
+
+TEST(RecomputeDesign, EuropeanPolarityNegatesSamplesOnly) {
+    DesignInput in = SmallInput(16);
+    in.beta = "4.5";
+    OperatorDesign usa = MakeDesign(in);
+    in.polarity = Polarity::PolarityEurope;
+    OperatorDesign europe = MakeDesign(in);
+    RecomputeDesign(usa);
+    RecomputeDesign(europe);
+    ASSERT_EQ(usa.OperatorInTimeSource.Count(), europe.OperatorInTimeSource.Count());
+    for (std::size_t k = 0; k < usa.OperatorInTimeSource.Count(); ++k) {
+        EXPECT_EQ(europe.OperatorInTimeSource.Point(k).y, -usa.OperatorInTimeSource.Point(k).y);
+        EXPECT_EQ(europe.OperatorInTimeSource.Point(k).x, usa.OperatorInTimeSource.Point(k).x);
+    }
+    EXPECT_EQ(europe.TimeChartTop, usa.TimeChartTop);
+    EXPECT_EQ(europe.TimeChartBottom, usa.TimeChartBottom);
+    EXPECT_EQ(europe.TaperSource, usa.TaperSource);
+    for (std::size_t i = 0; i < usa.BackTransformSource.Count(); ++i) {
+        EXPECT_NEAR(europe.BackTransformSource.Point(i).y, usa.BackTransformSource.Point(i).y,
+                    kRoundingTolerance);
+    }
+}
+
+TEST(RecomputeDesign, WindowKeepsZeroLagAndScalesEndsByOneOverI0) {
+    const std::size_t n = 10;
+    DesignInput in = SmallInput(n);
+    in.beta = "0";
+    OperatorDesign flat = MakeDesign(in);
+    in.beta = "6";
+    OperatorDesign kaiser = MakeDesign(in);
+    RecomputeDesign(flat);
+    RecomputeDesign(kaiser);
+    const double endWeight = 1.0 / static_cast<double>(testing::BesselI0Series(6.0L));
+    const auto& f = flat.OperatorInTimeSource;
+    const auto& k = kaiser.OperatorInTimeSource;
+    // Zero lag (point N + 1) keeps its value exactly.
+    EXPECT_EQ(k.Point(n + 1).y, f.Point(n + 1).y);
+    // Lag -N (point 1) and the point outside the window (point 0) take the end weight.
+    EXPECT_NEAR(k.Point(1).y, f.Point(1).y * endWeight, kRoundingTolerance);
+    EXPECT_NEAR(k.Point(0).y, f.Point(0).y * endWeight, kRoundingTolerance);
+    EXPECT_NEAR(kaiser.TaperSource.Point(0).y, *kaiser.TimeChartTop * endWeight,
+                kRoundingTolerance);
+    EXPECT_EQ(kaiser.TaperSource.Point(n + 1).y, *kaiser.TimeChartTop);
+    // The chart range is the unwindowed operator's.
+    EXPECT_EQ(kaiser.TimeChartTop, flat.TimeChartTop);
+    EXPECT_EQ(kaiser.TimeChartBottom, flat.TimeChartBottom);
+}
+
+TEST(RecomputeDesign, BetaIsReadWithTheDesignsDecimalSeparator) {
+    DesignInput in = SmallInput(10);
+    in.beta = "2.5";
+    OperatorDesign point = MakeDesign(in);
+    in.beta = "2,5";
+    OperatorDesign comma = MakeDesign(in);
+    comma.Numbers = NumberLocale::Comma();
+    RecomputeDesign(point);
+    RecomputeDesign(comma);
+    EXPECT_EQ(point.OperatorInTimeSource, comma.OperatorInTimeSource);
+}
+
+// --- Lists, colours and repeated runs ------------------------------------------
+
+TEST(RecomputeDesign, ListsHaveTheirSizesAndColours) {
+    const std::size_t n = 9;
+    OperatorDesign d = MakeDesign(SmallInput(n));
+    RecomputeDesign(d);
+    const struct {
+        const PointList* list;
+        std::size_t count;
+        Colour colour;
+    } expected[] = {
+        {&d.WellTrendSpectrumSource, n, kRed},  {&d.OpSource, n, kBlue},
+        {&d.OperatorInTimeSource, 2 * n, kRed}, {&d.TaperSource, 2 * n, kDefaultColour},
+        {&d.BackTransformSource, n, kRed},      {&d.ResultSpectrumSource, n, kBlack},
+        {&d.ResidualSpectrumSource, n, kBlack},
+    };
+    for (const auto& e : expected) {
+        ASSERT_EQ(e.list->Count(), e.count);
+        for (const ListPoint& p : e.list->Points()) {
+            EXPECT_EQ(p.colour, e.colour);
+        }
+    }
+    EXPECT_EQ(Xs(d.TaperSource), Xs(d.OperatorInTimeSource));
+    EXPECT_DOUBLE_EQ(d.OperatorInTimeSource.Point(0).x, -(n + 1.0) * d.SampleInterval);
+    EXPECT_DOUBLE_EQ(d.OperatorInTimeSource.Point(2 * n - 1).x, (n - 2.0) * d.SampleInterval);
+}
+
+TEST(RecomputeDesign, RepeatedRunsGiveTheSameDesign) {
+    OperatorDesign d = MakeDesign(SmallInput(14));
+    RecomputeDesign(d);
+    OperatorDesign once = d;
+    RecomputeDesign(d);
+    EXPECT_EQ(d, once);
+}
+
+} // namespace
+} // namespace nivra
