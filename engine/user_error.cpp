@@ -3,11 +3,19 @@
 namespace nivra {
 
 namespace {
+// The message travels as a C string (what()), which would end at a NUL byte of
+// the quoted text and lose the rest of the message; a NUL is written as \0.
 std::string Quoted(std::string_view text) {
     std::string s;
     s.reserve(text.size() + 2);
     s += '"';
-    s += text;
+    for (const char c : text) {
+        if (c == '\0') {
+            s += "\\0";
+        } else {
+            s += c;
+        }
+    }
     s += '"';
     return s;
 }
