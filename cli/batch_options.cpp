@@ -1,0 +1,154 @@
+#include "cli/batch_options.h"
+
+#include "engine/number_locale.h"
+#include "engine/user_error.h"
+
+namespace nivra::cli {
+
+namespace {
+
+// Checks that parse the text the way the run will, and report the same words.
+CLI::Validator RealNumber() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            try {
+                ParseFloat(text, NumberLocale::User());
+            } catch (const UserError& e) {
+                return e.what();
+            }
+            return {};
+        },
+        "", "real number");
+}
+
+CLI::Validator PositiveFrequency() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            try {
+                if (!(ParseFloat(text, NumberLocale::User()) > 0.0)) {
+                    return "the frequency must be above 0 Hz";
+                }
+            } catch (const UserError& e) {
+                return e.what();
+            }
+            return {};
+        },
+        "", "positive frequency");
+}
+
+CLI::Validator WholeNumber() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            try {
+                ParseInteger(text);
+            } catch (const UserError& e) {
+                return e.what();
+            }
+            return {};
+        },
+        "", "whole number");
+}
+
+constexpr const char* kDescription =
+    "Designs a seismic shaping operator from two amplitude spectra, without the workbench:\n"
+    "a colour-inversion (CI), spectral-blueing (SB) or spectral-whitening (SW) operator that\n"
+    "reshapes the spectrum of the seismic data towards the spectrum seen in the well logs.\n"
+    "Both inputs are text files of \"frequency (Hz) <TAB> level (dB)\" lines, as exported\n"
+    "from the interpretation system. The steps run in this order: load the seismic and\n"
+    "the well spectrum, apply the options below, design the operator, write the outputs.";
+
+constexpr const char* kFooter =
+    "Numbers in the files and in the options use the decimal separator of your regional\n"
+    "settings (LC_ALL, LC_NUMERIC or LANG), as the workbench does; thousands separators\n"
+    "are refused.\n"
+    "Without --operator, --report or --json the processing report goes to standard output.\n"
+    "Exit status: 0 done, 1 the design failed (the message says why), 2 wrong arguments.";
+
+} // namespace
+
+void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
+    app.description(kDescription);
+    app.footer(kFooter);
+    app.get_formatter()->column_width(28);
+    // Help texts carry their own line breaks: the formatter does not wrap.
+    const auto hideSet = [](CLI::Validator v) { return v.description(""); };
+
+    app.add_option("SEISMIC_FILE", options.seismicPath,
+                   "Average amplitude spectrum of the seismic volume,\n"
+                   "the data the operator will be applied to.")
+        ->type_name("")
+        ->required();
+    app.add_option("WELL_FILE", options.wellPath,
+                   "Amplitude spectrum of an acoustic-impedance log from\n"
+                   "a well, the target. Lines at 0 Hz are skipped.")
+        ->type_name("")
+        ->required();
+
+    app.add_option("--mode", options.mode,
+                   "Operator type (default CI):\n"
+                   "CI  colour inversion: the well's impedance trend with\n"
+                   "    a -90 degree phase rotation, so the shaped data\n"
+                   "    read as relative acoustic impedance;\n"
+                   "SB  spectral blueing: the trend exponent plus one\n"
+                   "    (reflectivity), zero phase;\n"
+                   "SW  spectral whitening: a flat target, zero phase.")
+        ->type_name("CI|SB|SW")
+        ->transform(hideSet(CLI::IsMember({"CI", "SB", "SW"}, CLI::ignore_case)));
+    app.add_option("--amp-threshold", options.ampThreshold,
+                   "Seismic amplitude (linear, 10^(dB/20), not dB) at or\n"
+                   "below which a frequency gets no gain, so the operator\n"
+                   "does not boost noise outside the signal band.\n"
+                   "Default: one fifth of the way from the weakest to the\n"
+                   "strongest amplitude of the seismic spectrum.")
+        ->type_name("A")
+        ->check(RealNumber());
+    app.add_option("--reg-low", options.regressionLowHz,
+                   "Lower frequency limit of the straight-line fit to the\n"
+                   "well spectrum in log-log form; only well points\n"
+                   "strictly above it are fitted. Default: the first\n"
+                   "well frequency, so every point is used.")
+        ->type_name("HZ")
+        ->check(PositiveFrequency());
+    app.add_option("--reg-high", options.regressionHighHz,
+                   "Upper frequency limit of that fit; only well points\n"
+                   "strictly below it are fitted. Default: the last well\n"
+                   "frequency.")
+        ->type_name("HZ")
+        ->check(PositiveFrequency());
+    app.add_option("--samples", options.samples,
+                   "Length of the exported operator in seismic samples,\n"
+                   "centred on time zero. Default: the whole operator\n"
+                   "(twice the number of lines of the seismic file).")
+        ->type_name("S")
+        ->check(WholeNumber());
+    app.add_option("--beta", options.beta,
+                   "Kaiser window shape, a whole number: 0 leaves the\n"
+                   "operator untapered, larger values taper it harder\n"
+                   "towards its ends. Default: 50.")
+        ->type_name("B")
+        ->check(WholeNumber());
+    app.add_option("--polarity", options.polarity,
+                   "Display convention of the seismic data (default usa):\n"
+                   "usa     a peak is an increase of acoustic impedance;\n"
+                   "europe  a trough is, and the operator changes sign.")
+        ->type_name("usa|europe")
+        ->transform(hideSet(CLI::IsMember({"usa", "europe"}, CLI::ignore_case)));
+
+    app.add_option("--operator", options.operatorPath,
+                   "Write the operator in time to this file, ready to load\n"
+                   "into the interpretation system: a header with the\n"
+                   "sample interval, then one amplitude per line.")
+        ->type_name("PATH");
+    app.add_option("--report", options.reportPath,
+                   "Write the processing report (input files, sampling,\n"
+                   "threshold, regression results, operator parameters).")
+        ->type_name("PATH");
+    app.add_option("--json", options.jsonPath,
+                   "Write every value and curve of the design as JSON,\n"
+                   "for your own QC plots or scripts.")
+        ->type_name("PATH");
+
+    app.set_version_flag("--version", NIVRA_VERSION, "Print the version and stop.");
+}
+
+} // namespace nivra::cli

@@ -1,0 +1,36 @@
+#pragma once
+// The command line of the batch tool: what it accepts and how it explains it.
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+namespace nivra::cli {
+
+// Option values as the user typed them; numbers stay text until the run
+// converts them with the user's decimal separator.
+struct BatchOptions {
+    std::string seismicPath;
+    std::string wellPath;
+    std::string mode = "CI";
+    std::optional<std::string> ampThreshold;
+    std::optional<std::string> regressionLowHz;
+    std::optional<std::string> regressionHighHz;
+    std::optional<std::string> samples;
+    std::optional<std::string> beta;
+    std::string polarity = "usa";
+    std::optional<std::string> operatorPath;
+    std::optional<std::string> reportPath;
+    std::optional<std::string> jsonPath;
+
+    // True when no output file was asked for: the report goes to standard output.
+    bool WritesNoFile() const { return !operatorPath && !reportPath && !jsonPath; }
+};
+
+// Declares every argument, its help text and its checks on app, storing into
+// options. Numbers are checked while parsing, so a bad one is a usage error
+// whose message is the usual "... is an invalid float/integer".
+void DeclareBatchOptions(CLI::App& app, BatchOptions& options);
+
+} // namespace nivra::cli

@@ -1,0 +1,90 @@
+#include "cli/batch_run.h"
+
+#include "cli/design_json.h"
+#include "engine/atomic_file.h"
+#include "engine/design_run.h"
+#include "engine/operator_export.h"
+#include "engine/processing_report.h"
+#include "engine/regression.h"
+#include "engine/spectrum_import.h"
+#include "engine/user_error.h"
+
+#include <cmath>
+
+namespace nivra::cli {
+
+namespace {
+
+DesignMode ModeFromName(const std::string& name) {
+    if (name == "SB") {
+        return DesignMode::SpectralBlueing;
+    }
+    if (name == "SW") {
+        return DesignMode::SpectralWhitening;
+    }
+    return DesignMode::ColourInversion;
+}
+
+} // namespace
+
+std::string ReportText(const OperatorDesign& design) {
+    const auto lines = BuildProcessingReport(design, std::to_string(design.OperatorSamples));
+    if (!lines) {
+        throw UserError("Load Input Spectrums First!");
+    }
+    std::string text;
+    for (const std::string& line : *lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
+    OperatorDesign design;
+    const NumberLocale& numbers = design.Numbers;
+
+    LoadSeismicSpectrum(design, options.seismicPath);
+    LoadWellSpectrum(design, options.wellPath);
+
+    design.DesignMode = ModeFromName(options.mode);
+    if (options.ampThreshold) {
+        design.AmplitudeThreshold = ParseFloat(*options.ampThreshold, numbers);
+    }
+    if (options.regressionLowHz) {
+        design.RegressionLow = std::log10(ParseFloat(*options.regressionLowHz, numbers));
+    }
+    if (options.regressionHighHz) {
+        design.RegressionHigh = std::log10(ParseFloat(*options.regressionHighHz, numbers));
+    }
+    if (options.regressionLowHz || options.regressionHighHz) {
+        SelectRegressionPoints(design);
+    }
+    if (options.samples) {
+        SetOperatorLength(design, ParseInteger(*options.samples));
+    }
+    if (options.beta) {
+        design.KaiserBeta = ParseInteger(*options.beta);
+        design.BetaText = std::to_string(design.KaiserBeta);
+    }
+    design.Polarity =
+        options.polarity == "europe" ? Polarity::PolarityEurope : Polarity::PolarityUSA;
+
+    RecomputeDesign(design);
+
+    if (options.operatorPath) {
+        ExportOperator(design, *options.operatorPath);
+    }
+    if (options.reportPath) {
+        WriteFileAtomically(*options.reportPath, ReportText(design));
+    }
+    if (options.jsonPath) {
+        WriteFileAtomically(*options.jsonPath, DesignJsonText(design));
+    }
+    if (options.WritesNoFile()) {
+        out << ReportText(design);
+    }
+    return design;
+}
+
+} // namespace nivra::cli

@@ -1,0 +1,20 @@
+#pragma once
+// One run of the batch tool on a fresh design.
+
+#include "cli/batch_options.h"
+#include "engine/operator_design.h"
+
+#include <ostream>
+
+namespace nivra::cli {
+
+// Loads both spectra, applies the options, designs the operator and writes
+// the outputs the options ask for (the report to out when none is asked for).
+// Engine failures propagate as UserError with the workbench's message.
+// Returns the design as it ends, for callers that want to look at it.
+OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out);
+
+// The processing report as text, each line ended by LF.
+std::string ReportText(const OperatorDesign& design);
+
+} // namespace nivra::cli

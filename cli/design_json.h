@@ -1,0 +1,21 @@
+#pragma once
+// The design as JSON: every value and every point list, for scripts and QC.
+
+#include "engine/operator_design.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace nivra::cli {
+
+// One object: the design's values by name (a non-finite or unset number is
+// null) and "lists", the eleven point lists by name as {"x": [...], "y": [...]}
+// in list order. Key order follows the design record.
+nlohmann::ordered_json DesignJson(const OperatorDesign& design);
+
+// DesignJson as indented text ending in LF. File names are bytes, not always
+// UTF-8: a byte that is not valid UTF-8 is written as U+FFFD.
+std::string DesignJsonText(const OperatorDesign& design);
+
+} // namespace nivra::cli

@@ -1,0 +1,33 @@
+// nivra-design: designs one operator from two spectrum files, without the workbench.
+
+#include "cli/batch_options.h"
+#include "cli/batch_run.h"
+#include "engine/user_error.h"
+
+#include <iostream>
+
+namespace {
+constexpr int kDesignFailed = 1;
+constexpr int kUsageError = 2;
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app;
+    app.name("nivra-design");
+    nivra::cli::BatchOptions options;
+    nivra::cli::DeclareBatchOptions(app, options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here too, with status 0.
+        return app.exit(e) == 0 ? 0 : kUsageError;
+    }
+    try {
+        nivra::cli::RunBatch(options, std::cout);
+    } catch (const nivra::UserError& e) {
+        std::cerr << e.what() << '\n';
+        return kDesignFailed;
+    }
+    std::cout.flush();
+    return std::cout ? 0 : kDesignFailed;
+}

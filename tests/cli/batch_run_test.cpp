@@ -1,0 +1,269 @@
+#include "cli/batch_options.h"
+#include "cli/batch_run.h"
+
+#include "engine/user_error.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace nivra::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSeismic = std::string(NIVRA_EXAMPLES_DIR) + "/seismic_spectrum.txt";
+const std::string kWell = std::string(NIVRA_EXAMPLES_DIR) + "/well_spectrum.txt";
+
+// The sample seismic file: 513 lines, 0 to 125 Hz, so dt = 1 / 250 s.
+constexpr std::size_t kSeismicLines = 513;
+constexpr double kDt = 0.004;
+// The sample well file: 0 to 250 Hz in steps of 250 / 512 Hz.
+constexpr double kWellStep = 250.0 / 512.0;
+
+BatchOptions Parse(std::vector<std::string> args) {
+    CLI::App app;
+    BatchOptions options;
+    DeclareBatchOptions(app, options);
+    std::vector<const char*> argv = {"nivra-design"};
+    for (const std::string& a : args) {
+        argv.push_back(a.c_str());
+    }
+    app.parse(static_cast<int>(argv.size()), argv.data());
+    return options;
+}
+
+std::string ParseError(std::vector<std::string> args) {
+    try {
+        Parse(std::move(args));
+    } catch (const CLI::ParseError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::size_t CountInLength(const OperatorDesign& d) {
+    std::size_t n = 0;
+    for (const ListPoint& p : d.OperatorInTimeSource.Points()) {
+        n += (p.x >= d.LengthStart && p.x < d.LengthEnd) ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(BatchOptions, DefaultsAndSpellings) {
+    const BatchOptions defaults = Parse({kSeismic, kWell});
+    EXPECT_EQ(defaults.seismicPath, kSeismic);
+    EXPECT_EQ(defaults.wellPath, kWell);
+    EXPECT_EQ(defaults.mode, "CI");
+    EXPECT_EQ(defaults.polarity, "usa");
+    EXPECT_FALSE(defaults.ampThreshold || defaults.regressionLowHz || defaults.regressionHighHz ||
+                 defaults.samples || defaults.beta);
+    EXPECT_TRUE(defaults.WritesNoFile());
+
+    const BatchOptions spelled =
+        Parse({kSeismic, kWell, "--mode", "sb", "--polarity", "Europe", "--json", "out.json"});
+    EXPECT_EQ(spelled.mode, "SB");
+    EXPECT_EQ(spelled.polarity, "europe");
+    EXPECT_FALSE(spelled.WritesNoFile());
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> extra;
+    std::string message; // a part of CLI11's message
+};
+
+class BatchUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(BatchUsage, IsRefusedWhileParsing) {
+    std::vector<std::string> args = {kSeismic, kWell};
+    args.insert(args.end(), GetParam().extra.begin(), GetParam().extra.end());
+    const std::string message = ParseError(args);
+    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchUsage,
+    ::testing::Values(
+        UsageCase{"BadFloat", {"--amp-threshold", "0.2.1"}, "\"0.2.1\" is an invalid float"},
+        UsageCase{
+            "ThousandsSeparator", {"--amp-threshold", "1,000"}, "\"1,000\" is an invalid float"},
+        UsageCase{"BadInteger", {"--samples", "12.5"}, "\"12.5\" is an invalid integer"},
+        UsageCase{"BetaNotWhole", {"--beta", "7.5"}, "\"7.5\" is an invalid integer"},
+        UsageCase{"ZeroFrequency", {"--reg-low", "0"}, "the frequency must be above 0 Hz"},
+        UsageCase{"NegativeFrequency", {"--reg-high", "-3"}, "the frequency must be above 0 Hz"},
+        UsageCase{"UnknownMode", {"--mode", "XY"}, "XY"},
+        UsageCase{"UnknownPolarity", {"--polarity", "asia"}, "asia"},
+        UsageCase{"UnknownOption", {"--gain", "2"}, "--gain"},
+        UsageCase{"ThirdFile", {"third.txt"}, "third.txt"}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST(BatchOptions, BothFilesAreRequired) {
+    EXPECT_NE(ParseError({kSeismic}).find("WELL_FILE is required"), std::string::npos);
+    EXPECT_NE(ParseError({}).find("SEISMIC_FILE is required"), std::string::npos);
+}
+
+class BatchRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "batch-run-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    OperatorDesign Run(std::initializer_list<std::string> extra) {
+        std::vector<std::string> args = {kSeismic, kWell};
+        args.insert(args.end(), extra.begin(), extra.end());
+        out_.str("");
+        return RunBatch(Parse(args), out_);
+    }
+
+    fs::path dir_;
+    std::ostringstream out_;
+};
+
+TEST_F(BatchRun, DefaultRunDesignsTheWholeOperatorAndPrintsTheReport) {
+    const OperatorDesign d = Run({});
+    EXPECT_TRUE(d.SeismicLoaded);
+    EXPECT_TRUE(d.WellLoaded);
+    EXPECT_EQ(d.DesignMode, DesignMode::ColourInversion);
+    EXPECT_DOUBLE_EQ(d.SampleInterval, kDt);
+    // The load places the length lines at -(L+1) dt and L dt: 2L samples.
+    EXPECT_EQ(d.OperatorSamples, static_cast<std::int64_t>(2 * kSeismicLines));
+    EXPECT_EQ(d.OperatorInTimeSource.Count(), 2 * kSeismicLines);
+    EXPECT_EQ(CountInLength(d), 2 * kSeismicLines);
+    EXPECT_EQ(d.KaiserBeta, 50);
+    EXPECT_EQ(d.Polarity, Polarity::PolarityUSA);
+
+    const std::string report = out_.str();
+    EXPECT_EQ(report, ReportText(d));
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 21);
+    EXPECT_EQ(report.find('\r'), std::string::npos);
+    EXPECT_NE(report.find("\tNumber of Samples: \t1026\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\tdt: \t\t0.004 s\n"), std::string::npos) << report;
+}
+
+TEST_F(BatchRun, SamplesSetTheExportedLength) {
+    // 101 samples: the lines sit half an interval off the grid at +-50.5 dt,
+    // so lags -50 ... 50 are inside.
+    const fs::path op = dir_ / "op.txt";
+    const OperatorDesign d = Run({"--samples", "101", "--operator", op.string()});
+    EXPECT_EQ(d.OperatorSamples, 101);
+    EXPECT_DOUBLE_EQ(d.LengthEnd, 50.5 * kDt);
+    EXPECT_DOUBLE_EQ(d.LengthStart, -50.5 * kDt);
+    EXPECT_EQ(CountInLength(d), 101u);
+    const std::string text = ReadBytes(op);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 101);
+    EXPECT_TRUE(out_.str().empty());
+}
+
+TEST_F(BatchRun, RegressionLimitsSelectTheWellPointsStrictlyBetween) {
+    const OperatorDesign d = Run({"--reg-low", "5", "--reg-high", "80"});
+    EXPECT_EQ(d.RegressionLow, std::log10(5.0));
+    EXPECT_EQ(d.RegressionHigh, std::log10(80.0));
+    // Well frequencies k * 250/512 Hz with 5 < f < 80: k = 11 ... 163.
+    EXPECT_EQ(d.FilterWellChartSource.Count(), 153u);
+    EXPECT_NEAR(d.FilterWellChartSource.Point(0).x, std::log10(11 * kWellStep), 1e-12);
+    EXPECT_TRUE(d.FitValid);
+    // The sample well spectrum follows f^-0.8 with scatter.
+    EXPECT_NEAR(d.FitSlope, -0.8, 0.1);
+    const std::string report = out_.str();
+    EXPECT_NE(report.find("Well Regression:\n\tMin freq.: \t5 Hz\n\tMax freq.: \t80 Hz\n"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(BatchRun, OnlyOneRegressionLimitKeepsTheOther) {
+    const OperatorDesign all = Run({});
+    const OperatorDesign d = Run({"--reg-high", "100"});
+    EXPECT_EQ(d.RegressionLow, all.RegressionLow);
+    EXPECT_EQ(d.RegressionHigh, 2.0);
+    // The lowest point sits on the low limit and drops out; 100 Hz is k = 204.8.
+    EXPECT_EQ(d.FilterWellChartSource.Count(), 203u);
+}
+
+TEST_F(BatchRun, ThresholdBetaModeAndPolarityReachTheDesign) {
+    const OperatorDesign d =
+        Run({"--amp-threshold", "0.5", "--beta", "7", "--mode", "SW", "--polarity", "europe"});
+    EXPECT_EQ(d.AmplitudeThreshold, 0.5);
+    const double minY = d.ListChartSource1.MinY();
+    const double maxY = d.ListChartSource1.MaxY();
+    EXPECT_DOUBLE_EQ(d.AmpThresholdRatio, (0.5 - minY) / (maxY - minY));
+    EXPECT_EQ(d.KaiserBeta, 7);
+    EXPECT_EQ(d.BetaText, "7");
+    EXPECT_EQ(d.DesignMode, DesignMode::SpectralWhitening);
+    EXPECT_EQ(d.Polarity, Polarity::PolarityEurope);
+    for (const ListPoint& p : d.WellTrendSpectrumSource.Points()) {
+        ASSERT_EQ(p.y, 1.0);
+    }
+}
+
+TEST_F(BatchRun, EuropeanPolarityNegatesEverySample) {
+    const OperatorDesign usa = Run({"--mode", "SB"});
+    const OperatorDesign europe = Run({"--mode", "SB", "--polarity", "europe"});
+    ASSERT_EQ(usa.OperatorInTimeSource.Count(), europe.OperatorInTimeSource.Count());
+    for (std::size_t i = 0; i < usa.OperatorInTimeSource.Count(); ++i) {
+        ASSERT_EQ(europe.OperatorInTimeSource.Point(i).y, -usa.OperatorInTimeSource.Point(i).y)
+            << i;
+    }
+}
+
+TEST_F(BatchRun, WritesTheRequestedFilesAndNothingToTheStream) {
+    const fs::path op = dir_ / "op.txt";
+    const fs::path report = dir_ / "report.txt";
+    const fs::path json = dir_ / "design.json";
+    const OperatorDesign d =
+        Run({"--operator", op.string(), "--report", report.string(), "--json", json.string()});
+    EXPECT_TRUE(out_.str().empty());
+    EXPECT_EQ(ReadBytes(report), ReportText(d));
+    EXPECT_EQ(
+        ReadBytes(op).rfind("*******************************\r\nSample Interval: 0.004\r\n", 0),
+        0u);
+    const std::string dump = ReadBytes(json);
+    EXPECT_EQ(dump.rfind("{\n  \"SeismicLoaded\": true,", 0), 0u) << dump.substr(0, 60);
+}
+
+TEST_F(BatchRun, EngineErrorsCarryTheWorkbenchMessage) {
+    const std::string missing = (dir_ / "missing.txt").string();
+    try {
+        RunBatch(Parse({missing, kWell}), out_);
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + missing + "\"");
+    }
+    const fs::path blanks = dir_ / "blanks.txt";
+    std::ofstream(blanks) << "10 -3.5\n";
+    try {
+        RunBatch(Parse({kSeismic, blanks.string()}), out_);
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "\"10 -3.5\" is an invalid float");
+    }
+}
+
+TEST_F(BatchRun, FailedExportLeavesNoLaterOutput) {
+    const fs::path json = dir_ / "design.json";
+    const std::string badPath = (dir_ / "missing" / "op.txt").string();
+    EXPECT_THROW(
+        RunBatch(Parse({kSeismic, kWell, "--operator", badPath, "--json", json.string()}), out_),
+        UserError);
+    EXPECT_FALSE(fs::exists(json));
+}
+
+} // namespace
+} // namespace nivra::cli

@@ -1,0 +1,280 @@
+// Runs the built nivra-design program on the sample spectra, as a user would.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+const std::string kProgram = NIVRA_DESIGN_PROGRAM;
+const std::string kSeismic = std::string(NIVRA_EXAMPLES_DIR) + "/seismic_spectrum.txt";
+const std::string kWell = std::string(NIVRA_EXAMPLES_DIR) + "/well_spectrum.txt";
+const std::string kRule = "*******************************";
+
+// Fifteen significant digits put a sample within this relative distance of the design's value.
+constexpr double kFifteenDigits = 1e-14;
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) {
+        q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Lines of a text, each without its line end; fails on a line end other than CR LF.
+std::vector<std::string> CrLfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at byte " << i;
+            lines.push_back(text.substr(begin, i - 1 - begin));
+            begin = i + 1;
+        } else if (text[i] == '\r') {
+            EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "bare CR at byte " << i;
+        }
+    }
+    EXPECT_EQ(begin, text.size()) << "the last line has no CR LF";
+    return lines;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "nivra-design-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome Run(const std::vector<std::string>& args) {
+        std::string command = Quote(kProgram);
+        for (const std::string& a : args) {
+            command += ' ' + Quote(a);
+        }
+        const fs::path out = dir_ / "stdout";
+        const fs::path err = dir_ / "stderr";
+        // A fixed locale: the decimal point the expectations are written with.
+        command = "LC_ALL=C " + command + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+        const int raw = std::system(command.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = ReadBytes(out);
+        o.err = ReadBytes(err);
+        return o;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(EndToEnd, OperatorFileMatchesTheDesignInTheDump) {
+    const fs::path op = dir_ / "ci_operator.txt";
+    const fs::path json = dir_ / "design.json";
+    const Outcome o = Run(
+        {kSeismic, kWell, "--samples", "201", "--operator", op.string(), "--json", json.string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(o.out.empty()) << o.out;
+    EXPECT_TRUE(o.err.empty()) << o.err;
+
+    const Json d = Json::parse(ReadBytes(json));
+    EXPECT_EQ(d["OperatorSamples"], 201);
+    const std::vector<double> times = d["lists"]["OperatorInTimeSource"]["x"];
+    const std::vector<double> values = d["lists"]["OperatorInTimeSource"]["y"];
+    const double start = d["LengthStart"];
+    const double end = d["LengthEnd"];
+    std::vector<double> selected;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        if (times[i] >= start && times[i] < end) {
+            selected.push_back(values[i]);
+        }
+    }
+    // An odd count puts the lines half an interval off the grid: exactly 201 samples.
+    ASSERT_EQ(selected.size(), 201u);
+
+    const std::vector<std::string> lines = CrLfLines(ReadBytes(op));
+    ASSERT_EQ(lines.size(), 3 + selected.size());
+    EXPECT_EQ(lines[0], kRule);
+    EXPECT_EQ(lines[1], "Sample Interval: 0.004");
+    EXPECT_EQ(lines[2], kRule);
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        const std::string& line = lines[3 + i];
+        ASSERT_EQ(line.find_first_not_of("0123456789.-E"), std::string::npos) << line;
+        const double v = std::stod(line);
+        EXPECT_NEAR(v, selected[i], std::fabs(selected[i]) * kFifteenDigits) << line;
+    }
+}
+
+TEST_F(EndToEnd, DefaultLengthExportsEveryOperatorSample) {
+    const fs::path op = dir_ / "op.txt";
+    const fs::path json = dir_ / "d.json";
+    const Outcome o = Run({kSeismic, kWell, "--operator", op.string(), "--json", json.string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Json d = Json::parse(ReadBytes(json));
+    const std::size_t points = d["lists"]["OperatorInTimeSource"]["x"].size();
+    EXPECT_EQ(points, 2 * 513u);
+    EXPECT_EQ(d["OperatorSamples"], 2 * 513);
+    EXPECT_EQ(CrLfLines(ReadBytes(op)).size(), 3 + points);
+}
+
+TEST_F(EndToEnd, DumpHasEveryDocumentedKey) {
+    const fs::path json = dir_ / "d.json";
+    const Outcome o = Run({kSeismic, kWell, "--mode", "SB", "--json", json.string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Json d = Json::parse(ReadBytes(json));
+    const std::set<std::string> expected = {"SeismicLoaded",      "WellLoaded",
+                                            "DesignMode",         "KaiserBeta",
+                                            "BetaText",           "Polarity",
+                                            "AmplitudeThreshold", "RegressionLow",
+                                            "RegressionHigh",     "LengthStart",
+                                            "LengthEnd",          "SampleInterval",
+                                            "FrequencyStep",      "AmpThresholdRatio",
+                                            "RawOperatorMin",     "RawOperatorMax",
+                                            "FitIntercept",       "FitSlope",
+                                            "FitValid",           "TimeChartTop",
+                                            "TimeChartBottom",    "QcRangeTop",
+                                            "OperatorSamples",    "SeismicFileName",
+                                            "WellFileName",       "lists"};
+    std::set<std::string> keys;
+    for (const auto& item : d.items()) {
+        keys.insert(item.key());
+    }
+    EXPECT_EQ(keys, expected);
+    const std::set<std::string> expectedLists = {
+        "ListChartSource1",        "ListChartSource2",
+        "FilterWellChartSource",   "NormSeisAmpSpectrumSource",
+        "WellTrendSpectrumSource", "OpSource",
+        "OperatorInTimeSource",    "TaperSource",
+        "BackTransformSource",     "ResultSpectrumSource",
+        "ResidualSpectrumSource"};
+    std::set<std::string> lists;
+    for (const auto& item : d["lists"].items()) {
+        lists.insert(item.key());
+        EXPECT_EQ(item.value()["x"].size(), item.value()["y"].size()) << item.key();
+        EXPECT_FALSE(item.value()["x"].empty()) << item.key();
+    }
+    EXPECT_EQ(lists, expectedLists);
+    EXPECT_EQ(d["DesignMode"], "SB");
+    EXPECT_EQ(d["SeismicLoaded"], true);
+    EXPECT_EQ(d["WellLoaded"], true);
+    EXPECT_EQ(d["SeismicFileName"], kSeismic);
+    EXPECT_EQ(d["WellFileName"], kWell);
+    EXPECT_EQ(d["SampleInterval"], 0.004);
+    // 513 seismic lines, 512 well lines after the 0 Hz line.
+    EXPECT_EQ(d["lists"]["ListChartSource1"]["x"].size(), 513u);
+    EXPECT_EQ(d["lists"]["ListChartSource2"]["x"].size(), 512u);
+}
+
+TEST_F(EndToEnd, ReportGoesToStandardOutputWhenNoFileIsAsked) {
+    const Outcome printed = Run({kSeismic, kWell});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    const fs::path report = dir_ / "report.txt";
+    const Outcome written = Run({kSeismic, kWell, "--report", report.string()});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_TRUE(written.out.empty());
+    EXPECT_EQ(ReadBytes(report), printed.out);
+
+    const std::string& text = printed.out;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 21);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(text.rfind("Processing Summary:\nInput Seismic Amplitude Spectrum:\n\t" + kSeismic +
+                             "\n\tSamplingRate: \t250 Hz\n\tdt: \t\t0.004 s\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\tNumber of Samples: \t1026\n\tKaiser W. Beta: \t50\n"), std::string::npos)
+        << text;
+}
+
+TEST_F(EndToEnd, VersionAndHelp) {
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "1.0.1\n");
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option :
+         {"SEISMIC_FILE", "WELL_FILE", "--mode", "--amp-threshold", "--reg-low", "--reg-high",
+          "--samples", "--beta", "--polarity", "--operator", "--report", "--json", "--version"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(EndToEnd, BadInputFilesExitWithOne) {
+    const std::string missing = (dir_ / "missing.txt").string();
+    const Outcome noFile = Run({missing, kWell});
+    EXPECT_EQ(noFile.status, 1);
+    EXPECT_EQ(noFile.err, "Unable to open file \"" + missing + "\"\n");
+    EXPECT_TRUE(noFile.out.empty());
+
+    const fs::path blanks = dir_ / "blanks.txt";
+    std::ofstream(blanks) << "10 -3.5\r\n20 -6.0\r\n";
+    const Outcome badWell = Run({kSeismic, blanks.string()});
+    EXPECT_EQ(badWell.status, 1);
+    EXPECT_EQ(badWell.err, "\"10 -3.5\" is an invalid float\n");
+
+    const fs::path op = dir_ / "missing" / "op.txt";
+    const Outcome badTarget = Run({kSeismic, kWell, "--operator", op.string()});
+    EXPECT_EQ(badTarget.status, 1);
+    EXPECT_EQ(badTarget.err.rfind("Unable to write file \"" + op.string() + "\": ", 0), 0u)
+        << badTarget.err;
+}
+
+TEST_F(EndToEnd, FailedDesignRunExitsWithOneAndWritesNoOperator) {
+    // A threshold above every amplitude leaves no frequency with gain.
+    const fs::path op = dir_ / "op.txt";
+    const Outcome o = Run({kSeismic, kWell, "--amp-threshold", "5", "--operator", op.string()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_FALSE(o.err.empty());
+    EXPECT_FALSE(fs::exists(op));
+}
+
+TEST_F(EndToEnd, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {kSeismic},
+        {kSeismic, kWell, "--mode", "XY"},
+        {kSeismic, kWell, "--beta", "1.5"},
+        {kSeismic, kWell, "--amp-threshold", "abc"},
+        {kSeismic, kWell, "--reg-low", "0"},
+        {kSeismic, kWell, "--unknown"},
+        {kSeismic, kWell, "--operator"},
+    };
+    for (const auto& args : cases) {
+        const Outcome o = Run(args);
+        std::string shown;
+        for (const auto& a : args) {
+            shown += a + ' ';
+        }
+        EXPECT_EQ(o.status, 2) << shown;
+        EXPECT_FALSE(o.err.empty()) << shown;
+    }
+    const Outcome badNumber = Run({kSeismic, kWell, "--amp-threshold", "abc"});
+    EXPECT_NE(badNumber.err.find("\"abc\" is an invalid float"), std::string::npos)
+        << badNumber.err;
+}
+
+} // namespace
