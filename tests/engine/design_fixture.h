@@ -85,18 +85,24 @@ inline std::vector<std::complex<double>> DirectDft(const std::vector<std::comple
                                                    int sign) {
     const std::size_t L = in.size();
     const long double twoPi = 6.283185307179586476925286766559L;
+    // e^{sign 2 pi i r / L} for every residue r: k*m is reduced modulo L first,
+    // so each angle stays accurate.
+    std::vector<long double> c(L);
+    std::vector<long double> s(L);
+    for (std::size_t r = 0; r < L; ++r) {
+        const long double angle =
+            sign * twoPi * static_cast<long double>(r) / static_cast<long double>(L);
+        c[r] = std::cos(angle);
+        s[r] = std::sin(angle);
+    }
     std::vector<std::complex<double>> out(L);
     for (std::size_t m = 0; m < L; ++m) {
         long double re = 0.0L;
         long double im = 0.0L;
         for (std::size_t k = 0; k < L; ++k) {
-            // Reduce k*m modulo L first so the angle stays accurate.
-            const long double angle =
-                sign * twoPi * static_cast<long double>((k * m) % L) / static_cast<long double>(L);
-            const long double c = std::cos(angle);
-            const long double s = std::sin(angle);
-            re += in[k].real() * c - in[k].imag() * s;
-            im += in[k].real() * s + in[k].imag() * c;
+            const std::size_t r = (k * m) % L;
+            re += in[k].real() * c[r] - in[k].imag() * s[r];
+            im += in[k].real() * s[r] + in[k].imag() * c[r];
         }
         if (sign > 0) {
             re /= static_cast<long double>(L);

@@ -1,0 +1,121 @@
+// The QC spectra: the seismic spectrum times the final operator on the raw
+// scale, and the residual against the trend above a small floor.
+
+#include "engine/qc_spectra.h"
+
+#include "design_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace nivra {
+namespace {
+
+// Fills the three input lists with paired points; the raw operator range is
+// 0..1 unless a test changes it, so v = back.
+OperatorDesign QcDesign(const std::vector<double>& back, const std::vector<double>& seismic,
+                        const std::vector<double>& trend, double step = 2.5) {
+    OperatorDesign d;
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        const double f = 3.0 + 7.0 * static_cast<double>(i); // not a multiple of step
+        d.BackTransformSource.Add(static_cast<double>(i) * step, back[i], kRed);
+        d.NormSeisAmpSpectrumSource.Add(f, seismic[i], kRed);
+        d.WellTrendSpectrumSource.Add(f, trend[i], kRed);
+    }
+    d.RawOperatorMin = 0.0;
+    d.RawOperatorMax = 1.0;
+    d.FrequencyStep = step;
+    return d;
+}
+
+struct FloorCase {
+    double result;
+    bool showsResidual;
+};
+
+class ResidualFloor : public ::testing::TestWithParam<FloorCase> {};
+
+TEST_P(ResidualFloor, ResultsAtOrBelowTheFloorShowNoResidual) {
+    const double r = GetParam().result;
+    OperatorDesign d = QcDesign({r}, {1.0}, {0.8});
+    ComputeQcSpectra(d);
+    ASSERT_EQ(d.ResultSpectrumSource.Count(), 1u);
+    EXPECT_EQ(d.ResultSpectrumSource.Point(0).y, r);
+    EXPECT_EQ(d.ResidualSpectrumSource.Point(0).y, GetParam().showsResidual ? 0.8 - r : 0.0);
+}
+
+// The double nearest 0.05 lies just above the exact 0.05 and counts as above.
+INSTANTIATE_TEST_SUITE_P(QcSpectra, ResidualFloor,
+                         ::testing::Values(FloorCase{0.0, false}, FloorCase{0.049, false},
+                                           FloorCase{0.05, true}, FloorCase{0.06, true},
+                                           FloorCase{0.9, true}, FloorCase{-0.2, false}));
+
+TEST(QcSpectra, OperatorIsMappedBackOntoTheRawScale) {
+    OperatorDesign d = QcDesign({0.0, 0.5, 1.0}, {0.5, 0.25, 1.0}, {10.0, 1.0, 2.0});
+    d.RawOperatorMin = 2.0;
+    d.RawOperatorMax = 6.0;
+    ComputeQcSpectra(d);
+    // v = 4 * back + 2: 2, 4, 6; result = seismic * v: 1, 1, 6.
+    EXPECT_EQ(testing::Ys(d.ResultSpectrumSource), (std::vector<double>{1.0, 1.0, 6.0}));
+    // Positive where the trend is larger, negative where smaller.
+    EXPECT_EQ(testing::Ys(d.ResidualSpectrumSource), (std::vector<double>{9.0, 0.0, -4.0}));
+    EXPECT_EQ(d.QcRangeTop, 6.0);
+}
+
+TEST(QcSpectra, XIsBinTimesFrequencyStepWithBlackPoints) {
+    OperatorDesign d =
+        QcDesign({0.1, 0.2, 0.3, 0.4}, {1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}, 1.5);
+    ComputeQcSpectra(d);
+    const std::vector<double> x = {0.0, 1.5, 3.0, 4.5};
+    EXPECT_EQ(testing::Xs(d.ResultSpectrumSource), x);
+    EXPECT_EQ(testing::Xs(d.ResidualSpectrumSource), x);
+    for (const PointList* list : {&d.ResultSpectrumSource, &d.ResidualSpectrumSource}) {
+        for (const ListPoint& p : list->Points()) {
+            EXPECT_EQ(p.colour, kBlack);
+        }
+    }
+}
+
+TEST(QcSpectra, ZeroSeismicAmplitudeGivesZeroResultAndResidual) {
+    OperatorDesign d = QcDesign({0.7, 0.7}, {0.0, 1.0}, {5.0, 5.0});
+    ComputeQcSpectra(d);
+    EXPECT_EQ(d.ResultSpectrumSource.Point(0).y, 0.0);
+    EXPECT_EQ(d.ResidualSpectrumSource.Point(0).y, 0.0);
+    EXPECT_DOUBLE_EQ(d.ResidualSpectrumSource.Point(1).y, 4.3);
+}
+
+TEST(QcSpectra, AllZeroOperatorGivesZeroResidualsAndZeroTop) {
+    OperatorDesign d = QcDesign({0.0, 0.0, 0.0}, {0.3, 0.6, 0.9}, {1.0, 2.0, 3.0});
+    ComputeQcSpectra(d);
+    EXPECT_EQ(testing::Ys(d.ResidualSpectrumSource), std::vector<double>(3, 0.0));
+    EXPECT_EQ(d.QcRangeTop, 0.0);
+}
+
+TEST(QcSpectra, EachRunReplacesThePreviousContent) {
+    OperatorDesign d = QcDesign({0.5, 0.5}, {1.0, 1.0}, {1.0, 1.0});
+    ComputeQcSpectra(d);
+    ComputeQcSpectra(d);
+    EXPECT_EQ(d.ResultSpectrumSource.Count(), 2u);
+    EXPECT_EQ(d.ResidualSpectrumSource.Count(), 2u);
+}
+
+TEST(QcSpectra, UnpairedListsAreRefusedAndTheOldSpectraKept) {
+    OperatorDesign d = QcDesign({0.5, 0.5}, {1.0, 1.0}, {1.0, 1.0});
+    ComputeQcSpectra(d);
+    const OperatorDesign before = d;
+    d.BackTransformSource.Add(5.0, 0.5, kRed);
+    EXPECT_THROW(ComputeQcSpectra(d), UserError);
+    EXPECT_EQ(d.ResultSpectrumSource, before.ResultSpectrumSource);
+    EXPECT_EQ(d.ResidualSpectrumSource, before.ResidualSpectrumSource);
+}
+
+TEST(QcSpectra, ResultBeyondTheDoubleRangeOverflows) {
+    OperatorDesign d = QcDesign({1.0}, {1.0}, {1.0});
+    d.RawOperatorMin = -1e308;
+    d.RawOperatorMax = 1e308;
+    testing::ExpectUserError([&] { ComputeQcSpectra(d); }, "Floating point overflow");
+}
+
+} // namespace
+} // namespace nivra
