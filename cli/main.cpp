@@ -2,8 +2,8 @@
 
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
-#include "engine/user_error.h"
 
+#include <exception>
 #include <iostream>
 
 namespace {
@@ -24,10 +24,16 @@ int main(int argc, char** argv) {
     }
     try {
         nivra::cli::RunBatch(options, std::cout);
-    } catch (const nivra::UserError& e) {
+    } catch (const std::exception& e) {
+        // Any error ends the run with its message, as the workbench's error
+        // report would show it.
         std::cerr << e.what() << '\n';
         return kDesignFailed;
     }
     std::cout.flush();
-    return std::cout ? 0 : kDesignFailed;
+    if (!std::cout) {
+        std::cerr << "Unable to write the report to standard output\n";
+        return kDesignFailed;
+    }
+    return 0;
 }
