@@ -12,45 +12,49 @@ namespace nivra {
 
 namespace {
 
-bool AllFinite(const std::vector<std::complex<double>>& values) {
-    for (const std::complex<double>& v : values) {
-        if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) {
-            return false;
-        }
-    }
-    return true;
+bool IsFinite(double re, double im) {
+    return std::isfinite(re) && std::isfinite(im);
 }
 
 // ALGLIB refuses non-finite input and an empty array; both are checked here so
-// that the library's own assertions are never reached.
+// that the library's own assertions are never reached. The checks ride along
+// with the copies into and out of the library's array.
 template <typename Transform>
 void RunTransform(std::vector<std::complex<double>>& values, Transform transform) {
     if (values.empty()) {
         return;
     }
-    if (!AllFinite(values)) {
-        throw ArithmeticError(kInvalidFloatingPointOperation);
-    }
-    const auto length = static_cast<alglib::ae_int_t>(values.size());
+    const std::size_t length = values.size();
     try {
         alglib::complex_1d_array a;
-        a.setlength(length);
+        a.setlength(static_cast<alglib::ae_int_t>(length));
         alglib::complex* data = a.getcontent();
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            data[i] = alglib::complex(values[i].real(), values[i].imag());
+        bool finite = true;
+        for (std::size_t i = 0; i < length; ++i) {
+            const double re = values[i].real();
+            const double im = values[i].imag();
+            finite = finite && IsFinite(re, im);
+            data[i].x = re;
+            data[i].y = im;
         }
-        transform(a, length);
-        for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!finite) {
+            throw ArithmeticError(kInvalidFloatingPointOperation);
+        }
+        transform(a, static_cast<alglib::ae_int_t>(length));
+        // Sums of large finite values can still overflow.
+        for (std::size_t i = 0; i < length; ++i) {
+            finite = finite && IsFinite(data[i].x, data[i].y);
+        }
+        if (!finite) {
+            throw ArithmeticError(kFloatingPointOverflow);
+        }
+        for (std::size_t i = 0; i < length; ++i) {
             values[i] = {data[i].x, data[i].y};
         }
     } catch (const alglib::ap_error&) {
         // With the input checked above, only a failed allocation inside the
         // library is left.
         throw UserError("Out of memory");
-    }
-    // Sums of large finite values can still overflow.
-    if (!AllFinite(values)) {
-        throw ArithmeticError(kFloatingPointOverflow);
     }
 }
 
