@@ -121,6 +121,9 @@ std::vector<double> NormaliseOperator(OperatorDesign& design) {
 // Step 11: only the real parts of the inverse transform are kept.
 void FillTimeOperator(OperatorDesign& design, const ComplexArray& timeSeries, std::size_t n) {
     const double dt = design.SampleInterval;
+    // The earliest time, -(N + 1) dt, is the largest in size; a tiny last
+    // frequency makes dt so large that it leaves the double range.
+    CheckedResult(TimeOperatorTime(0, n, dt));
     PointList& time = design.OperatorInTimeSource;
     time.Reserve(2 * n);
     for (std::size_t k = 0; k < 2 * n; ++k) {
@@ -167,6 +170,8 @@ void FillBackTransform(OperatorDesign& design, ComplexArray& work, std::size_t n
     }
     ForwardTransform(work);
     const double step = design.FrequencyStep;
+    // The highest frequency, (N - 1) * FrequencyStep, must stay a number.
+    CheckedResult(static_cast<double>(n - 1) * step);
     PointList& back = design.BackTransformSource;
     back.Reserve(n);
     for (std::size_t i = 0; i < n; ++i) {

@@ -121,6 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
                       d.AmplitudeThreshold = 0.5;
                   },
                   "Invalid floating point operation", ListCounts{0, 0, 0, 0, 0}},
+        // A last frequency of 5e-309 Hz gives dt = 1e308 s: the earliest time,
+        // -7 dt, leaves the double range.
+        ErrorCase{"TimeAxisOverflows",
+                  [](OperatorDesign& d) { d.NormSeisAmpSpectrumSource.SetX(5, 5e-309); },
+                  "Floating point overflow", ListCounts{6, 6, 0, 0, 0}},
+        // A FrequencyStep of about 4e307 Hz: the final spectrum's highest
+        // frequency, 5 steps, leaves the double range.
+        ErrorCase{"FinalSpectrumFrequencyOverflows",
+                  [](OperatorDesign& d) { d.NormSeisAmpSpectrumSource.SetX(2, 4e307); },
+                  "Floating point overflow", ListCounts{6, 6, 12, 12, 0}},
         ErrorCase{"OperatorLengthBeyondCount", [](OperatorDesign& d) { d.LengthEnd = 1e300; },
                   "Floating point overflow", ListCounts{6, 6, 12, 0, 0}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
