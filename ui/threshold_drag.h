@@ -1,0 +1,56 @@
+#pragma once
+// Dragging threshold lines with Ctrl + left button. A line is taken when the
+// press is within reach of it, measured across the line; of several lines in
+// reach the nearest is taken. While held, the line jumps to the pointer at
+// every move (the offset at the press is not kept, nothing limits it). The
+// release ends the drag and reports it once.
+
+#include "ui/plot_widgets.h"
+
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+namespace nivra::ui {
+
+// Pixels across a line within which a press takes it.
+inline constexpr double kThresholdReachPixels = 4.0;
+
+struct DraggableLine {
+    Qt::Orientation orientation; // Horizontal: the line shows a value; Vertical: a key
+    std::function<double()> position;
+    std::function<void(double)> setPosition;
+};
+
+class ThresholdDrag : public QObject {
+    Q_OBJECT
+public:
+    // The pointer shape while a line is held is cursorWhileDragging.
+    ThresholdDrag(QCustomPlot* chart, std::vector<DraggableLine> lines,
+                  Qt::CursorShape cursorWhileDragging);
+
+    // Index of the line held, or -1.
+    int HeldLine() const { return held_; }
+
+    // At every move, before the held line takes the pointer's coordinate.
+    std::function<void(double pointerCoordinate)> OnDrag;
+    // After every move, once the positions changed (to redraw the lines).
+    std::function<void()> OnMoved;
+    // At the release of the button that ends a drag.
+    std::function<void()> AfterMouseUp;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int NearestLineInReach(const QPointF& pointer) const;
+    double PointerCoordinate(const DraggableLine& line, const QPointF& pointer) const;
+
+    QCustomPlot* chart_;
+    std::vector<DraggableLine> lines_;
+    Qt::CursorShape cursor_;
+    int held_ = -1;
+};
+
+} // namespace nivra::ui
