@@ -1,79 +1,48 @@
 #include "ui/qc_window.h"
 
 #include "engine/operator_design.h"
+#include "ui/chart_series.h"
 #include "ui/chart_style.h"
 #include "ui/plot_widgets.h"
 #include "ui/window_placement.h"
+#include "ui/zoom_rule.h"
 
 #include <QResizeEvent>
 
-#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <optional>
 
 namespace nivra::ui {
 
 namespace {
 
-// An area series: the curve's outline with the region between the curve and
-// the bottom edge of the visible vertical range filled, wherever that edge is.
-class AreaToBottomGraph : public QCPGraph {
-public:
-    AreaToBottomGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
-
-protected:
-    void drawFill(QCPPainter* painter, QVector<QPointF>* lines) const override {
-        if (lines->size() < 2 || brush().style() == Qt::NoBrush || brush().color().alpha() == 0) {
-            return;
-        }
-        const double bottom = valueAxis()->coordToPixel(valueAxis()->range().lower);
-        QPolygonF polygon;
-        polygon.reserve(lines->size() + 2);
-        for (const QPointF& p : *lines) {
-            if (!qIsNaN(p.x()) && !qIsNaN(p.y())) {
-                polygon << p;
-            }
-        }
-        if (polygon.size() < 2) {
-            return;
-        }
-        const QPointF first = polygon.first();
-        const QPointF last = polygon.last();
-        polygon << QPointF(last.x(), bottom) << QPointF(first.x(), bottom);
-        applyFillAntialiasingHint(painter);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(brush());
-        painter->drawPolygon(polygon);
-    }
-};
-
-QCPGraph* AddLine(QCustomPlot* chart, const QString& legendTitle, QColor colour, int width) {
-    QCPGraph* graph = chart->addGraph();
-    graph->setName(legendTitle);
-    graph->setPen(QPen(colour, width));
-    return graph;
-}
-
-// The key range covered by the data of every graph of the chart.
-bool DataKeyRange(const QCustomPlot* chart, QCPRange& range) {
-    bool any = false;
-    for (int i = 0; i < chart->graphCount(); ++i) {
-        bool found = false;
-        const QCPRange r = chart->graph(i)->getKeyRange(found);
-        if (!found) {
-            continue;
-        }
-        if (!any) {
-            range = r;
-            any = true;
-        } else {
-            range.expand(r);
-        }
-    }
-    return any;
-}
-
 constexpr int kLegendMargin = 10;
 constexpr int kAreaTransparency = 128;
 constexpr int kLineWidth = 3;
+constexpr nivra::Colour kOrange = 0xFF8040u;
+
+// The vertical ranges until the first design run sets them.
+const QCPRange kStartValues1(0.0, 2.0);
+const QCPRange kStartValues2(0.0, 1.0);
+
+// The key range covered by the graphs' data; fallback when they hold none.
+QCPRange DataKeys(std::initializer_list<const QCPGraph*> graphs, const QCPRange& fallback) {
+    std::optional<QCPRange> keys;
+    for (const QCPGraph* graph : graphs) {
+        bool found = false;
+        const QCPRange range = graph->getKeyRange(found);
+        if (!found) {
+            continue;
+        }
+        if (keys) {
+            keys->expand(range);
+        } else {
+            keys = range;
+        }
+    }
+    return keys.value_or(fallback);
+}
 
 } // namespace
 
@@ -85,38 +54,45 @@ TForm4::TForm4(Workbench& workbench, QWidget* parent) : QWidget(parent), workben
     const QString frequency = QStringLiteral("Frequency (Hz)");
 
     Chart1 = CreateChart(this, QStringLiteral("QC Plots"), amplitude, frequency);
-    Chart1LineSeries1 =
-        AddLine(Chart1, QStringLiteral("Trend Spectrum from well"), ChartColour(kRed), kLineWidth);
-    Chart1AreaSeries1 = new AreaToBottomGraph(Chart1->xAxis, Chart1->yAxis);
-    Chart1AreaSeries1->setName(QStringLiteral("Seismic spectrum multiplied by the operator"));
-    Chart1AreaSeries1->setPen(QPen(ChartColour(kBlue), kLineWidth));
-    Chart1AreaSeries1->setBrush(ChartColour(0xFF8040u, kAreaTransparency));
-    Chart1->yAxis->setRange(0.0, 2.0);
+    Chart1LineSeries1 = AddLineSeries(Chart1, QPen(ChartColour(nivra::kRed), kLineWidth),
+                                      QStringLiteral("Trend Spectrum from well"));
+    Chart1AreaSeries1 =
+        AddAreaSeries(Chart1, ChartColour(kOrange, kAreaTransparency),
+                      QPen(ChartColour(nivra::kBlue), kLineWidth),
+                      QStringLiteral("Seismic spectrum multiplied by the operator"));
+    Chart1->yAxis->setRange(kStartValues1);
 
     Chart2 = CreateChart(this, QStringLiteral("Amplitude residual"), amplitude, frequency);
-    Chart2LineSeries1 = AddLine(Chart2, QStringLiteral("Residual Amplitude Spectrum"),
-                                ChartColour(kBlue), kLineWidth);
+    Chart2LineSeries1 = AddLineSeries(Chart2, QPen(ChartColour(nivra::kBlue), kLineWidth),
+                                      QStringLiteral("Residual Amplitude Spectrum"));
     Chart2->axisRect()->insetLayout()->setMargins(
         QMargins(kLegendMargin, kLegendMargin, kLegendMargin, kLegendMargin));
-    Chart2->yAxis->setRange(0.0, 1.0);
+    Chart2->yAxis->setRange(kStartValues2);
 
-    LinkHorizontalRanges();
-    LayOutCharts();
-}
-
-void TForm4::LinkHorizontalRanges() {
-    auto follow = [](QCustomPlot* to) {
-        return [to](const QCPRange& range) {
-            if (to->xAxis->range() != range) {
-                to->xAxis->setRange(range);
-                to->replot(QCustomPlot::rpQueuedReplot);
-            }
-        };
+    // The chart component's default gestures: zoom with the left button, pan
+    // with the right one. The full view: the data horizontally, the fixed
+    // range vertically.
+    ZoomRuleOptions options;
+    options.panButton = Qt::RightButton;
+    options.panModifiers = Qt::NoModifier;
+    auto upperValues = [this] { return rangeTop_ ? QCPRange(0.0, *rangeTop_) : kStartValues1; };
+    auto lowerValues = [this] {
+        return rangeTop_ ? QCPRange(-*rangeTop_, *rangeTop_) : kStartValues2;
     };
-    connect(Chart1->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), Chart2,
-            follow(Chart2));
-    connect(Chart2->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), Chart1,
-            follow(Chart1));
+    // Both charts show one frequency range, so each full view covers both.
+    auto keys = [this] {
+        return DataKeys({Chart1LineSeries1, Chart1AreaSeries1, Chart2LineSeries1},
+                        Chart1->xAxis->range());
+    };
+    Chart1Zoom = new ZoomRule(Chart1, options, [keys, upperValues] {
+        return ChartView{keys(), upperValues()};
+    });
+    Chart2Zoom = new ZoomRule(Chart2, options, [keys, lowerValues] {
+        return ChartView{keys(), lowerValues()};
+    });
+    LinkHorizontalRanges(*Chart1Zoom, *Chart2Zoom);
+
+    LayOutCharts();
 }
 
 void TForm4::RefreshFromDesign(const OperatorDesign& design) {
@@ -124,27 +100,22 @@ void TForm4::RefreshFromDesign(const OperatorDesign& design) {
     SetGraphData(Chart1AreaSeries1, design.ResultSpectrumSource);
     SetGraphData(Chart2LineSeries1, design.ResidualSpectrumSource);
 
-    // Both charts follow their data horizontally, and the link keeps them on
-    // one frequency range.
-    QCPRange keys;
-    QCPRange residualKeys;
-    const bool upper = DataKeyRange(Chart1, keys);
-    if (DataKeyRange(Chart2, residualKeys)) {
-        if (upper) {
-            keys.expand(residualKeys);
-        } else {
-            keys = residualKeys;
-        }
+    // A run refills the QC lists; the ranges follow its top. A top of 0 (no
+    // signal at all) or one that is not finite spans nothing, so the charts
+    // keep the ranges they have.
+    const std::uint64_t revision = design.ResultSpectrumSource.Revision();
+    const bool newRun = design.QcRangeTop.has_value() && rangedRevision_ != revision &&
+                        std::isfinite(*design.QcRangeTop) && *design.QcRangeTop > 0.0;
+    if (newRun) {
+        rangedRevision_ = revision;
+        rangeTop_ = *design.QcRangeTop;
     }
-    if (upper || Chart2LineSeries1->dataCount() > 0) {
-        Chart1->xAxis->setRange(keys);
-        Chart2->xAxis->setRange(keys);
-    }
-
-    if (design.QcRangeTop) {
-        const double top = *design.QcRangeTop;
-        Chart1->yAxis->setRange(0.0, top);
-        Chart2->yAxis->setRange(-top, top);
+    Chart1Zoom->FollowData();
+    Chart2Zoom->FollowData();
+    if (newRun) {
+        // Every run sets the vertical ranges, zoomed or not.
+        Chart1->yAxis->setRange(0.0, *rangeTop_);
+        Chart2->yAxis->setRange(-*rangeTop_, *rangeTop_);
     }
     Chart1->replot();
     Chart2->replot();
