@@ -28,8 +28,9 @@ constexpr int kOperatorWidth = 2;
 constexpr nivra::Colour kYellow = 0xFFFF00u;
 constexpr nivra::Colour kSilver = 0xC0C0C0u;
 constexpr double kWellMarkerSize = 5.0;
-// Free axes keep this many pixels between the data and the plot's edge.
-constexpr double kDataMarginPixels = 4.0;
+// Axes that follow the data leave this share of the data's span free at
+// either end, so lines at the extremes stay visible and can be taken.
+constexpr double kDataMargin = 0.01;
 
 // The smallest interval holding the finite values added.
 class Extent {
@@ -50,9 +51,9 @@ public:
             Add(point.y);
         }
     }
-    // The interval widened by a margin of marginPixels on an axis of
-    // axisPixels; a fallback when empty, a unit around a single value.
-    QCPRange Range(double marginPixels, double axisPixels) const {
+    // The interval widened by the data margin; a fallback when empty, a
+    // unit around a single value.
+    QCPRange Range(double margin = kDataMargin) const {
         if (low_ > high_) {
             return QCPRange(0.0, 1.0);
         }
@@ -60,22 +61,14 @@ public:
             const double half = std::max(std::abs(low_) * 0.05, 0.5);
             return QCPRange(low_ - half, high_ + half);
         }
-        const double usable = std::max(axisPixels - 2.0 * marginPixels, 1.0);
-        const double margin = (high_ - low_) * marginPixels / usable;
-        return QCPRange(low_ - margin, high_ + margin);
+        const double free = (high_ - low_) * margin;
+        return QCPRange(low_ - free, high_ + free);
     }
 
 private:
     double low_ = std::numeric_limits<double>::infinity();
     double high_ = -std::numeric_limits<double>::infinity();
 };
-
-QCPRange KeyRange(const Extent& extent, const QCustomPlot* chart) {
-    return extent.Range(kDataMarginPixels, chart->axisRect()->width());
-}
-QCPRange ValueRange(const Extent& extent, const QCustomPlot* chart) {
-    return extent.Range(kDataMarginPixels, chart->axisRect()->height());
-}
 
 QCPRange Fixed(double bottom, double top) {
     if (bottom < top) {
@@ -84,7 +77,7 @@ QCPRange Fixed(double bottom, double top) {
     Extent extent;
     extent.Add(bottom);
     extent.Add(top);
-    return extent.Range(0.0, 1.0);
+    return extent.Range(0.0);
 }
 
 QPen LinePen(nivra::Colour colour, int width, int transparency = 0) {
@@ -207,7 +200,7 @@ void MainCharts::BuildTools() {
         keys.AddKeys(design_.WellTrendSpectrumSource);
         keys.AddKeys(design_.OpSource);
         keys.AddKeys(design_.BackTransformSource);
-        return KeyRange(keys, form_.Chart1);
+        return keys.Range();
     };
 
     ZoomRuleOptions chart1Options;
@@ -217,7 +210,7 @@ void MainCharts::BuildTools() {
         Extent values;
         values.AddValues(design_.ListChartSource1);
         values.Add(design_.AmplitudeThreshold);
-        return ChartView{linkedKeys(), ValueRange(values, form_.Chart1)};
+        return ChartView{linkedKeys(), values.Range()};
     });
 
     auto* zoom2 = new ZoomRule(form_.Chart2, ZoomRuleOptions{}, [this] {
@@ -227,7 +220,7 @@ void MainCharts::BuildTools() {
         keys.Add(design_.RegressionHigh);
         Extent values;
         values.AddValues(design_.ListChartSource2);
-        return ChartView{KeyRange(keys, form_.Chart2), ValueRange(values, form_.Chart2)};
+        return ChartView{keys.Range(), values.Range()};
     });
 
     ZoomRuleOptions chart3Options;
@@ -255,9 +248,9 @@ void MainCharts::BuildTools() {
             Extent data;
             data.AddValues(design_.OperatorInTimeSource);
             data.AddValues(design_.TaperSource);
-            values = ValueRange(data, form_.Chart4);
+            values = data.Range();
         }
-        return ChartView{KeyRange(keys, form_.Chart4), values};
+        return ChartView{keys.Range(), values};
     });
     zoomRules_ = {zoom1, zoom2, zoom3, zoom4};
     LinkHorizontalRanges(*zoom1, *zoom3);

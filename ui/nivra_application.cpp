@@ -24,7 +24,8 @@ bool NivraApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& error) {
         ReportUncaughtError(QString::fromStdString(error.what()));
     }
-    return false;
+    // The report dealt with the event.
+    return true;
 }
 
 void NivraApplication::ReportUncaughtError(const QString& message) {
