@@ -119,6 +119,9 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text,
     const double lineCount = static_cast<double>(lines.size());
     const double lengthStart = -(lineCount + 1.0) * sampleInterval;
     const double lengthEnd = lineCount * sampleInterval;
+    if (!std::isfinite(lengthStart) || !std::isfinite(lengthEnd)) {
+        throw ArithmeticError(kFloatingPointOverflow);
+    }
 
     // Accepted: change the design.
     if (BothSpectraLoaded(design)) {
