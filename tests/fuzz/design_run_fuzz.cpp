@@ -1,0 +1,203 @@
+// A whole design on two fuzzed spectra with fuzzed positions, Beta text and
+// sample count: loads, options, a design run, the export text and the report.
+// Only UserError with a documented message may escape an operation, no point
+// list may ever hold a NaN or an infinity, and after a successful run the
+// export text holds neither.
+//
+// Input: one byte of switches, then fields separated by the byte 0x1E:
+//   seismic text, well text, AmplitudeThreshold, RegressionLow, RegressionHigh,
+//   LengthStart, LengthEnd, Beta text, sample count text.
+// A position field that is not a number leaves the position where the loads
+// put it. Switches: bits 0-1 the mode, bit 2 Europe polarity, bit 3 comma
+// locale, bit 4 reselect the regression points, bit 5 load the well first,
+// bit 6 apply the sample count.
+
+#include "engine/design_run.h"
+#include "engine/number_locale.h"
+#include "engine/operator_design.h"
+#include "engine/operator_export.h"
+#include "engine/processing_report.h"
+#include "engine/regression.h"
+#include "engine/spectrum_import.h"
+#include "engine/user_error.h"
+#include "tests/fuzz/fuzz_checks.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using nivra::OperatorDesign;
+using nivra::fuzz::Require;
+
+// Keeps every run small: a few thousand bytes give at most a few hundred
+// spectrum points.
+constexpr std::size_t kMaxInput = 4096;
+constexpr char kFieldSeparator = '\x1e';
+
+enum Field : std::size_t {
+    kSeismic,
+    kWell,
+    kThreshold,
+    kRegressionLow,
+    kRegressionHigh,
+    kLengthStart,
+    kLengthEnd,
+    kBeta,
+    kSampleCount,
+    kFieldCount
+};
+
+std::vector<std::string_view> SplitFields(std::string_view text) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (fields.size() + 1 < kFieldCount) {
+        const std::size_t end = text.find(kFieldSeparator, start);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        fields.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    fields.push_back(text.substr(start));
+    fields.resize(kFieldCount);
+    return fields;
+}
+
+bool IsRunMessage(std::string_view message) {
+    // A load that completes a pair runs the design, so its messages are the
+    // load's and the run's alike; the run adds the Beta text's conversion.
+    return nivra::fuzz::IsLoadMessage(message) || message == nivra::fuzz::kTooFewSeismicPoints;
+}
+
+template <typename Step> bool Guarded(Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (const nivra::UserError& e) {
+        Require(IsRunMessage(e.what()), "undocumented message", e.what());
+        return false;
+    }
+}
+
+// A dragged line can only sit at a finite position; ParseFloat gives nothing else.
+void SetPosition(double& position, std::string_view field) {
+    try {
+        position = nivra::ParseFloat(field, nivra::NumberLocale::Point());
+    } catch (const nivra::UserError&) {
+    }
+}
+
+void RequireFiniteLists(const OperatorDesign& d) {
+    const nivra::PointList* lists[] = {
+        &d.ListChartSource1,
+        &d.ListChartSource2,
+        &d.NormSeisAmpSpectrumSource,
+        &d.WellTrendSpectrumSource,
+        &d.OpSource,
+        &d.OperatorInTimeSource,
+        &d.BackTransformSource,
+        &d.FilterWellChartSource,
+        &d.TaperSource,
+        &d.ResultSpectrumSource,
+        &d.ResidualSpectrumSource,
+    };
+    for (const nivra::PointList* list : lists) {
+        Require(nivra::fuzz::AllFinite(*list), "a point list holds a NaN or an infinity");
+    }
+}
+
+void CheckSuccessfulRun(const OperatorDesign& d) {
+    const std::size_t n = d.NormSeisAmpSpectrumSource.Count();
+    Require(d.OpSource.Count() == n && d.WellTrendSpectrumSource.Count() == n &&
+                d.BackTransformSource.Count() == n && d.ResultSpectrumSource.Count() == n &&
+                d.ResidualSpectrumSource.Count() == n,
+            "lists of one run differ in length");
+    Require(d.OperatorInTimeSource.Count() == 2 * n && d.TaperSource.Count() == 2 * n,
+            "time lists are not 2N long");
+    const double values[] = {d.SampleInterval, d.FrequencyStep,  d.AmpThresholdRatio,
+                             d.RawOperatorMin, d.RawOperatorMax, d.FitSlope};
+    for (const double v : values) {
+        Require(std::isfinite(v), "a derived value is not finite");
+    }
+    Require(d.TimeChartTop && std::isfinite(*d.TimeChartTop) && d.TimeChartBottom &&
+                std::isfinite(*d.TimeChartBottom) && d.QcRangeTop && std::isfinite(*d.QcRangeTop),
+            "chart ranges");
+
+    const std::string file = nivra::BuildOperatorFile(d);
+    Require(file.find("NaN") == std::string::npos && file.find("INF") == std::string::npos,
+            "the export text holds a non-finite number", file);
+    std::size_t inside = 0;
+    for (const nivra::ListPoint& p : d.OperatorInTimeSource.Points()) {
+        inside += (p.x >= d.LengthStart && p.x < d.LengthEnd) ? 1 : 0;
+    }
+    std::size_t lines = 0;
+    for (std::size_t at = file.find("\r\n"); at != std::string::npos;
+         at = file.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    Require(lines == 3 + inside && file.size() >= 2 && file.substr(file.size() - 2) == "\r\n",
+            "export lines");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1 || size > kMaxInput) {
+        return 0;
+    }
+    const std::uint8_t switches = data[0];
+    const std::vector<std::string_view> fields =
+        SplitFields(nivra::fuzz::AsText(data + 1, size - 1));
+
+    OperatorDesign d;
+    d.Numbers = (switches & 8) ? nivra::NumberLocale::Comma() : nivra::NumberLocale::Point();
+    const std::string seismic(fields[kSeismic]);
+    const std::string well(fields[kWell]);
+    const auto loadSeismic = [&] { nivra::LoadSeismicSpectrumText(d, seismic, "seismic.txt"); };
+    const auto loadWell = [&] { nivra::LoadWellSpectrumText(d, well, "well.txt"); };
+    if (switches & 32) {
+        Guarded(loadWell);
+        Guarded(loadSeismic);
+    } else {
+        Guarded(loadSeismic);
+        Guarded(loadWell);
+    }
+    RequireFiniteLists(d);
+
+    SetPosition(d.AmplitudeThreshold, fields[kThreshold]);
+    SetPosition(d.RegressionLow, fields[kRegressionLow]);
+    SetPosition(d.RegressionHigh, fields[kRegressionHigh]);
+    SetPosition(d.LengthStart, fields[kLengthStart]);
+    SetPosition(d.LengthEnd, fields[kLengthEnd]);
+    d.BetaText = std::string(fields[kBeta]);
+    d.Polarity = (switches & 4) ? nivra::Polarity::PolarityEurope : nivra::Polarity::PolarityUSA;
+    d.DesignMode = static_cast<nivra::DesignMode>((switches & 3) % 3);
+    if (switches & 16) {
+        Guarded([&] { nivra::SelectRegressionPoints(d); });
+    }
+    if (switches & 64) {
+        try {
+            nivra::SetOperatorLength(d, nivra::ParseInteger(fields[kSampleCount]));
+        } catch (const nivra::UserError& e) {
+            Require(nivra::fuzz::IsConversionMessage(e.what(), "integer"), "sample count message",
+                    e.what());
+        }
+    }
+
+    const bool ran = Guarded([&] { nivra::RecomputeDesign(d); });
+    RequireFiniteLists(d);
+    if (ran && nivra::BothSpectraLoaded(d)) {
+        CheckSuccessfulRun(d);
+    }
+    // The export text and the report can be asked for in any state.
+    const std::string file = nivra::BuildOperatorFile(d);
+    Require(file.size() >= 2 && file.substr(file.size() - 2) == "\r\n", "export ends with CR LF");
+    const auto report = nivra::BuildProcessingReport(d, std::string(fields[kSampleCount]));
+    Require(report.has_value() == nivra::BothSpectraLoaded(d), "report readiness");
+    return 0;
+}

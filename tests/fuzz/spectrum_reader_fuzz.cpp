@@ -1,0 +1,104 @@
+// The spectrum reader on any bytes, for both kinds of file and both locales,
+// on a fresh design. A load either succeeds with a consistent design or ends
+// with one of the load messages and leaves the design exactly as it was.
+// First byte: bit 0 the kind (well when set), bit 1 the locale (comma when
+// set), bit 2 loads the same text a second time, which must change nothing.
+
+#include "engine/operator_design.h"
+#include "engine/spectrum_import.h"
+#include "engine/text_lines.h"
+#include "engine/user_error.h"
+#include "tests/fuzz/fuzz_checks.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using nivra::OperatorDesign;
+using nivra::fuzz::AllFinite;
+using nivra::fuzz::Require;
+
+const std::string kPath = "/fuzz/spectrum.txt";
+
+void CheckSeismic(const OperatorDesign& d, std::string_view text) {
+    const std::size_t lines = nivra::SplitLines(text).size();
+    const auto& raw = d.ListChartSource1;
+    const auto& norm = d.NormSeisAmpSpectrumSource;
+    Require(d.SeismicLoaded && !d.WellLoaded, "seismic flags");
+    Require(raw.Count() == lines && norm.Count() == lines, "one point per line");
+    Require(AllFinite(raw) && AllFinite(norm), "non-finite seismic point");
+    Require(norm.MinY() == 0.0 && norm.MaxY() == 1.0, "normalised range is not 0..1");
+    for (std::size_t i = 0; i < lines; ++i) {
+        Require(raw.Point(i).x == norm.Point(i).x, "frequencies of the two seismic lists differ");
+        Require(raw.Point(i).y >= 0.0, "negative amplitude");
+    }
+    const double dt = d.SampleInterval;
+    Require(std::isfinite(dt) && dt == 1.0 / (raw.Point(lines - 1).x * 2.0), "sample interval");
+    Require(d.LengthEnd == static_cast<double>(lines) * dt, "LengthEnd");
+    Require(d.LengthStart == -(static_cast<double>(lines) + 1.0) * dt, "LengthStart");
+    Require(std::isfinite(d.AmplitudeThreshold) && d.AmplitudeThreshold >= raw.MinY() &&
+                d.AmplitudeThreshold <= raw.MaxY(),
+            "amplitude threshold outside the amplitudes");
+    Require(d.SeismicFileName == kPath, "file name");
+}
+
+void CheckWell(const OperatorDesign& d, std::string_view text) {
+    const auto& well = d.ListChartSource2;
+    Require(d.WellLoaded && !d.SeismicLoaded, "well flags");
+    Require(well.Count() >= 1 && well.Count() <= nivra::SplitLines(text).size(), "well points");
+    Require(AllFinite(well), "non-finite well point");
+    Require(d.FilterWellChartSource == well, "regression input is not a copy of the well list");
+    Require(d.RegressionLow == well.MinX() && d.RegressionHigh == well.MaxX(), "limits");
+    const bool fitPossible = well.Count() >= 2 && well.MinX() != well.MaxX();
+    Require(d.FitValid == fitPossible, "fit validity");
+    if (d.FitValid) {
+        Require(std::isfinite(d.FitSlope) && std::isfinite(d.FitIntercept), "non-finite fit");
+    }
+    Require(d.WellFileName == kPath, "file name");
+}
+
+// True when the load went through.
+bool Load(OperatorDesign& d, bool well, std::string_view text) {
+    const OperatorDesign before = d;
+    try {
+        if (well) {
+            nivra::LoadWellSpectrumText(d, text, kPath);
+        } else {
+            nivra::LoadSeismicSpectrumText(d, text, kPath);
+        }
+        return true;
+    } catch (const nivra::UserError& e) {
+        Require(nivra::fuzz::IsLoadMessage(e.what()), "undocumented load message", e.what());
+        Require(d == before, "a failed load changed the design", e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    const bool well = (data[0] & 1) != 0;
+    OperatorDesign d;
+    d.Numbers = (data[0] & 2) ? nivra::NumberLocale::Comma() : nivra::NumberLocale::Point();
+    const std::string_view text = nivra::fuzz::AsText(data + 1, size - 1);
+    if (!Load(d, well, text)) {
+        return 0;
+    }
+    if (well) {
+        CheckWell(d, text);
+    } else {
+        CheckSeismic(d, text);
+    }
+    if (data[0] & 4) {
+        const OperatorDesign first = d;
+        Require(Load(d, well, text), "the same text failed on a second load");
+        Require(d == first, "a second load of the same text changed the design");
+    }
+    return 0;
+}
