@@ -2,8 +2,23 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Sanitizer builds (AddressSanitizer + UndefinedBehaviorSanitizer): the engine
+# tests inside `make test`, and the whole suite for `make test-sanitize`.
+ASAN_ENGINE_BUILD ?= build-asan-engine
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_ENV = ASAN_OPTIONS=check_initialization_order=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=print_stacktrace=1
+# libFuzzer runs (`make fuzz`): seconds per target; crashes land in $(FUZZ_BUILD).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CXX ?= clang++-14
+FUZZ_TARGETS = spectrum_reader number_syntax format_general design_run
+FUZZ_MAX_LEN_spectrum_reader = 16384
+FUZZ_MAX_LEN_number_syntax = 512
+FUZZ_MAX_LEN_format_general = 9
+FUZZ_MAX_LEN_design_run = 4096
 
-.PHONY: deps configure build run test bench screenshot clean
+.PHONY: deps configure build run test bench screenshot clean asan-engine-build test-sanitize fuzz
 
 deps:
 	bash scripts/install-deps.sh
@@ -17,8 +32,41 @@ build: configure
 run: build
 	./$(BUILD)/nivra
 
-test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+# The engine tests run a second time under the sanitizers; the whole suite runs
+# last, so the output ends with its summary. Any failure fails the target.
+test: build asan-engine-build
+	@status=0; \
+	(cd $(ASAN_ENGINE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j$(JOBS)) || status=1; \
+	(cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)) || status=1; \
+	exit $$status
+
+asan-engine-build: deps
+	cmake -S . -B $(ASAN_ENGINE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVRA_SANITIZE=ON \
+		-DNIVRA_BUILD_GUI=OFF -DNIVRA_BUILD_BENCH=OFF
+	cmake --build $(ASAN_ENGINE_BUILD) -j$(JOBS)
+
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVRA_SANITIZE=ON \
+		-DNIVRA_BUILD_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZE_ENV) ctest --output-on-failure -j$(JOBS)
+
+# Each target fuzzes for FUZZ_SECONDS, starting from its seed corpus in
+# tests/fuzz/corpus/<target>/; new inputs go to $(FUZZ_BUILD)/corpus/<target>/.
+fuzz: deps
+	CXX=$(FUZZ_CXX) cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVRA_FUZZ=ON \
+		-DNIVRA_BUILD_GUI=OFF -DNIVRA_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target nivra_fuzzers
+	@status=0; $(foreach t,$(FUZZ_TARGETS),$(call FUZZ_ONE,$(t))) exit $$status
+
+# One target's run, as a piece of the shell line above.
+define FUZZ_ONE
+mkdir -p $(FUZZ_BUILD)/corpus/$(1); echo "== fuzz_$(1): $(FUZZ_SECONDS) s"; \
+$(FUZZ_BUILD)/tests/fuzz/fuzz_$(1) $(FUZZ_BUILD)/corpus/$(1) tests/fuzz/corpus/$(1) \
+	-max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN_$(1)) -timeout=10 -rss_limit_mb=2048 \
+	-print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$(1)- \
+	|| { status=1; echo "== fuzz_$(1) found a failure; the input is in $(FUZZ_BUILD)/"; };
+endef
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/nivra_bench
