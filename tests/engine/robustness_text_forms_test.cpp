@@ -1,0 +1,278 @@
+// Spectrum files in awkward but possible forms, read from disk: Windows line
+// ends, a UTF-8 byte-order mark, no final line break, very long lines, NUL
+// bytes and a million lines. Each gives its expected points or its expected
+// message, and a refused file leaves the design as it was.
+
+#include "engine/design_run.h"
+#include "engine/operator_design.h"
+#include "engine/operator_export.h"
+#include "engine/spectrum_import.h"
+#include "engine/user_error.h"
+#include "tests/engine/robustness_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+
+namespace nivra {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kRelativeTolerance = 1e-14;
+constexpr std::size_t kLongLine = 1 << 20;
+constexpr std::size_t kMillion = 1000000;
+
+enum class Kind { Seismic, Well };
+
+struct Expected {
+    std::size_t points;
+    ListPoint first; // of ListChartSource1 (seismic) or ListChartSource2 (well)
+    ListPoint last;
+};
+
+struct FormCase {
+    const char* name;
+    Kind kind;
+    std::function<std::string()> bytes;
+    std::optional<Expected> loads;        // the points when the file loads
+    std::function<std::string()> message; // the message when it does not
+};
+
+std::string Repeat(char c, std::size_t n) {
+    return std::string(n, c);
+}
+
+// A literal's bytes, NUL bytes included.
+template <std::size_t N> std::string Bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+// Seismic lines i * 0.125 Hz at -20 dB, the last one at 0 dB.
+std::string MillionSeismicLines() {
+    std::string text;
+    text.reserve(kMillion * 16);
+    char line[40];
+    for (std::size_t i = 0; i < kMillion; ++i) {
+        std::snprintf(line, sizeof line, "%.3f\t%s\n", 0.125 * static_cast<double>(i),
+                      i + 1 == kMillion ? "0" : "-20");
+        text += line;
+    }
+    return text;
+}
+
+// Well lines from 1 Hz upwards at -40 dB.
+std::string MillionWellLines() {
+    std::string text;
+    text.reserve(kMillion * 16);
+    char line[40];
+    for (std::size_t i = 1; i <= kMillion; ++i) {
+        std::snprintf(line, sizeof line, "%zu\t-40\n", i);
+        text += line;
+    }
+    return text;
+}
+
+const double kMinus10dB = std::pow(10.0, -0.5);
+
+const FormCase kCases[] = {
+    {"WindowsLineEnds", Kind::Seismic, [] { return std::string("0\t-20\r\n10\t-10\r\n20\t0\r\n"); },
+     Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"WindowsLineEndsWell", Kind::Well,
+     [] { return std::string("0\t5\r\n10\t-20\r\n100\t-40\r\n"); },
+     Expected{2, {1.0, -1.0}, {2.0, -2.0}}, nullptr},
+    {"LoneCarriageReturns", Kind::Seismic, [] { return std::string("0\t-20\r10\t-10\r20\t0\r"); },
+     Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"ByteOrderMark", Kind::Seismic,
+     [] {
+         return std::string("\xEF\xBB\xBF"
+                            "0\t-20\n10\t0\n20\t-6\n");
+     },
+     std::nullopt,
+     [] {
+         return std::string("\"\xEF\xBB\xBF"
+                            "0\" is an invalid float");
+     }},
+    {"ByteOrderMarkWell", Kind::Well,
+     [] {
+         return std::string("\xEF\xBB\xBF"
+                            "10\t-20\n100\t-40\n");
+     },
+     std::nullopt,
+     [] {
+         return std::string("\"\xEF\xBB\xBF"
+                            "10\" is an invalid float");
+     }},
+    {"ByteOrderMarkWithWindowsLineEnds", Kind::Seismic,
+     [] {
+         return std::string("\xEF\xBB\xBF"
+                            "0\t-20\r\n10\t0\r\n");
+     },
+     std::nullopt,
+     [] {
+         return std::string("\"\xEF\xBB\xBF"
+                            "0\" is an invalid float");
+     }},
+    {"NoFinalLineBreak", Kind::Seismic, [] { return std::string("0\t-20\n10\t-10\n20\t0"); },
+     Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"NoFinalLineBreakWell", Kind::Well, [] { return std::string("10\t-20\r\n100\t-40"); },
+     Expected{2, {1.0, -1.0}, {2.0, -2.0}}, nullptr},
+    {"VeryLongIgnoredThirdWord", Kind::Seismic,
+     [] { return "0\t-20\t" + Repeat('x', kLongLine) + "\n10\t-10\n20\t0\n"; },
+     Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"VeryLongRunOfLeadingTabs", Kind::Seismic,
+     [] { return Repeat('\t', kLongLine) + "0\t-20\n10\t-10\n20\t0\n"; },
+     Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"VeryLongBlanksAroundANumber", Kind::Well,
+     [] { return Repeat(' ', kLongLine) + "10" + Repeat(' ', kLongLine) + "\t-20\n100\t-40\n"; },
+     Expected{2, {1.0, -1.0}, {2.0, -2.0}}, nullptr},
+    {"VeryLongFraction", Kind::Seismic,
+     [] { return "0." + Repeat('3', kLongLine) + "\t-20\n10\t-10\n20\t0\n"; },
+     Expected{3, {1.0 / 3.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"VeryLongNumberBeyondTheDoubleRange", Kind::Seismic,
+     [] { return "1" + Repeat('0', kLongLine) + "\t-20\n10\t0\n"; }, std::nullopt,
+     [] { return "\"1" + Repeat('0', kLongLine) + "\" is an invalid float"; }},
+    {"NulBytesAtWordEnds", Kind::Seismic,
+     [] {
+         return Bytes("\0"
+                      "0\0\t-20\n10\t\0-10\0\n20\t0\n");
+     },
+     Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"NulByteInsideAWord", Kind::Seismic,
+     [] {
+         return Bytes("0\t-20\n10\t-1\0"
+                      "0\n");
+     },
+     std::nullopt, [] { return std::string("\"-1\\00\" is an invalid float"); }},
+    {"LineOfOneNulByte", Kind::Well, [] { return Bytes("10\t-20\n\0\n100\t-40\n"); }, std::nullopt,
+     [] { return std::string("\"\\0\" is an invalid float"); }},
+    {"MillionLines", Kind::Seismic, MillionSeismicLines,
+     Expected{kMillion, {0.0, 0.1}, {0.125 * (kMillion - 1), 1.0}}, nullptr},
+    {"MillionLinesWell", Kind::Well, MillionWellLines, Expected{kMillion, {0.0, -2.0}, {6.0, -2.0}},
+     nullptr},
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FileForms : public ::testing::TestWithParam<FormCase> {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "nivra-forms-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        design_.Numbers = NumberLocale::Point();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string WriteFile(const std::string& bytes) {
+        const fs::path path = dir_ / "spectrum.txt";
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        EXPECT_EQ(fs::file_size(path), bytes.size());
+        return path.string();
+    }
+
+    fs::path dir_;
+    OperatorDesign design_;
+};
+
+void ExpectPoint(const ListPoint& got, const ListPoint& want, const char* which) {
+    EXPECT_NEAR(got.x, want.x, kRelativeTolerance * std::max(1.0, std::fabs(want.x))) << which;
+    EXPECT_NEAR(got.y, want.y, kRelativeTolerance * std::max(1.0, std::fabs(want.y))) << which;
+}
+
+TEST_P(FileForms, GiveTheExpectedPointsOrMessage) {
+    const FormCase& c = GetParam();
+    const std::string path = WriteFile(c.bytes());
+    const OperatorDesign before = design_;
+    std::optional<std::string> message;
+    try {
+        if (c.kind == Kind::Seismic) {
+            LoadSeismicSpectrum(design_, path);
+        } else {
+            LoadWellSpectrum(design_, path);
+        }
+    } catch (const UserError& e) {
+        message = e.what();
+    }
+
+    if (!c.loads) {
+        ASSERT_TRUE(message.has_value()) << "the file loaded";
+        EXPECT_EQ(*message, c.message());
+        EXPECT_TRUE(design_ == before) << "a refused file changed the design";
+        return;
+    }
+    ASSERT_FALSE(message.has_value()) << *message;
+    const PointList& list =
+        c.kind == Kind::Seismic ? design_.ListChartSource1 : design_.ListChartSource2;
+    ASSERT_EQ(list.Count(), c.loads->points);
+    ExpectPoint(list.Point(0), c.loads->first, "first point");
+    ExpectPoint(list.Point(list.Count() - 1), c.loads->last, "last point");
+    EXPECT_EQ(robustness::FirstNonFiniteList(design_), "");
+    if (c.kind == Kind::Seismic) {
+        const double lines = static_cast<double>(c.loads->points);
+        const double dt = 1.0 / (c.loads->last.x * 2.0);
+        EXPECT_DOUBLE_EQ(design_.SampleInterval, dt);
+        EXPECT_DOUBLE_EQ(design_.LengthEnd, lines * dt);
+        EXPECT_DOUBLE_EQ(design_.LengthStart, -(lines + 1.0) * dt);
+        EXPECT_EQ(design_.NormSeisAmpSpectrumSource.Count(), c.loads->points);
+    } else {
+        EXPECT_TRUE(design_.FilterWellChartSource == design_.ListChartSource2);
+        EXPECT_EQ(design_.RegressionLow, c.loads->first.x);
+        EXPECT_EQ(design_.RegressionHigh, c.loads->last.x);
+    }
+    EXPECT_EQ(design_.SeismicFileName, c.kind == Kind::Seismic ? path : "");
+    EXPECT_EQ(design_.WellFileName, c.kind == Kind::Well ? path : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FileForms, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FormCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The two million-line files together design an operator of two million
+// samples; every value is a number and the export holds every sample.
+TEST(FileFormsAtScale, MillionLinePairDesignsAnOperator) {
+    OperatorDesign d;
+    d.Numbers = NumberLocale::Point();
+    LoadWellSpectrumText(d, MillionWellLines(), "well.txt");
+    std::string seismic;
+    seismic.reserve(kMillion * 16);
+    char line[48];
+    for (std::size_t i = 0; i < kMillion; ++i) {
+        const double f = 0.125 * static_cast<double>(i);
+        std::snprintf(line, sizeof line, "%.3f\t%.4f\n", f, -30.0 + 25.0 * std::sin(f / 5000.0));
+        seismic += line;
+    }
+    LoadSeismicSpectrumText(d, seismic, "seismic.txt");
+    ASSERT_EQ(d.OperatorInTimeSource.Count(), 2 * kMillion);
+    ASSERT_EQ(d.BackTransformSource.Count(), kMillion);
+    EXPECT_EQ(robustness::FirstNonFiniteList(d), "");
+    EXPECT_EQ(d.OperatorSamples, static_cast<std::int64_t>(2 * kMillion));
+
+    const std::string file = BuildOperatorFile(d);
+    EXPECT_EQ(file.find("NaN"), std::string::npos);
+    EXPECT_EQ(file.find("INF"), std::string::npos);
+    std::size_t lines = 0;
+    for (std::size_t at = file.find("\r\n"); at != std::string::npos;
+         at = file.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    // The load's length lines enclose the whole time axis.
+    EXPECT_EQ(lines, 3 + 2 * kMillion);
+}
+
+} // namespace
+} // namespace nivra
