@@ -4,39 +4,90 @@
 
 #include <QObject>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace nivra::ui {
 
 namespace {
 
-// The invisible two-point graph along the bottom edge of the visible range
-// that the chart's area series fill down to. One per chart, kept in step with
-// both axes.
-QCPGraph* AreaBaseline(QCustomPlot* chart) {
-    static const char* const kBaselineProperty = "nivraAreaBaseline";
-    if (auto* existing = chart->property(kBaselineProperty).value<QCPGraph*>()) {
-        return existing;
-    }
-    auto* baseline = chart->addGraph();
-    baseline->setPen(Qt::NoPen);
-    baseline->setBrush(Qt::NoBrush);
-    baseline->removeFromLegend();
-    baseline->setSelectable(QCP::stNone);
-    baseline->setName(QStringLiteral("area baseline"));
-    chart->setProperty(kBaselineProperty, QVariant::fromValue(baseline));
+// A graph whose fill runs from its curve down to the bottom edge of the plot,
+// whatever the visible range. The region is filled column by column of
+// pixels: a polygon under a noisy curve of many thousand points makes the
+// rasteriser crawl, while one rectangle per pixel column draws at once and
+// covers exactly the same pixels.
+class AreaGraph : public QCPGraph {
+public:
+    AreaGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
 
-    auto follow = [chart, baseline] {
-        const QCPRange keys = chart->xAxis->range();
-        const double bottom = chart->yAxis->range().lower;
-        baseline->data()->set({QCPGraphData(keys.lower, bottom), QCPGraphData(keys.upper, bottom)},
-                              true);
-    };
-    QObject::connect(chart->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), baseline,
-                     follow);
-    QObject::connect(chart->yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), baseline,
-                     follow);
-    follow();
-    return baseline;
-}
+protected:
+    void drawFill(QCPPainter* painter, QVector<QPointF>* lines) const override {
+        if (brush().style() == Qt::NoBrush || lines->size() < 2 ||
+            keyAxis()->orientation() != Qt::Horizontal) {
+            return;
+        }
+        const QRect plot = keyAxis()->axisRect()->rect();
+        const int first = plot.left();
+        const int last = plot.right();
+        const double bottom = plot.bottom() + 1;
+        // The highest point (smallest pixel row) of the curve in each column.
+        std::vector<double> top(static_cast<std::size_t>(last - first + 1), bottom);
+        auto raise = [&](int column, double row) {
+            if (column >= first && column <= last) {
+                double& current = top[static_cast<std::size_t>(column - first)];
+                current = std::min(current, row);
+            }
+        };
+        for (qsizetype i = 1; i < lines->size(); ++i) {
+            QPointF from = lines->at(i - 1);
+            QPointF to = lines->at(i);
+            if (!std::isfinite(from.x()) || !std::isfinite(from.y()) || !std::isfinite(to.x()) ||
+                !std::isfinite(to.y())) {
+                continue;
+            }
+            if (from.x() > to.x()) {
+                std::swap(from, to);
+            }
+            if (to.x() < first || from.x() >= last + 1) {
+                continue;
+            }
+            const double slope =
+                to.x() > from.x() ? (to.y() - from.y()) / (to.x() - from.x()) : 0.0;
+            auto rowAt = [&](double x) { return from.y() + slope * (x - from.x()); };
+            const int begin = std::max(static_cast<int>(std::floor(from.x())), first);
+            const int end = std::min(static_cast<int>(std::floor(to.x())), last);
+            for (int column = begin; column <= end; ++column) {
+                // The segment's part inside this column; a line is highest at an end.
+                const double left = std::max(from.x(), static_cast<double>(column));
+                const double right = std::min(to.x(), static_cast<double>(column + 1));
+                raise(column, std::min(rowAt(left), rowAt(right)));
+            }
+        }
+
+        QVector<QRectF> columns;
+        columns.reserve(static_cast<qsizetype>(top.size()));
+        for (std::size_t i = 0; i < top.size();) {
+            const double row = std::max(std::round(top[i]), static_cast<double>(plot.top()));
+            std::size_t next = i + 1;
+            while (next < top.size() &&
+                   std::max(std::round(top[next]), static_cast<double>(plot.top())) == row) {
+                ++next;
+            }
+            if (row < bottom) {
+                columns.append(QRectF(first + static_cast<double>(i), row,
+                                      static_cast<double>(next - i), bottom - row));
+            }
+            i = next;
+        }
+        painter->save();
+        painter->setAntialiasing(false);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(brush());
+        painter->drawRects(columns.constData(), static_cast<int>(columns.size()));
+        painter->restore();
+    }
+};
 
 void NameOrHide(QCPGraph* graph, const QString& name) {
     graph->setName(name);
@@ -102,11 +153,9 @@ QCPGraph* AddLineSeries(QCustomPlot* chart, const QPen& pen, const QString& name
 
 QCPGraph* AddAreaSeries(QCustomPlot* chart, const QBrush& brush, const QPen& outline,
                         const QString& name) {
-    QCPGraph* baseline = AreaBaseline(chart);
-    auto* area = chart->addGraph();
+    auto* area = new AreaGraph(chart->xAxis, chart->yAxis);
     area->setPen(outline);
     area->setBrush(brush);
-    area->setChannelFillGraph(baseline);
     area->setAdaptiveSampling(true);
     area->setSelectable(QCP::stNone);
     NameOrHide(area, name);

@@ -328,11 +328,22 @@ void MainCharts::Refresh() {
                                         charts.begin());
     };
 
-    for (Feed& feed : feeds_) {
+    for (std::size_t i = 0; i < feeds_.size(); ++i) {
+        Feed& feed = feeds_[i];
         if (feed.shown && feed.revision == feed.list->Revision()) {
             continue;
         }
-        SetGraphData(feed.graph, *feed.list);
+        // Two series of one list share one copy of its points.
+        const auto twin = std::find_if(
+            feeds_.begin(), feeds_.begin() + static_cast<std::ptrdiff_t>(i),
+            [&feed](const Feed& other) {
+                return other.list == feed.list && other.revision == feed.list->Revision();
+            });
+        if (twin != feeds_.begin() + static_cast<std::ptrdiff_t>(i)) {
+            feed.graph->setData(twin->graph->data());
+        } else {
+            SetGraphData(feed.graph, *feed.list);
+        }
         feed.revision = feed.list->Revision();
         feed.shown = true;
         dirty[indexOf(feed.graph->parentPlot())] = true;

@@ -6,6 +6,7 @@
 #include "support/main_window_harness.h"
 
 #include "ui/chart_series.h"
+#include "ui/chart_style.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -467,6 +468,62 @@ private Q_SLOTS:
         VERIFY_RANGE(chart->yAxis->range(), (QCPRange(valueShift, 1.0 + valueShift)));
         VERIFY_RANGE(form.Chart1->xAxis->range(), chart->xAxis->range());
         QVERIFY(!form.PopupMenu1->isVisible());
+    }
+
+    void areasFillDownToTheBottomOfTheVisibleRange_data() {
+        QTest::addColumn<int>("panRows"); // how far the view is panned down before drawing
+        QTest::newRow("full view") << 0;
+        // Panned so far that amplitude 0 lies well above the plot's bottom edge.
+        QTest::newRow("zero above the bottom") << 120;
+    }
+
+    void areasFillDownToTheBottomOfTheVisibleRange() {
+        QFETCH(int, panRows);
+        MainWindowFixture fixture;
+        fixture.LoadExamplePair();
+        QCustomPlot* chart = fixture.Form1().Chart1;
+        fixture.Form1().RestoreFullView(chart);
+        if (panRows != 0) {
+            const QPoint from = PlotCentre(chart);
+            Drag(chart, Qt::LeftButton, Qt::AltModifier, from, {from - QPoint(0, panRows)});
+            chart->replot();
+            QVERIFY(chart->yAxis->coordToPixel(0.0) < chart->axisRect()->bottom() - 20);
+        }
+        const QImage picture = chart->toPixmap(chart->width(), chart->height()).toImage();
+        const QRect plot = chart->axisRect()->rect();
+        const QColor sky = ChartColour(nivra::kSkyBlue, 64);
+        // Sky blue at 191/255 over white.
+        const QColor expected(qRound(sky.red() * sky.alphaF() + 255 * (1 - sky.alphaF())),
+                              qRound(sky.green() * sky.alphaF() + 255 * (1 - sky.alphaF())),
+                              qRound(sky.blue() * sky.alphaF() + 255 * (1 - sky.alphaF())));
+        constexpr int kColourTolerance = 3;
+        auto isFill = [&expected](const QColor& colour) {
+            return std::abs(colour.red() - expected.red()) <= kColourTolerance &&
+                   std::abs(colour.green() - expected.green()) <= kColourTolerance &&
+                   std::abs(colour.blue() - expected.blue()) <= kColourTolerance;
+        };
+        // A grid line may cross one of the rows looked at, not all of them.
+        auto filledNear = [&](int column, int row) {
+            for (int offset = 0; offset < 5; ++offset) {
+                if (isFill(picture.pixelColor(column, row + offset))) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        int filledColumns = 0;
+        for (int column = plot.left() + 10; column < plot.right() - 10; column += 17) {
+            filledColumns += filledNear(column, plot.bottom() - 5) ? 1 : 0;
+            if (panRows == 0) {
+                // Above the curve's highest point nothing is filled.
+                QVERIFY(!filledNear(column, plot.top()));
+            }
+        }
+        const int sampled = (plot.width() - 20 + 16) / 17;
+        // Grid lines may cross a sampled pixel; nearly every column is filled.
+        QVERIFY2(
+            filledColumns >= sampled - 2,
+            qPrintable(QStringLiteral("%1 of %2 columns filled").arg(filledColumns).arg(sampled)));
     }
 
     void copiesTheDesignChartAsAVectorPicture() {
