@@ -71,5 +71,9 @@ endef
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/nivra_bench
 
+# The README's picture: the real windows, offscreen, with the example pair loaded.
+screenshot: build
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/nivra_screenshot docs/workbench.png
+
 clean:
 	rm -rf $(BUILD)

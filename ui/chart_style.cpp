@@ -15,6 +15,8 @@ namespace {
 constexpr int kLegendTransparency = 64;
 constexpr int kLegendMarginX = 4;
 constexpr int kLegendMarginY = 10;
+constexpr double kSmallestLegendPoints = 6.0;
+constexpr QSize kLegendIconSize(22, 10);
 
 void StyleAxis(QCPAxis* axis) {
     axis->setSubTicks(false);
@@ -57,6 +59,12 @@ QCustomPlot* CreateChart(QWidget* parent, const QString& title, const QString& l
     chart->legend->setVisible(true);
     chart->legend->setBrush(QBrush(legendColour));
     chart->legend->setTextColor(palette.color(QPalette::ToolTipText));
+    // A compact legend: the charts are small and it sits inside the plot.
+    QFont legendFont = chart->font();
+    legendFont.setPointSizeF(std::max(legendFont.pointSizeF() - 1.0, kSmallestLegendPoints));
+    chart->legend->setFont(legendFont);
+    chart->legend->setIconSize(kLegendIconSize);
+    chart->legend->setRowSpacing(0);
     chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     chart->axisRect()->insetLayout()->setMargins(
         QMargins(kLegendMarginX, kLegendMarginY, kLegendMarginX, kLegendMarginY));
