@@ -6,8 +6,13 @@ CMAKE_FLAGS ?=
 # tests inside `make test`, and the whole suite for `make test-sanitize`.
 ASAN_ENGINE_BUILD ?= build-asan-engine
 SANITIZE_BUILD ?= build-sanitize
-SANITIZE_ENV = ASAN_OPTIONS=check_initialization_order=1:detect_stack_use_after_return=1 \
-	UBSAN_OPTIONS=print_stacktrace=1
+SANITIZE_ASAN = check_initialization_order=1:detect_stack_use_after_return=1
+SANITIZE_ENV = ASAN_OPTIONS=$(SANITIZE_ASAN) UBSAN_OPTIONS=print_stacktrace=1
+# The workbench tests also meet leaks inside Qt: full malloc stacks let the
+# suppressions name Qt's own frames only.
+SANITIZE_GUI_ENV = ASAN_OPTIONS=$(SANITIZE_ASAN):fast_unwind_on_malloc=0 \
+	UBSAN_OPTIONS=print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan-suppressions.txt
 # libFuzzer runs (`make fuzz`): seconds per target; crashes land in $(FUZZ_BUILD).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -49,7 +54,7 @@ test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVRA_SANITIZE=ON \
 		-DNIVRA_BUILD_BENCH=OFF
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
-	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZE_ENV) ctest --output-on-failure -j$(JOBS)
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZE_GUI_ENV) ctest --output-on-failure -j$(JOBS)
 
 # Each target fuzzes for FUZZ_SECONDS, starting from its seed corpus in
 # tests/fuzz/corpus/<target>/; new inputs go to $(FUZZ_BUILD)/corpus/<target>/.
