@@ -4,6 +4,7 @@
 #include "ui/chart_series.h"
 #include "ui/chart_style.h"
 #include "ui/main_window.h"
+#include "ui/nivra_application.h"
 #include "ui/plot_widgets.h"
 #include "ui/threshold_drag.h"
 #include "ui/zoom_rule.h"
@@ -156,7 +157,8 @@ void MainCharts::BuildChart3() {
 
     form_.PopupMenu1 = new QMenu(chart);
     form_.MenuItem1 = form_.PopupMenu1->addAction(QStringLiteral("Copy to clipboard (vector)"));
-    QObject::connect(form_.MenuItem1, &QAction::triggered, &form_, &TForm1::MenuItem1Click);
+    QObject::connect(form_.MenuItem1, &QAction::triggered, &form_,
+                     [this] { NivraApplication::RunHandler([this] { form_.MenuItem1Click(); }); });
     // The right button pans this chart; a right click without a pan opens the menu.
     chart->setContextMenuPolicy(Qt::PreventContextMenu);
 }
@@ -179,7 +181,8 @@ void MainCharts::BuildChart4() {
 
     form_.PopupMenu2 = new QMenu(chart);
     form_.MenuItem2 = form_.PopupMenu2->addAction(QStringLiteral("Copy to clipboard (vector)"));
-    QObject::connect(form_.MenuItem2, &QAction::triggered, &form_, &TForm1::MenuItem2Click);
+    QObject::connect(form_.MenuItem2, &QAction::triggered, &form_,
+                     [this] { NivraApplication::RunHandler([this] { form_.MenuItem2Click(); }); });
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(chart, &QWidget::customContextMenuRequested, &form_,
                      [this](const QPoint& position) {
@@ -260,7 +263,10 @@ void MainCharts::BuildTools() {
         {DraggableLine{Qt::Horizontal, [&design] { return design.AmplitudeThreshold; },
                        [&design](double y) { design.AmplitudeThreshold = y; }}},
         Qt::SizeVerCursor);
-    drag1->AfterMouseUp = [this] { form_.ChartToolset1DataPointDragTool1AfterMouseUp(); };
+    drag1->AfterMouseUp = [this] {
+        NivraApplication::RunHandler(
+            [this] { form_.ChartToolset1DataPointDragTool1AfterMouseUp(); });
+    };
 
     auto* drag2 =
         new ThresholdDrag(form_.Chart2,
@@ -269,7 +275,9 @@ void MainCharts::BuildTools() {
                            DraggableLine{Qt::Vertical, [&design] { return design.RegressionHigh; },
                                          [&design](double x) { design.RegressionHigh = x; }}},
                           Qt::SizeHorCursor);
-    drag2->AfterMouseUp = [this] { form_.OnAfterMouseUpChart2(); };
+    drag2->AfterMouseUp = [this] {
+        NivraApplication::RunHandler([this] { form_.OnAfterMouseUpChart2(); });
+    };
 
     auto* drag4 =
         new ThresholdDrag(form_.Chart4,
@@ -279,7 +287,9 @@ void MainCharts::BuildTools() {
                                          [&design](double x) { design.LengthEnd = x; }}},
                           Qt::SizeHorCursor);
     drag4->OnDrag = [this](double time) { form_.ondrag(time); };
-    drag4->AfterMouseUp = [this] { form_.Chart4MouseUp(); };
+    drag4->AfterMouseUp = [this] {
+        NivraApplication::RunHandler([this] { form_.Chart4MouseUp(); });
+    };
 
     drags_ = {drag1, drag2, drag4};
     for (ThresholdDrag* drag : drags_) {

@@ -10,6 +10,7 @@
 #include "ui/glyphs.h"
 #include "ui/image_save.h"
 #include "ui/main_charts.h"
+#include "ui/nivra_application.h"
 #include "ui/options_window.h"
 #include "ui/plot_widgets.h"
 #include "ui/qc_window.h"
@@ -116,7 +117,9 @@ void TForm1::BuildCommandBar() {
     int number = 1;
     for (const auto& [button, handler] : handlers) {
         button->setObjectName(QStringLiteral("SpeedButton%1").arg(number++));
-        connect(button, &QToolButton::clicked, this, handler);
+        connect(button, &QToolButton::clicked, this, [this, handler = handler] {
+            NivraApplication::RunHandler([&] { (this->*handler)(); });
+        });
     }
 }
 

@@ -28,6 +28,19 @@ bool NivraApplication::notify(QObject* receiver, QEvent* event) {
     return true;
 }
 
+void NivraApplication::RunHandler(const std::function<void()>& handler) {
+    NivraApplication* application = Instance();
+    if (application == nullptr) {
+        handler();
+        return;
+    }
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        application->ReportUncaughtError(QString::fromStdString(error.what()));
+    }
+}
+
 void NivraApplication::ReportUncaughtError(const QString& message) {
     Q_EMIT ErrorReported(message);
     // A second error while the report is open (from an event its dialog

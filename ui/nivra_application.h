@@ -27,6 +27,14 @@ public:
     // Shows message through the error report; continue or end.
     void ReportUncaughtError(const QString& message);
 
+    // Runs an event handler of the application; an error escaping it goes to
+    // the error report right where the handler was called. Handlers bound to
+    // widget signals and event filters run through this, so an error never
+    // unwinds through the toolkit's own frames, which are built without
+    // exception support and would leak what they hold. Without a
+    // NivraApplication the error propagates to the caller.
+    static void RunHandler(const std::function<void()>& handler);
+
     // The user chose to end the application at an error report.
     bool EndRequested() const { return endRequested_; }
 

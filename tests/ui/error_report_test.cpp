@@ -96,6 +96,37 @@ private Q_SLOTS:
         QCOMPARE(fixture.bench->Form2->Edit1->text(), QString::number(kExampleOperatorSamples));
     }
 
+    void aRunFailingAtADragReleaseIsReported() {
+        MainWindowFixture fixture;
+        fixture.LoadExamplePair();
+        TForm1& form = fixture.Form1();
+        QCustomPlot* chart = form.Chart1;
+        fixture.bench->Form2->Edit2->setText(QStringLiteral("1e999"));
+        const int row = static_cast<int>(
+            std::lround(chart->yAxis->coordToPixel(fixture.Design().AmplitudeThreshold)));
+        const int column = PlotCentre(chart).x();
+        const double target = chart->yAxis->pixelToCoord(row - 20);
+
+        Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, row),
+             {QPoint(column, row - 20)});
+
+        QCOMPARE(fixture.seam.errors.size(), 1);
+        QCOMPARE(fixture.Design().AmplitudeThreshold, target);
+        QVERIFY(!chart->testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(form.Chart4LineSeries2->dataCount(), 0);
+
+        // A good Beta and the next release repair everything.
+        fixture.bench->Form2->Edit2->setText(QStringLiteral("50"));
+        const int again = static_cast<int>(
+            std::lround(chart->yAxis->coordToPixel(fixture.Design().AmplitudeThreshold)));
+        Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, again),
+             {QPoint(column, again + 10)});
+        QCOMPARE(fixture.seam.errors.size(), 1);
+        QCOMPARE(form.Chart4LineSeries2->dataCount(),
+                 static_cast<int>(fixture.Design().TaperSource.Count()));
+        QVERIFY(fixture.Design().TaperSource.Count() > 0);
+    }
+
     void aSeismicLoadWhoseRunFailsStillShowsTheSampleCount() {
         MainWindowFixture fixture;
         fixture.bench->Form2->Edit2->setText(QStringLiteral("x"));

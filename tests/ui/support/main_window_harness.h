@@ -135,8 +135,8 @@ inline void Drag(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers 
 #define NIVRA_UI_TEST_MAIN(TestClass)                                                              \
     int main(int argc, char** argv) {                                                              \
         QApplication::setApplicationName(QStringLiteral("NIVRA"));                                 \
+        QApplication::setAttribute(Qt::AA_Use96Dpi, true);                                         \
         nivra::ui::NivraApplication application(argc, argv);                                       \
-        application.setAttribute(Qt::AA_Use96Dpi, true);                                           \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }
