@@ -1,5 +1,6 @@
 #include "ui/about_window.h"
 
+#include "ui/nivra_application.h"
 #include "ui/wavelet_picture.h"
 #include "ui/window_placement.h"
 
@@ -78,7 +79,9 @@ TForm5::TForm5(Workbench& workbench, QWidget* parent) : QDialog(parent), workben
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setGeometry(325, 336, 75, 25);
-    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+    // Through the error report, so nothing unwinds through the toolkit's frames.
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { Button1Click(); }); });
 }
 
 void TForm5::Label1Click() {
@@ -96,7 +99,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
             Label1->rect().contains(mouse->position().toPoint())) {
-            Label1Click();
+            NivraApplication::RunHandler([this] { Label1Click(); });
             return true;
         }
     }

@@ -4,6 +4,7 @@
 #include "engine/processing_report.h"
 #include "ui/dialog_seam.h"
 #include "ui/main_window.h"
+#include "ui/nivra_application.h"
 #include "ui/window_placement.h"
 #include "ui/workbench.h"
 
@@ -41,8 +42,11 @@ TForm3::TForm3(Workbench& workbench, QWidget* parent) : QDialog(parent), workben
     setTabOrder(Memo1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm3::BitBtn2Click);
+    // Through the error report, so nothing unwinds through the toolkit's frames.
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { BitBtn2Click(); }); });
 }
 
 void TForm3::ShowReportFor(const OperatorDesign& design, const QString& sampleCountText) {

@@ -3,6 +3,7 @@
 
 #include "support/windows_harness.h"
 
+#include "engine/user_error.h"
 #include "ui/about_window.h"
 #include "ui/main_window.h"
 
@@ -99,6 +100,16 @@ private Q_SLOTS:
         QVERIFY(w.isVisible()); // the window does not change
         QTest::mouseClick(w.Label1, Qt::RightButton);
         QCOMPARE(opened_.size(), 1);
+    }
+
+    void aLinkThatCannotBeOpenedGoesToTheErrorReport() {
+        TForm5& w = About();
+        const QString message = QStringLiteral("No browser to open the address");
+        w.OpenUrl = [&message](const QUrl&) { throw nivra::UserError(message.toStdString()); };
+        fx_->bench->Form1->SpeedButton8Click();
+        QTest::mouseClick(w.Label1, Qt::LeftButton);
+        QCOMPARE(fx_->dialogs.errors, QStringList{message});
+        QVERIFY(w.isVisible());
     }
 
     void helpAboutShowsAndOkHides() {
