@@ -4,18 +4,22 @@
 #include "engine/operator_design.h"
 #include "ui/chart_style.h"
 #include "ui/main_window.h"
+#include "ui/nivra_application.h"
 #include "ui/qc_window.h"
 #include "ui/window_placement.h"
 #include "ui/workbench.h"
 
 #include "ui/plot_widgets.h"
 #include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <array>
@@ -30,12 +34,69 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& text) {
     return edit;
 }
 
-// The two radio items side by side, each in its half of the group's client area.
+// The smallest font the polarity texts shrink to, in points.
+constexpr qreal kSmallestRadioPointSize = 6.0;
+constexpr qreal kRadioPointStep = 0.5;
+
+// The width a radio button needs to show its whole text in font.
+int RadioWidthIn(const QRadioButton* button, const QFont& font) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.fontMetrics = QFontMetrics(font);
+    const QSize text =
+        button->style()
+            ->itemTextRect(option.fontMetrics, QRect(), Qt::TextShowMnemonic, false, button->text())
+            .size();
+    return button->style()->sizeFromContents(QStyle::CT_RadioButton, &option, text, button).width();
+}
+
+// The columns are fixed, the texts are not: the buttons' font as it is when
+// both texts fit their columns, else the largest smaller one in which they do.
+QFont FontFittingColumns(const QRadioButton* left, const QRadioButton* right, int leftWidth,
+                         int rightWidth) {
+    QFont font = left->font();
+    const auto fits = [&](const QFont& candidate) {
+        return RadioWidthIn(left, candidate) <= leftWidth &&
+               RadioWidthIn(right, candidate) <= rightWidth;
+    };
+    if (fits(font)) {
+        return font;
+    }
+    if (font.pointSizeF() > 0) {
+        for (qreal size = font.pointSizeF() - kRadioPointStep; size >= kSmallestRadioPointSize;
+             size -= kRadioPointStep) {
+            font.setPointSizeF(size);
+            if (fits(font)) {
+                return font;
+            }
+        }
+        font.setPointSizeF(kSmallestRadioPointSize);
+        return font;
+    }
+    // A font given in pixels shrinks pixel by pixel, down to the same height.
+    const int smallest =
+        QFontInfo(QFont(font.family(), static_cast<int>(kSmallestRadioPointSize))).pixelSize();
+    for (int size = font.pixelSize() - 1; size >= smallest; --size) {
+        font.setPixelSize(size);
+        if (fits(font)) {
+            return font;
+        }
+    }
+    font.setPixelSize(std::max(1, smallest));
+    return font;
+}
+
+// The two radio items side by side, each in its half of the group's client
+// area, in a font in which both texts show whole.
 void PlaceRadioColumns(QGroupBox* group, QRadioButton* left, QRadioButton* right) {
     const QPoint origin = GroupClientOrigin(group);
     const int clientWidth = group->width() - 2 * origin.x();
     const int clientHeight = group->height() - origin.y() - origin.x();
     const int column = clientWidth / 2;
+    const QFont font = FontFittingColumns(left, right, column, clientWidth - column);
+    left->setFont(font);
+    right->setFont(font);
     const int rowHeight = std::max(left->sizeHint().height(), right->sizeHint().height());
     const int top = std::max(0, (clientHeight - rowHeight) / 2);
     PlaceInGroup(group, left, QRect(0, top, column, rowHeight));
@@ -104,16 +165,23 @@ TForm2::TForm2(Workbench& workbench, QWidget* parent) : QDialog(parent), workben
     OperatorDesign& design = workbench_.Form1->Design();
     design.BetaText = Edit2->text().toStdString();
     design.Polarity = Polarity::PolarityUSA;
+    // Handlers run through the error report, so an error stops where it was
+    // thrown and never unwinds through the toolkit's frames.
     connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& text) {
-        workbench_.Form1->Design().BetaText = text.toStdString();
+        NivraApplication::RunHandler(
+            [&] { workbench_.Form1->Design().BetaText = text.toStdString(); });
     });
     connect(RadioGroup1Item1, &QRadioButton::toggled, this, [this](bool europe) {
-        workbench_.Form1->Design().Polarity =
-            europe ? Polarity::PolarityEurope : Polarity::PolarityUSA;
+        NivraApplication::RunHandler([&] {
+            workbench_.Form1->Design().Polarity =
+                europe ? Polarity::PolarityEurope : Polarity::PolarityUSA;
+        });
     });
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { BitBtn2Click(); }); });
 }
 
 void TForm2::BitBtn1Click() {

@@ -13,11 +13,14 @@
 #include "ui/window_placement.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <array>
@@ -146,6 +149,34 @@ private Q_SLOTS:
         QVERIFY(w.RadioGroup1->rect().contains(w.RadioGroup1Item1->geometry()));
     }
 
+    void polarityTextsShowWholeInTheirColumns_data() {
+        QTest::addColumn<int>("item");
+        QTest::newRow("USA") << 0;
+        QTest::newRow("Europe") << 1;
+    }
+    void polarityTextsShowWholeInTheirColumns() {
+        QFETCH(int, item);
+        TForm2& w = Options();
+        QRadioButton* button = item == 0 ? w.RadioGroup1Item0 : w.RadioGroup1Item1;
+        // Where the style draws the text: the button's rectangle less the
+        // indicator and its spacing.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+        const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
+        QVERIFY2(
+            textWidth <= contents.width(),
+            qPrintable(
+                QStringLiteral("text %1 px, room %2 px").arg(textWidth).arg(contents.width())));
+        QVERIFY(button->sizeHint().width() <= button->width());
+        QVERIFY(w.RadioGroup1->rect().contains(button->geometry()));
+        // One font for both items, never larger than the window's.
+        QCOMPARE(button->font(), w.RadioGroup1Item0->font());
+        QVERIFY(QFontInfo(button->font()).pixelSize() <= QFontInfo(w.font()).pixelSize());
+    }
+
     void tabGoesThroughTheGroupsThenTheButtonsThenThePolarity() {
         TForm2& w = Options();
         const QList<QWidget*> expected = {
@@ -263,6 +294,21 @@ private Q_SLOTS:
         QCOMPARE(fx_->dialogs.errors, QStringList{QStringLiteral("\"4.5\" is an invalid integer")});
         QVERIFY(w.isVisible());
         QCOMPARE(fx_->Design().KaiserBeta, 50);
+    }
+
+    void enterWithABadNumberGoesToTheErrorReport() {
+        fx_->LoadExamplePair();
+        TForm2& w = Options();
+        fx_->bench->Form1->SpeedButton4Click();
+        Retype(w.Edit1, QStringLiteral("sixty"));
+        const double lengthEnd = fx_->Design().LengthEnd;
+        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        QCOMPARE(fx_->dialogs.errors,
+                 QStringList{QStringLiteral("\"sixty\" is an invalid integer")});
+        // Steps 1 to 5 done: the window is hidden; the length stays.
+        QVERIFY(!w.isVisible());
+        QCOMPARE(fx_->Design().LengthEnd, lengthEnd);
+        QCOMPARE(w.Edit1->text(), QStringLiteral("sixty"));
     }
 
     void badSampleCountStopsAtStepSix_data() {
