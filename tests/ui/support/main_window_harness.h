@@ -30,6 +30,7 @@ public:
     // Answers for the next dialogs, in order; nullopt stands for Cancel.
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> pictureAnswers;
     QStringList openStartFolders;
     QStringList messages;
     QStringList errors;
@@ -41,7 +42,7 @@ public:
     }
     std::optional<QString> SaveFile(QWidget*) override { return Next(saveAnswers, "save"); }
     std::optional<QString> SavePicture(QWidget*, const QStringList&) override {
-        throw std::logic_error("unexpected save-picture dialog");
+        return Next(pictureAnswers, "save-picture");
     }
     void ShowMessage(QWidget*, const QString& text) override { messages << text; }
     bool ReportError(const QString& message) override {
