@@ -119,7 +119,8 @@ std::vector<double> NormaliseOperator(OperatorDesign& design) {
 }
 
 // Step 11: only the real parts of the inverse transform are kept.
-void FillTimeOperator(OperatorDesign& design, const ComplexArray& timeSeries, std::size_t n) {
+void FillTimeOperator(OperatorDesign& design, const std::vector<double>& timeSeries,
+                      std::size_t n) {
     const double dt = design.SampleInterval;
     // The earliest time, -(N + 1) dt, is the largest in size; a tiny last
     // frequency makes dt so large that it leaves the double range.
@@ -127,7 +128,7 @@ void FillTimeOperator(OperatorDesign& design, const ComplexArray& timeSeries, st
     PointList& time = design.OperatorInTimeSource;
     time.Reserve(2 * n);
     for (std::size_t k = 0; k < 2 * n; ++k) {
-        time.Add(TimeOperatorTime(k, n, dt), timeSeries[TimeOperatorBin(k, n)].real(), kRed);
+        time.Add(TimeOperatorTime(k, n, dt), timeSeries[TimeOperatorBin(k, n)], kRed);
     }
     // The chart's range is that of the operator before windowing.
     design.TimeChartTop = time.MaxY();
@@ -162,21 +163,23 @@ void FillTaper(OperatorDesign& design, const std::vector<double>& weights) {
 
 // Step 15: the time samples in list order, transformed forward; the inverse
 // transform's 1 / L and this one's missing scaling cancel, so the magnitudes
-// stay on the scale of the normalised raw operator.
-void FillBackTransform(OperatorDesign& design, ComplexArray& work, std::size_t n) {
+// stay on the scale of the normalised raw operator. The samples are real, so
+// only the lower half of the spectrum is computed.
+void FillBackTransform(OperatorDesign& design, std::vector<double>& samples, std::size_t n) {
     const auto& time = design.OperatorInTimeSource.Points();
+    samples.resize(time.size());
     for (std::size_t k = 0; k < time.size(); ++k) {
-        work[k] = {time[k].y, 0.0};
+        samples[k] = time[k].y;
     }
-    ForwardTransform(work);
+    const ComplexArray bins = ForwardTransformOfReal(samples);
     const double step = design.FrequencyStep;
     // The highest frequency, (N - 1) * FrequencyStep, must stay a number.
     CheckedResult(static_cast<double>(n - 1) * step);
     PointList& back = design.BackTransformSource;
     back.Reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const double re = work[i].real();
-        const double im = work[i].imag();
+        const double re = bins[i].real();
+        const double im = bins[i].imag();
         back.Add(static_cast<double>(i) * step, CheckedResult(std::sqrt(re * re + im * im)), kRed);
     }
 }
@@ -249,12 +252,11 @@ void RecomputeDesign(OperatorDesign& design, const DesignRunHooks& hooks) {
     FillWellTrend(design, exponent);   // step 7
     FillRawOperator(design);           // step 8
 
-    // Work arrays of the run live in this scope only. The design spectrum's
-    // array is reused for the spectrum check of step 15.
-    ComplexArray work = BuildDesignSpectrum(NormaliseOperator(design), phase); // steps 9, 10
-
-    InverseTransform(work); // step 11
-    FillTimeOperator(design, work, n);
+    // Work arrays of the run live in this scope only. The time series' array
+    // is reused for the samples of step 15.
+    std::vector<double> timeSeries = InverseTransformRealPart(
+        BuildDesignSpectrum(NormaliseOperator(design), phase)); // steps 9, 10, 11
+    FillTimeOperator(design, timeSeries, n);
 
     design.OperatorSamples = OperatorSampleCount(design.LengthEnd, design.SampleInterval); // 12
     if (hooks.OnOperatorSamples) {
@@ -266,8 +268,8 @@ void RecomputeDesign(OperatorDesign& design, const DesignRunHooks& hooks) {
     ApplyWindowAndPolarity(design, weights);
     FillTaper(design, weights); // step 14
 
-    FillBackTransform(design, work, n); // step 15
-    ComputeQcSpectra(design);           // step 16
-} // step 17: work and weights are released here, also when a step throws
+    FillBackTransform(design, timeSeries, n); // step 15
+    ComputeQcSpectra(design);                 // step 16
+} // step 17: the work arrays are released here, also when a step throws
 
 } // namespace nivra

@@ -76,6 +76,33 @@ TEST_P(TransformLengths, ForwardAfterInverseReturnsTheInput) {
     ExpectNear(out, in, Tolerance(in));
 }
 
+TEST_P(TransformLengths, InverseRealPartIsTheRealPartOfTheInverseDft) {
+    const std::vector<Complex> in = Signal(GetParam());
+    const std::vector<double> out = InverseTransformRealPart(in);
+    const std::vector<Complex> expected = DirectDft(in, +1);
+    ASSERT_EQ(out.size(), expected.size());
+    const double tolerance = Tolerance(expected);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        EXPECT_NEAR(out[i], expected[i].real(), tolerance) << "sample " << i;
+    }
+}
+
+TEST_P(TransformLengths, ForwardOfRealIsTheLowerHalfOfTheDft) {
+    const std::size_t L = GetParam();
+    std::vector<double> samples(L);
+    std::vector<Complex> asComplex(L);
+    const std::vector<Complex> signal = Signal(L);
+    for (std::size_t i = 0; i < L; ++i) {
+        samples[i] = signal[i].real();
+        asComplex[i] = samples[i];
+    }
+    const std::vector<Complex> out = ForwardTransformOfReal(samples);
+    std::vector<Complex> expected = DirectDft(asComplex, -1);
+    const double tolerance = Tolerance(expected);
+    expected.resize(L / 2 + 1);
+    ExpectNear(out, expected, tolerance);
+}
+
 // Primes, odd composites, twice a prime (the design's 2N), powers of two.
 INSTANTIATE_TEST_SUITE_P(Transforms, TransformLengths,
                          ::testing::Values(1u, 2u, 3u, 5u, 6u, 7u, 9u, 11u, 13u, 15u, 17u, 31u, 64u,
@@ -87,6 +114,11 @@ TEST(Transforms, EmptyInputIsLeftAlone) {
     ForwardTransform(v);
     InverseTransform(v);
     EXPECT_TRUE(v.empty());
+}
+
+TEST(Transforms, EmptyRealInputGivesNothing) {
+    EXPECT_TRUE(InverseTransformRealPart({}).empty());
+    EXPECT_TRUE(ForwardTransformOfReal({}).empty());
 }
 
 TEST(Transforms, NonFiniteInputIsRefusedAndLeftUnchanged) {
@@ -105,6 +137,37 @@ TEST(Transforms, NonFiniteInputIsRefusedAndLeftUnchanged) {
 TEST(Transforms, SumBeyondTheDoubleRangeOverflows) {
     std::vector<Complex> v = {1e308, 1e308, 1e308};
     testing::ExpectUserError([&] { ForwardTransform(v); }, "Floating point overflow");
+}
+
+// Even lengths go through the half-length transform, odd ones through the full
+// one: both refuse what the full transforms refuse.
+TEST(Transforms, RealTransformsRefuseNonFiniteInput) {
+    for (std::size_t L : {5u, 6u}) {
+        for (double bad :
+             {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+            std::vector<Complex> spectrum(L, 1.0);
+            spectrum[L - 1] = {0.5, bad};
+            testing::ExpectUserError([&] { InverseTransformRealPart(spectrum); },
+                                     "Invalid floating point operation");
+            std::vector<double> samples(L, 1.0);
+            samples[1] = bad;
+            testing::ExpectUserError([&] { ForwardTransformOfReal(samples); },
+                                     "Invalid floating point operation");
+        }
+    }
+}
+
+// The sums run unscaled, as in the full transforms, so the inverse of a
+// spectrum near the top of the double range overflows there as well.
+TEST(Transforms, RealTransformSumsBeyondTheDoubleRangeOverflow) {
+    for (std::size_t L : {5u, 6u}) {
+        testing::ExpectUserError([&] { ForwardTransformOfReal(std::vector<double>(L, 1e308)); },
+                                 "Floating point overflow");
+        std::vector<Complex> spectrum(L, 1e308);
+        testing::ExpectUserError([&] { InverseTransform(spectrum); }, "Floating point overflow");
+        testing::ExpectUserError([&] { InverseTransformRealPart(spectrum); },
+                                 "Floating point overflow");
+    }
 }
 
 } // namespace
