@@ -1,6 +1,7 @@
 #include "engine/fft_plan_cache.h"
 
 #include "engine/user_error.h"
+#include "engine/vector_registers.h"
 
 #include <alglibinternal.h>
 
@@ -100,6 +101,7 @@ void FftPlan::Run() {
     if (length_ == 1) {
         return;
     }
+    ClearUpperVectorRegisters();
     CallCore(
         [](alglib_impl::ae_state* state, void* context) {
             auto* library = static_cast<Library*>(context);
