@@ -6,7 +6,6 @@
 #include "engine/qc_spectra.h"
 #include "engine/transforms.h"
 #include "engine/user_error.h"
-#include "engine/vector_registers.h"
 
 #include <cmath>
 #include <limits>
@@ -243,8 +242,6 @@ void RecomputeDesign(OperatorDesign& design, const DesignRunHooks& hooks) {
     if (n > kMaximumSpectrumPoints) {
         throw UserError("The seismic spectrum has too many points to design an operator");
     }
-
-    ClearUpperVectorRegisters(); // the run is long stretches of plain SSE code
 
     SetSamplingValues(design);                                    // step 2
     EmptyDerivedLists(design);                                    // step 3

@@ -1,7 +1,6 @@
 #include "engine/fft_plan_cache.h"
 
 #include "engine/user_error.h"
-#include "engine/vector_registers.h"
 
 #include <alglibinternal.h>
 
@@ -101,7 +100,6 @@ void FftPlan::Run() {
     if (length_ == 1) {
         return;
     }
-    ClearUpperVectorRegisters();
     CallCore(
         [](alglib_impl::ae_state* state, void* context) {
             auto* library = static_cast<Library*>(context);

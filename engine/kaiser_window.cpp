@@ -10,20 +10,11 @@
 
 namespace nivra {
 
-namespace {
-
-// The window of the last call on this thread. Every design run asks for one,
-// and while only a threshold moves it is the same one; its I0 evaluations
-// are the costliest part of the run after the transforms.
-struct LastWindow {
-    int M = 0;
-    double beta = 0.0;
-    std::vector<double> weights;
-};
-
-thread_local LastWindow tLastWindow;
-
-std::vector<double> ComputeWindow(int M, double beta) {
+std::vector<double> KaiserWindow(int M, double beta) {
+    // M = 0 would make (j - M) / M a 0 / 0.
+    if (M < 1 || std::isnan(beta)) {
+        throw ArithmeticError(kInvalidFloatingPointOperation);
+    }
     const double i0Beta = alglib::besseli0(beta);
     if (!std::isfinite(i0Beta)) {
         throw ArithmeticError(kFloatingPointOverflow);
@@ -39,26 +30,6 @@ std::vector<double> ComputeWindow(int M, double beta) {
         weights[j] = w;
         weights[2 * m - j] = w;
     }
-    return weights;
-}
-
-} // namespace
-
-std::vector<double> KaiserWindow(int M, double beta) {
-    // M = 0 would make (j - M) / M a 0 / 0.
-    if (M < 1 || std::isnan(beta)) {
-        throw ArithmeticError(kInvalidFloatingPointOperation);
-    }
-    // I0 is even, so a beta of -0 may take the window of +0.
-    LastWindow& last = tLastWindow;
-    if (last.M == M && last.beta == beta) {
-        return last.weights;
-    }
-    std::vector<double> weights = ComputeWindow(M, beta);
-    last.M = 0; // no stale key if the copy below fails
-    last.weights = weights;
-    last.beta = beta;
-    last.M = M;
     return weights;
 }
 

@@ -22,8 +22,9 @@ constexpr double kRelativeToleranceScale = 1e-15;
 
 class KaiserAgainstSeries : public ::testing::TestWithParam<std::tuple<int, double>> {};
 
-// Every element of w against the definition, I0 from its series.
-void ExpectWindowOf(int M, double beta, const std::vector<double>& w) {
+TEST_P(KaiserAgainstSeries, EveryWeightMatchesTheDefinition) {
+    const auto [M, beta] = GetParam();
+    const std::vector<double> w = KaiserWindow(M, beta);
     ASSERT_EQ(w.size(), static_cast<std::size_t>(2 * M + 1));
     const long double i0Beta = BesselI0Series(beta);
     const double tolerance = kRelativeToleranceScale * (1.0 + beta) * M;
@@ -31,18 +32,8 @@ void ExpectWindowOf(int M, double beta, const std::vector<double>& w) {
         const long double q = static_cast<long double>(j - M) / M;
         const double expected =
             static_cast<double>(BesselI0Series(beta * std::sqrt(1.0L - q * q)) / i0Beta);
-        EXPECT_NEAR(w[j], expected, tolerance * expected)
-            << "M " << M << " beta " << beta << " element " << j;
+        EXPECT_NEAR(w[j], expected, tolerance * expected) << "element " << j;
     }
-}
-
-TEST_P(KaiserAgainstSeries, EveryWeightMatchesTheDefinition) {
-    const auto [M, beta] = GetParam();
-    const std::vector<double> w = KaiserWindow(M, beta);
-    ExpectWindowOf(M, beta, w);
-    ASSERT_EQ(w.size(), static_cast<std::size_t>(2 * M + 1));
-    const long double i0Beta = BesselI0Series(beta);
-    const double tolerance = kRelativeToleranceScale * (1.0 + beta) * M;
     EXPECT_EQ(w[M], 1.0);
     EXPECT_EQ(w.front(), w.back());
     EXPECT_NEAR(w.front(), static_cast<double>(1.0L / i0Beta), tolerance * w.front());
@@ -55,18 +46,6 @@ TEST_P(KaiserAgainstSeries, EveryWeightMatchesTheDefinition) {
 INSTANTIATE_TEST_SUITE_P(KaiserWindow, KaiserAgainstSeries,
                          ::testing::Combine(::testing::Values(1, 2, 3, 7, 64, 513),
                                             ::testing::Values(0.5, 2.5, 8.0, 9.5, 50.0, 300.0)));
-
-// Windows asked for in turn, each again after others: every answer is the
-// window of its own M and beta, and a repeat is the same window exactly.
-TEST(KaiserWindow, RepeatedAndInterleavedCallsKeepTheirOwnWindow) {
-    const std::tuple<int, double> calls[] = {{64, 8.0}, {64, 8.0},  {64, 50.0}, {65, 50.0},
-                                             {64, 8.0}, {65, 50.0}, {64, 50.0}, {64, 50.0}};
-    for (const auto& [M, beta] : calls) {
-        const std::vector<double> w = KaiserWindow(M, beta);
-        ExpectWindowOf(M, beta, w);
-        EXPECT_EQ(KaiserWindow(M, beta), w);
-    }
-}
 
 TEST(KaiserWindow, BetaZeroGivesOnes) {
     for (int M : {1, 4, 1025}) {
