@@ -1,5 +1,6 @@
-// A full design run against the bare transform pair it cannot avoid: an ALGLIB
-// inverse plus forward transform of the same length 2N.
+// A full design run against the bare transform pair of its textbook form: an
+// ALGLIB inverse plus forward transform of length 2N. (The run itself only needs
+// real parts, so it transforms at length N and may come in under the pair.)
 
 #include "engine/design_run.h"
 #include "engine/regression.h"
