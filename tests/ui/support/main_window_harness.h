@@ -1,11 +1,12 @@
 #pragma once
-// What the main-window tests share: a dialog seam that answers from a script,
-// the application object with the error report, the five windows built as the
-// application builds them, and pixel helpers for driving the charts with
-// simulated mouse events.
+// What the main-window tests share: the scripted dialog seam, the application
+// object with the error report, the five windows built as the application
+// builds them, and pixel helpers for driving the charts with simulated mouse
+// events.
+
+#include "scripted_dialogs.h"
 
 #include "engine/operator_design.h"
-#include "ui/dialog_seam.h"
 #include "ui/main_window.h"
 #include "ui/nivra_application.h"
 #include "ui/plot_widgets.h"
@@ -13,63 +14,18 @@
 
 #include <QPoint>
 #include <QString>
-#include <QStringList>
 #include <QTest>
 
 #include <cmath>
-#include <deque>
 #include <memory>
-#include <optional>
 #include <stdexcept>
-#include <string>
 
 namespace nivra::ui::test {
-
-class ScriptedSeam : public DialogSeam {
-public:
-    // Answers for the next dialogs, in order; nullopt stands for Cancel.
-    std::deque<std::optional<QString>> openAnswers;
-    std::deque<std::optional<QString>> saveAnswers;
-    std::deque<std::optional<QString>> pictureAnswers;
-    QStringList openStartFolders;
-    QStringList messages;
-    QStringList errors;
-    bool continueAfterError = true;
-
-    std::optional<QString> OpenFile(QWidget*, const QString& startFolder) override {
-        openStartFolders << startFolder;
-        return Next(openAnswers, "open");
-    }
-    std::optional<QString> SaveFile(QWidget*) override { return Next(saveAnswers, "save"); }
-    std::optional<QString> SavePicture(QWidget*, const QStringList&) override {
-        return Next(pictureAnswers, "save-picture");
-    }
-    void ShowMessage(QWidget*, const QString& text) override { messages << text; }
-    bool ReportError(const QString& message) override {
-        errors << message;
-        return continueAfterError;
-    }
-
-private:
-    static std::optional<QString> Next(std::deque<std::optional<QString>>& answers,
-                                       const char* dialog) {
-        if (answers.empty()) {
-            throw std::logic_error(std::string("no scripted answer for the ") + dialog + " dialog");
-        }
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
-
-inline QString ExampleFile(const char* name) {
-    return QStringLiteral(NIVRA_EXAMPLES_DIR "/") + QString::fromLatin1(name);
-}
 
 // The five windows with the scripted seam in force for their whole life; the
 // main window shown, so its charts have their real sizes.
 struct MainWindowFixture {
-    ScriptedSeam seam;
+    ScriptedDialogs seam;
     std::unique_ptr<Workbench> bench;
 
     explicit MainWindowFixture(bool show = true) {

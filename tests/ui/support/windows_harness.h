@@ -1,10 +1,11 @@
 #pragma once
-// What the secondary-window tests share: a dialog seam that answers from a
-// script and records what the windows said, and a workbench built the way
-// the application builds it, with the example spectra one call away.
+// What the secondary-window tests share: the scripted dialog seam, and a
+// workbench built the way the application builds it, with the example spectra
+// one call away.
+
+#include "scripted_dialogs.h"
 
 #include "engine/operator_design.h"
-#include "ui/dialog_seam.h"
 #include "ui/main_window.h"
 #include "ui/nivra_application.h"
 #include "ui/workbench.h"
@@ -15,54 +16,11 @@
 #include <QRect>
 #include <QScreen>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
-#include <deque>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 
 namespace nivra::ui::test {
-
-class ScriptedDialogs : public DialogSeam {
-public:
-    // Answers for the next dialogs, in order; nullopt stands for Cancel.
-    std::deque<std::optional<QString>> openAnswers;
-    std::deque<std::optional<QString>> pictureAnswers;
-
-    QStringList messages;
-    QStringList errors;
-    QList<QStringList> pictureFilters;
-    bool continueAfterError = true;
-
-    std::optional<QString> OpenFile(QWidget*, const QString&) override {
-        return Next(openAnswers, "open");
-    }
-    std::optional<QString> SaveFile(QWidget*) override {
-        throw std::logic_error("unexpected save dialog");
-    }
-    std::optional<QString> SavePicture(QWidget*, const QStringList& filters) override {
-        pictureFilters << filters;
-        return Next(pictureAnswers, "save-picture");
-    }
-    void ShowMessage(QWidget*, const QString& text) override { messages << text; }
-    bool ReportError(const QString& message) override {
-        errors << message;
-        return continueAfterError;
-    }
-
-private:
-    static std::optional<QString> Next(std::deque<std::optional<QString>>& answers,
-                                       const char* dialog) {
-        if (answers.empty()) {
-            throw std::logic_error(std::string("no scripted answer for the ") + dialog + " dialog");
-        }
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
 
 // The widgets Tab visits, in order, starting from first.
 inline QList<QWidget*> TabChain(QWidget* first) {
@@ -83,10 +41,6 @@ inline bool CentredOnScreen(const QWidget& window) {
     const QRect screen = window.screen()->availableGeometry();
     const QPoint offset = window.geometry().center() - screen.center();
     return qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
-}
-
-inline QString ExampleFile(const char* name) {
-    return QStringLiteral(NIVRA_EXAMPLES_DIR "/") + QString::fromLatin1(name);
 }
 
 // The five windows with the scripted seam in force for their whole life.

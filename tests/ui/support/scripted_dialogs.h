@@ -1,0 +1,66 @@
+#pragma once
+// The dialog seam every window test installs: it answers the file dialogs
+// from a script, in order, and records what the windows asked and said, so a
+// test can check the start folders, the picture filters, the messages and the
+// error reports afterwards.
+
+#include "ui/dialog_seam.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace nivra::ui::test {
+
+class ScriptedDialogs : public DialogSeam {
+public:
+    // Answers for the next dialogs, in order; nullopt stands for Cancel. A
+    // dialog with no answer left is a fault of the test and throws.
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> pictureAnswers;
+
+    QStringList openStartFolders;
+    QList<QStringList> pictureFilters;
+    QStringList messages;
+    QStringList errors;
+    bool continueAfterError = true;
+
+    std::optional<QString> OpenFile(QWidget*, const QString& startFolder) override {
+        openStartFolders << startFolder;
+        return Next(openAnswers, "open");
+    }
+    std::optional<QString> SaveFile(QWidget*) override { return Next(saveAnswers, "save"); }
+    std::optional<QString> SavePicture(QWidget*, const QStringList& filters) override {
+        pictureFilters << filters;
+        return Next(pictureAnswers, "save-picture");
+    }
+    void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+    bool ReportError(const QString& message) override {
+        errors << message;
+        return continueAfterError;
+    }
+
+private:
+    static std::optional<QString> Next(std::deque<std::optional<QString>>& answers,
+                                       const char* dialog) {
+        if (answers.empty()) {
+            throw std::logic_error(std::string("no scripted answer for the ") + dialog + " dialog");
+        }
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// The shipped example spectra, which the tests load through the open dialog.
+inline QString ExampleFile(const char* name) {
+    return QStringLiteral(NIVRA_EXAMPLES_DIR "/") + QString::fromLatin1(name);
+}
+
+} // namespace nivra::ui::test
