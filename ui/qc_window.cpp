@@ -117,8 +117,12 @@ void TForm4::RefreshFromDesign(const OperatorDesign& design) {
         Chart1->yAxis->setRange(0.0, *rangeTop_);
         Chart2->yAxis->setRange(-*rangeTop_, *rangeTop_);
     }
-    Chart1->replot();
-    Chart2->replot();
+    if (isVisible()) {
+        Chart1->replot();
+        Chart2->replot();
+    } else {
+        replotPending_ = true;
+    }
 }
 
 void TForm4::resizeEvent(QResizeEvent* event) {
@@ -137,6 +141,11 @@ void TForm4::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
         CentreOnScreen(this);
+    }
+    if (replotPending_) {
+        replotPending_ = false;
+        Chart1->replot();
+        Chart2->replot();
     }
     QWidget::showEvent(event);
 }

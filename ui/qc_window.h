@@ -49,6 +49,8 @@ private:
 
     Workbench& workbench_;
     bool placed_ = false;
+    // A hidden window draws nothing; its charts catch up when it is shown.
+    bool replotPending_ = false;
     // The QC range top of the last run, unset before the first one.
     std::optional<double> rangeTop_;
     // The revision of the result list whose run last set the ranges.

@@ -170,6 +170,25 @@ private Q_SLOTS:
         QCOMPARE(Qc().Chart2->xAxis->range(), QCPRange(0.0, 125.0));
     }
 
+    // Runs while the window is hidden draw nothing; showing it again must show
+    // the latest run, not the picture of the run it was closed on.
+    void hiddenWindowShowsTheLatestRunWhenShownAgain() {
+        fx_->LoadExamplePair();
+        TForm1& main = *fx_->bench->Form1;
+        main.show();
+        main.SpeedButton10Click();
+        QVERIFY(QTest::qWaitForWindowExposed(&Qc()));
+        Qc().hide();
+        main.OnModeChange(); // a spectral-blueing run while the window is hidden
+        Qc().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Qc()));
+        for (QCustomPlot* chart : {Qc().Chart1, Qc().Chart2}) {
+            const QImage onScreen = chart->grab().toImage();
+            chart->replot();
+            QCOMPARE(onScreen, chart->grab().toImage());
+        }
+    }
+
     void residualRangeIsSymmetricWhateverTheResiduals() {
         OperatorDesign design;
         for (int i = 0; i < 5; ++i) {
