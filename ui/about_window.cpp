@@ -1,5 +1,7 @@
 #include "ui/about_window.h"
 
+#include "ui/font_fit.h"
+
 #include "ui/nivra_application.h"
 #include "ui/wavelet_picture.h"
 #include "ui/window_placement.h"
@@ -64,6 +66,8 @@ TForm5::TForm5(Workbench& workbench, QWidget* parent) : QDialog(parent), workben
     StaticText1->setGeometry(16, 48, 384, 288);
     StaticText1->setTextFormat(Qt::PlainText);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The help lines stay one per row; the font gives way if the longest is wider.
+    FitFontToWidths({StaticText1}, {StaticText1->width()});
 
     Image1 = new WaveletPicture(this);
     Image1->setGeometry(88, 200, 308, 136);

@@ -3,6 +3,7 @@
 #include "engine/number_locale.h"
 #include "engine/operator_design.h"
 #include "ui/chart_style.h"
+#include "ui/font_fit.h"
 #include "ui/main_window.h"
 #include "ui/nivra_application.h"
 #include "ui/qc_window.h"
@@ -134,6 +135,15 @@ TForm2::TForm2(Workbench& workbench, QWidget* parent) : QDialog(parent), workben
     for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) {
         box->setChecked(true);
     }
+    // The last box reaches past the group's right edge; what shows is what fits.
+    QList<QWidget*> switches;
+    QList<int> switchWidths;
+    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) {
+        switches << box;
+        switchWidths << std::min(box->width(),
+                                 GroupBox2->contentsRect().right() + 1 - box->geometry().x());
+    }
+    FitFontToWidths(switches, switchWidths);
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                               QStringLiteral("OK"), this);

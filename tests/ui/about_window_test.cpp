@@ -87,6 +87,14 @@ private Q_SLOTS:
         QCOMPARE(About().StaticText1->textFormat(), Qt::PlainText);
     }
 
+    void everyHelpLineShowsWholeInItsBox() {
+        TForm5& w = About();
+        const QFontMetrics metrics(w.StaticText1->font());
+        for (const QString& line : w.StaticText1->text().split(QLatin1Char('\n'))) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= w.StaticText1->width(), qPrintable(line));
+        }
+    }
+
     void linkLooksLikeALinkAndOpensTheAddress() {
         TForm5& w = About();
         QCOMPARE(w.Label1->text(), QStringLiteral("https://nivra.example.org"));

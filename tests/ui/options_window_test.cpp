@@ -177,6 +177,22 @@ private Q_SLOTS:
         QVERIFY(QFontInfo(button->font()).pixelSize() <= QFontInfo(w.font()).pixelSize());
     }
 
+    // The third switch reaches past the group's right edge: its text must
+    // still show whole within the part of it that the group shows.
+    void graphSwitchTextsShowWholeInsideTheirGroup() {
+        TForm2& w = Options();
+        const int groupRight = w.GroupBox2->contentsRect().right() + 1;
+        for (QCheckBox* box : {w.CheckBox1, w.CheckBox2, w.CheckBox3}) {
+            const int room = std::min(box->width(), groupRight - box->geometry().x());
+            QVERIFY2(box->sizeHint().width() <= room,
+                     qPrintable(QStringLiteral("%1: needs %2 px, shows %3 px")
+                                    .arg(box->text())
+                                    .arg(box->sizeHint().width())
+                                    .arg(room)));
+            QCOMPARE(box->font(), w.CheckBox1->font());
+        }
+    }
+
     void tabGoesThroughTheGroupsThenTheButtonsThenThePolarity() {
         TForm2& w = Options();
         const QList<QWidget*> expected = {
