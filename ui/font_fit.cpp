@@ -1,6 +1,7 @@
 #include "ui/font_fit.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,6 +20,19 @@ bool AllFit(const QList<QWidget*>& widgets, const QList<int>& widths) {
     }
     return true;
 }
+
+// Gives every widget the size of font, keeping its own family and weight.
+void ApplySize(const QList<QWidget*>& widgets, const QFont& font) {
+    for (QWidget* widget : widgets) {
+        QFont own = widget->font();
+        if (font.pointSizeF() > 0) {
+            own.setPointSizeF(font.pointSizeF());
+        } else {
+            own.setPixelSize(font.pixelSize());
+        }
+        widget->setFont(own);
+    }
+}
 } // namespace
 
 void FitFontToWidths(const QList<QWidget*>& widgets, const QList<int>& widths) {
@@ -26,22 +40,20 @@ void FitFontToWidths(const QList<QWidget*>& widgets, const QList<int>& widths) {
         return;
     }
     QFont font = widgets.front()->font();
-    const auto apply = [&widgets](const QFont& f) {
-        for (QWidget* widget : widgets) {
-            // Keep each widget's own weight (a bold title stays bold).
-            QFont own = widget->font();
-            own.setPointSizeF(f.pointSizeF());
-            widget->setFont(own);
+    ApplySize(widgets, font);
+    if (font.pointSizeF() > 0) {
+        while (!AllFit(widgets, widths) && font.pointSizeF() > kSmallestPointSize) {
+            font.setPointSizeF(std::max(kSmallestPointSize, font.pointSizeF() - kPointStep));
+            ApplySize(widgets, font);
         }
-    };
-    if (font.pointSizeF() <= 0) {
-        return; // a font given in pixels is left as it is
+        return;
     }
-    apply(font);
-    for (qreal size = font.pointSizeF(); !AllFit(widgets, widths) && size > kSmallestPointSize;) {
-        size = std::max(kSmallestPointSize, size - kPointStep);
-        font.setPointSizeF(size);
-        apply(font);
+    // A font given in pixels shrinks pixel by pixel, down to the same height.
+    const int smallest = std::max(
+        1, QFontInfo(QFont(font.family(), static_cast<int>(kSmallestPointSize))).pixelSize());
+    while (!AllFit(widgets, widths) && font.pixelSize() > smallest) {
+        font.setPixelSize(font.pixelSize() - 1);
+        ApplySize(widgets, font);
     }
 }
 

@@ -12,15 +12,12 @@
 
 #include "ui/plot_widgets.h"
 #include <QCheckBox>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <array>
@@ -35,59 +32,6 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& text) {
     return edit;
 }
 
-// The smallest font the polarity texts shrink to, in points.
-constexpr qreal kSmallestRadioPointSize = 6.0;
-constexpr qreal kRadioPointStep = 0.5;
-
-// The width a radio button needs to show its whole text in font.
-int RadioWidthIn(const QRadioButton* button, const QFont& font) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.fontMetrics = QFontMetrics(font);
-    const QSize text =
-        button->style()
-            ->itemTextRect(option.fontMetrics, QRect(), Qt::TextShowMnemonic, false, button->text())
-            .size();
-    return button->style()->sizeFromContents(QStyle::CT_RadioButton, &option, text, button).width();
-}
-
-// The columns are fixed, the texts are not: the buttons' font as it is when
-// both texts fit their columns, else the largest smaller one in which they do.
-QFont FontFittingColumns(const QRadioButton* left, const QRadioButton* right, int leftWidth,
-                         int rightWidth) {
-    QFont font = left->font();
-    const auto fits = [&](const QFont& candidate) {
-        return RadioWidthIn(left, candidate) <= leftWidth &&
-               RadioWidthIn(right, candidate) <= rightWidth;
-    };
-    if (fits(font)) {
-        return font;
-    }
-    if (font.pointSizeF() > 0) {
-        for (qreal size = font.pointSizeF() - kRadioPointStep; size >= kSmallestRadioPointSize;
-             size -= kRadioPointStep) {
-            font.setPointSizeF(size);
-            if (fits(font)) {
-                return font;
-            }
-        }
-        font.setPointSizeF(kSmallestRadioPointSize);
-        return font;
-    }
-    // A font given in pixels shrinks pixel by pixel, down to the same height.
-    const int smallest =
-        QFontInfo(QFont(font.family(), static_cast<int>(kSmallestRadioPointSize))).pixelSize();
-    for (int size = font.pixelSize() - 1; size >= smallest; --size) {
-        font.setPixelSize(size);
-        if (fits(font)) {
-            return font;
-        }
-    }
-    font.setPixelSize(std::max(1, smallest));
-    return font;
-}
-
 // The two radio items side by side, each in its half of the group's client
 // area, in a font in which both texts show whole.
 void PlaceRadioColumns(QGroupBox* group, QRadioButton* left, QRadioButton* right) {
@@ -95,9 +39,7 @@ void PlaceRadioColumns(QGroupBox* group, QRadioButton* left, QRadioButton* right
     const int clientWidth = group->width() - 2 * origin.x();
     const int clientHeight = group->height() - origin.y() - origin.x();
     const int column = clientWidth / 2;
-    const QFont font = FontFittingColumns(left, right, column, clientWidth - column);
-    left->setFont(font);
-    right->setFont(font);
+    FitFontToWidths({left, right}, {column, clientWidth - column});
     const int rowHeight = std::max(left->sizeHint().height(), right->sizeHint().height());
     const int top = std::max(0, (clientHeight - rowHeight) / 2);
     PlaceInGroup(group, left, QRect(0, top, column, rowHeight));
