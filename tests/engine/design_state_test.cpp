@@ -14,38 +14,28 @@ namespace {
 
 constexpr double kTolerance = 1e-15;
 
-// Every list of the design, the nine of the main window first.
-std::array<const PointList*, 11> AllLists(const OperatorDesign& d) {
-    return {&d.ListChartSource1,
-            &d.ListChartSource2,
-            &d.NormSeisAmpSpectrumSource,
-            &d.WellTrendSpectrumSource,
-            &d.OpSource,
-            &d.OperatorInTimeSource,
-            &d.BackTransformSource,
-            &d.FilterWellChartSource,
-            &d.TaperSource,
-            &d.ResultSpectrumSource,
-            &d.ResidualSpectrumSource};
+// Every list of the design, the nine of the main window first; const or not
+// as the design is.
+template <typename Design> auto AllLists(Design& d) {
+    return std::array{&d.ListChartSource1,
+                      &d.ListChartSource2,
+                      &d.NormSeisAmpSpectrumSource,
+                      &d.WellTrendSpectrumSource,
+                      &d.OpSource,
+                      &d.OperatorInTimeSource,
+                      &d.BackTransformSource,
+                      &d.FilterWellChartSource,
+                      &d.TaperSource,
+                      &d.ResultSpectrumSource,
+                      &d.ResidualSpectrumSource};
 }
 
 // A design with every list holding points and every value away from its start.
 OperatorDesign BusyDesign() {
     OperatorDesign d;
     d.Numbers = NumberLocale::Point();
-    PointList* lists[] = {&d.ListChartSource1,
-                          &d.ListChartSource2,
-                          &d.NormSeisAmpSpectrumSource,
-                          &d.WellTrendSpectrumSource,
-                          &d.OpSource,
-                          &d.OperatorInTimeSource,
-                          &d.BackTransformSource,
-                          &d.FilterWellChartSource,
-                          &d.TaperSource,
-                          &d.ResultSpectrumSource,
-                          &d.ResidualSpectrumSource};
     double v = 1.0;
-    for (PointList* list : lists) {
+    for (PointList* list : AllLists(d)) {
         list->Add(v, -v, kRed);
         list->Add(v + 0.5, v, kBlue);
         v += 1.0;
