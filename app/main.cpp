@@ -1,5 +1,6 @@
-// NIVRA: the workbench's start-up. Title, the five windows in their order,
-// the main window shown centred, and the event loop until it closes.
+// NIVRA: the workbench's start-up. The application object with its error
+// report, the workbench, the main window shown centred, and the event loop
+// until the main window closes.
 
 #include "ui/main_window.h"
 #include "ui/nivra_application.h"
@@ -12,8 +13,8 @@ int main(int argc, char** argv) {
 
     const std::unique_ptr<nivra::ui::Workbench> workbench = nivra::ui::CreateWorkbench();
     // Closing the main window ends the application, whatever else is open.
-    QObject::connect(workbench->Form1.get(), &nivra::ui::TForm1::Closed, &application,
+    QObject::connect(workbench->mainWindow.get(), &nivra::ui::MainWindow::Closed, &application,
                      &QCoreApplication::quit, Qt::QueuedConnection);
-    workbench->Form1->show();
+    workbench->mainWindow->show();
     return application.exec();
 }

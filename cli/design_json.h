@@ -9,9 +9,14 @@
 
 namespace nivra::cli {
 
-// One object: the design's values by name (a non-finite or unset number is
-// null) and "lists", the eleven point lists by name as {"x": [...], "y": [...]}
-// in list order. Key order follows the design record.
+// The value of the dump's "format" key. Keys may be added under one format
+// version; a key never changes its meaning within it. docs/design-json.md
+// lists every key with its unit.
+inline constexpr const char* kDesignJsonFormat = "nivra-design/2";
+
+// One object: "format", the design's values by name (a non-finite or unset
+// number is null) and "lists", the eleven point lists by name as
+// {"x": [...], "y": [...]} in list order.
 nlohmann::ordered_json DesignJson(const OperatorDesign& design);
 
 // DesignJson as indented text ending in LF. File names are bytes, not always

@@ -18,7 +18,7 @@ namespace {
 
 using ComplexArray = std::vector<std::complex<double>>;
 
-// Step 2 reads the third frequency.
+// The frequency step is read from the second and third frequencies.
 constexpr std::size_t kMinimumSpectrumPoints = 3;
 // The Kaiser window takes its half length as an int.
 constexpr std::size_t kMaximumSpectrumPoints =
@@ -42,55 +42,59 @@ double TrendExponent(const OperatorDesign& design) {
     return design.FitSlope;
 }
 
-// Step 2.
+// Sample interval from the last (Nyquist) frequency, step from its second and
+// third points.
 void SetSamplingValues(OperatorDesign& design) {
-    const PointList& seismic = design.NormSeisAmpSpectrumSource;
+    const PointList& seismic = design.SeismicSpectrumNormalised;
     const double lastFrequency = seismic.Point(seismic.Count() - 1).x;
     design.SampleInterval = CheckedDivide(1.0, CheckedResult(lastFrequency * 2.0));
     design.FrequencyStep = CheckedResult(seismic.Point(2).x - seismic.Point(1).x);
 }
 
-// Step 3. The QC lists are emptied later, by the QC step itself.
+// The QC lists are emptied later, by ComputeQcSpectra itself.
 void EmptyDerivedLists(OperatorDesign& design) {
-    design.WellTrendSpectrumSource.Clear();
-    design.OpSource.Clear();
-    design.OperatorInTimeSource.Clear();
-    design.BackTransformSource.Clear();
-    design.TaperSource.Clear();
+    design.WellTrend.Clear();
+    design.RawOperatorNormalised.Clear();
+    design.Operator.Clear();
+    design.OperatorSpectrum.Clear();
+    design.KaiserCurve.Clear();
 }
 
-// Step 5: the threshold on the 0..1 scale of the normalised seismic spectrum;
-// deliberately not clamped.
+// The threshold on the 0..1 scale of the normalised seismic spectrum. It is
+// not clamped: below the smallest amplitude, that amplitude (normalised to 0)
+// passes and FillRawOperator divides by it; at or above the largest, every raw
+// value is 0 and NormaliseOperator divides by a zero range. Either stops the
+// run with its arithmetic error rather than designing from a moved threshold.
 void SetThresholdRatio(OperatorDesign& design) {
-    const double amin = design.ListChartSource1.MinY();
-    const double amax = design.ListChartSource1.MaxY();
-    design.AmpThresholdRatio =
+    const double amin = design.SeismicSpectrum.MinY();
+    const double amax = design.SeismicSpectrum.MaxY();
+    design.AmplitudeThresholdRatio =
         CheckedDivide(CheckedResult(design.AmplitudeThreshold - amin), CheckedResult(amax - amin));
 }
 
-// Step 6.
+// A first frequency of exactly 0 Hz is moved to kZeroFrequencyReplacement.
 void ReplaceZeroFirstFrequency(OperatorDesign& design) {
-    if (design.NormSeisAmpSpectrumSource.Point(0).x == 0.0) {
-        design.NormSeisAmpSpectrumSource.SetX(0, kZeroFrequencyReplacement);
+    if (design.SeismicSpectrumNormalised.Point(0).x == 0.0) {
+        design.SeismicSpectrumNormalised.SetX(0, kZeroFrequencyReplacement);
     }
 }
 
-// Step 7: only the slope of the well fit shapes the trend.
+// Only the slope of the well fit shapes the trend.
 void FillWellTrend(OperatorDesign& design, double exponent) {
-    const auto& seismic = design.NormSeisAmpSpectrumSource.Points();
-    PointList& trend = design.WellTrendSpectrumSource;
+    const auto& seismic = design.SeismicSpectrumNormalised.Points();
+    PointList& trend = design.WellTrend;
     trend.Reserve(seismic.size());
     for (const ListPoint& p : seismic) {
         trend.Add(p.x, CheckedResult(std::pow(p.x, exponent)), kRed);
     }
 }
 
-// Step 8: a point passes only when strictly above the threshold.
+// A point passes only when strictly above the threshold.
 void FillRawOperator(OperatorDesign& design) {
-    const auto& seismic = design.NormSeisAmpSpectrumSource.Points();
-    const auto& trend = design.WellTrendSpectrumSource.Points();
-    const double ratio = design.AmpThresholdRatio;
-    PointList& op = design.OpSource;
+    const auto& seismic = design.SeismicSpectrumNormalised.Points();
+    const auto& trend = design.WellTrend.Points();
+    const double ratio = design.AmplitudeThresholdRatio;
+    PointList& op = design.RawOperatorNormalised;
     op.Reserve(seismic.size());
     for (std::size_t i = 0; i < seismic.size(); ++i) {
         const double a = seismic[i].y;
@@ -99,10 +103,10 @@ void FillRawOperator(OperatorDesign& design) {
     }
 }
 
-// Step 9: scale OpSource to 0..1 and keep the extremes for the QC step. Returns
-// the normalised values.
+// Scales RawOperatorNormalised to 0..1 and keeps the extremes for the QC
+// spectra. Returns the normalised values.
 std::vector<double> NormaliseOperator(OperatorDesign& design) {
-    PointList& op = design.OpSource;
+    PointList& op = design.RawOperatorNormalised;
     const double rmax = op.MaxY();
     const double rmin = op.MinY();
     design.RawOperatorMax = rmax;
@@ -118,14 +122,15 @@ std::vector<double> NormaliseOperator(OperatorDesign& design) {
     return normalised;
 }
 
-// Step 11: only the real parts of the inverse transform are kept.
+// Fills Operator with the real parts of the inverse transform, laid out by
+// TimeOperatorBin and TimeOperatorTime; the imaginary parts are dropped.
 void FillTimeOperator(OperatorDesign& design, const std::vector<double>& timeSeries,
                       std::size_t n) {
     const double dt = design.SampleInterval;
     // The earliest time, -(N + 1) dt, is the largest in size; a tiny last
     // frequency makes dt so large that it leaves the double range.
     CheckedResult(TimeOperatorTime(0, n, dt));
-    PointList& time = design.OperatorInTimeSource;
+    PointList& time = design.Operator;
     time.Reserve(2 * n);
     for (std::size_t k = 0; k < 2 * n; ++k) {
         time.Add(TimeOperatorTime(k, n, dt), timeSeries[TimeOperatorBin(k, n)], kRed);
@@ -141,32 +146,34 @@ double WeightOfPoint(const std::vector<double>& weights, std::size_t k) {
     return k == 0 ? weights.front() : weights[k - 1];
 }
 
-// Step 13.
+// Kaiser weights and the polarity sign on every time sample.
 void ApplyWindowAndPolarity(OperatorDesign& design, const std::vector<double>& weights) {
-    const double sign = design.Polarity == Polarity::PolarityEurope ? -1.0 : 1.0;
-    PointList& time = design.OperatorInTimeSource;
+    const double sign = design.Polarity == Polarity::Europe ? -1.0 : 1.0;
+    PointList& time = design.Operator;
     for (std::size_t k = 0; k < time.Count(); ++k) {
         time.SetY(k, sign * WeightOfPoint(weights, k) * time.Point(k).y);
     }
 }
 
-// Step 14: the curve peaks at the top of the chart at time 0.
+// Fills KaiserCurve, the window drawn over the operator: each point's weight
+// times the chart's top, so the curve peaks at the top of the chart at time 0.
 void FillTaper(OperatorDesign& design, const std::vector<double>& weights) {
-    const auto& time = design.OperatorInTimeSource.Points();
+    const auto& time = design.Operator.Points();
     const double top = design.TimeChartTop.value();
-    PointList& taper = design.TaperSource;
+    PointList& taper = design.KaiserCurve;
     taper.Reserve(time.size());
     for (std::size_t k = 0; k < time.size(); ++k) {
         taper.Add(time[k].x, top * WeightOfPoint(weights, k), kDefaultColour);
     }
 }
 
-// Step 15: the time samples in list order, transformed forward; the inverse
-// transform's 1 / L and this one's missing scaling cancel, so the magnitudes
-// stay on the scale of the normalised raw operator. The samples are real, so
-// only the lower half of the spectrum is computed.
+// Fills OperatorSpectrum with the magnitudes of the forward transform of
+// Operator's samples in list order. The inverse transform's 1 / L and this
+// one's missing scaling cancel, so the magnitudes stay on the scale of the
+// normalised raw operator. The samples are real, so only the lower half of
+// the spectrum is computed.
 void FillBackTransform(OperatorDesign& design, std::vector<double>& samples, std::size_t n) {
-    const auto& time = design.OperatorInTimeSource.Points();
+    const auto& time = design.Operator.Points();
     samples.resize(time.size());
     for (std::size_t k = 0; k < time.size(); ++k) {
         samples[k] = time[k].y;
@@ -175,7 +182,7 @@ void FillBackTransform(OperatorDesign& design, std::vector<double>& samples, std
     const double step = design.FrequencyStep;
     // The highest frequency, (N - 1) * FrequencyStep, must stay a number.
     CheckedResult(static_cast<double>(n - 1) * step);
-    PointList& back = design.BackTransformSource;
+    PointList& back = design.OperatorSpectrum;
     back.Reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double re = bins[i].real();
@@ -230,12 +237,15 @@ std::int64_t OperatorSampleCount(double lengthEnd, double sampleInterval) {
     return static_cast<std::int64_t>(rounded);
 }
 
-void RecomputeDesign(OperatorDesign& design, const DesignRunHooks& hooks) {
-    // Step 1.
+void RecomputeDesign(OperatorDesign& design, DesignRunProgress* progress) {
+    DesignRunProgress unused;
+    DesignRunProgress& run = progress != nullptr ? *progress : unused;
+    run = DesignRunProgress{};
     if (!BothSpectraLoaded(design)) {
         return;
     }
-    const std::size_t n = design.NormSeisAmpSpectrumSource.Count();
+    run.started = true;
+    const std::size_t n = design.SeismicSpectrumNormalised.Count();
     if (n < kMinimumSpectrumPoints) {
         throw UserError("The seismic spectrum needs at least 3 points to design an operator");
     }
@@ -243,33 +253,33 @@ void RecomputeDesign(OperatorDesign& design, const DesignRunHooks& hooks) {
         throw UserError("The seismic spectrum has too many points to design an operator");
     }
 
-    SetSamplingValues(design);                                    // step 2
-    EmptyDerivedLists(design);                                    // step 3
-    const double phase = PhaseRotationDegrees(design.DesignMode); // step 4
+    SetSamplingValues(design);
+    EmptyDerivedLists(design);
+    const double phase = PhaseRotationDegrees(design.DesignMode);
     const double exponent = TrendExponent(design);
-    SetThresholdRatio(design);         // step 5
-    ReplaceZeroFirstFrequency(design); // step 6
-    FillWellTrend(design, exponent);   // step 7
-    FillRawOperator(design);           // step 8
+    SetThresholdRatio(design);
+    ReplaceZeroFirstFrequency(design);
+    FillWellTrend(design, exponent);
+    FillRawOperator(design);
 
-    // Work arrays of the run live in this scope only. The time series' array
-    // is reused for the samples of step 15.
-    std::vector<double> timeSeries = InverseTransformRealPart(
-        BuildDesignSpectrum(NormaliseOperator(design), phase)); // steps 9, 10, 11
+    // Work arrays of the run live in this scope only, so they are released
+    // on every path. The time series' array is reused for the forward
+    // transform of the windowed operator.
+    std::vector<double> timeSeries =
+        InverseTransformRealPart(BuildDesignSpectrum(NormaliseOperator(design), phase));
     FillTimeOperator(design, timeSeries, n);
 
-    design.OperatorSamples = OperatorSampleCount(design.LengthEnd, design.SampleInterval); // 12
-    if (hooks.OnOperatorSamples) {
-        hooks.OnOperatorSamples(design);
-    }
+    design.OperatorSamples = OperatorSampleCount(design.LengthEnd, design.SampleInterval);
+    run.operatorSamplesSet = true;
 
-    const double beta = ParseFloat(design.BetaText, design.Numbers); // step 13
+    const double beta = ParseFloat(design.RunBetaText, design.Numbers);
     const std::vector<double> weights = KaiserWindow(static_cast<int>(n), beta);
     ApplyWindowAndPolarity(design, weights);
-    FillTaper(design, weights); // step 14
+    FillTaper(design, weights);
 
-    FillBackTransform(design, timeSeries, n); // step 15
-    ComputeQcSpectra(design);                 // step 16
-} // step 17: the work arrays are released here, also when a step throws
+    FillBackTransform(design, timeSeries, n);
+    ComputeQcSpectra(design);
+    run.completed = true;
+}
 
 } // namespace nivra

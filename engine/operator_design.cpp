@@ -1,7 +1,5 @@
 #include "engine/operator_design.h"
 
-#include "engine/regression.h"
-
 namespace nivra {
 
 const char* DesignModeName(DesignMode mode) {
@@ -33,19 +31,20 @@ bool BothSpectraLoaded(const OperatorDesign& design) {
 }
 
 void ResetDesign(OperatorDesign& design) {
-    design.ListChartSource1.Clear();
-    design.ListChartSource2.Clear();
-    design.NormSeisAmpSpectrumSource.Clear();
-    design.WellTrendSpectrumSource.Clear();
-    design.OpSource.Clear();
-    design.OperatorInTimeSource.Clear();
-    design.BackTransformSource.Clear();
-    design.FilterWellChartSource.Clear();
-    design.TaperSource.Clear();
+    design.SeismicSpectrum.Clear();
+    design.WellSpectrumLog10.Clear();
+    design.SeismicSpectrumNormalised.Clear();
+    design.WellTrend.Clear();
+    design.RawOperatorNormalised.Clear();
+    design.Operator.Clear();
+    design.OperatorSpectrum.Clear();
+    design.WellFitPointsLog10.Clear();
+    design.KaiserCurve.Clear();
     design.WellLoaded = false;
     design.SeismicLoaded = false;
-    // The fit follows its list: now empty, so no line; intercept and slope kept.
-    FitWellTrend(design);
+    // The fit follows its list: an empty list has no line (as FitWellTrend
+    // decides for fewer than two points); intercept and slope are kept.
+    design.FitValid = false;
 }
 
 void SetOperatorLength(OperatorDesign& design, std::int32_t samples) {

@@ -20,40 +20,44 @@ const char* DesignModeName(DesignMode mode);
 // ColourInversion -> SpectralBlueing -> SpectralWhitening -> ColourInversion
 DesignMode NextDesignMode(DesignMode mode);
 
-enum class Polarity : int { PolarityUSA = 0, PolarityEurope = 1 };
+// USA: a peak for an increase of acoustic impedance; Europe: a trough.
+enum class Polarity : int { USA = 0, Europe = 1 };
 
 struct OperatorDesign {
-    // Main-window lists (ResetDesign empties these nine).
-    PointList ListChartSource1;          // f Hz, seismic amplitude (linear)
-    PointList ListChartSource2;          // log10 f, log10 well amplitude
-    PointList NormSeisAmpSpectrumSource; // f Hz, seismic amplitude scaled to 0..1
-    PointList WellTrendSpectrumSource;   // f Hz, f ^ TrendExponent
-    PointList OpSource;                  // f Hz, raw operator scaled to 0..1
-    PointList OperatorInTimeSource;      // t s, operator amplitude
-    PointList BackTransformSource;       // i * FrequencyStep Hz, |final operator spectrum|
-    PointList FilterWellChartSource;     // the well points that enter the fit
-    PointList TaperSource;               // t s, TimeChartTop * Kaiser weight
-    // QC-window lists (kept across ResetDesign).
-    PointList ResultSpectrumSource;      // i * FrequencyStep Hz, seismic x operator
-    PointList ResidualSpectrumSource;    // i * FrequencyStep Hz, trend - result, or 0
+    // Lists of the design, each shown as one curve. ResetDesign empties the
+    // first nine; the two QC lists are kept until the next run refills them.
+    PointList SeismicSpectrum;           // f Hz, seismic amplitude (linear), as loaded
+    PointList WellSpectrumLog10;         // log10 f, log10 well amplitude, as loaded
+    PointList SeismicSpectrumNormalised; // f Hz, seismic amplitude scaled to 0..1
+    PointList WellTrend;                 // f Hz, f ^ trend exponent
+    PointList RawOperatorNormalised;     // f Hz, raw operator gain scaled to 0..1
+    PointList Operator;                  // t s, the operator in time (windowed, signed)
+    PointList OperatorSpectrum;          // i * FrequencyStep Hz, |spectrum of Operator|
+    PointList WellFitPointsLog10;        // the points of WellSpectrumLog10 the fit uses
+    PointList KaiserCurve;               // t s, TimeChartTop * Kaiser weight (display curve)
+    PointList QcCorrectedSpectrum;       // i * FrequencyStep Hz, seismic x operator
+    PointList QcResidual;                // i * FrequencyStep Hz, trend - corrected, or 0
 
     bool SeismicLoaded = false;
     bool WellLoaded = false;
     nivra::DesignMode DesignMode = nivra::DesignMode::ColourInversion;
-    std::int32_t KaiserBeta = 50;
-    std::string BetaText = "50"; // the Options window's Beta text, read by every run
-    nivra::Polarity Polarity = nivra::Polarity::PolarityUSA;
+    // Kaiser Beta, held twice: every design run parses RunBetaText (the text
+    // as the user types it); ConfirmedKaiserBeta is the whole number last
+    // confirmed (Options OK, --beta), which the report prints.
+    std::int32_t ConfirmedKaiserBeta = 50;
+    std::string RunBetaText = "50";
+    nivra::Polarity Polarity = nivra::Polarity::USA;
 
     // Threshold positions, drawn and dragged as chart lines.
-    double AmplitudeThreshold = 0.0; // linear amplitude
-    double RegressionLow = 0.0;      // log10 Hz
-    double RegressionHigh = 0.0;     // log10 Hz
-    double LengthStart = 0.0;        // s
-    double LengthEnd = 0.0;          // s
+    double AmplitudeThreshold = 0.0;  // linear amplitude
+    double RegressionLowLog10 = 0.0;  // log10 Hz
+    double RegressionHighLog10 = 0.0; // log10 Hz
+    double LengthStart = 0.0;         // s, before time zero (negative)
+    double LengthEnd = 0.0;           // s, after time zero
 
-    double SampleInterval = 0.0;     // s
-    double FrequencyStep = 0.0;      // Hz
-    double AmpThresholdRatio = 0.0;  // fraction of the seismic amplitude range
+    double SampleInterval = 0.0;          // s
+    double FrequencyStep = 0.0;           // Hz
+    double AmplitudeThresholdRatio = 0.0; // fraction of the seismic amplitude range
     double RawOperatorMin = 0.0;
     double RawOperatorMax = 0.0;
     std::int64_t OperatorSamples = 0;
@@ -79,7 +83,8 @@ struct OperatorDesign {
 // True when SeismicLoaded and WellLoaded are both set.
 bool BothSpectraLoaded(const OperatorDesign& design);
 
-// Empties the nine main-window lists and clears both flags; nothing else.
+// Empties the nine lists before the QC lists and clears both loaded flags;
+// the fit follows its now empty points (no line, intercept and slope kept).
 void ResetDesign(OperatorDesign& design);
 
 // Places the length positions at -S*dt/2 and +S*dt/2 (dt = SampleInterval).

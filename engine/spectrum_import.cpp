@@ -65,9 +65,9 @@ struct WellPoint {
 
 } // namespace
 
-void LoadSeismicSpectrum(OperatorDesign& design, const std::string& path) {
+void LoadSeismicSpectrum(OperatorDesign& design, const std::string& path, DesignRunProgress* run) {
     const std::string text = ReadWholeFile(path);
-    LoadSeismicSpectrumText(design, text, path);
+    LoadSeismicSpectrumText(design, text, path, run);
 }
 
 void LoadWellSpectrum(OperatorDesign& design, const std::string& path) {
@@ -75,8 +75,8 @@ void LoadWellSpectrum(OperatorDesign& design, const std::string& path) {
     LoadWellSpectrumText(design, text, path);
 }
 
-void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text,
-                             const std::string& path) {
+void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
+                             DesignRunProgress* run) {
     // Everything is read and derived into locals first: the design changes only
     // once the whole file has been accepted.
     const std::vector<std::string_view> lines = SplitLines(text);
@@ -127,8 +127,8 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text,
     if (BothSpectraLoaded(design)) {
         ResetDesign(design);
     }
-    PointList& spectrum = design.ListChartSource1;
-    PointList& normalised = design.NormSeisAmpSpectrumSource;
+    PointList& spectrum = design.SeismicSpectrum;
+    PointList& normalised = design.SeismicSpectrumNormalised;
     spectrum.Clear();
     normalised.Clear();
     spectrum.Reserve(points.size());
@@ -146,9 +146,7 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text,
     design.LengthEnd = lengthEnd;
     design.SeismicFileName = path;
 
-    if (BothSpectraLoaded(design)) {
-        RecomputeDesign(design);
-    }
+    RecomputeDesign(design, run);
 }
 
 void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path) {
@@ -179,7 +177,7 @@ void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const s
     if (BothSpectraLoaded(design)) {
         ResetDesign(design);
     }
-    PointList& spectrum = design.ListChartSource2;
+    PointList& spectrum = design.WellSpectrumLog10;
     spectrum.Clear();
     spectrum.Reserve(points.size());
     for (const WellPoint& p : points) {
@@ -187,10 +185,10 @@ void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const s
     }
     // The regression starts from every well point, so the first fit covers the
     // whole spectrum.
-    design.FilterWellChartSource.CopyFrom(spectrum);
+    design.WellFitPointsLog10.CopyFrom(spectrum);
     FitWellTrend(design);
-    design.RegressionLow = spectrum.MinX();
-    design.RegressionHigh = spectrum.MaxX();
+    design.RegressionLowLog10 = spectrum.MinX();
+    design.RegressionHighLog10 = spectrum.MaxX();
     design.WellLoaded = true;
     design.WellFileName = path;
 }

@@ -16,11 +16,12 @@ namespace nivra::ui {
 class DialogSeam {
 public:
     virtual ~DialogSeam() = default;
-    // OpenDialog1: one file, no filter, default title, starting in startFolder.
+    // The open dialog: one file, no filter, default title, starting in startFolder.
     virtual std::optional<QString> OpenFile(QWidget* parent, const QString& startFolder) = 0;
-    // SaveDialog1: default title, no filter, no default extension, no overwrite question.
+    // The save dialog: default title, no filter, no default extension, no overwrite question.
     virtual std::optional<QString> SaveFile(QWidget* parent) = 0;
-    // SavePictureDialog1: the given image filters, no default extension, no overwrite question.
+    // The save-picture dialog: the given image filters, no default extension, no overwrite
+    // question.
     virtual std::optional<QString> SavePicture(QWidget* parent, const QStringList& filters) = 0;
     // A standard modal message box with one OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;

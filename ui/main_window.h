@@ -1,117 +1,68 @@
 #pragma once
-// Form1, the main window: it owns the one design, the command bar of ten
-// buttons on its left and the four linked charts on the right. Every handler
-// runs to its end; errors leave it for the application-wide error report.
-
-#include "engine/operator_design.h"
+// The main window: the command bar of ten buttons on the left and the four
+// linked charts on the right. It draws the design session and forwards the
+// user's commands to it; the other windows are opened through its request
+// signals, which the start-up wires. Every handler runs through the error
+// report.
 
 #include <QIcon>
 #include <QList>
+#include <QSize>
 #include <QWidget>
 
-#include <cstdint>
 #include <memory>
 
-class QAction;
-class QCustomPlot;
-class QCPGraph;
-class QCPItemStraightLine;
-class QMenu;
 class QToolButton;
 
 namespace nivra::ui {
 
-struct Workbench;
-class MainCharts;
+class DesignCharts;
+class DesignSession;
+struct SessionChange;
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(Workbench& workbench, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(DesignSession& session, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    nivra::OperatorDesign& Design() { return design_; }
-    const nivra::OperatorDesign& Design() const { return design_; }
+    DesignCharts& Charts() { return *charts_; }
+    // The mode glyphs "CI", "SB", "SW", in the order of the modes.
+    const QList<QIcon>& ModeGlyphs() const { return modeGlyphs_; }
 
-    // RecomputeDesign, writing OperatorSamples into the Options window's
-    // "No. of Samples" field on the way; the charts redraw afterwards, also
-    // when the run fails.
-    void RunDesign();
-    // Redraws the four charts (and the QC window's) from the design as it stands.
-    void RefreshCharts();
+    QWidget* commandBar = nullptr;
+    QWidget* chartArea = nullptr; // what Save Image grabs
 
-    // Design runs that had both spectra to work on, counted since start-up.
-    std::uint64_t DesignRunCount() const { return designRuns_; }
-    // Index into ImageList1 of the mode glyph SpeedButton3 shows.
-    int ModeGlyphIndex() const { return modeGlyphIndex_; }
-    // How many of the secondary windows existed while Onformcreate ran.
-    int SecondaryWindowsAtCreate() const { return secondaryWindowsAtCreate_; }
+    // The command bar, top to bottom.
+    QToolButton* loadSeismicButton = nullptr;
+    QToolButton* loadWellButton = nullptr;
+    QToolButton* modeButton = nullptr;
+    QToolButton* optionsButton = nullptr;
+    QToolButton* refreshButton = nullptr;
+    QToolButton* exportOperatorButton = nullptr;
+    QToolButton* reportButton = nullptr;
+    QToolButton* aboutButton = nullptr;
+    QToolButton* qcButton = nullptr;
+    QToolButton* saveImageButton = nullptr;
 
-    QWidget* Panel1 = nullptr; // command bar
-    QWidget* Panel2 = nullptr; // chart area
-    QCustomPlot* Chart1 = nullptr;
-    QCustomPlot* Chart2 = nullptr;
-    QCustomPlot* Chart3 = nullptr;
-    QCustomPlot* Chart4 = nullptr;
-
-    QCPItemStraightLine* Chart1ConstantLine1 = nullptr;
-    QCPGraph* Chart1AreaSeries1 = nullptr;
-    QCPItemStraightLine* Chart2FitSeries1 = nullptr;
-    QCPItemStraightLine* Chart2ConstantLine1 = nullptr;
-    QCPItemStraightLine* Chart2ConstantLine2 = nullptr;
-    QCPGraph* Chart2LineSeries1 = nullptr;
-    QCPGraph* Chart3LineSeries2 = nullptr;
-    QCPGraph* Chart3LineSeries4 = nullptr;
-    QCPGraph* Chart3AreaSeries1 = nullptr;
-    QCPGraph* Chart3AreaSeries2 = nullptr;
-    QCPGraph* Chart3AreaSeries3 = nullptr;
-    QCPGraph* Chart4LineSeries1 = nullptr;
-    QCPItemStraightLine* Chart4ConstantLine1 = nullptr;
-    QCPItemStraightLine* Chart4ConstantLine2 = nullptr;
-    QCPGraph* Chart4LineSeries2 = nullptr; // the dotted Kaiser curve
-
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QToolButton* SpeedButton6 = nullptr;
-    QToolButton* SpeedButton7 = nullptr;
-    QToolButton* SpeedButton8 = nullptr;
-    QToolButton* SpeedButton9 = nullptr;
-    QToolButton* SpeedButton10 = nullptr;
-    QList<QIcon> ImageList1; // the mode glyphs "CI", "SB", "SW"
-
-    QMenu* PopupMenu1 = nullptr; // on Chart3
-    QAction* MenuItem1 = nullptr;
-    QMenu* PopupMenu2 = nullptr; // on Chart4
-    QAction* MenuItem2 = nullptr;
-
-    // Handlers, bound to the controls; public so tests may call them.
-    void Onformcreate();
-    void OnResizeForm();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void OnModeChange();
-    void SpeedButton4Click();
-    void SpeedButton5Click();
-    void SpeedButton6Click();
-    void SpeedButton7Click();
-    void SpeedButton8Click();
-    void SpeedButton9Click();
-    void SpeedButton10Click();
-    void ChartToolset1DataPointDragTool1AfterMouseUp();
-    void OnAfterMouseUpChart2();
-    void Chart4MouseUp();
-    // The mirror rule of the length lines, before the dragged line moves.
-    void ondrag(double pointerTime);
-    void MenuItem1Click();
-    void MenuItem2Click();
-
-    // The charts' view state, for tests: restores the full view of a chart.
-    void RestoreFullView(QCustomPlot* chart);
+    // The buttons' handlers.
+    void LoadSeismicClicked();
+    void LoadWellClicked();
+    void ModeClicked();
+    void OptionsClicked();
+    void RefreshClicked();
+    void ExportOperatorClicked();
+    void ReportClicked();
+    void AboutClicked();
+    void QcClicked();
+    void SaveImageClicked();
 
 Q_SIGNALS:
+    void OptionsRequested();
+    void ReportRequested();
+    void AboutRequested();
+    // The QC window, at the given size: a chart's width, the window's height.
+    void QcRequested(QSize size);
     // The main window was closed: the application ends.
     void Closed();
 
@@ -122,15 +73,14 @@ protected:
 
 private:
     void BuildCommandBar();
-    QToolButton* AddCommandButton(int top, const QString& hint, const QIcon& glyph);
-    void ShowOperatorSamples();
+    QToolButton* AddCommandButton(int top, const QString& name, const QString& hint,
+                                  const QIcon& glyph, void (MainWindow::*handler)());
+    void LayOut();
+    void ShowChange(const SessionChange& change);
 
-    Workbench& workbench_;
-    nivra::OperatorDesign design_;
-    std::unique_ptr<MainCharts> charts_;
-    std::uint64_t designRuns_ = 0;
-    int modeGlyphIndex_ = 0;
-    int secondaryWindowsAtCreate_ = -1;
+    DesignSession& session_;
+    std::unique_ptr<DesignCharts> charts_;
+    QList<QIcon> modeGlyphs_;
     bool placed_ = false;
 };
 

@@ -14,10 +14,6 @@ NivraApplication* NivraApplication::Instance() {
     return qobject_cast<NivraApplication*>(QCoreApplication::instance());
 }
 
-void NivraApplication::SetAfterError(std::function<void()> afterError) {
-    afterError_ = std::move(afterError);
-}
-
 bool NivraApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
@@ -43,22 +39,13 @@ void NivraApplication::RunHandler(const std::function<void()>& handler) {
 
 void NivraApplication::ReportUncaughtError(const QString& message) {
     Q_EMIT ErrorReported(message);
-    // A second error while the report is open (from an event its dialog
-    // delivers) is shown in turn; the first report decides on going on.
-    ++reportDepth_;
-    const bool keepGoing = Dialogs().ReportError(message);
-    --reportDepth_;
-    if (!keepGoing) {
+    if (!Dialogs().ReportError(message)) {
         endRequested_ = true;
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget* window : windows) {
             window->hide();
         }
         QCoreApplication::exit(1);
-        return;
-    }
-    if (afterError_ && reportDepth_ == 0) {
-        afterError_();
     }
 }
 

@@ -20,10 +20,6 @@ public:
     // The application object, when it is a NivraApplication.
     static NivraApplication* Instance();
 
-    // Runs after the user chose to continue, so the windows show the design
-    // as the failed handler left it. Empty for none.
-    void SetAfterError(std::function<void()> afterError);
-
     // Shows message through the error report; continue or end.
     void ReportUncaughtError(const QString& message);
 
@@ -42,9 +38,7 @@ Q_SIGNALS:
     void ErrorReported(const QString& message);
 
 private:
-    std::function<void()> afterError_;
     bool endRequested_ = false;
-    int reportDepth_ = 0;
 };
 
 } // namespace nivra::ui

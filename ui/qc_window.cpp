@@ -3,6 +3,7 @@
 #include "engine/operator_design.h"
 #include "ui/chart_series.h"
 #include "ui/chart_style.h"
+#include "ui/design_session.h"
 #include "ui/plot_widgets.h"
 #include "ui/window_placement.h"
 #include "ui/zoom_rule.h"
@@ -23,8 +24,8 @@ constexpr int kLineWidth = 3;
 constexpr nivra::Colour kOrange = 0xFF8040u;
 
 // The vertical ranges until the first design run sets them.
-const QCPRange kStartValues1(0.0, 2.0);
-const QCPRange kStartValues2(0.0, 1.0);
+const QCPRange kStartSpectrumValues(0.0, 2.0);
+const QCPRange kStartResidualValues(0.0, 1.0);
 
 // The key range covered by the graphs' data; fallback when they hold none.
 QCPRange DataKeys(std::initializer_list<const QCPGraph*> graphs, const QCPRange& fallback) {
@@ -46,28 +47,29 @@ QCPRange DataKeys(std::initializer_list<const QCPGraph*> graphs, const QCPRange&
 
 } // namespace
 
-TForm4::TForm4(Workbench& workbench, QWidget* parent) : QWidget(parent), workbench_(workbench) {
+QcWindow::QcWindow(const DesignSession& session, QWidget* parent)
+    : QWidget(parent), session_(session) {
     setWindowTitle(QStringLiteral("QC"));
     resize(356, 562);
 
     const QString amplitude = QStringLiteral("Normalized Amplitude");
     const QString frequency = QStringLiteral("Frequency (Hz)");
 
-    Chart1 = CreateChart(this, QStringLiteral("QC Plots"), amplitude, frequency);
-    Chart1LineSeries1 = AddLineSeries(Chart1, QPen(ChartColour(nivra::kRed), kLineWidth),
-                                      QStringLiteral("Trend Spectrum from well"));
-    Chart1AreaSeries1 =
-        AddAreaSeries(Chart1, ChartColour(kOrange, kAreaTransparency),
+    qcSpectrumChart = CreateChart(this, QStringLiteral("QC Plots"), amplitude, frequency);
+    wellTrendCurve = AddLineSeries(qcSpectrumChart, QPen(ChartColour(nivra::kRed), kLineWidth),
+                                   QStringLiteral("Trend Spectrum from well"));
+    correctedSpectrumArea =
+        AddAreaSeries(qcSpectrumChart, ChartColour(kOrange, kAreaTransparency),
                       QPen(ChartColour(nivra::kBlue), kLineWidth),
                       QStringLiteral("Seismic spectrum multiplied by the operator"));
-    Chart1->yAxis->setRange(kStartValues1);
+    qcSpectrumChart->yAxis->setRange(kStartSpectrumValues);
 
-    Chart2 = CreateChart(this, QStringLiteral("Amplitude residual"), amplitude, frequency);
-    Chart2LineSeries1 = AddLineSeries(Chart2, QPen(ChartColour(nivra::kBlue), kLineWidth),
-                                      QStringLiteral("Residual Amplitude Spectrum"));
-    Chart2->axisRect()->insetLayout()->setMargins(
+    qcResidualChart = CreateChart(this, QStringLiteral("Amplitude residual"), amplitude, frequency);
+    residualCurve = AddLineSeries(qcResidualChart, QPen(ChartColour(nivra::kBlue), kLineWidth),
+                                  QStringLiteral("Residual Amplitude Spectrum"));
+    qcResidualChart->axisRect()->insetLayout()->setMargins(
         QMargins(kLegendMargin, kLegendMargin, kLegendMargin, kLegendMargin));
-    Chart2->yAxis->setRange(kStartValues2);
+    qcResidualChart->yAxis->setRange(kStartResidualValues);
 
     // The chart component's default gestures: zoom with the left button, pan
     // with the right one. The full view: the data horizontally, the fixed
@@ -75,77 +77,111 @@ TForm4::TForm4(Workbench& workbench, QWidget* parent) : QWidget(parent), workben
     ZoomRuleOptions options;
     options.panButton = Qt::RightButton;
     options.panModifiers = Qt::NoModifier;
-    auto upperValues = [this] { return rangeTop_ ? QCPRange(0.0, *rangeTop_) : kStartValues1; };
+    auto upperValues = [this] {
+        return rangeTop_ ? QCPRange(0.0, *rangeTop_) : kStartSpectrumValues;
+    };
     auto lowerValues = [this] {
-        return rangeTop_ ? QCPRange(-*rangeTop_, *rangeTop_) : kStartValues2;
+        return rangeTop_ ? QCPRange(-*rangeTop_, *rangeTop_) : kStartResidualValues;
     };
     // Both charts show one frequency range, so each full view covers both.
     auto keys = [this] {
-        return DataKeys({Chart1LineSeries1, Chart1AreaSeries1, Chart2LineSeries1},
-                        Chart1->xAxis->range());
+        return DataKeys({wellTrendCurve, correctedSpectrumArea, residualCurve},
+                        qcSpectrumChart->xAxis->range());
     };
-    Chart1Zoom = new ZoomRule(Chart1, options, [keys, upperValues] {
+    qcSpectrumZoom = new ZoomRule(qcSpectrumChart, options, [keys, upperValues] {
         return ChartView{keys(), upperValues()};
     });
-    Chart2Zoom = new ZoomRule(Chart2, options, [keys, lowerValues] {
+    qcResidualZoom = new ZoomRule(qcResidualChart, options, [keys, lowerValues] {
         return ChartView{keys(), lowerValues()};
     });
-    LinkHorizontalRanges(*Chart1Zoom, *Chart2Zoom);
+    LinkHorizontalRanges(*qcSpectrumZoom, *qcResidualZoom);
 
     LayOutCharts();
+    connect(&session_, &DesignSession::Changed, this,
+            [this](const SessionChange& change) { ShowChange(change); });
 }
 
-void TForm4::RefreshFromDesign(const OperatorDesign& design) {
-    SetGraphData(Chart1LineSeries1, design.WellTrendSpectrumSource);
-    SetGraphData(Chart1AreaSeries1, design.ResultSpectrumSource);
-    SetGraphData(Chart2LineSeries1, design.ResidualSpectrumSource);
+void QcWindow::ShowDesign() {
+    const OperatorDesign& design = session_.Design();
+    SetGraphData(wellTrendCurve, design.WellTrend);
+    SetGraphData(correctedSpectrumArea, design.QcCorrectedSpectrum);
+    SetGraphData(residualCurve, design.QcResidual);
 
     // A run refills the QC lists; the ranges follow its top. A top of 0 (no
     // signal at all) or one that is not finite spans nothing, so the charts
     // keep the ranges they have.
-    const std::uint64_t revision = design.ResultSpectrumSource.Revision();
+    const std::uint64_t revision = design.QcCorrectedSpectrum.Revision();
     const bool newRun = design.QcRangeTop.has_value() && rangedRevision_ != revision &&
                         std::isfinite(*design.QcRangeTop) && *design.QcRangeTop > 0.0;
     if (newRun) {
         rangedRevision_ = revision;
         rangeTop_ = *design.QcRangeTop;
     }
-    Chart1Zoom->FollowData();
-    Chart2Zoom->FollowData();
+    qcSpectrumZoom->FollowData();
+    qcResidualZoom->FollowData();
     if (newRun) {
         // Every run sets the vertical ranges, zoomed or not.
-        Chart1->yAxis->setRange(0.0, *rangeTop_);
-        Chart2->yAxis->setRange(-*rangeTop_, *rangeTop_);
+        qcSpectrumChart->yAxis->setRange(0.0, *rangeTop_);
+        qcResidualChart->yAxis->setRange(-*rangeTop_, *rangeTop_);
     }
+    Replot();
+}
+
+void QcWindow::Replot() {
     if (isVisible()) {
-        Chart1->replot();
-        Chart2->replot();
+        qcSpectrumChart->replot();
+        qcResidualChart->replot();
     } else {
         replotPending_ = true;
     }
 }
 
-void TForm4::resizeEvent(QResizeEvent* event) {
+void QcWindow::ShowChange(const SessionChange& change) {
+    switch (change.kind) {
+    case SessionChange::Kind::Design:
+        ShowDesign();
+        return;
+    case SessionChange::Kind::Display:
+        for (QCustomPlot* chart : {qcSpectrumChart, qcResidualChart}) {
+            SetGridVisible(chart, session_.Display().grid);
+            SetLegendVisible(chart, session_.Display().legend);
+        }
+        Replot();
+        return;
+    case SessionChange::Kind::LinePositions:
+    case SessionChange::Kind::Settings:
+        return;
+    }
+}
+
+void QcWindow::ShowAtSize(QSize size) {
+    resize(size);
+    show();
+    raise();
+    activateWindow();
+}
+
+void QcWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayOutCharts();
 }
 
-void TForm4::LayOutCharts() {
+void QcWindow::LayOutCharts() {
     const int w = width();
     const int h = height();
-    Chart1->setGeometry(0, 0, w, h / 2);
-    Chart2->setGeometry(0, Chart1->height(), w, h - Chart1->height());
+    qcSpectrumChart->setGeometry(0, 0, w, h / 2);
+    qcResidualChart->setGeometry(0, qcSpectrumChart->height(), w, h - qcSpectrumChart->height());
 }
 
-void TForm4::showEvent(QShowEvent* event) {
+void QcWindow::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
         CentreOnScreen(this);
     }
     if (replotPending_) {
         replotPending_ = false;
-        Chart1->replot();
-        Chart2->replot();
+        qcSpectrumChart->replot();
+        qcResidualChart->replot();
     }
     QWidget::showEvent(event);
 }

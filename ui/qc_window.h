@@ -1,7 +1,10 @@
 #pragma once
-// Form4, "QC": the well trend against the seismic spectrum multiplied by the
-// operator, and the residual, in two stacked charts linked horizontally.
+// "QC": the well trend against the seismic spectrum multiplied by the
+// operator, and the residual, in two stacked charts linked horizontally. It
+// follows every change of the design session; hidden, it keeps its data
+// current and draws only when shown.
 
+#include <QSize>
 #include <QWidget>
 
 #include <cstdint>
@@ -10,50 +13,51 @@
 class QCustomPlot;
 class QCPGraph;
 
-namespace nivra {
-struct OperatorDesign;
-}
-
 namespace nivra::ui {
 
-struct Workbench;
+class DesignSession;
+struct SessionChange;
 class ZoomRule;
 
-class TForm4 : public QWidget {
+class QcWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm4(Workbench& workbench, QWidget* parent = nullptr);
+    explicit QcWindow(const DesignSession& session, QWidget* parent = nullptr);
 
-    QCustomPlot* Chart1 = nullptr; // "QC Plots"
-    QCustomPlot* Chart2 = nullptr; // "Amplitude residual"
-    QCPGraph* Chart1LineSeries1 = nullptr;
-    QCPGraph* Chart1AreaSeries1 = nullptr;
-    QCPGraph* Chart2LineSeries1 = nullptr;
+    // Resizes the window to size, shows it and brings it to the front.
+    void ShowAtSize(QSize size);
 
-    // Redraws both charts from the design's lists and, after each design run
-    // (its QC lists refilled), fixes the vertical ranges from QcRangeTop:
-    // 0..top above, -top..top below. Called whenever the main window redraws.
-    void RefreshFromDesign(const nivra::OperatorDesign& design);
+    QCustomPlot* qcSpectrumChart = nullptr; // "QC Plots"
+    QCustomPlot* qcResidualChart = nullptr; // "Amplitude residual"
+    QCPGraph* wellTrendCurve = nullptr;
+    QCPGraph* correctedSpectrumArea = nullptr;
+    QCPGraph* residualCurve = nullptr;
 
-    // Zoom and pan of the two charts (the chart component's default gestures).
-    ZoomRule* Chart1Zoom = nullptr;
-    ZoomRule* Chart2Zoom = nullptr;
+    // Zoom and pan of the two charts: zoom with the left button, pan with the right.
+    ZoomRule* qcSpectrumZoom = nullptr;
+    ZoomRule* qcResidualZoom = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override; // OnResize: Chart1 height = height div 2
-    void showEvent(QShowEvent* event) override;     // centred on the screen the first time
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override; // centred on the screen the first time
 
 private:
-    // The resize rule: Chart1 takes height div 2 at the top, Chart2 the rest.
+    // The spectrum chart takes height div 2 at the top, the residual chart the rest.
     void LayOutCharts();
+    // Redraws both charts from the design's lists; after a design run that
+    // refilled the QC lists, the vertical ranges follow QcRangeTop: 0..top
+    // above, -top..top below.
+    void ShowDesign();
+    void ShowChange(const SessionChange& change);
+    void Replot();
 
-    Workbench& workbench_;
+    const DesignSession& session_;
     bool placed_ = false;
     // A hidden window draws nothing; its charts catch up when it is shown.
     bool replotPending_ = false;
     // The QC range top of the last run, unset before the first one.
     std::optional<double> rangeTop_;
-    // The revision of the result list whose run last set the ranges.
+    // The revision of the corrected-spectrum list whose run last set the ranges.
     std::optional<std::uint64_t> rangedRevision_;
 };
 

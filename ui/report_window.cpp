@@ -1,15 +1,12 @@
 #include "ui/report_window.h"
 
-#include "engine/operator_design.h"
-#include "engine/processing_report.h"
+#include "ui/design_session.h"
 #include "ui/dialog_seam.h"
-#include "ui/main_window.h"
 #include "ui/nivra_application.h"
 #include "ui/window_placement.h"
-#include "ui/workbench.h"
 
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,67 +14,68 @@
 
 namespace nivra::ui {
 
-TForm3::TForm3(Workbench& workbench, QWidget* parent) : QDialog(parent), workbench_(workbench) {
+ReportWindow::ReportWindow(const DesignSession& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
     setWindowTitle(QStringLiteral("Processing Report"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(450, 426);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setGeometry(8, 8, 432, 376);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reportText = new QPlainTextEdit(this);
+    reportText->setGeometry(8, 8, 432, 376);
+    reportText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    reportText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reportText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab leaves the memo like any other control; the report's own tabs stay.
-    Memo1->setTabChangesFocus(true);
+    reportText->setTabChangesFocus(true);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                              QStringLiteral("OK"), this);
-    BitBtn1->setGeometry(365, 392, 75, 30);
-    BitBtn1->setDefault(true);
+    okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
+                               QStringLiteral("OK"), this);
+    okButton->setGeometry(365, 392, 75, 30);
+    okButton->setDefault(true);
 
-    BitBtn2 = new QPushButton(QStringLiteral("Copy Text"), this);
-    BitBtn2->setGeometry(8, 392, 75, 30);
+    copyTextButton = new QPushButton(QStringLiteral("Copy Text"), this);
+    copyTextButton->setGeometry(8, 392, 75, 30);
 
-    setTabOrder(Memo1, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(reportText, okButton);
+    setTabOrder(okButton, copyTextButton);
 
     // Through the error report, so nothing unwinds through the toolkit's frames.
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { NivraApplication::RunHandler([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { NivraApplication::RunHandler([this] { BitBtn2Click(); }); });
+    connect(okButton, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { OkClicked(); }); });
+    connect(copyTextButton, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { CopyTextClicked(); }); });
 }
 
-void TForm3::ShowReportFor(const OperatorDesign& design, const QString& sampleCountText) {
-    const auto lines = BuildProcessingReport(design, sampleCountText.toStdString());
+void ReportWindow::ShowReport() {
+    const auto lines = session_.ProcessingReport();
     if (!lines) {
-        Dialogs().ShowMessage(workbench_.Form1.get(),
+        Dialogs().ShowMessage(QApplication::activeWindow(),
                               QStringLiteral("Load Input Spectrums First!"));
         return;
     }
-    Memo1->clear();
+    reportText->clear();
     for (const std::string& line : *lines) {
-        Memo1->appendPlainText(QString::fromStdString(line));
+        reportText->appendPlainText(QString::fromStdString(line));
     }
     show();
     raise();
 }
 
-void TForm3::BitBtn1Click() {
+void ReportWindow::OkClicked() {
     hide();
 }
 
-void TForm3::BitBtn2Click() {
-    if (Memo1->document()->isEmpty()) {
+void ReportWindow::CopyTextClicked() {
+    if (reportText->document()->isEmpty()) {
         return;
     }
-    Memo1->selectAll();
+    reportText->selectAll();
     // Plain text only, with the user's edits and the report's tabs.
-    QGuiApplication::clipboard()->setText(Memo1->toPlainText());
+    QApplication::clipboard()->setText(reportText->toPlainText());
 }
 
-void TForm3::showEvent(QShowEvent* event) {
+void ReportWindow::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
         CentreOnScreen(this);
@@ -85,7 +83,7 @@ void TForm3::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TForm3::keyPressEvent(QKeyEvent* event) {
+void ReportWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         return;

@@ -1,43 +1,40 @@
 #pragma once
-// Form3, "Processing Report": the report text in an editable memo, "Copy Text"
-// and OK. Not modal; hidden, never destroyed, when closed.
+// "Processing Report": the report text in an editable memo, "Copy Text" and
+// OK. Not modal; hidden, never destroyed, when closed.
 
 #include <QDialog>
 
 class QPlainTextEdit;
 class QPushButton;
 
-namespace nivra {
-struct OperatorDesign;
-}
-
 namespace nivra::ui {
 
-struct Workbench;
+class DesignSession;
 
-class TForm3 : public QDialog {
+class ReportWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(Workbench& workbench, QWidget* parent = nullptr);
+    explicit ReportWindow(const DesignSession& session, QWidget* parent = nullptr);
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // OK
-    QPushButton* BitBtn2 = nullptr; // "Copy Text"
+    QPlainTextEdit* reportText = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* copyTextButton = nullptr;
 
-    // The main window's "Processing Report" command: builds the report with
-    // sampleCountText; "Load Input Spectrums First!" when a spectrum is missing;
-    // otherwise replaces the memo's text and shows the window.
-    void ShowReportFor(const nivra::OperatorDesign& design, const QString& sampleCountText);
+    // The report of the session's design as it stands: "Load Input Spectrums
+    // First!" when a spectrum is missing (the memo keeps its text);
+    // otherwise the memo's text is replaced and the window shown.
+    void ShowReport();
 
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void OkClicked();
+    // Copies the memo's text, with the user's edits; nothing from an empty memo.
+    void CopyTextClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;    // centred on the screen the first time
     void keyPressEvent(QKeyEvent* event) override; // no Cancel button, so Esc does nothing
 
 private:
-    Workbench& workbench_;
+    const DesignSession& session_;
     bool placed_ = false;
 };
 

@@ -64,13 +64,7 @@ bool ThresholdDrag::eventFilter(QObject* watched, QEvent* event) {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         const DraggableLine& line = lines_[static_cast<std::size_t>(held_)];
         const double coordinate = PointerCoordinate(line, mouse.position());
-        if (OnDrag) {
-            OnDrag(coordinate);
-        }
-        line.setPosition(coordinate);
-        if (OnMoved) {
-            OnMoved();
-        }
+        line.moveTo(coordinate);
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -83,8 +77,8 @@ bool ThresholdDrag::eventFilter(QObject* watched, QEvent* event) {
         }
         held_ = -1;
         chart_->unsetCursor();
-        if (AfterMouseUp) {
-            AfterMouseUp();
+        if (Released) {
+            Released();
         }
         return true;
     }

@@ -18,9 +18,9 @@ namespace nivra::ui {
 inline constexpr double kThresholdReachPixels = 4.0;
 
 struct DraggableLine {
-    Qt::Orientation orientation; // Horizontal: the line shows a value; Vertical: a key
-    std::function<double()> position;
-    std::function<void(double)> setPosition;
+    Qt::Orientation orientation;        // Horizontal: the line shows a value; Vertical: a key
+    std::function<double()> position;   // where the line is drawn now
+    std::function<void(double)> moveTo; // the pointer's coordinate while the line is held
 };
 
 class ThresholdDrag : public QObject {
@@ -30,15 +30,8 @@ public:
     ThresholdDrag(QCustomPlot* chart, std::vector<DraggableLine> lines,
                   Qt::CursorShape cursorWhileDragging);
 
-    // Index of the line held, or -1.
-    int HeldLine() const { return held_; }
-
-    // At every move, before the held line takes the pointer's coordinate.
-    std::function<void(double pointerCoordinate)> OnDrag;
-    // After every move, once the positions changed (to redraw the lines).
-    std::function<void()> OnMoved;
     // At the release of the button that ends a drag.
-    std::function<void()> AfterMouseUp;
+    std::function<void()> Released;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,9 +1,9 @@
 #include "ui/workbench.h"
 
-#include "ui/about_window.h"
+#include "ui/about_dialog.h"
+#include "ui/design_session.h"
 #include "ui/main_window.h"
-#include "ui/nivra_application.h"
-#include "ui/options_window.h"
+#include "ui/options_dialog.h"
 #include "ui/qc_window.h"
 #include "ui/report_window.h"
 
@@ -12,29 +12,38 @@ namespace nivra::ui {
 Workbench::Workbench() = default;
 
 Workbench::~Workbench() {
-    if (NivraApplication* application = NivraApplication::Instance()) {
-        application->SetAfterError({});
-    }
-    // The secondary windows reach into Form1 while they live: they go first.
-    Form5.reset();
-    Form4.reset();
-    Form3.reset();
-    Form2.reset();
-    Form1.reset();
+    // The windows hold references to the session: they go first.
+    aboutDialog.reset();
+    qcWindow.reset();
+    reportWindow.reset();
+    optionsDialog.reset();
+    mainWindow.reset();
+    session.reset();
 }
 
 std::unique_ptr<Workbench> CreateWorkbench() {
-    auto workbench = std::make_unique<Workbench>();
-    workbench->Form1 = std::make_unique<TForm1>(*workbench);
-    workbench->Form2 = std::make_unique<TForm2>(*workbench);
-    workbench->Form3 = std::make_unique<TForm3>(*workbench);
-    workbench->Form4 = std::make_unique<TForm4>(*workbench);
-    workbench->Form5 = std::make_unique<TForm5>(*workbench);
-    if (NivraApplication* application = NivraApplication::Instance()) {
-        TForm1* main = workbench->Form1.get();
-        application->SetAfterError([main] { main->RefreshCharts(); });
-    }
-    return workbench;
+    auto bench = std::make_unique<Workbench>();
+    bench->session = std::make_unique<DesignSession>();
+    bench->mainWindow = std::make_unique<MainWindow>(*bench->session);
+    bench->optionsDialog = std::make_unique<OptionsDialog>(*bench->session);
+    bench->reportWindow = std::make_unique<ReportWindow>(*bench->session);
+    bench->qcWindow = std::make_unique<QcWindow>(*bench->session);
+    bench->aboutDialog = std::make_unique<AboutDialog>();
+
+    MainWindow* main = bench->mainWindow.get();
+    OptionsDialog* options = bench->optionsDialog.get();
+    ReportWindow* report = bench->reportWindow.get();
+    QcWindow* qc = bench->qcWindow.get();
+    AboutDialog* about = bench->aboutDialog.get();
+    QObject::connect(main, &MainWindow::OptionsRequested, options, &OptionsDialog::Open);
+    QObject::connect(main, &MainWindow::ReportRequested, report, &ReportWindow::ShowReport);
+    QObject::connect(main, &MainWindow::QcRequested, qc, &QcWindow::ShowAtSize);
+    QObject::connect(main, &MainWindow::AboutRequested, about, [about] {
+        about->show();
+        about->raise();
+        about->activateWindow();
+    });
+    return bench;
 }
 
 } // namespace nivra::ui

@@ -1,19 +1,19 @@
 #pragma once
-// The five windows of the application, created in their fixed order:
-// Form1 (main, owns the design), then Form2 Options, Form3 Processing Report,
-// Form4 QC and Form5 About/Help, all four hidden. Each window gets the
-// Workbench so its handlers can reach the others, as the windows of the
-// application know each other by name.
+// The workbench: the design session and the five windows that show it, wired
+// together. The main window is created first; the Options dialog, the report
+// window, the QC window and the About dialog follow, hidden. This is the one
+// place that connects the windows to each other.
 
 #include <memory>
 
 namespace nivra::ui {
 
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
+class AboutDialog;
+class DesignSession;
+class MainWindow;
+class OptionsDialog;
+class QcWindow;
+class ReportWindow;
 
 struct Workbench {
     Workbench();
@@ -21,15 +21,16 @@ struct Workbench {
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
-    std::unique_ptr<TForm1> Form1;
-    std::unique_ptr<TForm2> Form2;
-    std::unique_ptr<TForm3> Form3;
-    std::unique_ptr<TForm4> Form4;
-    std::unique_ptr<TForm5> Form5;
+    std::unique_ptr<DesignSession> session;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<OptionsDialog> optionsDialog;
+    std::unique_ptr<ReportWindow> reportWindow;
+    std::unique_ptr<QcWindow> qcWindow;
+    std::unique_ptr<AboutDialog> aboutDialog;
 };
 
-// Creates the five windows in order (Form1's Onformcreate runs inside its
-// construction, before any other window exists). Nothing is shown.
+// Creates the session and the windows, and connects the main window's
+// requests to the windows that answer them. Nothing is shown.
 std::unique_ptr<Workbench> CreateWorkbench();
 
 } // namespace nivra::ui

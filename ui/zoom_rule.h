@@ -41,8 +41,6 @@ public:
     ZoomRule(QCustomPlot* chart, ZoomRuleOptions options, std::function<ChartView()> fullView);
 
     QCustomPlot* Chart() const { return chart_; }
-    bool KeysZoomed() const { return keysZoomed_; }
-    bool ValuesZoomed() const { return valuesZoomed_; }
 
     // Back to the full view on both axes.
     void RestoreFullView();

@@ -1,10 +1,10 @@
 // From the release of a dragged threshold line to every chart replotted: the
-// design run the release starts, the redraw of the four main charts and the
-// QC window's, and the paint of the window, offscreen. N is the number of
+// design run the release starts, the redraw of the four main charts (the QC
+// window, hidden, only takes its data), and the paint of the window, offscreen. N is the number of
 // points of each spectrum.
 
-#include "engine/design_run.h"
-#include "engine/spectrum_import.h"
+#include "ui/design_charts.h"
+#include "ui/design_session.h"
 #include "ui/main_window.h"
 #include "ui/plot_widgets.h"
 #include "ui/workbench.h"
@@ -12,11 +12,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -54,35 +60,60 @@ std::pair<std::string, std::string> SpectrumTexts(std::size_t n) {
     return {seismic, well};
 }
 
+// The workbench with both spectra of n points loaded through its session, as
+// files in folder.
+std::unique_ptr<nivra::ui::Workbench> LoadedWorkbench(std::size_t n, const QTemporaryDir& folder) {
+    const auto [seismic, well] = SpectrumTexts(n);
+    const QString seismicPath = folder.filePath(QStringLiteral("seismic.txt"));
+    const QString wellPath = folder.filePath(QStringLiteral("well.txt"));
+    for (const auto& [path, text] : {std::pair{seismicPath, seismic}, std::pair{wellPath, well}}) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(text.data(), static_cast<qint64>(text.size())) !=
+                static_cast<qint64>(text.size())) {
+            throw std::runtime_error("cannot write the benchmark's spectra");
+        }
+    }
+    auto workbench = nivra::ui::CreateWorkbench();
+    nivra::ui::DesignSession& session = *workbench->session;
+    session.LoadWellSpectrum(wellPath);
+    session.LoadSeismicSpectrum(seismicPath);
+    // A 200 ms operator, as an interpreter would set it.
+    const double dt = session.Design().SampleInterval;
+    session.SetOperatorSamplesText(QString::number(std::lround(0.2 / dt)));
+    session.ApplyOperatorSamples();
+    return workbench;
+}
+
 void Send(QWidget* widget, QEvent::Type type, QPoint position, Qt::MouseButtons buttons) {
     QMouseEvent event(type, position, widget->mapToGlobal(position), Qt::LeftButton, buttons,
                       Qt::ControlModifier);
     QApplication::sendEvent(widget, &event);
 }
 
-// chartIndex 1: the amplitude line of Chart1; 4: the end line of Chart4.
-void BM_DragReleaseToReplot(benchmark::State& state, int chartIndex) {
+// amplitudeLine: the amplitude line of the seismic chart; otherwise the end
+// line of the operator chart.
+void BM_DragReleaseToReplot(benchmark::State& state, bool amplitudeLine) {
     const auto n = static_cast<std::size_t>(state.range(0));
-    const auto workbench = nivra::ui::CreateWorkbench();
-    nivra::ui::TForm1& form = *workbench->Form1;
-    nivra::OperatorDesign& design = form.Design();
-    design.Numbers = nivra::NumberLocale::Point();
-    const auto [seismic, well] = SpectrumTexts(n);
-    nivra::LoadWellSpectrumText(design, well, "well.txt");
-    nivra::LoadSeismicSpectrumText(design, seismic, "seismic.txt");
-    // A 200 ms operator, as an interpreter would set it.
-    nivra::SetOperatorLength(design,
-                             static_cast<std::int32_t>(std::lround(0.2 / design.SampleInterval)));
-    form.RunDesign();
-    form.show();
+    const QTemporaryDir folder;
+    const auto workbench = LoadedWorkbench(n, folder);
+    nivra::ui::MainWindow& window = *workbench->mainWindow;
+    const nivra::OperatorDesign& design = workbench->session->Design();
+    window.show();
     QApplication::processEvents();
+    std::uint64_t runs = 0;
+    QObject::connect(workbench->session.get(), &nivra::ui::DesignSession::Changed,
+                     [&runs](const nivra::ui::SessionChange& change) {
+                         runs += change.run.has_value() ? 1 : 0;
+                     });
 
-    QCustomPlot* chart = chartIndex == 1 ? form.Chart1 : form.Chart4;
+    QCustomPlot* chart =
+        amplitudeLine ? window.Charts().seismicChart : window.Charts().operatorChart;
     int step = 1;
     for (auto _ : state) {
         const QPoint centre = chart->axisRect()->rect().center();
         QPoint line;
-        if (chartIndex == 1) {
+        if (amplitudeLine) {
             line = QPoint(centre.x(), static_cast<int>(std::lround(
                                           chart->yAxis->coordToPixel(design.AmplitudeThreshold))));
         } else {
@@ -90,7 +121,7 @@ void BM_DragReleaseToReplot(benchmark::State& state, int chartIndex) {
                 QPoint(static_cast<int>(std::lround(chart->xAxis->coordToPixel(design.LengthEnd))),
                        centre.y());
         }
-        const QPoint target = chartIndex == 1 ? line + QPoint(0, step) : line + QPoint(step, 0);
+        const QPoint target = amplitudeLine ? line + QPoint(0, step) : line + QPoint(step, 0);
         step = -step;
         Send(chart, QEvent::MouseButtonPress, line, Qt::LeftButton);
         Send(chart, QEvent::MouseMove, target, Qt::LeftButton);
@@ -102,27 +133,25 @@ void BM_DragReleaseToReplot(benchmark::State& state, int chartIndex) {
         const auto stop = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
     }
-    state.counters["design_runs"] = static_cast<double>(form.DesignRunCount());
+    state.counters["design_runs"] = static_cast<double>(runs);
 }
 
-// The charts' share alone: a design run outside the clock, then the redraw of
-// every chart from its fresh lists and the paint.
+// The charts' share alone: a design run outside the clock (announced to
+// nobody), then the redraw of the four charts from its fresh lists and the paint.
 void BM_RedrawAfterRun(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
-    const auto workbench = nivra::ui::CreateWorkbench();
-    nivra::ui::TForm1& form = *workbench->Form1;
-    nivra::OperatorDesign& design = form.Design();
-    design.Numbers = nivra::NumberLocale::Point();
-    const auto [seismic, well] = SpectrumTexts(n);
-    nivra::LoadWellSpectrumText(design, well, "well.txt");
-    nivra::LoadSeismicSpectrumText(design, seismic, "seismic.txt");
-    form.show();
-    form.RunDesign();
+    const QTemporaryDir folder;
+    const auto workbench = LoadedWorkbench(n, folder);
+    nivra::ui::MainWindow& window = *workbench->mainWindow;
+    window.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        nivra::RecomputeDesign(design);
+        {
+            const QSignalBlocker quiet(workbench->session.get());
+            workbench->session->Refresh();
+        }
         const auto start = std::chrono::steady_clock::now();
-        form.RefreshCharts();
+        window.Charts().Refresh();
         QApplication::processEvents();
         const auto stop = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
@@ -130,10 +159,10 @@ void BM_RedrawAfterRun(benchmark::State& state) {
 }
 
 void BM_AmplitudeLineRelease(benchmark::State& state) {
-    BM_DragReleaseToReplot(state, 1);
+    BM_DragReleaseToReplot(state, true);
 }
 void BM_LengthLineRelease(benchmark::State& state) {
-    BM_DragReleaseToReplot(state, 4);
+    BM_DragReleaseToReplot(state, false);
 }
 
 BENCHMARK(BM_AmplitudeLineRelease)

@@ -4,6 +4,7 @@
 //
 //   nivra_screenshot OUTPUT.png
 
+#include "ui/design_session.h"
 #include "ui/dialog_seam.h"
 #include "ui/main_window.h"
 #include "ui/nivra_application.h"
@@ -64,22 +65,23 @@ int main(int argc, char** argv) {
                         examples.filePath(QStringLiteral("seismic_spectrum.txt"))});
     nivra::ui::SetDialogs(&files);
     const auto workbench = nivra::ui::CreateWorkbench();
-    nivra::ui::TForm1& form = *workbench->Form1;
-    form.show();
+    nivra::ui::MainWindow& window = *workbench->mainWindow;
+    window.show();
     QApplication::processEvents();
 
     // As the user does it: well, then seismic (which runs the design), then Refresh.
-    form.SpeedButton2->click();
-    form.SpeedButton1->click();
-    form.SpeedButton5->click();
+    window.loadWellButton->click();
+    window.loadSeismicButton->click();
+    window.refreshButton->click();
     QApplication::processEvents();
     nivra::ui::SetDialogs(nullptr);
-    if (files.failed || !form.Design().SeismicLoaded || !form.Design().WellLoaded) {
+    const nivra::OperatorDesign& design = workbench->session->Design();
+    if (files.failed || !design.SeismicLoaded || !design.WellLoaded) {
         std::fprintf(stderr, "nivra_screenshot: the example spectra did not load\n");
         return 1;
     }
 
-    const QPixmap picture = form.grab();
+    const QPixmap picture = window.grab();
     if (!picture.save(output, "PNG")) {
         std::fprintf(stderr, "nivra_screenshot: cannot write %s\n", argv[1]);
         return 1;

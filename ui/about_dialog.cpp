@@ -1,4 +1,4 @@
-#include "ui/about_window.h"
+#include "ui/about_dialog.h"
 
 #include "ui/font_fit.h"
 
@@ -15,20 +15,21 @@
 
 namespace nivra::ui {
 
-const QString TForm5::kWebAddress = QStringLiteral("https://nivra.example.org");
+const QString AboutDialog::kWebAddress = QStringLiteral("https://nivra.example.org");
 
-QStringList TForm5::HelpLines() {
+QStringList AboutDialog::HelpLines() {
     return {
         QStringLiteral("1. Switch between working mode CI/SB/SW"),
         QStringLiteral("2. Load amplitude spectrum from OpendTect"),
         QStringLiteral("3. Load well log spectrum from OpendTect"),
         QStringLiteral("4. Click on Refresh to calculate raw operator"),
-        QStringLiteral("5. Define tresholds (amplitude treshold, well spectrum regression limits)"),
-        QStringLiteral("6. Define operator length by drag treshold lines"),
+        QStringLiteral(
+            "5. Define thresholds (amplitude threshold, well spectrum regression limits)"),
+        QStringLiteral("6. Define operator length by drag threshold lines"),
         QStringLiteral("7. Set Operator polarity and taper length in Options"),
         QStringLiteral("8. Export operator and load into OpendTect"),
         QString(),
-        QStringLiteral("Drag tresholds: ctrl + left click + drag"),
+        QStringLiteral("Drag thresholds: ctrl + left click + drag"),
         QStringLiteral("Zoom: left click + drag"),
         QStringLiteral("Unzoom: left click"),
         QStringLiteral("Pan: alt + left click + drag"),
@@ -40,7 +41,7 @@ QStringList TForm5::HelpLines() {
     };
 }
 
-TForm5::TForm5(Workbench& workbench, QWidget* parent) : QDialog(parent), workbench_(workbench) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About/Help"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -50,67 +51,67 @@ TForm5::TForm5(Workbench& workbench, QWidget* parent) : QDialog(parent), workben
     // command interpreter with the address on its command line.
     OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
-    StaticText2 = new QLabel(
+    titleLabel = new QLabel(
         QStringLiteral(
             "Colour Inversion(CI)/Spectral Blueing(SB)/Spectral Whitening(SW) Operator Analysis"),
         this);
-    StaticText2->setGeometry(16, 8, 380, 33);
-    StaticText2->setTextFormat(Qt::PlainText);
-    StaticText2->setWordWrap(true);
-    StaticText2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont bold = StaticText2->font();
+    titleLabel->setGeometry(16, 8, 380, 33);
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setWordWrap(true);
+    titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont bold = titleLabel->font();
     bold.setBold(true);
-    StaticText2->setFont(bold);
+    titleLabel->setFont(bold);
 
-    StaticText1 = new QLabel(HelpLines().join(QLatin1Char('\n')), this);
-    StaticText1->setGeometry(16, 48, 384, 288);
-    StaticText1->setTextFormat(Qt::PlainText);
-    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    helpLabel = new QLabel(HelpLines().join(QLatin1Char('\n')), this);
+    helpLabel->setGeometry(16, 48, 384, 288);
+    helpLabel->setTextFormat(Qt::PlainText);
+    helpLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The help lines stay one per row; the font gives way if the longest is wider.
-    FitFontToWidths({StaticText1}, {StaticText1->width()});
+    FitFontToWidths({helpLabel}, {helpLabel->width()});
 
-    Image1 = new WaveletPicture(this);
-    Image1->setGeometry(88, 200, 308, 136);
+    waveletPicture = new WaveletPicture(this);
+    waveletPicture->setGeometry(88, 200, 308, 136);
 
-    Label1 = new QLabel(kWebAddress, this);
-    Label1->setGeometry(16, 336, 191, 20);
-    Label1->setTextFormat(Qt::PlainText);
-    QPalette linkPalette = Label1->palette();
+    webAddressLabel = new QLabel(kWebAddress, this);
+    webAddressLabel->setGeometry(16, 336, 191, 20);
+    webAddressLabel->setTextFormat(Qt::PlainText);
+    QPalette linkPalette = webAddressLabel->palette();
     linkPalette.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
-    Label1->setPalette(linkPalette);
-    Label1->setCursor(Qt::PointingHandCursor);
-    Label1->installEventFilter(this);
+    webAddressLabel->setPalette(linkPalette);
+    webAddressLabel->setCursor(Qt::PointingHandCursor);
+    webAddressLabel->installEventFilter(this);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setGeometry(325, 336, 75, 25);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setGeometry(325, 336, 75, 25);
     // Through the error report, so nothing unwinds through the toolkit's frames.
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { NivraApplication::RunHandler([this] { Button1Click(); }); });
+    connect(okButton, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { OkClicked(); }); });
 }
 
-void TForm5::Label1Click() {
+void AboutDialog::WebAddressClicked() {
     if (OpenUrl) {
         OpenUrl(QUrl(kWebAddress));
     }
 }
 
-void TForm5::Button1Click() {
+void AboutDialog::OkClicked() {
     hide();
 }
 
-bool TForm5::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == webAddressLabel && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
-            Label1->rect().contains(mouse->position().toPoint())) {
-            NivraApplication::RunHandler([this] { Label1Click(); });
+            webAddressLabel->rect().contains(mouse->position().toPoint())) {
+            NivraApplication::RunHandler([this] { WebAddressClicked(); });
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm5::showEvent(QShowEvent* event) {
+void AboutDialog::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
         CentreOnScreen(this);
@@ -118,7 +119,7 @@ void TForm5::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TForm5::keyPressEvent(QKeyEvent* event) {
+void AboutDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         return;

@@ -1,0 +1,436 @@
+#include "ui/design_charts.h"
+
+#include "ui/chart_clipboard.h"
+#include "ui/chart_series.h"
+#include "ui/chart_style.h"
+#include "ui/design_session.h"
+#include "ui/nivra_application.h"
+#include "ui/plot_widgets.h"
+#include "ui/threshold_drag.h"
+#include "ui/zoom_rule.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPalette>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace nivra::ui {
+
+namespace {
+
+constexpr int kThresholdWidth = 3;
+constexpr int kCurveWidth = 3;
+constexpr int kOperatorWidth = 2;
+constexpr nivra::Colour kYellow = 0xFFFF00u;
+constexpr nivra::Colour kSilver = 0xC0C0C0u;
+constexpr double kWellMarkerSize = 5.0;
+// Axes that follow the data leave this share of the data's span free at
+// either end, so lines at the extremes stay visible and can be taken.
+constexpr double kDataMargin = 0.01;
+
+// The smallest interval holding the finite values added.
+class Extent {
+public:
+    void Add(double value) {
+        if (std::isfinite(value)) {
+            low_ = std::min(low_, value);
+            high_ = std::max(high_, value);
+        }
+    }
+    void AddKeys(const nivra::PointList& list) {
+        for (const auto& point : list.Points()) {
+            Add(point.x);
+        }
+    }
+    void AddValues(const nivra::PointList& list) {
+        for (const auto& point : list.Points()) {
+            Add(point.y);
+        }
+    }
+    // The interval widened by the data margin; a fallback when empty, a
+    // unit around a single value.
+    QCPRange Range(double margin = kDataMargin) const {
+        if (low_ > high_) {
+            return QCPRange(0.0, 1.0);
+        }
+        if (low_ == high_) {
+            const double half = std::max(std::abs(low_) * 0.05, 0.5);
+            return QCPRange(low_ - half, high_ + half);
+        }
+        const double free = (high_ - low_) * margin;
+        return QCPRange(low_ - free, high_ + free);
+    }
+
+private:
+    double low_ = std::numeric_limits<double>::infinity();
+    double high_ = -std::numeric_limits<double>::infinity();
+};
+
+QCPRange Fixed(double bottom, double top) {
+    if (bottom < top) {
+        return QCPRange(bottom, top);
+    }
+    Extent extent;
+    extent.Add(bottom);
+    extent.Add(top);
+    return extent.Range(0.0);
+}
+
+QPen LinePen(nivra::Colour colour, int width, int transparency = 0) {
+    return QPen(ChartColour(colour, transparency), width);
+}
+
+} // namespace
+
+DesignCharts::DesignCharts(QWidget* chartArea, const nivra::OperatorDesign& design,
+                           ChartGestures gestures)
+    : design_(design), gestures_(std::move(gestures)) {
+    BuildSeismicChart(chartArea);
+    BuildWellChart(chartArea);
+    BuildDesignChart(chartArea);
+    BuildOperatorChart(chartArea);
+    BuildTools();
+    Refresh();
+}
+
+DesignCharts::~DesignCharts() = default;
+
+std::vector<QCustomPlot*> DesignCharts::Charts() const {
+    return {seismicChart, wellChart, designChart, operatorChart};
+}
+
+void DesignCharts::BuildSeismicChart(QWidget* area) {
+    seismicChart = CreateChart(area, QStringLiteral("Seismic Amplitude Spectrum"),
+                               QStringLiteral("Amplitude"), QStringLiteral("Frequency (Hz)"));
+    seismicChart->setObjectName(QStringLiteral("seismicChart"));
+    const QPen threshold = LinePen(nivra::kRed, kThresholdWidth);
+    AddLegendKey(seismicChart, threshold, QStringLiteral("Amplitude Threshold"));
+    amplitudeThresholdLine = AddConstantLine(seismicChart, Qt::Horizontal, threshold);
+    seismicArea = AddAreaSeries(seismicChart, ChartColour(nivra::kSkyBlue, 64), Qt::NoPen,
+                                QStringLiteral("Seismic Amplitude Spectrum"));
+    AddFeed(seismicArea, design_.SeismicSpectrum);
+}
+
+void DesignCharts::BuildWellChart(QWidget* area) {
+    wellChart = CreateChart(area, QStringLiteral("Well Impedance Spectrum"),
+                            QStringLiteral("log(Amplitude)"), QStringLiteral("log(Frequency)"));
+    wellChart->setObjectName(QStringLiteral("wellChart"));
+    const QPen fit = LinePen(nivra::kBlue, kCurveWidth);
+    AddLegendKey(wellChart, fit, QStringLiteral("Linear Fit on Well Spectrum"));
+    wellFitLine = AddStraightLine(wellChart, fit);
+    const QPen threshold = LinePen(nivra::kRed, kThresholdWidth);
+    AddLegendKey(wellChart, threshold, QStringLiteral("Regression Thresholds"));
+    regressionLowLine = AddConstantLine(wellChart, Qt::Vertical, threshold);
+    regressionHighLine = AddConstantLine(wellChart, Qt::Vertical, threshold);
+
+    wellPoints = AddLineSeries(wellChart, Qt::NoPen, QStringLiteral("Well Impedance Spectrum"));
+    wellPoints->setLineStyle(QCPGraph::lsNone);
+    wellPoints->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, Qt::NoPen,
+                                                QBrush(ChartColour(nivra::kSkyBlue, 50)),
+                                                kWellMarkerSize));
+    AddFeed(wellPoints, design_.WellSpectrumLog10);
+}
+
+void DesignCharts::BuildDesignChart(QWidget* area) {
+    designChart =
+        CreateChart(area, QStringLiteral("Operator Design in Frequency"),
+                    QStringLiteral("Normalized amplitude"), QStringLiteral("Frequency (Hz)"));
+    designChart->setObjectName(QStringLiteral("designChart"));
+    wellTrendCurve = AddLineSeries(designChart, LinePen(nivra::kRed, kCurveWidth),
+                                   QStringLiteral("Well Trend Spectrum"));
+    operatorSpectrumCurve = AddLineSeries(designChart, LinePen(nivra::kBlue, kCurveWidth, 128),
+                                          QStringLiteral("Final Operator"));
+    normalisedSeismicArea = AddAreaSeries(designChart, ChartColour(nivra::kSkyBlue, 128), Qt::NoPen,
+                                          QStringLiteral("Norm. Seismic Amplitude Spectrum"));
+    rawOperatorArea = AddAreaSeries(designChart, ChartColour(nivra::kRed, 120), Qt::NoPen,
+                                    QStringLiteral("Raw Operator"));
+    operatorSpectrumArea = AddAreaSeries(designChart, ChartColour(kYellow, 126), Qt::NoPen, {});
+    AddFeed(wellTrendCurve, design_.WellTrend);
+    AddFeed(operatorSpectrumCurve, design_.OperatorSpectrum);
+    AddFeed(normalisedSeismicArea, design_.SeismicSpectrumNormalised);
+    AddFeed(rawOperatorArea, design_.RawOperatorNormalised);
+    AddFeed(operatorSpectrumArea, design_.OperatorSpectrum);
+
+    designChartMenu = AddCopyMenu(designChart);
+    // The right button pans this chart; a right click without a pan opens the
+    // menu (see BuildTools).
+    designChart->setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void DesignCharts::BuildOperatorChart(QWidget* area) {
+    operatorChart = CreateChart(area, QStringLiteral("Time Operator"), QStringLiteral("Amplitude"),
+                                QStringLiteral("TWT (s)"));
+    operatorChart->setObjectName(QStringLiteral("operatorChart"));
+    operatorCurve = AddLineSeries(operatorChart, LinePen(nivra::kBlue, kOperatorWidth, 50),
+                                  QStringLiteral("Final Operator"));
+    const QPen threshold = LinePen(nivra::kRed, kThresholdWidth);
+    AddLegendKey(operatorChart, threshold, QStringLiteral("Length Thresholds"));
+    lengthStartLine = AddConstantLine(operatorChart, Qt::Vertical, threshold);
+    lengthEndLine = AddConstantLine(operatorChart, Qt::Vertical, threshold);
+    QPen dotted(ChartColour(kSilver), 1, Qt::DotLine);
+    kaiserCurve = AddLineSeries(operatorChart, dotted, {});
+    AddFeed(operatorCurve, design_.Operator);
+    AddFeed(kaiserCurve, design_.KaiserCurve);
+
+    operatorChartMenu = AddCopyMenu(operatorChart);
+    operatorChart->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(operatorChart, &QWidget::customContextMenuRequested, operatorChart,
+                     [this](const QPoint& position) {
+                         operatorChartMenu->popup(operatorChart->mapToGlobal(position));
+                     });
+}
+
+QMenu* DesignCharts::AddCopyMenu(QCustomPlot* chart) {
+    auto* menu = new QMenu(chart);
+    QAction* copy = menu->addAction(QStringLiteral("Copy to clipboard (vector)"));
+    QObject::connect(copy, &QAction::triggered, chart, [chart] {
+        NivraApplication::RunHandler([chart] { CopyChartToClipboard(chart); });
+    });
+    return menu;
+}
+
+void DesignCharts::BuildTools() {
+    // The seismic and the design chart share one horizontal full view, the
+    // union of their frequencies, so that following the data never pulls
+    // the linked pair apart.
+    auto linkedKeys = [this] {
+        Extent keys;
+        keys.AddKeys(design_.SeismicSpectrum);
+        keys.AddKeys(design_.SeismicSpectrumNormalised);
+        keys.AddKeys(design_.WellTrend);
+        keys.AddKeys(design_.RawOperatorNormalised);
+        keys.AddKeys(design_.OperatorSpectrum);
+        return keys.Range();
+    };
+
+    ZoomRuleOptions seismicOptions;
+    seismicOptions.selectionPen = Qt::NoPen;
+    seismicOptions.selectionBrush = QApplication::palette().color(QPalette::Mid);
+    auto* seismicZoom = new ZoomRule(seismicChart, seismicOptions, [this, linkedKeys] {
+        Extent values;
+        values.AddValues(design_.SeismicSpectrum);
+        values.Add(design_.AmplitudeThreshold);
+        return ChartView{linkedKeys(), values.Range()};
+    });
+
+    auto* wellZoom = new ZoomRule(wellChart, ZoomRuleOptions{}, [this] {
+        Extent keys;
+        keys.AddKeys(design_.WellSpectrumLog10);
+        keys.Add(design_.RegressionLowLog10);
+        keys.Add(design_.RegressionHighLog10);
+        Extent values;
+        values.AddValues(design_.WellSpectrumLog10);
+        return ChartView{keys.Range(), values.Range()};
+    });
+
+    ZoomRuleOptions designOptions;
+    designOptions.panButton = Qt::RightButton;
+    designOptions.panModifiers = Qt::NoModifier;
+    auto* designZoom = new ZoomRule(designChart, designOptions, [linkedKeys] {
+        return ChartView{linkedKeys(), QCPRange(0.0, 1.0)};
+    });
+    designZoom->OnPlainRightClick = [this](const QPoint& position) {
+        designChartMenu->popup(designChart->mapToGlobal(position));
+    };
+
+    ZoomRuleOptions operatorOptions;
+    operatorOptions.horizontalZoomOnly = true;
+    auto* operatorZoom = new ZoomRule(operatorChart, operatorOptions, [this] {
+        Extent keys;
+        keys.AddKeys(design_.Operator);
+        keys.AddKeys(design_.KaiserCurve);
+        keys.Add(design_.LengthStart);
+        keys.Add(design_.LengthEnd);
+        QCPRange values;
+        if (design_.TimeChartTop && design_.TimeChartBottom) {
+            values = Fixed(*design_.TimeChartBottom, *design_.TimeChartTop);
+        } else {
+            Extent data;
+            data.AddValues(design_.Operator);
+            data.AddValues(design_.KaiserCurve);
+            values = data.Range();
+        }
+        return ChartView{keys.Range(), values};
+    });
+    zoomRules_ = {seismicZoom, wellZoom, designZoom, operatorZoom};
+    LinkHorizontalRanges(*seismicZoom, *designZoom);
+
+    // Each gesture runs through the error report where it happens.
+    auto report = [](const std::function<void()>& gesture) {
+        return [gesture] {
+            if (gesture) {
+                NivraApplication::RunHandler(gesture);
+            }
+        };
+    };
+    auto moved = [](auto gesture, auto... leading) {
+        return [gesture, leading...](double position) {
+            if (gesture) {
+                NivraApplication::RunHandler([&] { gesture(leading..., position); });
+            }
+        };
+    };
+    const nivra::OperatorDesign& design = design_;
+
+    auto* amplitudeDrag = new ThresholdDrag(
+        seismicChart,
+        {DraggableLine{Qt::Horizontal, [&design] { return design.AmplitudeThreshold; },
+                       moved(gestures_.amplitudeThresholdDragged)}},
+        Qt::SizeVerCursor);
+    amplitudeDrag->Released = report(gestures_.amplitudeThresholdReleased);
+
+    auto* regressionDrag = new ThresholdDrag(
+        wellChart,
+        {DraggableLine{Qt::Vertical, [&design] { return design.RegressionLowLog10; },
+                       moved(gestures_.regressionLimitDragged, 0)},
+         DraggableLine{Qt::Vertical, [&design] { return design.RegressionHighLog10; },
+                       moved(gestures_.regressionLimitDragged, 1)}},
+        Qt::SizeHorCursor);
+    regressionDrag->Released = report(gestures_.regressionLimitsReleased);
+
+    auto* lengthDrag =
+        new ThresholdDrag(operatorChart,
+                          {DraggableLine{Qt::Vertical, [&design] { return design.LengthStart; },
+                                         moved(gestures_.lengthLineDragged, 0)},
+                           DraggableLine{Qt::Vertical, [&design] { return design.LengthEnd; },
+                                         moved(gestures_.lengthLineDragged, 1)}},
+                          Qt::SizeHorCursor);
+    lengthDrag->Released = report(gestures_.operatorLengthReleased);
+}
+
+void DesignCharts::AddFeed(QCPGraph* graph, const nivra::PointList& list) {
+    feeds_.push_back(Feed{graph, &list, 0, false});
+}
+
+bool DesignCharts::PlaceThresholdLines(QCustomPlot* chart) {
+    auto place = [](QCPItemStraightLine* line, Qt::Orientation orientation, double position) {
+        if (ConstantLinePosition(line, orientation) == position) {
+            return false;
+        }
+        SetConstantLine(line, orientation, position);
+        return true;
+    };
+    bool moved = false;
+    if (chart == seismicChart) {
+        moved |= place(amplitudeThresholdLine, Qt::Horizontal, design_.AmplitudeThreshold);
+    } else if (chart == wellChart) {
+        moved |= place(regressionLowLine, Qt::Vertical, design_.RegressionLowLog10);
+        moved |= place(regressionHighLine, Qt::Vertical, design_.RegressionHighLog10);
+    } else if (chart == operatorChart) {
+        moved |= place(lengthStartLine, Qt::Vertical, design_.LengthStart);
+        moved |= place(lengthEndLine, Qt::Vertical, design_.LengthEnd);
+    }
+    return moved;
+}
+
+void DesignCharts::RedrawThresholdLines() {
+    for (QCustomPlot* chart : Charts()) {
+        if (PlaceThresholdLines(chart)) {
+            chart->replot();
+        }
+    }
+}
+
+void DesignCharts::ApplyDisplay(const ChartDisplay& display) {
+    for (QCustomPlot* chart : Charts()) {
+        SetGridVisible(chart, display.grid);
+        SetLegendVisible(chart, display.legend);
+    }
+    kaiserCurve->setVisible(display.kaiserCurve);
+    for (QCustomPlot* chart : Charts()) {
+        chart->replot();
+    }
+}
+
+void DesignCharts::LayOut(int areaWidth, int areaHeight) {
+    const int halfWidth = areaWidth / 2;
+    const int halfHeight = areaHeight / 2;
+    seismicChart->setGeometry(0, 0, halfWidth, halfHeight);
+    wellChart->setGeometry(halfWidth + 1, 0, halfWidth, halfHeight);
+    designChart->setGeometry(0, halfHeight + 1, halfWidth, halfHeight);
+    operatorChart->setGeometry(halfWidth + 1, halfHeight + 1, halfWidth, halfHeight);
+}
+
+void DesignCharts::Refresh() {
+    const std::array<QCustomPlot*, 4> charts = {seismicChart, wellChart, designChart,
+                                                operatorChart};
+    std::array<bool, 4> dirty{};
+    auto indexOf = [&charts](const QCustomPlot* chart) {
+        return static_cast<std::size_t>(std::find(charts.begin(), charts.end(), chart) -
+                                        charts.begin());
+    };
+
+    for (std::size_t i = 0; i < feeds_.size(); ++i) {
+        Feed& feed = feeds_[i];
+        if (feed.shown && feed.revision == feed.list->Revision()) {
+            continue;
+        }
+        // Two series of one list share one copy of its points.
+        const auto twin = std::find_if(
+            feeds_.begin(), feeds_.begin() + static_cast<std::ptrdiff_t>(i),
+            [&feed](const Feed& other) {
+                return other.list == feed.list && other.revision == feed.list->Revision();
+            });
+        if (twin != feeds_.begin() + static_cast<std::ptrdiff_t>(i)) {
+            feed.graph->setData(twin->graph->data());
+        } else {
+            SetGraphData(feed.graph, *feed.list);
+        }
+        feed.revision = feed.list->Revision();
+        feed.shown = true;
+        dirty[indexOf(feed.graph->parentPlot())] = true;
+    }
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        dirty[i] = PlaceThresholdLines(charts[i]) || dirty[i];
+    }
+
+    QCPItemStraightLine* fit = wellFitLine;
+    const double fitStart = design_.FitIntercept;
+    const double fitNext = design_.FitIntercept + design_.FitSlope;
+    if (fit->visible() != design_.FitValid || fit->point1->value() != fitStart ||
+        fit->point2->value() != fitNext) {
+        fit->setVisible(design_.FitValid);
+        SetStraightLine(fit, design_.FitIntercept, design_.FitSlope);
+        dirty[1] = true;
+    }
+
+    std::array<std::pair<QCPRange, QCPRange>, 4> before;
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        before[i] = {charts[i]->xAxis->range(), charts[i]->yAxis->range()};
+    }
+    for (ZoomRule* zoom : zoomRules_) {
+        zoom->FollowData();
+    }
+    // A design run fixes the time chart's vertical range, zoomed or not.
+    if (design_.TimeChartTop && design_.TimeChartBottom) {
+        operatorChart->yAxis->setRange(Fixed(*design_.TimeChartBottom, *design_.TimeChartTop));
+    }
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        if (before[i].first != charts[i]->xAxis->range() ||
+            before[i].second != charts[i]->yAxis->range()) {
+            dirty[i] = true;
+        }
+    }
+
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        if (dirty[i]) {
+            charts[i]->replot();
+        }
+    }
+}
+
+ZoomRule& DesignCharts::ZoomOf(const QCustomPlot* chart) {
+    for (ZoomRule* zoom : zoomRules_) {
+        if (zoom->Chart() == chart) {
+            return *zoom;
+        }
+    }
+    throw std::invalid_argument("not one of the design charts");
+}
+
+} // namespace nivra::ui

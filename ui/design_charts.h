@@ -1,0 +1,111 @@
+#pragma once
+// The four linked charts of the main window: the seismic spectrum, the well
+// spectrum with its fit, the operator design in frequency and the operator in
+// time. They draw the design's lists and positions and compute nothing of the
+// design; the line drags and the copy menu are reported upward through the
+// gesture callbacks.
+
+#include "engine/operator_design.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QCustomPlot;
+class QCPGraph;
+class QCPItemStraightLine;
+class QMenu;
+class QWidget;
+
+namespace nivra::ui {
+
+struct ChartDisplay;
+class ZoomRule;
+
+// What the user does to the charts' lines. Positions are in the charts'
+// units: amplitude (linear), log10 Hz, seconds.
+struct ChartGestures {
+    std::function<void(double amplitude)> amplitudeThresholdDragged;
+    std::function<void()> amplitudeThresholdReleased;
+    // line 0 is the low limit, 1 the high one.
+    std::function<void(int line, double log10Hz)> regressionLimitDragged;
+    std::function<void()> regressionLimitsReleased;
+    // line 0 is the start line, 1 the end line; time is the pointer's.
+    std::function<void(int line, double time)> lengthLineDragged;
+    std::function<void()> operatorLengthReleased;
+};
+
+class DesignCharts {
+public:
+    // Creates the charts inside chartArea, drawing design (which must outlive them).
+    DesignCharts(QWidget* chartArea, const nivra::OperatorDesign& design, ChartGestures gestures);
+    ~DesignCharts();
+    DesignCharts(const DesignCharts&) = delete;
+    DesignCharts& operator=(const DesignCharts&) = delete;
+
+    // Shows the design as it stands: lists that changed since the last
+    // redraw, threshold lines, the fit line and the ranges; replots the
+    // charts whose picture changed.
+    void Refresh();
+    // Moves the threshold lines to the design's positions and replots the
+    // charts whose lines moved (while a line is dragged).
+    void RedrawThresholdLines();
+    // Grid, legend and the Kaiser curve as display says.
+    void ApplyDisplay(const ChartDisplay& display);
+    // The 2 x 2 grid in an area of the given size: the right column and the
+    // bottom row start one pixel past the halves, so an even size leaves them
+    // one pixel past the area's edge, where the area clips them.
+    void LayOut(int areaWidth, int areaHeight);
+
+    ZoomRule& ZoomOf(const QCustomPlot* chart);
+
+    QCustomPlot* seismicChart = nullptr;  // top left
+    QCustomPlot* wellChart = nullptr;     // top right, log-log
+    QCustomPlot* designChart = nullptr;   // bottom left
+    QCustomPlot* operatorChart = nullptr; // bottom right
+
+    QCPGraph* seismicArea = nullptr;
+    QCPItemStraightLine* amplitudeThresholdLine = nullptr;
+    QCPGraph* wellPoints = nullptr;
+    QCPItemStraightLine* wellFitLine = nullptr;
+    QCPItemStraightLine* regressionLowLine = nullptr;
+    QCPItemStraightLine* regressionHighLine = nullptr;
+    QCPGraph* wellTrendCurve = nullptr;
+    QCPGraph* operatorSpectrumCurve = nullptr;
+    QCPGraph* normalisedSeismicArea = nullptr;
+    QCPGraph* rawOperatorArea = nullptr;
+    QCPGraph* operatorSpectrumArea = nullptr;
+    QCPGraph* operatorCurve = nullptr;
+    QCPItemStraightLine* lengthStartLine = nullptr;
+    QCPItemStraightLine* lengthEndLine = nullptr;
+    QCPGraph* kaiserCurve = nullptr; // dotted
+
+    // "Copy to clipboard (vector)" on the design and the operator chart.
+    QMenu* designChartMenu = nullptr;
+    QMenu* operatorChartMenu = nullptr;
+
+private:
+    struct Feed {
+        QCPGraph* graph;
+        const nivra::PointList* list;
+        std::uint64_t revision;
+        bool shown;
+    };
+
+    void BuildSeismicChart(QWidget* area);
+    void BuildWellChart(QWidget* area);
+    void BuildDesignChart(QWidget* area);
+    void BuildOperatorChart(QWidget* area);
+    void BuildTools();
+    QMenu* AddCopyMenu(QCustomPlot* chart);
+    void AddFeed(QCPGraph* graph, const nivra::PointList& list);
+    bool PlaceThresholdLines(QCustomPlot* chart);
+    std::vector<QCustomPlot*> Charts() const;
+
+    const nivra::OperatorDesign& design_;
+    ChartGestures gestures_;
+    std::vector<Feed> feeds_;
+    std::vector<ZoomRule*> zoomRules_;
+};
+
+} // namespace nivra::ui

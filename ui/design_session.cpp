@@ -1,0 +1,167 @@
+#include "ui/design_session.h"
+
+#include "engine/number_locale.h"
+#include "engine/operator_export.h"
+#include "engine/processing_report.h"
+#include "engine/regression.h"
+#include "engine/spectrum_import.h"
+
+#include <utility>
+
+namespace nivra::ui {
+
+void MirrorLengthLines(OperatorDesign& design, double pointerTime) {
+    if (pointerTime < 0.0) {
+        design.LengthEnd = -pointerTime;
+    } else if (pointerTime > 0.0) {
+        design.LengthStart = -pointerTime;
+    }
+}
+
+DesignSession::DesignSession(QObject* parent) : QObject(parent) {}
+
+template <typename Work> void DesignSession::Command(SessionChange::Kind kind, Work&& work) {
+    SessionChange change;
+    change.kind = kind;
+    DesignRunProgress run;
+    auto announce = [&] {
+        if (run.started) {
+            change.run = run;
+        }
+        Q_EMIT Changed(change);
+    };
+    try {
+        std::forward<Work>(work)(run);
+    } catch (...) {
+        TakeOperatorSamples(run);
+        announce();
+        throw;
+    }
+    TakeOperatorSamples(run);
+    announce();
+}
+
+void DesignSession::TakeOperatorSamples(const DesignRunProgress& run) {
+    if (run.operatorSamplesSet) {
+        samplesText_ = QString::number(design_.OperatorSamples);
+    }
+}
+
+void DesignSession::RunDesign(DesignRunProgress& run) {
+    RecomputeDesign(design_, &run);
+}
+
+void DesignSession::LoadSeismicSpectrum(const QString& path) {
+    Command(SessionChange::Kind::Design, [&](DesignRunProgress& run) {
+        nivra::LoadSeismicSpectrum(design_, path.toStdString(), &run);
+    });
+}
+
+void DesignSession::LoadWellSpectrum(const QString& path) {
+    Command(SessionChange::Kind::Design,
+            [&](DesignRunProgress&) { nivra::LoadWellSpectrum(design_, path.toStdString()); });
+}
+
+void DesignSession::CycleMode() {
+    Command(SessionChange::Kind::Design, [&](DesignRunProgress& run) {
+        design_.DesignMode = NextDesignMode(design_.DesignMode);
+        RunDesign(run);
+    });
+}
+
+void DesignSession::Refresh() {
+    Command(SessionChange::Kind::Design, [&](DesignRunProgress& run) { RunDesign(run); });
+}
+
+void DesignSession::ExportOperator(const QString& path) const {
+    nivra::ExportOperator(design_, path.toStdString());
+}
+
+std::optional<std::vector<std::string>> DesignSession::ProcessingReport() const {
+    return BuildProcessingReport(design_, samplesText_.toStdString());
+}
+
+void DesignSession::MoveAmplitudeThreshold(double amplitude) {
+    Command(SessionChange::Kind::LinePositions,
+            [&](DesignRunProgress&) { design_.AmplitudeThreshold = amplitude; });
+}
+
+void DesignSession::MoveRegressionLimit(RegressionLimit limit, double log10Hz) {
+    Command(SessionChange::Kind::LinePositions, [&](DesignRunProgress&) {
+        (limit == RegressionLimit::Low ? design_.RegressionLowLog10 : design_.RegressionHighLog10) =
+            log10Hz;
+    });
+}
+
+void DesignSession::MoveLengthLine(LengthLine line, double pointerTime) {
+    Command(SessionChange::Kind::LinePositions, [&](DesignRunProgress&) {
+        MirrorLengthLines(design_, pointerTime);
+        (line == LengthLine::Start ? design_.LengthStart : design_.LengthEnd) = pointerTime;
+    });
+}
+
+void DesignSession::AmplitudeThresholdReleased() {
+    Refresh();
+}
+
+void DesignSession::RegressionLimitsReleased() {
+    Command(SessionChange::Kind::Design, [&](DesignRunProgress& run) {
+        SelectRegressionPoints(design_);
+        RunDesign(run);
+    });
+}
+
+void DesignSession::OperatorLengthReleased() {
+    Refresh();
+}
+
+void DesignSession::SetKaiserBetaText(const QString& text) {
+    const std::string value = text.toStdString();
+    if (value == design_.RunBetaText) {
+        return;
+    }
+    Command(SessionChange::Kind::Settings,
+            [&](DesignRunProgress&) { design_.RunBetaText = value; });
+}
+
+void DesignSession::SetPolarity(Polarity polarity) {
+    if (polarity == design_.Polarity) {
+        return;
+    }
+    Command(SessionChange::Kind::Settings,
+            [&](DesignRunProgress&) { design_.Polarity = polarity; });
+}
+
+void DesignSession::SetOperatorSamplesText(const QString& text) {
+    if (text == samplesText_) {
+        return;
+    }
+    Command(SessionChange::Kind::Settings, [&](DesignRunProgress&) { samplesText_ = text; });
+}
+
+void DesignSession::SetGridAndLegend(bool grid, bool legend) {
+    Command(SessionChange::Kind::Display, [&](DesignRunProgress&) {
+        display_.grid = grid;
+        display_.legend = legend;
+    });
+}
+
+void DesignSession::ConfirmKaiserBeta() {
+    Command(SessionChange::Kind::Settings, [&](DesignRunProgress&) {
+        design_.ConfirmedKaiserBeta = ParseInteger(design_.RunBetaText);
+    });
+}
+
+void DesignSession::SetKaiserCurveShown(bool shown) {
+    Command(SessionChange::Kind::Display,
+            [&](DesignRunProgress&) { display_.kaiserCurve = shown; });
+}
+
+void DesignSession::ApplyOperatorSamples() {
+    Command(SessionChange::Kind::Design, [&](DesignRunProgress& run) {
+        SetOperatorLength(design_, ParseInteger(samplesText_.toStdString()));
+        RunDesign(run);
+    });
+}
+
+} // namespace nivra::ui
