@@ -52,10 +52,10 @@ OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
         design.AmplitudeThreshold = ParseFloat(*options.ampThreshold, numbers);
     }
     if (options.regressionLowHz) {
-        design.RegressionLow = std::log10(ParseFloat(*options.regressionLowHz, numbers));
+        design.RegressionLowLog10 = std::log10(ParseFloat(*options.regressionLowHz, numbers));
     }
     if (options.regressionHighHz) {
-        design.RegressionHigh = std::log10(ParseFloat(*options.regressionHighHz, numbers));
+        design.RegressionHighLog10 = std::log10(ParseFloat(*options.regressionHighHz, numbers));
     }
     if (options.regressionLowHz || options.regressionHighHz) {
         SelectRegressionPoints(design);
@@ -64,11 +64,11 @@ OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
         SetOperatorLength(design, ParseInteger(*options.samples));
     }
     if (options.beta) {
-        design.KaiserBeta = ParseInteger(*options.beta);
-        design.BetaText = std::to_string(design.KaiserBeta);
+        design.ConfirmedKaiserBeta = ParseInteger(*options.beta);
+        design.RunBetaText = std::to_string(design.ConfirmedKaiserBeta);
     }
     design.Polarity =
-        options.polarity == "europe" ? Polarity::PolarityEurope : Polarity::PolarityUSA;
+        options.polarity == "europe" ? Polarity::Europe : Polarity::USA;
 
     RecomputeDesign(design);
 

@@ -1,5 +1,6 @@
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
+#include "cli/design_json.h"
 
 #include "engine/user_error.h"
 
@@ -58,7 +59,7 @@ std::string ReadBytes(const fs::path& p) {
 
 std::size_t CountInLength(const OperatorDesign& d) {
     std::size_t n = 0;
-    for (const ListPoint& p : d.OperatorInTimeSource.Points()) {
+    for (const ListPoint& p : d.Operator.Points()) {
         n += (p.x >= d.LengthStart && p.x < d.LengthEnd) ? 1 : 0;
     }
     return n;
@@ -145,10 +146,10 @@ TEST_F(BatchRun, DefaultRunDesignsTheWholeOperatorAndPrintsTheReport) {
     EXPECT_DOUBLE_EQ(d.SampleInterval, kDt);
     // The load places the length lines at -(L+1) dt and L dt: 2L samples.
     EXPECT_EQ(d.OperatorSamples, static_cast<std::int64_t>(2 * kSeismicLines));
-    EXPECT_EQ(d.OperatorInTimeSource.Count(), 2 * kSeismicLines);
+    EXPECT_EQ(d.Operator.Count(), 2 * kSeismicLines);
     EXPECT_EQ(CountInLength(d), 2 * kSeismicLines);
-    EXPECT_EQ(d.KaiserBeta, 50);
-    EXPECT_EQ(d.Polarity, Polarity::PolarityUSA);
+    EXPECT_EQ(d.ConfirmedKaiserBeta, 50);
+    EXPECT_EQ(d.Polarity, Polarity::USA);
 
     const std::string report = out_.str();
     EXPECT_EQ(report, ReportText(d));
@@ -174,11 +175,11 @@ TEST_F(BatchRun, SamplesSetTheExportedLength) {
 
 TEST_F(BatchRun, RegressionLimitsSelectTheWellPointsStrictlyBetween) {
     const OperatorDesign d = Run({"--reg-low", "5", "--reg-high", "80"});
-    EXPECT_EQ(d.RegressionLow, std::log10(5.0));
-    EXPECT_EQ(d.RegressionHigh, std::log10(80.0));
+    EXPECT_EQ(d.RegressionLowLog10, std::log10(5.0));
+    EXPECT_EQ(d.RegressionHighLog10, std::log10(80.0));
     // Well frequencies k * 250/512 Hz with 5 < f < 80: k = 11 ... 163.
-    EXPECT_EQ(d.FilterWellChartSource.Count(), 153u);
-    EXPECT_NEAR(d.FilterWellChartSource.Point(0).x, std::log10(11 * kWellStep), 1e-12);
+    EXPECT_EQ(d.WellFitPointsLog10.Count(), 153u);
+    EXPECT_NEAR(d.WellFitPointsLog10.Point(0).x, std::log10(11 * kWellStep), 1e-12);
     EXPECT_TRUE(d.FitValid);
     // The sample well spectrum follows f^-0.8 with scatter.
     EXPECT_NEAR(d.FitSlope, -0.8, 0.1);
@@ -191,24 +192,24 @@ TEST_F(BatchRun, RegressionLimitsSelectTheWellPointsStrictlyBetween) {
 TEST_F(BatchRun, OnlyOneRegressionLimitKeepsTheOther) {
     const OperatorDesign all = Run({});
     const OperatorDesign d = Run({"--reg-high", "100"});
-    EXPECT_EQ(d.RegressionLow, all.RegressionLow);
-    EXPECT_EQ(d.RegressionHigh, 2.0);
+    EXPECT_EQ(d.RegressionLowLog10, all.RegressionLowLog10);
+    EXPECT_EQ(d.RegressionHighLog10, 2.0);
     // The lowest point sits on the low limit and drops out; 100 Hz is k = 204.8.
-    EXPECT_EQ(d.FilterWellChartSource.Count(), 203u);
+    EXPECT_EQ(d.WellFitPointsLog10.Count(), 203u);
 }
 
 TEST_F(BatchRun, ThresholdBetaModeAndPolarityReachTheDesign) {
     const OperatorDesign d =
         Run({"--amp-threshold", "0.5", "--beta", "7", "--mode", "SW", "--polarity", "europe"});
     EXPECT_EQ(d.AmplitudeThreshold, 0.5);
-    const double minY = d.ListChartSource1.MinY();
-    const double maxY = d.ListChartSource1.MaxY();
-    EXPECT_DOUBLE_EQ(d.AmpThresholdRatio, (0.5 - minY) / (maxY - minY));
-    EXPECT_EQ(d.KaiserBeta, 7);
-    EXPECT_EQ(d.BetaText, "7");
+    const double minY = d.SeismicSpectrum.MinY();
+    const double maxY = d.SeismicSpectrum.MaxY();
+    EXPECT_DOUBLE_EQ(d.AmplitudeThresholdRatio, (0.5 - minY) / (maxY - minY));
+    EXPECT_EQ(d.ConfirmedKaiserBeta, 7);
+    EXPECT_EQ(d.RunBetaText, "7");
     EXPECT_EQ(d.DesignMode, DesignMode::SpectralWhitening);
-    EXPECT_EQ(d.Polarity, Polarity::PolarityEurope);
-    for (const ListPoint& p : d.WellTrendSpectrumSource.Points()) {
+    EXPECT_EQ(d.Polarity, Polarity::Europe);
+    for (const ListPoint& p : d.WellTrend.Points()) {
         ASSERT_EQ(p.y, 1.0);
     }
 }
@@ -216,10 +217,9 @@ TEST_F(BatchRun, ThresholdBetaModeAndPolarityReachTheDesign) {
 TEST_F(BatchRun, EuropeanPolarityNegatesEverySample) {
     const OperatorDesign usa = Run({"--mode", "SB"});
     const OperatorDesign europe = Run({"--mode", "SB", "--polarity", "europe"});
-    ASSERT_EQ(usa.OperatorInTimeSource.Count(), europe.OperatorInTimeSource.Count());
-    for (std::size_t i = 0; i < usa.OperatorInTimeSource.Count(); ++i) {
-        ASSERT_EQ(europe.OperatorInTimeSource.Point(i).y, -usa.OperatorInTimeSource.Point(i).y)
-            << i;
+    ASSERT_EQ(usa.Operator.Count(), europe.Operator.Count());
+    for (std::size_t i = 0; i < usa.Operator.Count(); ++i) {
+        ASSERT_EQ(europe.Operator.Point(i).y, -usa.Operator.Point(i).y) << i;
     }
 }
 
@@ -234,8 +234,7 @@ TEST_F(BatchRun, WritesTheRequestedFilesAndNothingToTheStream) {
     EXPECT_EQ(
         ReadBytes(op).rfind("*******************************\r\nSample Interval: 0.004\r\n", 0),
         0u);
-    const std::string dump = ReadBytes(json);
-    EXPECT_EQ(dump.rfind("{\n  \"SeismicLoaded\": true,", 0), 0u) << dump.substr(0, 60);
+    EXPECT_EQ(ReadBytes(json), DesignJsonText(d));
 }
 
 TEST_F(BatchRun, EngineErrorsCarryTheWorkbenchMessage) {

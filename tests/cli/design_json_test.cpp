@@ -1,10 +1,14 @@
 #include "cli/design_json.h"
+#include "design_json_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nivra::cli {
@@ -27,145 +31,192 @@ const std::vector<double> kAwkward = {0.1,
                                       -123456.78901234567,
                                       6.02214076e23};
 
+// The i-th of a run of distinct awkward values, one for each number key.
+double Awkward(std::size_t i) {
+    const double v = kAwkward[i % kAwkward.size()];
+    return i < kAwkward.size() ? v : -v;
+}
+
+// The number keys with the design value each one holds.
+struct NumberKey {
+    const char* key;
+    double OperatorDesign::*value;
+};
+const std::vector<NumberKey> kNumberKeys = {
+    {"amplitude_threshold", &OperatorDesign::AmplitudeThreshold},
+    {"regression_low_log10_hz", &OperatorDesign::RegressionLowLog10},
+    {"regression_high_log10_hz", &OperatorDesign::RegressionHighLog10},
+    {"length_start_s", &OperatorDesign::LengthStart},
+    {"length_end_s", &OperatorDesign::LengthEnd},
+    {"sample_interval_s", &OperatorDesign::SampleInterval},
+    {"frequency_step_hz", &OperatorDesign::FrequencyStep},
+    {"amplitude_threshold_ratio", &OperatorDesign::AmplitudeThresholdRatio},
+    {"raw_operator_min", &OperatorDesign::RawOperatorMin},
+    {"raw_operator_max", &OperatorDesign::RawOperatorMax},
+    {"fit_intercept", &OperatorDesign::FitIntercept},
+    {"fit_slope", &OperatorDesign::FitSlope},
+};
+
+// The chart ranges, unset until a design run computes them.
+struct RangeKey {
+    const char* key;
+    std::optional<double> OperatorDesign::*value;
+};
+const std::vector<RangeKey> kRangeKeys = {
+    {"time_chart_top", &OperatorDesign::TimeChartTop},
+    {"time_chart_bottom", &OperatorDesign::TimeChartBottom},
+    {"qc_range_top", &OperatorDesign::QcRangeTop},
+};
+
 Json RoundTrip(const OperatorDesign& d) {
     return Json::parse(DesignJson(d).dump(2));
 }
 
-TEST(DesignJson, HasTheDocumentedKeysInRecordOrder) {
+TEST(DesignJson, HasTheDocumentedKeysInOrder) {
     const nlohmann::ordered_json j = DesignJson(OperatorDesign{});
-    std::vector<std::string> keys;
-    for (const auto& item : j.items()) {
-        keys.push_back(item.key());
-    }
-    const std::vector<std::string> expected = {"SeismicLoaded",      "WellLoaded",
-                                               "DesignMode",         "KaiserBeta",
-                                               "BetaText",           "Polarity",
-                                               "AmplitudeThreshold", "RegressionLow",
-                                               "RegressionHigh",     "LengthStart",
-                                               "LengthEnd",          "SampleInterval",
-                                               "FrequencyStep",      "AmpThresholdRatio",
-                                               "RawOperatorMin",     "RawOperatorMax",
-                                               "FitIntercept",       "FitSlope",
-                                               "FitValid",           "TimeChartTop",
-                                               "TimeChartBottom",    "QcRangeTop",
-                                               "OperatorSamples",    "SeismicFileName",
-                                               "WellFileName",       "lists"};
-    EXPECT_EQ(keys, expected);
-
-    std::vector<std::string> lists;
+    EXPECT_EQ(KeysOf(j), kExpectedTopLevelKeys);
+    EXPECT_EQ(KeysOf(j["lists"]), ExpectedListKeys());
     for (const auto& item : j["lists"].items()) {
-        lists.push_back(item.key());
-        EXPECT_TRUE(item.value()["x"].is_array());
-        EXPECT_TRUE(item.value()["y"].is_array());
-        EXPECT_EQ(item.value().size(), 2u);
+        EXPECT_EQ(item.value().size(), 2u) << item.key();
+        EXPECT_TRUE(item.value()["x"].is_array()) << item.key();
+        EXPECT_TRUE(item.value()["y"].is_array()) << item.key();
     }
-    const std::vector<std::string> expectedLists = {
-        "ListChartSource1",        "ListChartSource2",
-        "FilterWellChartSource",   "NormSeisAmpSpectrumSource",
-        "WellTrendSpectrumSource", "OpSource",
-        "OperatorInTimeSource",    "TaperSource",
-        "BackTransformSource",     "ResultSpectrumSource",
-        "ResidualSpectrumSource"};
-    EXPECT_EQ(lists, expectedLists);
 }
 
 TEST(DesignJson, FreshDesignHasInitialValuesAndNullForUnsetRanges) {
     const Json j = RoundTrip(OperatorDesign{});
-    EXPECT_EQ(j["SeismicLoaded"], false);
-    EXPECT_EQ(j["WellLoaded"], false);
-    EXPECT_EQ(j["DesignMode"], "CI");
-    EXPECT_EQ(j["KaiserBeta"], 50);
-    EXPECT_EQ(j["BetaText"], "50");
-    EXPECT_EQ(j["Polarity"], "USA");
-    EXPECT_EQ(j["OperatorSamples"], 0);
-    EXPECT_EQ(j["FitValid"], false);
-    EXPECT_TRUE(j["TimeChartTop"].is_null());
-    EXPECT_TRUE(j["TimeChartBottom"].is_null());
-    EXPECT_TRUE(j["QcRangeTop"].is_null());
-    EXPECT_EQ(j["SeismicFileName"], "");
+    EXPECT_EQ(j["format"], "nivra-design/2");
+    EXPECT_EQ(j["seismic_loaded"], false);
+    EXPECT_EQ(j["well_loaded"], false);
+    EXPECT_EQ(j["mode"], "CI");
+    EXPECT_EQ(j["kaiser_beta"], 50);
+    EXPECT_EQ(j["kaiser_beta_text"], "50");
+    EXPECT_EQ(j["polarity"], "USA");
+    EXPECT_EQ(j["operator_samples"], 0);
+    EXPECT_EQ(j["fit_valid"], false);
+    EXPECT_EQ(j["seismic_file"], "");
+    EXPECT_EQ(j["well_file"], "");
+    for (const RangeKey& r : kRangeKeys) {
+        EXPECT_TRUE(j[r.key].is_null()) << r.key;
+    }
     for (const auto& item : j["lists"].items()) {
         EXPECT_TRUE(item.value()["x"].empty()) << item.key();
+        EXPECT_TRUE(item.value()["y"].empty()) << item.key();
     }
 }
 
-TEST(DesignJson, NumbersReadBackBitForBit) {
+TEST(DesignJson, EveryNumberReadsBackBitForBitUnderItsOwnKey) {
     OperatorDesign d;
-    d.AmplitudeThreshold = kAwkward[0];
-    d.RegressionLow = kAwkward[1];
-    d.RegressionHigh = kAwkward[2];
-    d.LengthStart = kAwkward[3];
-    d.LengthEnd = kAwkward[4];
-    d.SampleInterval = kAwkward[5];
-    d.FitSlope = kAwkward[6];
-    d.FitIntercept = kAwkward[7];
-    d.TimeChartTop = kAwkward[8];
-    for (std::size_t i = 0; i < kAwkward.size(); ++i) {
-        d.OperatorInTimeSource.Add(kAwkward[i], -kAwkward[kAwkward.size() - 1 - i]);
+    std::size_t i = 0;
+    for (const NumberKey& n : kNumberKeys) {
+        d.*n.value = Awkward(i++);
+    }
+    for (const RangeKey& r : kRangeKeys) {
+        d.*r.value = Awkward(i++);
+    }
+    for (std::size_t k = 0; k < kAwkward.size(); ++k) {
+        d.Operator.Add(kAwkward[k], -kAwkward[kAwkward.size() - 1 - k]);
     }
     const Json j = RoundTrip(d);
-    EXPECT_EQ(j["AmplitudeThreshold"].get<double>(), d.AmplitudeThreshold);
-    EXPECT_EQ(j["RegressionLow"].get<double>(), d.RegressionLow);
-    EXPECT_EQ(j["RegressionHigh"].get<double>(), d.RegressionHigh);
-    EXPECT_EQ(j["LengthStart"].get<double>(), d.LengthStart);
-    EXPECT_EQ(j["LengthEnd"].get<double>(), d.LengthEnd);
-    EXPECT_EQ(j["SampleInterval"].get<double>(), d.SampleInterval);
-    EXPECT_EQ(j["FitSlope"].get<double>(), d.FitSlope);
-    EXPECT_EQ(j["FitIntercept"].get<double>(), d.FitIntercept);
-    EXPECT_EQ(j["TimeChartTop"].get<double>(), *d.TimeChartTop);
-    const Json& op = j["lists"]["OperatorInTimeSource"];
+    for (const NumberKey& n : kNumberKeys) {
+        ASSERT_TRUE(j[n.key].is_number()) << n.key;
+        EXPECT_EQ(j[n.key].get<double>(), d.*n.value) << n.key;
+    }
+    for (const RangeKey& r : kRangeKeys) {
+        ASSERT_TRUE(j[r.key].is_number()) << r.key;
+        EXPECT_EQ(j[r.key].get<double>(), *(d.*r.value)) << r.key;
+    }
+    const Json& op = j["lists"]["operator"];
     ASSERT_EQ(op["x"].size(), kAwkward.size());
-    for (std::size_t i = 0; i < kAwkward.size(); ++i) {
-        EXPECT_EQ(op["x"][i].get<double>(), d.OperatorInTimeSource.Point(i).x) << i;
-        EXPECT_EQ(op["y"][i].get<double>(), d.OperatorInTimeSource.Point(i).y) << i;
+    ASSERT_EQ(op["y"].size(), kAwkward.size());
+    for (std::size_t k = 0; k < kAwkward.size(); ++k) {
+        EXPECT_EQ(op["x"][k].get<double>(), d.Operator.Point(k).x) << k;
+        EXPECT_EQ(op["y"][k].get<double>(), d.Operator.Point(k).y) << k;
     }
 }
 
 TEST(DesignJson, NonFiniteNumbersAreNull) {
+    const std::vector<double> nonFinite = {kNaN, kInf, -kInf};
     OperatorDesign d;
-    d.SampleInterval = kInf;
-    d.FitSlope = kNaN;
-    d.QcRangeTop = -kInf;
-    d.TaperSource.Add(kNaN, 1.0);
-    d.TaperSource.Add(2.0, kInf);
+    std::size_t i = 0;
+    for (const NumberKey& n : kNumberKeys) {
+        d.*n.value = nonFinite[i++ % nonFinite.size()];
+    }
+    for (const RangeKey& r : kRangeKeys) {
+        d.*r.value = nonFinite[i++ % nonFinite.size()];
+    }
+    d.KaiserCurve.Add(kNaN, 1.0);
+    d.KaiserCurve.Add(2.0, kInf);
+    d.KaiserCurve.Add(-kInf, 3.0);
     const Json j = RoundTrip(d);
-    EXPECT_TRUE(j["SampleInterval"].is_null());
-    EXPECT_TRUE(j["FitSlope"].is_null());
-    EXPECT_TRUE(j["QcRangeTop"].is_null());
-    const Json& taper = j["lists"]["TaperSource"];
-    EXPECT_EQ(taper["x"], Json::parse("[null, 2.0]"));
-    EXPECT_EQ(taper["y"], Json::parse("[1.0, null]"));
+    for (const NumberKey& n : kNumberKeys) {
+        EXPECT_TRUE(j[n.key].is_null()) << n.key;
+    }
+    for (const RangeKey& r : kRangeKeys) {
+        EXPECT_TRUE(j[r.key].is_null()) << r.key;
+    }
+    const Json& curve = j["lists"]["kaiser_curve"];
+    EXPECT_EQ(curve["x"], Json::parse("[null, 2.0, null]"));
+    EXPECT_EQ(curve["y"], Json::parse("[1.0, null, 3.0]"));
 }
 
-TEST(DesignJson, ListsKeepTheirOrderAndEveryListIsItsOwn) {
+TEST(DesignJson, EveryListKeyHoldsItsOwnListInListOrder) {
     OperatorDesign d;
-    d.ListChartSource1.Add(3.0, 30.0);
-    d.ListChartSource1.Add(1.0, 10.0);
-    d.ListChartSource1.Add(2.0, 20.0);
-    d.ResidualSpectrumSource.Add(-1.0, -2.0);
-    const Json j = RoundTrip(d);
-    EXPECT_EQ(j["lists"]["ListChartSource1"]["x"], Json::parse("[3.0, 1.0, 2.0]"));
-    EXPECT_EQ(j["lists"]["ListChartSource1"]["y"], Json::parse("[30.0, 10.0, 20.0]"));
-    EXPECT_EQ(j["lists"]["ResidualSpectrumSource"]["x"], Json::parse("[-1.0]"));
-    EXPECT_TRUE(j["lists"]["ResultSpectrumSource"]["x"].empty());
+    // List j gets j + 1 points, out of x order: 10j + 3, 10j + 2, ...
+    for (std::size_t j = 0; j < kExpectedLists.size(); ++j) {
+        for (std::size_t k = 0; k <= j; ++k) {
+            const double x = 10.0 * static_cast<double>(j) + 3.0 - static_cast<double>(k);
+            (d.*kExpectedLists[j].list).Add(x, -x);
+        }
+    }
+    const Json lists = RoundTrip(d)["lists"];
+    for (std::size_t j = 0; j < kExpectedLists.size(); ++j) {
+        const ExpectedList& l = kExpectedLists[j];
+        Json x = Json::array();
+        Json y = Json::array();
+        for (std::size_t k = 0; k <= j; ++k) {
+            const double v = 10.0 * static_cast<double>(j) + 3.0 - static_cast<double>(k);
+            x.push_back(v);
+            y.push_back(-v);
+        }
+        EXPECT_EQ(lists[l.key]["x"], x) << l.key;
+        EXPECT_EQ(lists[l.key]["y"], y) << l.key;
+    }
 }
 
-TEST(DesignJson, EnumerationsAndTextsAreNamed) {
+TEST(DesignJson, ModesAreNamedByTheirShortNames) {
+    const std::vector<std::pair<DesignMode, const char*>> cases = {
+        {DesignMode::ColourInversion, "CI"},
+        {DesignMode::SpectralBlueing, "SB"},
+        {DesignMode::SpectralWhitening, "SW"},
+    };
+    for (const auto& [mode, name] : cases) {
+        OperatorDesign d;
+        d.DesignMode = mode;
+        EXPECT_EQ(RoundTrip(d)["mode"], name);
+    }
+}
+
+TEST(DesignJson, FlagsTextsAndWholeNumbersKeepTheirOwnKeys) {
     OperatorDesign d;
-    d.DesignMode = DesignMode::SpectralWhitening;
-    d.Polarity = Polarity::PolarityEurope;
-    d.BetaText = " 7,5";
-    d.KaiserBeta = -3;
+    d.SeismicLoaded = true;
+    d.FitValid = true;
+    d.Polarity = Polarity::Europe;
+    d.RunBetaText = " 7,5";
+    d.ConfirmedKaiserBeta = -3;
     d.OperatorSamples = 5000000000LL;
     d.SeismicFileName = "/data/Übersicht \"a\".txt";
+    d.WellFileName = "/data/well.txt";
     const Json j = RoundTrip(d);
-    EXPECT_EQ(j["DesignMode"], "SW");
-    EXPECT_EQ(j["Polarity"], "Europe");
-    EXPECT_EQ(j["BetaText"], " 7,5");
-    EXPECT_EQ(j["KaiserBeta"], -3);
-    EXPECT_EQ(j["OperatorSamples"].get<std::int64_t>(), 5000000000LL);
-    EXPECT_EQ(j["SeismicFileName"], "/data/Übersicht \"a\".txt");
-    d.DesignMode = DesignMode::SpectralBlueing;
-    EXPECT_EQ(RoundTrip(d)["DesignMode"], "SB");
+    EXPECT_EQ(j["seismic_loaded"], true);
+    EXPECT_EQ(j["well_loaded"], false);
+    EXPECT_EQ(j["fit_valid"], true);
+    EXPECT_EQ(j["polarity"], "Europe");
+    EXPECT_EQ(j["kaiser_beta_text"], " 7,5");
+    EXPECT_EQ(j["kaiser_beta"], -3);
+    EXPECT_EQ(j["operator_samples"].get<std::int64_t>(), 5000000000LL);
+    EXPECT_EQ(j["seismic_file"], "/data/Übersicht \"a\".txt");
+    EXPECT_EQ(j["well_file"], "/data/well.txt");
 }
 
 TEST(DesignJson, TextIsIndentedEndsWithLineFeedAndSurvivesNonUtf8Names) {
@@ -174,8 +225,10 @@ TEST(DesignJson, TextIsIndentedEndsWithLineFeedAndSurvivesNonUtf8Names) {
     const std::string text = DesignJsonText(d);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
-    EXPECT_EQ(text.rfind("{\n  \"SeismicLoaded\": false,\n", 0), 0u) << text.substr(0, 40);
-    EXPECT_EQ(Json::parse(text)["WellFileName"], "/data/po\xef\xbf\xbdo.txt");
+    EXPECT_EQ(text.rfind("{\n  \"format\": \"nivra-design/2\",\n  \"seismic_loaded\": false,\n", 0),
+              0u)
+        << text.substr(0, 80);
+    EXPECT_EQ(Json::parse(text)["well_file"], "/data/po\xef\xbf\xbdo.txt");
 }
 
 } // namespace

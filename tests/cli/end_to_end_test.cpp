@@ -1,5 +1,7 @@
 // Runs the built nivra-design program on the sample spectra, as a user would.
 
+#include "design_json_keys.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -9,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -102,11 +103,11 @@ TEST_F(EndToEnd, OperatorFileMatchesTheDesignInTheDump) {
     EXPECT_TRUE(o.err.empty()) << o.err;
 
     const Json d = Json::parse(ReadBytes(json));
-    EXPECT_EQ(d["OperatorSamples"], 201);
-    const std::vector<double> times = d["lists"]["OperatorInTimeSource"]["x"];
-    const std::vector<double> values = d["lists"]["OperatorInTimeSource"]["y"];
-    const double start = d["LengthStart"];
-    const double end = d["LengthEnd"];
+    EXPECT_EQ(d["operator_samples"], 201);
+    const std::vector<double> times = d["lists"]["operator"]["x"];
+    const std::vector<double> values = d["lists"]["operator"]["y"];
+    const double start = d["length_start_s"];
+    const double end = d["length_end_s"];
     std::vector<double> selected;
     for (std::size_t i = 0; i < times.size(); ++i) {
         if (times[i] >= start && times[i] < end) {
@@ -135,58 +136,33 @@ TEST_F(EndToEnd, DefaultLengthExportsEveryOperatorSample) {
     const Outcome o = Run({kSeismic, kWell, "--operator", op.string(), "--json", json.string()});
     ASSERT_EQ(o.status, 0) << o.err;
     const Json d = Json::parse(ReadBytes(json));
-    const std::size_t points = d["lists"]["OperatorInTimeSource"]["x"].size();
+    const std::size_t points = d["lists"]["operator"]["x"].size();
     EXPECT_EQ(points, 2 * 513u);
-    EXPECT_EQ(d["OperatorSamples"], 2 * 513);
+    EXPECT_EQ(d["operator_samples"], 2 * 513);
     EXPECT_EQ(CrLfLines(ReadBytes(op)).size(), 3 + points);
 }
 
-TEST_F(EndToEnd, DumpHasEveryDocumentedKey) {
+TEST_F(EndToEnd, DumpOfARunHasEveryKeyAndEveryListFilled) {
     const fs::path json = dir_ / "d.json";
     const Outcome o = Run({kSeismic, kWell, "--mode", "SB", "--json", json.string()});
     ASSERT_EQ(o.status, 0) << o.err;
-    const Json d = Json::parse(ReadBytes(json));
-    const std::set<std::string> expected = {"SeismicLoaded",      "WellLoaded",
-                                            "DesignMode",         "KaiserBeta",
-                                            "BetaText",           "Polarity",
-                                            "AmplitudeThreshold", "RegressionLow",
-                                            "RegressionHigh",     "LengthStart",
-                                            "LengthEnd",          "SampleInterval",
-                                            "FrequencyStep",      "AmpThresholdRatio",
-                                            "RawOperatorMin",     "RawOperatorMax",
-                                            "FitIntercept",       "FitSlope",
-                                            "FitValid",           "TimeChartTop",
-                                            "TimeChartBottom",    "QcRangeTop",
-                                            "OperatorSamples",    "SeismicFileName",
-                                            "WellFileName",       "lists"};
-    std::set<std::string> keys;
-    for (const auto& item : d.items()) {
-        keys.insert(item.key());
-    }
-    EXPECT_EQ(keys, expected);
-    const std::set<std::string> expectedLists = {
-        "ListChartSource1",        "ListChartSource2",
-        "FilterWellChartSource",   "NormSeisAmpSpectrumSource",
-        "WellTrendSpectrumSource", "OpSource",
-        "OperatorInTimeSource",    "TaperSource",
-        "BackTransformSource",     "ResultSpectrumSource",
-        "ResidualSpectrumSource"};
-    std::set<std::string> lists;
+    const auto d = nlohmann::ordered_json::parse(ReadBytes(json));
+    EXPECT_EQ(d["format"], "nivra-design/2");
+    EXPECT_EQ(nivra::cli::KeysOf(d), nivra::cli::kExpectedTopLevelKeys);
+    EXPECT_EQ(nivra::cli::KeysOf(d["lists"]), nivra::cli::ExpectedListKeys());
     for (const auto& item : d["lists"].items()) {
-        lists.insert(item.key());
         EXPECT_EQ(item.value()["x"].size(), item.value()["y"].size()) << item.key();
         EXPECT_FALSE(item.value()["x"].empty()) << item.key();
     }
-    EXPECT_EQ(lists, expectedLists);
-    EXPECT_EQ(d["DesignMode"], "SB");
-    EXPECT_EQ(d["SeismicLoaded"], true);
-    EXPECT_EQ(d["WellLoaded"], true);
-    EXPECT_EQ(d["SeismicFileName"], kSeismic);
-    EXPECT_EQ(d["WellFileName"], kWell);
-    EXPECT_EQ(d["SampleInterval"], 0.004);
+    EXPECT_EQ(d["mode"], "SB");
+    EXPECT_EQ(d["seismic_loaded"], true);
+    EXPECT_EQ(d["well_loaded"], true);
+    EXPECT_EQ(d["seismic_file"], kSeismic);
+    EXPECT_EQ(d["well_file"], kWell);
+    EXPECT_EQ(d["sample_interval_s"], 0.004);
     // 513 seismic lines, 512 well lines after the 0 Hz line.
-    EXPECT_EQ(d["lists"]["ListChartSource1"]["x"].size(), 513u);
-    EXPECT_EQ(d["lists"]["ListChartSource2"]["x"].size(), 512u);
+    EXPECT_EQ(d["lists"]["seismic_spectrum"]["x"].size(), 513u);
+    EXPECT_EQ(d["lists"]["well_spectrum_log10"]["x"].size(), 512u);
 }
 
 TEST_F(EndToEnd, ReportGoesToStandardOutputWhenNoFileIsAsked) {

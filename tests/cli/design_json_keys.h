@@ -1,0 +1,79 @@
+#pragma once
+// The keys of the design dump, format "nivra-design/2", in the order the dump
+// writes them, as docs/design-json.md lists them.
+
+#include "engine/operator_design.h"
+
+#include <string>
+#include <vector>
+
+namespace nivra::cli {
+
+inline const std::vector<std::string> kExpectedTopLevelKeys = {
+    "format",
+    "seismic_loaded",
+    "well_loaded",
+    "mode",
+    "kaiser_beta",
+    "kaiser_beta_text",
+    "polarity",
+    "amplitude_threshold",
+    "regression_low_log10_hz",
+    "regression_high_log10_hz",
+    "length_start_s",
+    "length_end_s",
+    "sample_interval_s",
+    "frequency_step_hz",
+    "amplitude_threshold_ratio",
+    "raw_operator_min",
+    "raw_operator_max",
+    "fit_intercept",
+    "fit_slope",
+    "fit_valid",
+    "time_chart_top",
+    "time_chart_bottom",
+    "qc_range_top",
+    "operator_samples",
+    "seismic_file",
+    "well_file",
+    "lists",
+};
+
+struct ExpectedList {
+    std::string key;
+    PointList OperatorDesign::*list;
+};
+
+// The keys under "lists", each with the design list it holds.
+inline const std::vector<ExpectedList> kExpectedLists = {
+    {"seismic_spectrum", &OperatorDesign::SeismicSpectrum},
+    {"well_spectrum_log10", &OperatorDesign::WellSpectrumLog10},
+    {"well_fit_points_log10", &OperatorDesign::WellFitPointsLog10},
+    {"seismic_spectrum_normalised", &OperatorDesign::SeismicSpectrumNormalised},
+    {"well_trend", &OperatorDesign::WellTrend},
+    {"raw_operator_normalised", &OperatorDesign::RawOperatorNormalised},
+    {"operator", &OperatorDesign::Operator},
+    {"kaiser_curve", &OperatorDesign::KaiserCurve},
+    {"operator_spectrum", &OperatorDesign::OperatorSpectrum},
+    {"qc_corrected_spectrum", &OperatorDesign::QcCorrectedSpectrum},
+    {"qc_residual", &OperatorDesign::QcResidual},
+};
+
+// Keys in the order an ordered_json object holds them.
+template <typename Object> std::vector<std::string> KeysOf(const Object& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items()) {
+        keys.push_back(item.key());
+    }
+    return keys;
+}
+
+inline std::vector<std::string> ExpectedListKeys() {
+    std::vector<std::string> keys;
+    for (const ExpectedList& l : kExpectedLists) {
+        keys.push_back(l.key);
+    }
+    return keys;
+}
+
+} // namespace nivra::cli
