@@ -1,25 +1,28 @@
-// The About/Help window: frame, texts word for word, the wavelet picture, the
+// The About/Help dialog: frame, texts word for word, the wavelet picture, the
 // link that opens the project's address and OK.
 
-#include "support/windows_harness.h"
+#include "support/workbench_fixture.h"
 
 #include "engine/user_error.h"
-#include "ui/about_window.h"
-#include "ui/main_window.h"
+#include "ui/about_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
+#include <vector>
+
 using namespace nivra::ui;
 using nivra::ui::test::WorkbenchFixture;
 
-class AboutWindowTest : public QObject {
+class AboutDialogTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<WorkbenchFixture> fx_;
     QList<QUrl> opened_;
-    TForm5& About() { return *fx_->bench->Form5; }
+    AboutDialog& About() { return *fx_->bench->aboutDialog; }
+    // The main window's About button.
+    void PressAbout() { fx_->Main().AboutClicked(); }
 
 private Q_SLOTS:
     void init() {
@@ -29,49 +32,60 @@ private Q_SLOTS:
     }
     void cleanup() { fx_.reset(); }
 
-    void frameAndPlacesAreTheStatedOnes() {
-        TForm5& w = About();
+    void layoutIsTheStatedOne() {
+        AboutDialog& w = About();
         QVERIFY(!w.isVisible());
         QVERIFY(w.isWindow());
         QCOMPARE(w.windowTitle(), QStringLiteral("About/Help"));
         QCOMPARE(w.size(), QSize(411, 363));
         QCOMPARE(w.minimumSize(), w.maximumSize());
-        QCOMPARE(w.StaticText2->geometry(), QRect(16, 8, 380, 33));
-        QCOMPARE(w.StaticText1->geometry(), QRect(16, 48, 384, 288));
-        QCOMPARE(w.Image1->geometry(), QRect(88, 200, 308, 136));
-        QVERIFY(w.StaticText1->geometry().contains(w.Image1->geometry()));
-        QCOMPARE(w.Label1->geometry(), QRect(16, 336, 191, 20));
-        QCOMPARE(w.Button1->geometry(), QRect(325, 336, 75, 25));
-        QCOMPARE(w.Button1->text(), QStringLiteral("OK"));
+        struct Placed {
+            QWidget* control;
+            QRect rect;
+        };
+        const std::vector<Placed> layout = {
+            {w.titleLabel, QRect(16, 8, 380, 33)},
+            {w.helpLabel, QRect(16, 48, 384, 288)},
+            {w.waveletPicture, QRect(88, 200, 308, 136)},
+            {w.webAddressLabel, QRect(16, 336, 191, 20)},
+            {w.okButton, QRect(325, 336, 75, 25)},
+        };
+        for (const Placed& placed : layout) {
+            QCOMPARE(placed.control->parentWidget(), &w);
+            QCOMPARE(placed.control->geometry(), placed.rect);
+        }
+        // The picture sits in the lower right of the help text's box.
+        QVERIFY(w.helpLabel->geometry().contains(w.waveletPicture->geometry()));
+        QCOMPARE(w.okButton->text(), QStringLiteral("OK"));
     }
 
     void firstShowingIsCentred() {
-        fx_->bench->Form1->SpeedButton8Click();
+        PressAbout();
         QVERIFY(QTest::qWaitForWindowExposed(&About()));
         QVERIFY(nivra::ui::test::CentredOnScreen(About()));
     }
 
     void titleIsBold() {
-        QCOMPARE(About().StaticText2->text(),
+        QCOMPARE(About().titleLabel->text(),
                  QStringLiteral("Colour Inversion(CI)/Spectral Blueing(SB)/Spectral "
                                 "Whitening(SW) Operator Analysis"));
-        QVERIFY(About().StaticText2->font().bold());
-        QVERIFY(!About().StaticText1->font().bold());
+        QVERIFY(About().titleLabel->font().bold());
+        QVERIFY(!About().helpLabel->font().bold());
     }
 
     void helpTextIsWordForWord() {
-        const QStringList lines = About().StaticText1->text().split(QLatin1Char('\n'));
+        const QStringList lines = About().helpLabel->text().split(QLatin1Char('\n'));
         const QStringList expected = {
             "1. Switch between working mode CI/SB/SW",
             "2. Load amplitude spectrum from OpendTect",
             "3. Load well log spectrum from OpendTect",
             "4. Click on Refresh to calculate raw operator",
-            "5. Define tresholds (amplitude treshold, well spectrum regression limits)",
-            "6. Define operator length by drag treshold lines",
+            "5. Define thresholds (amplitude threshold, well spectrum regression limits)",
+            "6. Define operator length by drag threshold lines",
             "7. Set Operator polarity and taper length in Options",
             "8. Export operator and load into OpendTect",
             "",
-            "Drag tresholds: ctrl + left click + drag",
+            "Drag thresholds: ctrl + left click + drag",
             "Zoom: left click + drag",
             "Unzoom: left click",
             "Pan: alt + left click + drag",
@@ -84,53 +98,56 @@ private Q_SLOTS:
         // The notice and the contact: the project's own name and a neutral address.
         QVERIFY(lines[16].startsWith(QStringLiteral("NIVRA")));
         QVERIFY(lines[17].contains(QLatin1Char('@')));
-        QCOMPARE(About().StaticText1->textFormat(), Qt::PlainText);
+        QCOMPARE(About().helpLabel->textFormat(), Qt::PlainText);
+        QCOMPARE(lines, AboutDialog::HelpLines());
     }
 
     void everyHelpLineShowsWholeInItsBox() {
-        TForm5& w = About();
-        const QFontMetrics metrics(w.StaticText1->font());
-        for (const QString& line : w.StaticText1->text().split(QLatin1Char('\n'))) {
-            QVERIFY2(metrics.horizontalAdvance(line) <= w.StaticText1->width(), qPrintable(line));
+        AboutDialog& w = About();
+        const QFontMetrics metrics(w.helpLabel->font());
+        for (const QString& line : w.helpLabel->text().split(QLatin1Char('\n'))) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= w.helpLabel->width(), qPrintable(line));
         }
     }
 
     void linkLooksLikeALinkAndOpensTheAddress() {
-        TForm5& w = About();
-        QCOMPARE(w.Label1->text(), QStringLiteral("https://nivra.example.org"));
-        QCOMPARE(w.Label1->palette().color(QPalette::WindowText),
+        AboutDialog& w = About();
+        QCOMPARE(w.webAddressLabel->text(), QStringLiteral("https://nivra.example.org"));
+        QCOMPARE(w.webAddressLabel->palette().color(QPalette::WindowText),
                  w.palette().color(QPalette::Highlight));
-        QCOMPARE(w.Label1->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(w.webAddressLabel->cursor().shape(), Qt::PointingHandCursor);
 
-        fx_->bench->Form1->SpeedButton8Click();
-        QTest::mouseClick(w.Label1, Qt::LeftButton);
+        PressAbout();
+        QTest::mouseClick(w.webAddressLabel, Qt::LeftButton);
         QCOMPARE(opened_, QList<QUrl>{QUrl(QStringLiteral("https://nivra.example.org"))});
-        QVERIFY(w.isVisible()); // the window does not change
-        QTest::mouseClick(w.Label1, Qt::RightButton);
+        QVERIFY(w.isVisible()); // the dialog does not change
+        QTest::mouseClick(w.webAddressLabel, Qt::RightButton);
         QCOMPARE(opened_.size(), 1);
     }
 
     void aLinkThatCannotBeOpenedGoesToTheErrorReport() {
-        TForm5& w = About();
+        AboutDialog& w = About();
         const QString message = QStringLiteral("No browser to open the address");
         w.OpenUrl = [&message](const QUrl&) { throw nivra::UserError(message.toStdString()); };
-        fx_->bench->Form1->SpeedButton8Click();
-        QTest::mouseClick(w.Label1, Qt::LeftButton);
+        PressAbout();
+        QTest::mouseClick(w.webAddressLabel, Qt::LeftButton);
         QCOMPARE(fx_->dialogs.errors, QStringList{message});
         QVERIFY(w.isVisible());
     }
 
-    void helpAboutShowsAndOkHides() {
-        TForm5& w = About();
-        fx_->bench->Form1->SpeedButton8Click();
+    void aboutShowsOkAndTheCloseBoxHideEscapeDoesNothing() {
+        AboutDialog& w = About();
+        PressAbout();
         QVERIFY(w.isVisible());
-        const QString text = w.StaticText1->text();
-        fx_->bench->Form1->SpeedButton8Click(); // already open: stays, unchanged
+        const QString text = w.helpLabel->text();
+        PressAbout(); // already open: stays, unchanged
         QVERIFY(w.isVisible());
-        QCOMPARE(w.StaticText1->text(), text);
-        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(w.helpLabel->text(), text);
+        QTest::keyClick(w.okButton, Qt::Key_Escape); // no Cancel button
+        QVERIFY(w.isVisible());
+        QTest::mouseClick(w.okButton, Qt::LeftButton);
         QVERIFY(!w.isVisible());
-        fx_->bench->Form1->SpeedButton8Click();
+        PressAbout();
         QVERIFY(w.close());
         QVERIFY(!w.isVisible());
         QVERIFY(opened_.isEmpty());
@@ -138,7 +155,7 @@ private Q_SLOTS:
 
     void pictureIsARedCurveOnATransparentBackground() {
         const QImage picture =
-            About().Image1->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            About().waveletPicture->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(picture.size(), QSize(308, 136));
         int red = 0;
         int other = 0;
@@ -176,5 +193,5 @@ private Q_SLOTS:
     }
 };
 
-NIVRA_WINDOWS_TEST_MAIN(AboutWindowTest)
-#include "about_window_test.moc"
+NIVRA_UI_TEST_MAIN(AboutDialogTest)
+#include "about_dialog_test.moc"

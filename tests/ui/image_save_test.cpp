@@ -2,11 +2,10 @@
 // a bitmap under exactly the chosen name when there is no extension, and an
 // error (no "Image saved!") for unknown extensions and unwritable paths.
 
-#include "support/windows_harness.h"
+#include "support/workbench_fixture.h"
 
 #include "engine/user_error.h"
 #include "ui/image_save.h"
-#include "ui/main_window.h"
 
 #include <QToolButton>
 
@@ -51,11 +50,7 @@ class ImageSaveTest : public QObject {
     std::unique_ptr<WorkbenchFixture> fx_;
     std::unique_ptr<QTemporaryDir> dir_;
 
-    TForm1& Main() { return *fx_->bench->Form1; }
-    void ShowMain() {
-        Main().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
-    }
+    MainWindow& Main() { return fx_->Main(); }
 
 private Q_SLOTS:
     void init() {
@@ -89,11 +84,10 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QByteArray, magic);
         QFETCH(QByteArray, readerFormat);
-        ShowMain();
         const QString path = dir_->filePath(name);
         fx_->dialogs.pictureAnswers.push_back(path);
 
-        Main().SpeedButton7Click();
+        Main().SaveImageClicked();
 
         QCOMPARE(fx_->dialogs.messages, QStringList{kSaved});
         QCOMPARE(Head(path, magic.size()), magic);
@@ -101,64 +95,64 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
         QImageReader reader(path);
         QCOMPARE(reader.format(), readerFormat);
-        QCOMPARE(reader.size(), Main().Panel2->size());
+        QCOMPARE(reader.size(), Main().chartArea->size());
     }
 
     void losslessPictureHoldsTheChartAreaPixelForPixel() {
-        ShowMain();
         const QString path = dir_->filePath(QStringLiteral("exact.png"));
         fx_->dialogs.pictureAnswers.push_back(path);
-        Main().SpeedButton7Click();
+        Main().SaveImageClicked();
         const QImage written(path);
-        const QImage onScreen = Main().Panel2->grab().toImage();
+        const QImage onScreen = Main().chartArea->grab().toImage();
         QCOMPARE(written.size(), QSize(823, 555));
         QCOMPARE(written.convertToFormat(QImage::Format_RGB32),
                  onScreen.convertToFormat(QImage::Format_RGB32));
     }
 
     void aLargerWindowGivesALargerPicture() {
-        ShowMain();
         Main().resize(1000, 700);
         QTRY_COMPARE(Main().size(), QSize(1000, 700));
         const QString path = dir_->filePath(QStringLiteral("large.bmp"));
         fx_->dialogs.pictureAnswers.push_back(path);
-        Main().SpeedButton7Click();
-        QCOMPARE(QImageReader(path).size(), QSize(1000 - Main().Panel1->width(), 700));
+        Main().SaveImageClicked();
+        QCOMPARE(QImageReader(path).size(), QSize(1000 - Main().commandBar->width(), 700));
     }
 
     void cancelWritesNothingAndSaysNothing() {
         fx_->dialogs.pictureAnswers.push_back(std::nullopt);
-        Main().SpeedButton7Click();
+        Main().SaveImageClicked();
         QVERIFY(fx_->dialogs.messages.isEmpty());
         QVERIFY(QDir(dir_->path()).isEmpty());
     }
 
-    void unknownExtensionIsAnErrorWithoutTheSavedMessage() {
-        const QString path = dir_->filePath(QStringLiteral("charts.xyz"));
+    // The error names the path (and an unknown extension), writes nothing
+    // and says nothing else.
+    void aPathThatCannotBeWrittenIsAnErrorWithoutTheSavedMessage_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("named"); // also in the message
+        QTest::newRow("unknown extension")
+            << QStringLiteral("charts.xyz") << QStringLiteral(".xyz");
+        QTest::newRow("missing folder") << QStringLiteral("no such folder/charts.png") << QString();
+    }
+    void aPathThatCannotBeWrittenIsAnErrorWithoutTheSavedMessage() {
+        QFETCH(QString, name);
+        QFETCH(QString, named);
+        const QString path = dir_->filePath(name);
         fx_->dialogs.pictureAnswers.push_back(path);
-        const QString error = SaveError(&Main(), Main().Panel2);
+        const QString error = SaveError(&Main(), Main().chartArea);
         QVERIFY2(error.contains(path), qPrintable(error));
-        QVERIFY2(error.contains(QStringLiteral(".xyz")), qPrintable(error));
+        QVERIFY2(error.contains(named), qPrintable(error));
         QVERIFY(fx_->dialogs.messages.isEmpty());
         QVERIFY(QDir(dir_->path()).isEmpty());
     }
 
     void theSaveButtonReportsTheErrorThroughTheErrorReport() {
-        ShowMain();
         const QString path = dir_->filePath(QStringLiteral("charts.unknown"));
         fx_->dialogs.pictureAnswers.push_back(path);
-        QTest::mouseClick(Main().SpeedButton7, Qt::LeftButton);
+        QTest::mouseClick(Main().saveImageButton, Qt::LeftButton);
         QCOMPARE(fx_->dialogs.errors.size(), 1);
         QVERIFY2(fx_->dialogs.errors.first().contains(path),
                  qPrintable(fx_->dialogs.errors.first()));
-        QVERIFY(fx_->dialogs.messages.isEmpty());
-    }
-
-    void unwritablePathIsAnErrorWithoutTheSavedMessage() {
-        const QString path = dir_->filePath(QStringLiteral("no such folder/charts.png"));
-        fx_->dialogs.pictureAnswers.push_back(path);
-        const QString error = SaveError(&Main(), Main().Panel2);
-        QVERIFY2(error.contains(path), qPrintable(error));
         QVERIFY(fx_->dialogs.messages.isEmpty());
     }
 
@@ -178,7 +172,7 @@ private Q_SLOTS:
             QSKIP("this user can write into read-only folders");
         }
         fx_->dialogs.pictureAnswers.push_back(path);
-        const QString error = SaveError(&Main(), Main().Panel2);
+        const QString error = SaveError(&Main(), Main().chartArea);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY2(error.contains(path), qPrintable(error));
         QVERIFY(fx_->dialogs.messages.isEmpty());
@@ -187,7 +181,7 @@ private Q_SLOTS:
 
     void dialogOffersTheWritableFormats() {
         fx_->dialogs.pictureAnswers.push_back(std::nullopt);
-        Main().SpeedButton7Click();
+        Main().SaveImageClicked();
         QCOMPARE(fx_->dialogs.pictureFilters.size(), 1);
         const QString all = fx_->dialogs.pictureFilters.first().join(QLatin1Char('\n'));
         for (const char* pattern : {"*.bmp", "*.png", "*.jpg", "*.jpeg"}) {
@@ -199,5 +193,5 @@ private Q_SLOTS:
     }
 };
 
-NIVRA_WINDOWS_TEST_MAIN(ImageSaveTest)
+NIVRA_UI_TEST_MAIN(ImageSaveTest)
 #include "image_save_test.moc"

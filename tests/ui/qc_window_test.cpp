@@ -1,9 +1,9 @@
 // The QC window: its charts and looks, the QC Plot command of the main window,
-// the resize rule, the horizontal link and the vertical ranges after a run.
+// following the session while hidden, the resize rule, the horizontal link
+// and the vertical ranges after a run.
 
-#include "support/windows_harness.h"
+#include "support/workbench_fixture.h"
 
-#include "ui/main_window.h"
 #include "ui/plot_widgets.h"
 #include "ui/qc_window.h"
 
@@ -33,12 +33,27 @@ QString TitleOf(QCustomPlot* chart) {
     return {};
 }
 
-QList<double> Keys(QCPGraph* graph) {
-    QList<double> keys;
+// The graph's points, and the list's, as (key, value) pairs.
+QList<QPointF> Points(const QCPGraph* graph) {
+    QList<QPointF> points;
     for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) {
-        keys << it->key;
+        points << QPointF(it->key, it->value);
     }
-    return keys;
+    return points;
+}
+QList<QPointF> Points(const PointList& list) {
+    QList<QPointF> points;
+    for (const ListPoint& point : list.Points()) {
+        points << QPointF(point.x, point.y);
+    }
+    return points;
+}
+
+// Whether what the chart shows now is what a fresh drawing shows.
+bool ShowsItsLatestDrawing(QCustomPlot* chart) {
+    const QImage onScreen = chart->grab().toImage();
+    chart->replot();
+    return onScreen == chart->grab().toImage();
 }
 
 } // namespace
@@ -47,31 +62,33 @@ class QcWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<WorkbenchFixture> fx_;
-    TForm4& Qc() { return *fx_->bench->Form4; }
+    QcWindow& Qc() { return *fx_->bench->qcWindow; }
+    // The main window's QC Plot button.
+    void PressQcPlot() { fx_->Main().QcClicked(); }
 
 private Q_SLOTS:
     void init() { fx_ = std::make_unique<WorkbenchFixture>(); }
     void cleanup() { fx_.reset(); }
 
     void startsHiddenWithTwoChartsAndTheirLooks() {
-        TForm4& w = Qc();
+        QcWindow& w = Qc();
         QVERIFY(!w.isVisible());
         QVERIFY(w.isWindow());
         QCOMPARE(w.windowTitle(), QStringLiteral("QC"));
         QCOMPARE(w.size(), QSize(356, 562));
         QVERIFY(w.minimumSize() != w.maximumSize()); // sizeable
 
-        QCOMPARE(TitleOf(w.Chart1), QStringLiteral("QC Plots"));
-        QCOMPARE(TitleOf(w.Chart2), QStringLiteral("Amplitude residual"));
-        for (QCustomPlot* chart : {w.Chart1, w.Chart2}) {
+        QCOMPARE(TitleOf(w.qcSpectrumChart), QStringLiteral("QC Plots"));
+        QCOMPARE(TitleOf(w.qcResidualChart), QStringLiteral("Amplitude residual"));
+        for (QCustomPlot* chart : {w.qcSpectrumChart, w.qcResidualChart}) {
             QCOMPARE(chart->yAxis->label(), QStringLiteral("Normalized Amplitude"));
             QCOMPARE(chart->xAxis->label(), QStringLiteral("Frequency (Hz)"));
             QVERIFY(chart->legend->visible());
             QCOMPARE(chart->yAxis->scaleType(), QCPAxis::stLinear);
             QCOMPARE(chart->xAxis->scaleType(), QCPAxis::stLinear);
         }
-        QCOMPARE(w.Chart1->yAxis->range(), QCPRange(0.0, 2.0));
-        QCOMPARE(w.Chart2->yAxis->range(), QCPRange(0.0, 1.0));
+        QCOMPARE(w.qcSpectrumChart->yAxis->range(), QCPRange(0.0, 2.0));
+        QCOMPARE(w.qcResidualChart->yAxis->range(), QCPRange(0.0, 1.0));
 
         // Series in drawing order, and the legend in the same order.
         const auto drawIndex = [](QCustomPlot* chart, QCPGraph* graph) {
@@ -82,10 +99,10 @@ private Q_SLOTS:
             }
             return -1;
         };
-        QVERIFY(drawIndex(w.Chart1, w.Chart1LineSeries1) >= 0);
-        QVERIFY(drawIndex(w.Chart1, w.Chart1LineSeries1) <
-                drawIndex(w.Chart1, w.Chart1AreaSeries1));
-        QVERIFY(drawIndex(w.Chart2, w.Chart2LineSeries1) >= 0);
+        QVERIFY(drawIndex(w.qcSpectrumChart, w.wellTrendCurve) >= 0);
+        QVERIFY(drawIndex(w.qcSpectrumChart, w.wellTrendCurve) <
+                drawIndex(w.qcSpectrumChart, w.correctedSpectrumArea));
+        QVERIFY(drawIndex(w.qcResidualChart, w.residualCurve) >= 0);
         const auto legendPlottables = [](QCustomPlot* chart) {
             QList<QCPAbstractPlottable*> entries;
             for (int i = 0; i < chart->legend->itemCount(); ++i) {
@@ -95,31 +112,34 @@ private Q_SLOTS:
             }
             return entries;
         };
-        QCOMPARE(legendPlottables(w.Chart1),
-                 (QList<QCPAbstractPlottable*>{w.Chart1LineSeries1, w.Chart1AreaSeries1}));
-        QCOMPARE(legendPlottables(w.Chart2), (QList<QCPAbstractPlottable*>{w.Chart2LineSeries1}));
-        QCOMPARE(w.Chart1LineSeries1->name(), QStringLiteral("Trend Spectrum from well"));
-        QCOMPARE(w.Chart1AreaSeries1->name(),
+        QCOMPARE(legendPlottables(w.qcSpectrumChart),
+                 (QList<QCPAbstractPlottable*>{w.wellTrendCurve, w.correctedSpectrumArea}));
+        QCOMPARE(legendPlottables(w.qcResidualChart),
+                 (QList<QCPAbstractPlottable*>{w.residualCurve}));
+        QCOMPARE(w.wellTrendCurve->name(), QStringLiteral("Trend Spectrum from well"));
+        QCOMPARE(w.correctedSpectrumArea->name(),
                  QStringLiteral("Seismic spectrum multiplied by the operator"));
-        QCOMPARE(w.Chart2LineSeries1->name(), QStringLiteral("Residual Amplitude Spectrum"));
+        QCOMPARE(w.residualCurve->name(), QStringLiteral("Residual Amplitude Spectrum"));
 
-        QCOMPARE(w.Chart1LineSeries1->pen().color(), QColor(255, 0, 0));
-        QCOMPARE(w.Chart1LineSeries1->pen().width(), 3);
-        QCOMPARE(w.Chart1LineSeries1->brush().style(), Qt::NoBrush);
-        QCOMPARE(w.Chart1AreaSeries1->pen().color(), QColor(0, 0, 255));
-        QCOMPARE(w.Chart1AreaSeries1->pen().width(), 3);
+        QCOMPARE(w.wellTrendCurve->pen().color(), QColor(255, 0, 0));
+        QCOMPARE(w.wellTrendCurve->pen().width(), 3);
+        QCOMPARE(w.wellTrendCurve->brush().style(), Qt::NoBrush);
+        QCOMPARE(w.correctedSpectrumArea->pen().color(), QColor(0, 0, 255));
+        QCOMPARE(w.correctedSpectrumArea->pen().width(), 3);
         // Transparency 128 of 255 leaves alpha 127.
-        QCOMPARE(w.Chart1AreaSeries1->brush().color(), QColor(255, 128, 64, 127));
-        QCOMPARE(w.Chart2LineSeries1->pen().color(), QColor(0, 0, 255));
-        QCOMPARE(w.Chart2LineSeries1->pen().width(), 3);
+        QCOMPARE(w.correctedSpectrumArea->brush().color(), QColor(255, 128, 64, 127));
+        QCOMPARE(w.residualCurve->pen().color(), QColor(0, 0, 255));
+        QCOMPARE(w.residualCurve->pen().width(), 3);
 
         // Legend margins: 10 vertically on the upper chart, 10 both ways below.
-        const QMargins upper = w.Chart1->axisRect()->insetLayout()->margins();
+        const QMargins upper = w.qcSpectrumChart->axisRect()->insetLayout()->margins();
         QCOMPARE(upper.top(), 10);
         QCOMPARE(upper.bottom(), 10);
-        QCOMPARE(w.Chart2->axisRect()->insetLayout()->margins(), QMargins(10, 10, 10, 10));
+        QCOMPARE(w.qcResidualChart->axisRect()->insetLayout()->margins(), QMargins(10, 10, 10, 10));
     }
 
+    // Without both spectra there is no run: the window stays hidden, at its
+    // size, and its vertical ranges stay at their start.
     void qcPlotDoesNothingWithoutBothSpectra_data() {
         QTest::addColumn<bool>("seismic");
         QTest::addColumn<bool>("well");
@@ -136,80 +156,85 @@ private Q_SLOTS:
         if (well) {
             fx_->LoadWell(ExampleFile("well_spectrum.txt"));
         }
-        fx_->bench->Form1->SpeedButton10Click();
+        PressQcPlot();
         QVERIFY(!Qc().isVisible());
         QCOMPARE(Qc().size(), QSize(356, 562));
         QVERIFY(fx_->dialogs.messages.isEmpty());
-        QCOMPARE(fx_->Design().ResultSpectrumSource.Count(), std::size_t{0});
-        QCOMPARE(Qc().Chart1->yAxis->range(), QCPRange(0.0, 2.0));
+        QCOMPARE(fx_->Design().QcCorrectedSpectrum.Count(), std::size_t{0});
+        QVERIFY(!fx_->Design().QcRangeTop.has_value());
+        QCOMPARE(Qc().qcSpectrumChart->yAxis->range(), QCPRange(0.0, 2.0));
+        QCOMPARE(Qc().qcResidualChart->yAxis->range(), QCPRange(0.0, 1.0));
     }
 
-    void qcPlotShowsTheRunSizedLikeTheSeismicChart() {
+    void qcPlotShowsTheRunCentredAtTheSeismicChartsSize() {
         fx_->LoadExamplePair();
-        TForm1& main = *fx_->bench->Form1;
-        main.show();
-        fx_->bench->Form1->SpeedButton10Click();
-        QVERIFY(Qc().isVisible());
-        QCOMPARE(Qc().size(), QSize(main.Chart1->width(), main.height()));
+        PressQcPlot();
+        QVERIFY(QTest::qWaitForWindowExposed(&Qc()));
+        QCOMPARE(Qc().size(), QSize(fx_->Charts().seismicChart->width(), fx_->Main().height()));
+        QVERIFY(nivra::ui::test::CentredOnScreen(Qc()));
 
         const OperatorDesign& design = fx_->Design();
+        QCOMPARE(Points(Qc().wellTrendCurve), Points(design.WellTrend));
+        QCOMPARE(Points(Qc().correctedSpectrumArea), Points(design.QcCorrectedSpectrum));
+        QCOMPARE(Points(Qc().residualCurve), Points(design.QcResidual));
+        QVERIFY(design.QcCorrectedSpectrum.Count() > 0);
+
+        // The ranges follow the largest corrected amplitude; the residual's
+        // is symmetric about zero, whatever the residuals span.
         QVERIFY(design.QcRangeTop.has_value());
         const double top = *design.QcRangeTop;
-        QCOMPARE(top, design.ResultSpectrumSource.MaxY());
-        QCOMPARE(Qc().Chart1->yAxis->range(), QCPRange(0.0, top));
-        QCOMPARE(Qc().Chart2->yAxis->range(), QCPRange(-top, top));
-
-        QCOMPARE(static_cast<std::size_t>(Qc().Chart1LineSeries1->dataCount()),
-                 design.WellTrendSpectrumSource.Count());
-        QCOMPARE(static_cast<std::size_t>(Qc().Chart1AreaSeries1->dataCount()),
-                 design.ResultSpectrumSource.Count());
-        QCOMPARE(static_cast<std::size_t>(Qc().Chart2LineSeries1->dataCount()),
-                 design.ResidualSpectrumSource.Count());
+        QCOMPARE(top, design.QcCorrectedSpectrum.MaxY());
+        // The residuals themselves span something else, so a range taken
+        // from them would show.
+        QVERIFY(design.QcResidual.MinY() != -top || design.QcResidual.MaxY() != top);
+        QCOMPARE(Qc().qcSpectrumChart->yAxis->range(), QCPRange(0.0, top));
+        QCOMPARE(Qc().qcResidualChart->yAxis->range(), QCPRange(-top, top));
         // Both charts follow the data horizontally: 0 to 125 Hz.
-        QCOMPARE(Qc().Chart1->xAxis->range(), QCPRange(0.0, 125.0));
-        QCOMPARE(Qc().Chart2->xAxis->range(), QCPRange(0.0, 125.0));
+        QCOMPARE(Qc().qcSpectrumChart->xAxis->range(), QCPRange(0.0, 125.0));
+        QCOMPARE(Qc().qcResidualChart->xAxis->range(), QCPRange(0.0, 125.0));
     }
 
-    // Runs while the window is hidden draw nothing; showing it again must show
-    // the latest run, not the picture of the run it was closed on.
-    void hiddenWindowShowsTheLatestRunWhenShownAgain() {
+    // Hidden, the window takes every change of the session into its charts;
+    // shown again, it shows the latest of them, not the picture it had.
+    void followsTheSessionWhileHiddenAndDrawsWhenShown_data() {
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("never shown") << false;
+        QTest::newRow("shown, then hidden") << true;
+    }
+    void followsTheSessionWhileHiddenAndDrawsWhenShown() {
+        QFETCH(bool, shownBefore);
         fx_->LoadExamplePair();
-        TForm1& main = *fx_->bench->Form1;
-        main.show();
-        main.SpeedButton10Click();
-        QVERIFY(QTest::qWaitForWindowExposed(&Qc()));
-        Qc().hide();
-        main.OnModeChange(); // a spectral-blueing run while the window is hidden
+        if (shownBefore) {
+            PressQcPlot();
+            QVERIFY(QTest::qWaitForWindowExposed(&Qc()));
+            Qc().hide();
+        }
+        QVERIFY(!Qc().isVisible());
+        const OperatorDesign& design = fx_->Design();
+        const PointList corrected = design.QcCorrectedSpectrum;
+
+        fx_->Main().ModeClicked(); // a spectral-blueing run
+        fx_->Session().SetGridAndLegend(false, false);
+
+        QVERIFY(!Qc().isVisible());
+        QVERIFY(!(design.QcCorrectedSpectrum == corrected));
+        QCOMPARE(Points(Qc().wellTrendCurve), Points(design.WellTrend));
+        QCOMPARE(Points(Qc().correctedSpectrumArea), Points(design.QcCorrectedSpectrum));
+        QCOMPARE(Points(Qc().residualCurve), Points(design.QcResidual));
+        const double top = *design.QcRangeTop;
+        QCOMPARE(Qc().qcSpectrumChart->yAxis->range(), QCPRange(0.0, top));
+        QCOMPARE(Qc().qcResidualChart->yAxis->range(), QCPRange(-top, top));
+        for (QCustomPlot* chart : {Qc().qcSpectrumChart, Qc().qcResidualChart}) {
+            QVERIFY(!chart->xAxis->grid()->visible());
+            QVERIFY(!chart->yAxis->grid()->visible());
+            QVERIFY(!chart->legend->visible());
+        }
+
         Qc().show();
         QVERIFY(QTest::qWaitForWindowExposed(&Qc()));
-        for (QCustomPlot* chart : {Qc().Chart1, Qc().Chart2}) {
-            const QImage onScreen = chart->grab().toImage();
-            chart->replot();
-            QCOMPARE(onScreen, chart->grab().toImage());
+        for (QCustomPlot* chart : {Qc().qcSpectrumChart, Qc().qcResidualChart}) {
+            QVERIFY(ShowsItsLatestDrawing(chart));
         }
-    }
-
-    void residualRangeIsSymmetricWhateverTheResiduals() {
-        OperatorDesign design;
-        for (int i = 0; i < 5; ++i) {
-            design.WellTrendSpectrumSource.Add(i * 10.0, 1.0);
-            design.ResultSpectrumSource.Add(i * 10.0, 0.2 * i);
-            // Residuals far above and below the top.
-            design.ResidualSpectrumSource.Add(i * 10.0, i % 2 == 0 ? 7.0 : -9.0);
-        }
-        design.QcRangeTop = 0.8;
-        Qc().RefreshFromDesign(design);
-        QCOMPARE(Qc().Chart1->yAxis->range(), QCPRange(0.0, 0.8));
-        QCOMPARE(Qc().Chart2->yAxis->range(), QCPRange(-0.8, 0.8));
-        QCOMPARE(Keys(Qc().Chart2LineSeries1), (QList<double>{0.0, 10.0, 20.0, 30.0, 40.0}));
-    }
-
-    void rangesStayAtTheirStartUntilARunSetsThem() {
-        OperatorDesign design; // no run yet: no range top
-        design.ResultSpectrumSource.Add(0.0, 5.0);
-        Qc().RefreshFromDesign(design);
-        QCOMPARE(Qc().Chart1->yAxis->range(), QCPRange(0.0, 2.0));
-        QCOMPARE(Qc().Chart2->yAxis->range(), QCPRange(0.0, 1.0));
     }
 
     void upperChartTakesHalfTheHeightRoundedDown_data() {
@@ -226,37 +251,28 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&Qc()));
         Qc().resize(400, height);
         QTRY_COMPARE(Qc().height(), height);
-        QCOMPARE(Qc().Chart1->geometry(), QRect(0, 0, 400, upper));
-        QCOMPARE(Qc().Chart2->geometry(), QRect(0, upper, 400, height - upper));
+        QCOMPARE(Qc().qcSpectrumChart->geometry(), QRect(0, 0, 400, upper));
+        QCOMPARE(Qc().qcResidualChart->geometry(), QRect(0, upper, 400, height - upper));
     }
 
     void horizontalRangesAreLinkedVerticalOnesAreNot() {
-        TForm4& w = Qc();
-        w.Chart1->xAxis->setRange(10.0, 60.0);
-        QCOMPARE(w.Chart2->xAxis->range(), QCPRange(10.0, 60.0));
-        w.Chart2->xAxis->setRange(5.0, 15.0);
-        QCOMPARE(w.Chart1->xAxis->range(), QCPRange(5.0, 15.0));
+        QcWindow& w = Qc();
+        w.qcSpectrumChart->xAxis->setRange(10.0, 60.0);
+        QCOMPARE(w.qcResidualChart->xAxis->range(), QCPRange(10.0, 60.0));
+        w.qcResidualChart->xAxis->setRange(5.0, 15.0);
+        QCOMPARE(w.qcSpectrumChart->xAxis->range(), QCPRange(5.0, 15.0));
 
-        w.Chart1->yAxis->setRange(0.5, 1.5);
-        QCOMPARE(w.Chart2->yAxis->range(), QCPRange(0.0, 1.0));
-        w.Chart2->yAxis->setRange(-3.0, 3.0);
-        QCOMPARE(w.Chart1->yAxis->range(), QCPRange(0.5, 1.5));
-    }
-
-    void firstShowingIsCentredAtTheSizeTheCommandGave() {
-        fx_->LoadExamplePair();
-        fx_->bench->Form1->SpeedButton10Click();
-        QVERIFY(QTest::qWaitForWindowExposed(&Qc()));
-        QCOMPARE(Qc().size(),
-                 QSize(fx_->bench->Form1->Chart1->width(), fx_->bench->Form1->height()));
-        QVERIFY(nivra::ui::test::CentredOnScreen(Qc()));
+        w.qcSpectrumChart->yAxis->setRange(0.5, 1.5);
+        QCOMPARE(w.qcResidualChart->yAxis->range(), QCPRange(0.0, 1.0));
+        w.qcResidualChart->yAxis->setRange(-3.0, 3.0);
+        QCOMPARE(w.qcSpectrumChart->yAxis->range(), QCPRange(0.5, 1.5));
     }
 
     void aZoomByMouseMovesBothChartsHorizontallyAndAClickRestores() {
         fx_->LoadExamplePair();
-        fx_->bench->Form1->SpeedButton10Click();
+        PressQcPlot();
         QVERIFY(QTest::qWaitForWindowExposed(&Qc()));
-        QCustomPlot* upper = Qc().Chart1;
+        QCustomPlot* upper = Qc().qcSpectrumChart;
         const QRect plot = upper->axisRect()->rect();
         const QPoint from = plot.topLeft() + QPoint(plot.width() / 4, 10);
         const QPoint to = plot.topLeft() + QPoint(plot.width() / 2, plot.height() - 10);
@@ -266,49 +282,49 @@ private Q_SLOTS:
         QTest::mouseMove(upper, to);
         QTest::mouseRelease(upper, Qt::LeftButton, Qt::NoModifier, to);
         QCOMPARE(upper->xAxis->range(), expected);
-        QCOMPARE(Qc().Chart2->xAxis->range(), expected);
+        QCOMPARE(Qc().qcResidualChart->xAxis->range(), expected);
         // The residual chart keeps its own vertical range.
         const double top = *fx_->Design().QcRangeTop;
-        QCOMPARE(Qc().Chart2->yAxis->range(), QCPRange(-top, top));
+        QCOMPARE(Qc().qcResidualChart->yAxis->range(), QCPRange(-top, top));
 
         QTest::mouseClick(upper, Qt::LeftButton, Qt::NoModifier, plot.center());
         QCOMPARE(upper->xAxis->range(), QCPRange(0.0, 125.0));
-        QCOMPARE(Qc().Chart2->xAxis->range(), QCPRange(0.0, 125.0));
+        QCOMPARE(Qc().qcResidualChart->xAxis->range(), QCPRange(0.0, 125.0));
         QCOMPARE(upper->yAxis->range(), QCPRange(0.0, top));
     }
 
     void everyRunSetsTheVerticalRangesAgainEvenAfterAZoom() {
         fx_->LoadExamplePair();
-        fx_->bench->Form1->SpeedButton10Click();
+        PressQcPlot();
         const double top = *fx_->Design().QcRangeTop;
-        Qc().Chart1->yAxis->setRange(0.2, 0.3);
-        Qc().Chart2->yAxis->setRange(0.2, 0.3);
-        fx_->bench->Form1->SpeedButton5Click(); // Refresh
-        QCOMPARE(Qc().Chart1->yAxis->range(), QCPRange(0.0, top));
-        QCOMPARE(Qc().Chart2->yAxis->range(), QCPRange(-top, top));
+        Qc().qcSpectrumChart->yAxis->setRange(0.2, 0.3);
+        Qc().qcResidualChart->yAxis->setRange(0.2, 0.3);
+        fx_->Main().RefreshClicked();
+        QCOMPARE(Qc().qcSpectrumChart->yAxis->range(), QCPRange(0.0, top));
+        QCOMPARE(Qc().qcResidualChart->yAxis->range(), QCPRange(-top, top));
     }
 
     void areaIsFilledDownToTheBottomOfTheChart() {
-        TForm4& w = Qc();
-        w.Chart1LineSeries1->setVisible(false);
-        w.Chart1->legend->setVisible(false);
-        w.Chart1->xAxis->grid()->setVisible(false);
-        w.Chart1->yAxis->grid()->setVisible(false);
-        w.Chart1AreaSeries1->setData({0.0, 100.0}, {1.5, 1.5});
-        w.Chart1->xAxis->setRange(0.0, 100.0);
+        QcWindow& w = Qc();
+        w.wellTrendCurve->setVisible(false);
+        w.qcSpectrumChart->legend->setVisible(false);
+        w.qcSpectrumChart->xAxis->grid()->setVisible(false);
+        w.qcSpectrumChart->yAxis->grid()->setVisible(false);
+        w.correctedSpectrumArea->setData({0.0, 100.0}, {1.5, 1.5});
+        w.qcSpectrumChart->xAxis->setRange(0.0, 100.0);
         // The bottom of the chart lies below zero: the fill still reaches it.
-        w.Chart1->yAxis->setRange(-1.0, 2.0);
+        w.qcSpectrumChart->yAxis->setRange(-1.0, 2.0);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.Chart1->replot();
-        const QImage image = w.Chart1->toPixmap().toImage();
+        w.qcSpectrumChart->replot();
+        const QImage image = w.qcSpectrumChart->toPixmap().toImage();
 
-        const int x = qRound(w.Chart1->xAxis->coordToPixel(50.0));
+        const int x = qRound(w.qcSpectrumChart->xAxis->coordToPixel(50.0));
         // Orange at 127 of 255 over white.
         const QColor expected(255, 128 + (255 - 128) * 128 / 255, 64 + (255 - 64) * 128 / 255);
         constexpr int kChannelTolerance = 3;
         for (double value : {-0.9, -0.5, 0.5, 1.2}) {
-            const int y = qRound(w.Chart1->yAxis->coordToPixel(value));
+            const int y = qRound(w.qcSpectrumChart->yAxis->coordToPixel(value));
             const QColor seen = image.pixelColor(x, y);
             QVERIFY2(qAbs(seen.red() - expected.red()) <= kChannelTolerance &&
                          qAbs(seen.green() - expected.green()) <= kChannelTolerance &&
@@ -316,22 +332,22 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("at value %1: %2").arg(value).arg(seen.name())));
         }
         // Above the curve: the white plot background.
-        const int yAbove = qRound(w.Chart1->yAxis->coordToPixel(1.8));
+        const int yAbove = qRound(w.qcSpectrumChart->yAxis->coordToPixel(1.8));
         QCOMPARE(image.pixelColor(x, yAbove), QColor(Qt::white));
     }
 
     void closingOnlyHides() {
         fx_->LoadExamplePair();
-        fx_->bench->Form1->SpeedButton10Click();
+        PressQcPlot();
         QVERIFY(Qc().isVisible());
-        QCPGraph* series = Qc().Chart1AreaSeries1;
+        QCPGraph* series = Qc().correctedSpectrumArea;
         const int count = series->dataCount();
         QVERIFY(Qc().close());
         QVERIFY(!Qc().isVisible());
-        QCOMPARE(Qc().Chart1AreaSeries1, series);
-        QCOMPARE(Qc().Chart1AreaSeries1->dataCount(), count);
+        QCOMPARE(Qc().correctedSpectrumArea, series);
+        QCOMPARE(Qc().correctedSpectrumArea->dataCount(), count);
     }
 };
 
-NIVRA_WINDOWS_TEST_MAIN(QcWindowTest)
+NIVRA_UI_TEST_MAIN(QcWindowTest)
 #include "qc_window_test.moc"

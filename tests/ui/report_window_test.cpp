@@ -2,19 +2,16 @@
 // its layout, the report text (once per press), the not-ready message and
 // "Copy Text".
 
-#include "support/windows_harness.h"
+#include "support/workbench_fixture.h"
 
 #include "engine/processing_report.h"
-#include "ui/main_window.h"
-#include "ui/options_window.h"
 #include "ui/report_window.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QtTest>
 
 using namespace nivra;
@@ -37,31 +34,34 @@ class ReportWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<WorkbenchFixture> fx_;
-    TForm3& Report() { return *fx_->bench->Form3; }
-    void PressReport() { fx_->bench->Form1->SpeedButton9Click(); }
+    ReportWindow& Report() { return *fx_->bench->reportWindow; }
+    // The main window's Report button.
+    void PressReport() { fx_->Main().ReportClicked(); }
 
 private Q_SLOTS:
     void init() { fx_ = std::make_unique<WorkbenchFixture>(); }
     void cleanup() { fx_.reset(); }
 
     void layoutIsTheStatedOne() {
-        TForm3& w = Report();
+        ReportWindow& w = Report();
         QVERIFY(!w.isVisible());
+        QVERIFY(w.isWindow());
         QCOMPARE(w.windowTitle(), QStringLiteral("Processing Report"));
         QCOMPARE(w.size(), QSize(450, 426));
         QCOMPARE(w.minimumSize(), w.maximumSize());
-        QCOMPARE(w.Memo1->geometry(), QRect(8, 8, 432, 376));
-        QCOMPARE(w.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QCOMPARE(w.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(w.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QVERIFY(!w.Memo1->isReadOnly());
-        QCOMPARE(w.BitBtn1->geometry(), QRect(365, 392, 75, 30));
-        QCOMPARE(w.BitBtn1->text(), QStringLiteral("OK"));
-        QVERIFY(w.BitBtn1->isDefault());
-        QCOMPARE(w.BitBtn2->geometry(), QRect(8, 392, 75, 30));
-        QCOMPARE(w.BitBtn2->text(), QStringLiteral("Copy Text"));
-        QCOMPARE(TabChain(w.Memo1), (QList<QWidget*>{w.Memo1, w.BitBtn1, w.BitBtn2}));
-        QVERIFY(w.Memo1->tabChangesFocus());
+        QCOMPARE(w.reportText->geometry(), QRect(8, 8, 432, 376));
+        QCOMPARE(w.reportText->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(w.reportText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(w.reportText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(!w.reportText->isReadOnly());
+        QCOMPARE(w.okButton->geometry(), QRect(365, 392, 75, 30));
+        QCOMPARE(w.okButton->text(), QStringLiteral("OK"));
+        QVERIFY(w.okButton->isDefault());
+        QCOMPARE(w.copyTextButton->geometry(), QRect(8, 392, 75, 30));
+        QCOMPARE(w.copyTextButton->text(), QStringLiteral("Copy Text"));
+        QCOMPARE(TabChain(w.reportText),
+                 (QList<QWidget*>{w.reportText, w.okButton, w.copyTextButton}));
+        QVERIFY(w.reportText->tabChangesFocus());
     }
 
     void firstShowingIsCentred() {
@@ -71,52 +71,44 @@ private Q_SLOTS:
         QVERIFY(nivra::ui::test::CentredOnScreen(Report()));
     }
 
+    // Without both spectra the report says so and leaves the window, and
+    // whatever its memo holds, as it was.
     void notReadySaysSoAndLeavesTheWindowAlone_data() {
-        QTest::addColumn<bool>("seismic");
-        QTest::addColumn<bool>("well");
-        QTest::newRow("nothing") << false << false;
-        QTest::newRow("seismic only") << true << false;
-        QTest::newRow("well only") << false << true;
+        QTest::addColumn<QStringList>("loads"); // in order
+        const QString seismic = QStringLiteral("seismic_spectrum.txt");
+        const QString well = QStringLiteral("well_spectrum.txt");
+        QTest::newRow("nothing") << QStringList();
+        QTest::newRow("seismic only") << QStringList{seismic};
+        QTest::newRow("well only") << QStringList{well};
+        // A load after a complete pair starts a new pair.
+        QTest::newRow("a new pair begun") << QStringList{well, seismic, seismic};
     }
     void notReadySaysSoAndLeavesTheWindowAlone() {
-        QFETCH(bool, seismic);
-        QFETCH(bool, well);
-        if (seismic) {
-            fx_->LoadSeismic(ExampleFile("seismic_spectrum.txt"));
+        QFETCH(QStringList, loads);
+        for (const QString& file : loads) {
+            if (file.startsWith(QStringLiteral("seismic"))) {
+                fx_->LoadSeismic(ExampleFile(qPrintable(file)));
+            } else {
+                fx_->LoadWell(ExampleFile(qPrintable(file)));
+            }
         }
-        if (well) {
-            fx_->LoadWell(ExampleFile("well_spectrum.txt"));
-        }
-        Report().Memo1->setPlainText(QStringLiteral("an earlier report"));
+        Report().reportText->setPlainText(QStringLiteral("an earlier report"));
         PressReport();
         QCOMPARE(fx_->dialogs.messages, QStringList{kNotReady});
         QVERIFY(!Report().isVisible());
-        QCOMPARE(Report().Memo1->toPlainText(), QStringLiteral("an earlier report"));
-    }
-
-    void anEarlierReportSurvivesTheNotReadyMessage() {
-        fx_->LoadExamplePair();
-        PressReport();
-        const QString first = Report().Memo1->toPlainText();
-        Report().BitBtn1Click();
-        // A third load starts a new pair: only the seismic spectrum is loaded now.
-        fx_->LoadSeismic(ExampleFile("seismic_spectrum.txt"));
-        PressReport();
-        QCOMPARE(fx_->dialogs.messages, QStringList{kNotReady});
-        QVERIFY(!Report().isVisible());
-        QCOMPARE(Report().Memo1->toPlainText(), first);
+        QCOMPARE(Report().reportText->toPlainText(), QStringLiteral("an earlier report"));
     }
 
     void reportLinesGoInOnceEvenAfterTwoPresses() {
         fx_->LoadExamplePair();
-        const QString samples = fx_->bench->Form2->Edit1->text();
+        const QString samples = fx_->Session().OperatorSamplesText();
         PressReport();
         QVERIFY(Report().isVisible());
         PressReport();
         QVERIFY(Report().isVisible());
         QVERIFY(fx_->dialogs.messages.isEmpty());
 
-        const QStringList lines = Lines(Report().Memo1);
+        const QStringList lines = Lines(Report().reportText);
         QCOMPARE(lines.size(), 21);
         QCOMPARE(lines.count(QStringLiteral("Processing Summary:")), 1);
         QCOMPARE(lines.first(), QStringLiteral("Processing Summary:"));
@@ -136,28 +128,28 @@ private Q_SLOTS:
             expectedLines << QString::fromStdString(line);
         }
         QCOMPARE(lines, expectedLines);
-        QCOMPARE(Report().Memo1->document()->blockCount(), 21);
+        QCOMPARE(Report().reportText->document()->blockCount(), 21);
     }
 
-    void theSampleFieldIsPrintedAsItStands() {
+    void theSampleCountIsPrintedAsItStands() {
         fx_->LoadExamplePair();
-        fx_->bench->Form2->Edit1->setText(QStringLiteral("not yet a number"));
+        fx_->Session().SetOperatorSamplesText(QStringLiteral("not yet a number"));
         PressReport();
-        QCOMPARE(Lines(Report().Memo1)[19],
+        QCOMPARE(Lines(Report().reportText)[19],
                  QStringLiteral("\tNumber of Samples: \tnot yet a number"));
     }
 
     void copyTakesEverythingWithTheUsersEdits() {
         fx_->LoadExamplePair();
         PressReport();
-        QPlainTextEdit* memo = Report().Memo1;
+        QPlainTextEdit* memo = Report().reportText;
         QTextCursor cursor(memo->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(QStringLiteral("\nchecked by\tA. Interpreter"));
         const QString shown = memo->toPlainText();
 
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        QTest::mouseClick(Report().BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(Report().copyTextButton, Qt::LeftButton);
 
         QCOMPARE(QGuiApplication::clipboard()->text(), shown);
         QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1Char('\t')));
@@ -177,32 +169,32 @@ private Q_SLOTS:
 
     void copyFromAnEmptyMemoLeavesTheClipboard() {
         QGuiApplication::clipboard()->setText(QStringLiteral("keep me"));
-        Report().BitBtn2Click();
+        Report().CopyTextClicked();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("keep me"));
-        QVERIFY(!Report().Memo1->textCursor().hasSelection());
+        QVERIFY(!Report().reportText->textCursor().hasSelection());
     }
 
     void okAndTheCloseBoxOnlyHide() {
         fx_->LoadExamplePair();
         PressReport();
-        const QString text = Report().Memo1->toPlainText();
-        QTest::mouseClick(Report().BitBtn1, Qt::LeftButton);
+        const QString text = Report().reportText->toPlainText();
+        QTest::mouseClick(Report().okButton, Qt::LeftButton);
         QVERIFY(!Report().isVisible());
-        QCOMPARE(Report().Memo1->toPlainText(), text);
+        QCOMPARE(Report().reportText->toPlainText(), text);
 
         PressReport();
         QVERIFY(Report().close());
         QVERIFY(!Report().isVisible());
-        QCOMPARE(Report().Memo1->toPlainText(), text);
+        QCOMPARE(Report().reportText->toPlainText(), text);
     }
 
     void escapeDoesNotCloseAWindowWithoutCancel() {
         fx_->LoadExamplePair();
         PressReport();
-        QTest::keyClick(Report().BitBtn2, Qt::Key_Escape);
+        QTest::keyClick(Report().copyTextButton, Qt::Key_Escape);
         QVERIFY(Report().isVisible());
     }
 };
 
-NIVRA_WINDOWS_TEST_MAIN(ReportWindowTest)
+NIVRA_UI_TEST_MAIN(ReportWindowTest)
 #include "report_window_test.moc"
