@@ -3,19 +3,23 @@
 // lines, zoom and pan with the horizontal link, and the context menus that
 // copy a chart to the clipboard.
 
-#include "support/main_window_harness.h"
+#include "support/workbench_fixture.h"
 
 #include "ui/chart_series.h"
 #include "ui/chart_style.h"
+#include "ui/zoom_rule.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QtTest>
 
-#include <vector>
+#include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace nivra;
 using namespace nivra::ui;
@@ -41,19 +45,32 @@ QString Describe(const QCPRange& range) {
     QVERIFY2(SameRange((actual), (expected)),                                                      \
              qPrintable(Describe(actual) + QStringLiteral(" != ") + Describe(expected)))
 
-// The pixel column of a key, and the key drawn exactly on that column.
+// The pixel column of a key, and the key or value drawn exactly on a pixel.
 int KeyPixel(const QCustomPlot* chart, double key) {
     return static_cast<int>(std::lround(chart->xAxis->coordToPixel(key)));
 }
 double KeyAt(const QCustomPlot* chart, int pixel) {
     return chart->xAxis->pixelToCoord(pixel);
 }
-int ValuePixel(const QCustomPlot* chart, double value) {
-    return static_cast<int>(std::lround(chart->yAxis->coordToPixel(value)));
-}
 double ValueAt(const QCustomPlot* chart, int pixel) {
     return chart->yAxis->pixelToCoord(pixel);
 }
+
+// What the session announces for a drag of one move.
+const QStringList kOneMoveAndRelease{QStringLiteral("LinePositions"),
+                                     QStringLiteral("Design, run completed")};
+
+// A Ctrl-drag of one threshold line: where it is taken, where the pointer
+// goes, and the design value the line shows.
+struct LineDrag {
+    QCustomPlot* chart = nullptr;
+    QPoint press;
+    QList<QPoint> moves;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    // The held line's position in the design, and the one a move to a pixel gives.
+    std::function<double(const OperatorDesign&)> held;
+    std::function<double(const QPoint&)> positionAt;
+};
 
 } // namespace
 
@@ -62,57 +79,107 @@ class ChartToolsTest : public QObject {
 
 private:
     // Puts the amplitude line exactly on the pixel row of the plot's centre.
-    static int PlaceAmplitudeLineOnAPixel(MainWindowFixture& fixture) {
-        QCustomPlot* chart = fixture.Form1().Chart1;
+    static int PlaceAmplitudeLineOnAPixel(WorkbenchFixture& fixture) {
+        QCustomPlot* chart = fixture.Charts().seismicChart;
         const int row = PlotCentre(chart).y();
-        fixture.Design().AmplitudeThreshold = ValueAt(chart, row);
-        fixture.Form1().RefreshCharts();
+        fixture.Session().MoveAmplitudeThreshold(ValueAt(chart, row));
         return row;
     }
 
-    // Zooms Chart4 to a window around time zero and puts the length lines
-    // on whole pixels at about -0.15 s and +0.15 s.
-    static std::pair<int, int> PrepareTimeChart(MainWindowFixture& fixture) {
-        TForm1& form = fixture.Form1();
-        QCustomPlot* chart = form.Chart4;
+    // Zooms the time chart to a window around time zero and puts the end
+    // line on a whole pixel at about +0.15 s, the start line at its mirror
+    // image. Returns the pixel columns of the start and the end line.
+    static std::pair<int, int> PrepareTimeChart(WorkbenchFixture& fixture) {
+        QCustomPlot* chart = fixture.Charts().operatorChart;
         const int top = chart->axisRect()->top() + 5;
         const int bottom = chart->axisRect()->bottom() - 5;
         Drag(chart, Qt::LeftButton, Qt::NoModifier, QPoint(KeyPixel(chart, -0.25), top),
              {QPoint(KeyPixel(chart, 0.25), bottom)});
-        const int left = KeyPixel(chart, -0.15);
         const int right = KeyPixel(chart, 0.15);
-        fixture.Design().LengthStart = KeyAt(chart, left);
-        fixture.Design().LengthEnd = KeyAt(chart, right);
-        form.RefreshCharts();
-        return {left, right};
+        fixture.Session().MoveLengthLine(LengthLine::End, KeyAt(chart, right));
+        return {KeyPixel(chart, fixture.Design().LengthStart), right};
+    }
+
+    // A drag of the amplitude threshold, the high regression limit or the
+    // end line, with the example pair loaded.
+    static LineDrag PrepareLineDrag(WorkbenchFixture& fixture, const QString& chartName) {
+        DesignCharts& charts = fixture.Charts();
+        LineDrag drag;
+        if (chartName == QLatin1String("seismicChart")) {
+            QCustomPlot* chart = charts.seismicChart;
+            const int row = PlaceAmplitudeLineOnAPixel(fixture);
+            const int column = PlotCentre(chart).x();
+            drag = {chart,
+                    QPoint(column, row),
+                    {QPoint(column, row - 30), QPoint(column + 40, row - 50)},
+                    Qt::SizeVerCursor,
+                    [](const OperatorDesign& design) { return design.AmplitudeThreshold; },
+                    [chart](const QPoint& pixel) { return ValueAt(chart, pixel.y()); }};
+        } else if (chartName == QLatin1String("wellChart")) {
+            QCustomPlot* chart = charts.wellChart;
+            const int high = KeyPixel(chart, fixture.Design().RegressionHighLog10);
+            fixture.Session().MoveRegressionLimit(RegressionLimit::High, KeyAt(chart, high));
+            const int row = PlotCentre(chart).y();
+            drag = {chart,
+                    QPoint(high, row),
+                    {QPoint(high - 20, row), QPoint(PlotCentre(chart).x(), row + 10)},
+                    Qt::SizeHorCursor,
+                    [](const OperatorDesign& design) { return design.RegressionHighLog10; },
+                    [chart](const QPoint& pixel) { return KeyAt(chart, pixel.x()); }};
+        } else {
+            QCustomPlot* chart = charts.operatorChart;
+            const int right = PrepareTimeChart(fixture).second;
+            const int row = PlotCentre(chart).y();
+            drag = {chart,
+                    QPoint(right, row),
+                    {QPoint(KeyPixel(chart, 0.1), row), QPoint(KeyPixel(chart, 0.12), row - 10)},
+                    Qt::SizeHorCursor,
+                    [](const OperatorDesign& design) { return design.LengthEnd; },
+                    [chart](const QPoint& pixel) { return KeyAt(chart, pixel.x()); }};
+        }
+        return drag;
     }
 
 private Q_SLOTS:
-    void draggingTheAmplitudeLineRunsTheDesignOnceAtTheRelease() {
-        MainWindowFixture fixture;
+    void aDragAnnouncesLinePositionsThenOneRun_data() {
+        QTest::addColumn<QString>("chart");
+        QTest::newRow("amplitude threshold") << "seismicChart";
+        QTest::newRow("regression limit") << "wellChart";
+        QTest::newRow("length line") << "operatorChart";
+    }
+
+    void aDragAnnouncesLinePositionsThenOneRun() {
+        QFETCH(QString, chart);
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
-        QCustomPlot* chart = form.Chart1;
-        const int row = PlaceAmplitudeLineOnAPixel(fixture);
-        const int column = PlotCentre(chart).x();
-        const std::uint64_t runs = form.DesignRunCount();
-        const int firstRow = row - 30;
-        const int lastRow = row - 50;
-        const double expected = ValueAt(chart, lastRow);
+        const LineDrag drag = PrepareLineDrag(fixture, chart);
+        const OperatorDesign& design = fixture.Design();
+        const std::uint64_t operatorRevision = design.Operator.Revision();
+        const std::uint64_t kaiserRevision = design.KaiserCurve.Revision();
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
 
-        QTest::mousePress(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, row));
-        QCOMPARE(chart->cursor().shape(), Qt::SizeVerCursor);
-        QTest::mouseMove(chart, QPoint(column, firstRow));
-        QCOMPARE(fixture.Design().AmplitudeThreshold, ValueAt(chart, firstRow));
-        QCOMPARE(ConstantLinePosition(form.Chart1ConstantLine1, Qt::Horizontal),
-                 ValueAt(chart, firstRow));
-        QTest::mouseMove(chart, QPoint(column + 40, lastRow));
-        QCOMPARE(form.DesignRunCount(), runs);
-        QTest::mouseRelease(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, lastRow));
+        QTest::mousePress(drag.chart, Qt::LeftButton, Qt::ControlModifier, drag.press);
+        QCOMPARE(drag.chart->cursor().shape(), drag.cursor);
+        QCOMPARE(changed.count(), 0);
+        for (qsizetype i = 0; i < drag.moves.size(); ++i) {
+            QTest::mouseMove(drag.chart, drag.moves.at(i));
+            // Each move announces the line's new place, runs nothing, and
+            // the line is drawn there.
+            QCOMPARE(Announced(changed), QStringList(i + 1, QStringLiteral("LinePositions")));
+            QCOMPARE(drag.held(design), drag.positionAt(drag.moves.at(i)));
+            QCOMPARE(design.Operator.Revision(), operatorRevision);
+            QCOMPARE(design.KaiserCurve.Revision(), kaiserRevision);
+            QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
+        }
+        changed.clear();
+        QTest::mouseRelease(drag.chart, Qt::LeftButton, Qt::ControlModifier, drag.moves.last());
 
-        QCOMPARE(fixture.Design().AmplitudeThreshold, expected);
-        QCOMPARE(form.DesignRunCount(), runs + 1);
-        QVERIFY(!chart->testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(Announced(changed), QStringList{QStringLiteral("Design, run completed")});
+        QCOMPARE(drag.held(design), drag.positionAt(drag.moves.last()));
+        QVERIFY(design.Operator.Revision() != operatorRevision);
+        QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
+        QVERIFY(!drag.chart->testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(fixture.dialogs.errors, QStringList());
     }
 
     void takesALineWithinFourPixels_data() {
@@ -130,34 +197,33 @@ private Q_SLOTS:
     void takesALineWithinFourPixels() {
         QFETCH(int, offset);
         QFETCH(bool, taken);
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
-        QCustomPlot* chart = form.Chart1;
+        QCustomPlot* chart = fixture.Charts().seismicChart;
         const int row = PlaceAmplitudeLineOnAPixel(fixture);
         const int column = PlotCentre(chart).x();
         const double before = fixture.Design().AmplitudeThreshold;
         const double target = ValueAt(chart, row - 40);
-        const std::uint64_t runs = form.DesignRunCount();
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
 
         Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, row + offset),
              {QPoint(column, row - 40)});
 
         QCOMPARE(fixture.Design().AmplitudeThreshold, taken ? target : before);
-        QCOMPARE(form.DesignRunCount(), runs + (taken ? 1 : 0));
+        QCOMPARE(Announced(changed), taken ? kOneMoveAndRelease : QStringList());
     }
 
     void withoutCtrlTheLineStays() {
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        QCustomPlot* chart = fixture.Form1().Chart1;
+        QCustomPlot* chart = fixture.Charts().seismicChart;
         const int row = PlaceAmplitudeLineOnAPixel(fixture);
         const double before = fixture.Design().AmplitudeThreshold;
-        const std::uint64_t runs = fixture.Form1().DesignRunCount();
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
         Drag(chart, Qt::LeftButton, Qt::ShiftModifier, QPoint(PlotCentre(chart).x(), row),
              {QPoint(PlotCentre(chart).x(), row - 30)});
         QCOMPARE(fixture.Design().AmplitudeThreshold, before);
-        QCOMPARE(fixture.Form1().DesignRunCount(), runs);
+        QCOMPARE(changed.count(), 0);
     }
 
     void takesTheNearerRegressionLimit_data() {
@@ -174,21 +240,19 @@ private Q_SLOTS:
     void takesTheNearerRegressionLimit() {
         QFETCH(int, pressOffset);
         QFETCH(int, taken);
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
-        QCustomPlot* chart = form.Chart2;
-        OperatorDesign& design = fixture.Design();
+        QCustomPlot* chart = fixture.Charts().wellChart;
+        const OperatorDesign& design = fixture.Design();
         const int low = PlotCentre(chart).x() - 3;
-        design.RegressionLow = KeyAt(chart, low);
-        design.RegressionHigh = KeyAt(chart, low + 6);
-        form.RefreshCharts();
-        const double lowBefore = design.RegressionLow;
-        const double highBefore = design.RegressionHigh;
+        fixture.Session().MoveRegressionLimit(RegressionLimit::Low, KeyAt(chart, low));
+        fixture.Session().MoveRegressionLimit(RegressionLimit::High, KeyAt(chart, low + 6));
+        const double lowBefore = design.RegressionLowLog10;
+        const double highBefore = design.RegressionHighLog10;
         const int target = low - 60;
         const double expected = KeyAt(chart, target);
-        const std::uint64_t runs = form.DesignRunCount();
         const int row = PlotCentre(chart).y();
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
 
         QTest::mousePress(chart, Qt::LeftButton, Qt::ControlModifier,
                           QPoint(low + pressOffset, row));
@@ -198,21 +262,19 @@ private Q_SLOTS:
         QTest::mouseMove(chart, QPoint(target, row + 20));
         QTest::mouseRelease(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(target, row + 20));
 
-        QCOMPARE(design.RegressionLow, taken == 0 ? expected : lowBefore);
-        QCOMPARE(design.RegressionHigh, taken == 1 ? expected : highBefore);
-        QCOMPARE(form.DesignRunCount(), runs + (taken >= 0 ? 1 : 0));
+        QCOMPARE(design.RegressionLowLog10, taken == 0 ? expected : lowBefore);
+        QCOMPARE(design.RegressionHighLog10, taken == 1 ? expected : highBefore);
+        QCOMPARE(Announced(changed), taken >= 0 ? kOneMoveAndRelease : QStringList());
     }
 
     void releasingARegressionLimitSelectsTheWellPoints() {
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
-        QCustomPlot* chart = form.Chart2;
-        OperatorDesign& design = fixture.Design();
+        QCustomPlot* chart = fixture.Charts().wellChart;
+        const OperatorDesign& design = fixture.Design();
         const int row = PlotCentre(chart).y();
-        const int high = KeyPixel(chart, design.RegressionHigh);
-        design.RegressionHigh = KeyAt(chart, high);
-        form.RefreshCharts();
+        const int high = KeyPixel(chart, design.RegressionHighLog10);
+        fixture.Session().MoveRegressionLimit(RegressionLimit::High, KeyAt(chart, high));
         const int target = PlotCentre(chart).x();
         const double limit = KeyAt(chart, target);
 
@@ -220,33 +282,32 @@ private Q_SLOTS:
 
         // The points strictly between the limits, counted here from the well list.
         std::size_t inside = 0;
-        for (const ListPoint& point : design.ListChartSource2.Points()) {
-            inside += point.x > design.RegressionLow && point.x < limit ? 1 : 0;
+        for (const ListPoint& point : design.WellSpectrumLog10.Points()) {
+            inside += point.x > design.RegressionLowLog10 && point.x < limit ? 1 : 0;
         }
-        QCOMPARE(design.RegressionHigh, limit);
-        QCOMPARE(design.FilterWellChartSource.Count(), inside);
+        QCOMPARE(design.RegressionHighLog10, limit);
+        QCOMPARE(design.WellFitPointsLog10.Count(), inside);
         QVERIFY(design.FitValid);
-        QCOMPARE(form.Chart2FitSeries1->point1->value(), design.FitIntercept);
-        QCOMPARE(form.Chart2FitSeries1->point2->value(), design.FitIntercept + design.FitSlope);
+        QCPItemStraightLine* fit = fixture.Charts().wellFitLine;
+        QCOMPARE(fit->point1->value(), design.FitIntercept);
+        QCOMPARE(fit->point2->value(), design.FitIntercept + design.FitSlope);
     }
 
     void draggingTheLowLimitPastTheHighRemovesTheFit() {
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
-        QCustomPlot* chart = form.Chart2;
-        OperatorDesign& design = fixture.Design();
-        const int low = KeyPixel(chart, design.RegressionLow);
-        design.RegressionLow = KeyAt(chart, low);
-        form.RefreshCharts();
-        const int beyond = KeyPixel(chart, design.RegressionHigh) + 10;
+        QCustomPlot* chart = fixture.Charts().wellChart;
+        const OperatorDesign& design = fixture.Design();
+        const int low = KeyPixel(chart, design.RegressionLowLog10);
+        fixture.Session().MoveRegressionLimit(RegressionLimit::Low, KeyAt(chart, low));
+        const int beyond = KeyPixel(chart, design.RegressionHighLog10) + 10;
         const int row = PlotCentre(chart).y();
 
         Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(low, row), {QPoint(beyond, row)});
 
-        QCOMPARE(design.FilterWellChartSource.Count(), 0u);
+        QCOMPARE(design.WellFitPointsLog10.Count(), 0u);
         QVERIFY(!design.FitValid);
-        QVERIFY(!form.Chart2FitSeries1->visible());
+        QVERIFY(!fixture.Charts().wellFitLine->visible());
     }
 
     void mirrorsTheLengthLines_data() {
@@ -263,13 +324,12 @@ private Q_SLOTS:
         QFETCH(int, line);
         QFETCH(QList<double>, moves);
         QFETCH(double, mirroredFrom);
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
-        QCustomPlot* chart = form.Chart4;
+        QCustomPlot* chart = fixture.Charts().operatorChart;
         const auto [left, right] = PrepareTimeChart(fixture);
         const int row = PlotCentre(chart).y();
-        const std::uint64_t runs = form.DesignRunCount();
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
 
         QTest::mousePress(chart, Qt::LeftButton, Qt::ControlModifier,
                           QPoint(line == 0 ? left : right, row));
@@ -284,17 +344,21 @@ private Q_SLOTS:
         const OperatorDesign& design = fixture.Design();
         QCOMPARE(line == 0 ? design.LengthStart : design.LengthEnd, held);
         QCOMPARE(line == 0 ? design.LengthEnd : design.LengthStart, partner);
-        QCOMPARE(ConstantLinePosition(form.Chart4ConstantLine1, Qt::Vertical), design.LengthStart);
-        QCOMPARE(ConstantLinePosition(form.Chart4ConstantLine2, Qt::Vertical), design.LengthEnd);
-        QCOMPARE(form.DesignRunCount(), runs);
+        QCOMPARE(ConstantLinePosition(fixture.Charts().lengthStartLine, Qt::Vertical),
+                 design.LengthStart);
+        QCOMPARE(ConstantLinePosition(fixture.Charts().lengthEndLine, Qt::Vertical),
+                 design.LengthEnd);
+        QCOMPARE(Announced(changed), QStringList(moves.size(), QStringLiteral("LinePositions")));
 
+        changed.clear();
         QTest::mouseRelease(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(last, row));
-        QCOMPARE(form.DesignRunCount(), runs + 1);
+        QCOMPARE(Announced(changed), QStringList{QStringLiteral("Design, run completed")});
         QCOMPARE(line == 0 ? design.LengthStart : design.LengthEnd, held);
         QCOMPARE(line == 0 ? design.LengthEnd : design.LengthStart, partner);
         // The run counted the samples from the end line.
         QCOMPARE(design.OperatorSamples, static_cast<std::int64_t>(std::nearbyint(
                                              2 * design.LengthEnd / design.SampleInterval)));
+        QCOMPARE(fixture.Session().OperatorSamplesText(), QString::number(design.OperatorSamples));
     }
 
     void mirrorRuleFollowsThePointersSide_data() {
@@ -311,80 +375,88 @@ private Q_SLOTS:
         QFETCH(double, pointer);
         QFETCH(double, start);
         QFETCH(double, end);
-        MainWindowFixture fixture(false);
-        fixture.Design().LengthStart = -0.3;
-        fixture.Design().LengthEnd = 0.2;
-        fixture.Form1().ondrag(pointer);
-        QCOMPARE(fixture.Design().LengthStart, start);
-        QCOMPARE(fixture.Design().LengthEnd, end);
+        OperatorDesign design;
+        design.LengthStart = -0.3;
+        design.LengthEnd = 0.2;
+        MirrorLengthLines(design, pointer);
+        QCOMPARE(design.LengthStart, start);
+        QCOMPARE(design.LengthEnd, end);
     }
 
     void withOneSpectrumAReleaseRunsNoDesign() {
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
-        TForm1& form = fixture.Form1();
-        QCustomPlot* chart = form.Chart1;
+        QCustomPlot* chart = fixture.Charts().seismicChart;
         const int row = PlaceAmplitudeLineOnAPixel(fixture);
-        const std::uint64_t timeRevision = fixture.Design().OperatorInTimeSource.Revision();
+        const std::uint64_t timeRevision = fixture.Design().Operator.Revision();
         const int column = PlotCentre(chart).x();
         const double target = ValueAt(chart, row + 25);
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
 
         Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, row),
              {QPoint(column, row + 25)});
 
         QCOMPARE(fixture.Design().AmplitudeThreshold, target);
-        QCOMPARE(fixture.Design().OperatorInTimeSource.Revision(), timeRevision);
-        QCOMPARE(form.DesignRunCount(), 0u);
+        QCOMPARE(fixture.Design().Operator.Revision(), timeRevision);
+        QCOMPARE(Announced(changed),
+                 (QStringList{QStringLiteral("LinePositions"), QStringLiteral("Design")}));
     }
 
     void zoomingTheSeismicChartZoomsTheDesignChart() {
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
-        const QCPRange fullKeys = form.Chart1->xAxis->range();
-        const QCPRange fullValues = form.Chart1->yAxis->range();
-        VERIFY_RANGE(form.Chart3->xAxis->range(), fullKeys);
+        DesignCharts& charts = fixture.Charts();
+        const QCPRange fullKeys = charts.seismicChart->xAxis->range();
+        const QCPRange fullValues = charts.seismicChart->yAxis->range();
+        VERIFY_RANGE(charts.designChart->xAxis->range(), fullKeys);
 
-        const QPoint from = PlotCentre(form.Chart1) - QPoint(60, 40);
-        const QPoint to = PlotCentre(form.Chart1) + QPoint(50, 30);
-        const QCPRange keys(KeyAt(form.Chart1, from.x()), KeyAt(form.Chart1, to.x()));
-        const QCPRange values(ValueAt(form.Chart1, to.y()), ValueAt(form.Chart1, from.y()));
-        Drag(form.Chart1, Qt::LeftButton, Qt::NoModifier, from, {from + QPoint(20, 20), to});
+        const QPoint from = PlotCentre(charts.seismicChart) - QPoint(60, 40);
+        const QPoint to = PlotCentre(charts.seismicChart) + QPoint(50, 30);
+        const QCPRange keys(KeyAt(charts.seismicChart, from.x()),
+                            KeyAt(charts.seismicChart, to.x()));
+        const QCPRange values(ValueAt(charts.seismicChart, to.y()),
+                              ValueAt(charts.seismicChart, from.y()));
+        Drag(charts.seismicChart, Qt::LeftButton, Qt::NoModifier, from,
+             {from + QPoint(20, 20), to});
 
-        VERIFY_RANGE(form.Chart1->xAxis->range(), keys);
-        VERIFY_RANGE(form.Chart1->yAxis->range(), values);
-        VERIFY_RANGE(form.Chart3->xAxis->range(), keys);
-        VERIFY_RANGE(form.Chart3->yAxis->range(), QCPRange(0.0, 1.0));
+        VERIFY_RANGE(charts.seismicChart->xAxis->range(), keys);
+        VERIFY_RANGE(charts.seismicChart->yAxis->range(), values);
+        VERIFY_RANGE(charts.designChart->xAxis->range(), keys);
+        VERIFY_RANGE(charts.designChart->yAxis->range(), QCPRange(0.0, 1.0));
 
         // A design run keeps the zoom.
-        QTest::mouseClick(form.SpeedButton5, Qt::LeftButton);
-        VERIFY_RANGE(form.Chart1->xAxis->range(), keys);
-        VERIFY_RANGE(form.Chart3->xAxis->range(), keys);
+        QTest::mouseClick(fixture.Main().refreshButton, Qt::LeftButton);
+        VERIFY_RANGE(charts.seismicChart->xAxis->range(), keys);
+        VERIFY_RANGE(charts.designChart->xAxis->range(), keys);
 
         // Zooming the design chart moves the seismic chart along.
-        const QPoint from3 = PlotCentre(form.Chart3) - QPoint(30, 30);
-        const QPoint to3 = PlotCentre(form.Chart3) + QPoint(30, 30);
-        const QCPRange keys3(KeyAt(form.Chart3, from3.x()), KeyAt(form.Chart3, to3.x()));
-        const QCPRange values3(ValueAt(form.Chart3, to3.y()), ValueAt(form.Chart3, from3.y()));
-        Drag(form.Chart3, Qt::LeftButton, Qt::NoModifier, from3, {to3});
-        VERIFY_RANGE(form.Chart3->xAxis->range(), keys3);
-        VERIFY_RANGE(form.Chart3->yAxis->range(), values3);
-        VERIFY_RANGE(form.Chart1->xAxis->range(), keys3);
-        VERIFY_RANGE(form.Chart1->yAxis->range(), values);
+        const QPoint from3 = PlotCentre(charts.designChart) - QPoint(30, 30);
+        const QPoint to3 = PlotCentre(charts.designChart) + QPoint(30, 30);
+        const QCPRange keys3(KeyAt(charts.designChart, from3.x()),
+                             KeyAt(charts.designChart, to3.x()));
+        const QCPRange values3(ValueAt(charts.designChart, to3.y()),
+                               ValueAt(charts.designChart, from3.y()));
+        Drag(charts.designChart, Qt::LeftButton, Qt::NoModifier, from3, {to3});
+        VERIFY_RANGE(charts.designChart->xAxis->range(), keys3);
+        VERIFY_RANGE(charts.designChart->yAxis->range(), values3);
+        VERIFY_RANGE(charts.seismicChart->xAxis->range(), keys3);
+        VERIFY_RANGE(charts.seismicChart->yAxis->range(), values);
 
         // A click restores the seismic chart; the design chart follows it
         // horizontally and keeps its own vertical range.
-        QTest::mouseClick(form.Chart1, Qt::LeftButton, Qt::NoModifier, PlotCentre(form.Chart1));
-        VERIFY_RANGE(form.Chart1->xAxis->range(), fullKeys);
-        VERIFY_RANGE(form.Chart1->yAxis->range(), fullValues);
-        VERIFY_RANGE(form.Chart3->xAxis->range(), fullKeys);
-        VERIFY_RANGE(form.Chart3->yAxis->range(), values3);
+        QTest::mouseClick(charts.seismicChart, Qt::LeftButton, Qt::NoModifier,
+                          PlotCentre(charts.seismicChart));
+        VERIFY_RANGE(charts.seismicChart->xAxis->range(), fullKeys);
+        VERIFY_RANGE(charts.seismicChart->yAxis->range(), fullValues);
+        VERIFY_RANGE(charts.designChart->xAxis->range(), fullKeys);
+        VERIFY_RANGE(charts.designChart->yAxis->range(), values3);
 
         // Its own full view stands upright from 0 to 1.
-        QTest::mouseClick(form.Chart3, Qt::LeftButton, Qt::NoModifier, PlotCentre(form.Chart3));
-        VERIFY_RANGE(form.Chart3->xAxis->range(), fullKeys);
-        VERIFY_RANGE(form.Chart3->yAxis->range(), QCPRange(0.0, 1.0));
-        VERIFY_RANGE(form.Chart1->yAxis->range(), fullValues);
+        QTest::mouseClick(charts.designChart, Qt::LeftButton, Qt::NoModifier,
+                          PlotCentre(charts.designChart));
+        VERIFY_RANGE(charts.designChart->xAxis->range(), fullKeys);
+        VERIFY_RANGE(charts.designChart->yAxis->range(), QCPRange(0.0, 1.0));
+        VERIFY_RANGE(charts.seismicChart->yAxis->range(), fullValues);
     }
 
     void dragsOtherThanDownRightRestore_data() {
@@ -398,9 +470,9 @@ private Q_SLOTS:
 
     void dragsOtherThanDownRightRestore() {
         QFETCH(QPoint, movement);
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        QCustomPlot* chart = fixture.Form1().Chart2;
+        QCustomPlot* chart = fixture.Charts().wellChart;
         const QCPRange fullKeys = chart->xAxis->range();
         const QCPRange fullValues = chart->yAxis->range();
         const QPoint centre = PlotCentre(chart);
@@ -414,9 +486,9 @@ private Q_SLOTS:
     }
 
     void zoomingTheTimeChartKeepsItsVerticalRange() {
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        QCustomPlot* chart = fixture.Form1().Chart4;
+        QCustomPlot* chart = fixture.Charts().operatorChart;
         const QCPRange values = chart->yAxis->range();
         VERIFY_RANGE(values,
                      QCPRange(*fixture.Design().TimeChartBottom, *fixture.Design().TimeChartTop));
@@ -429,16 +501,17 @@ private Q_SLOTS:
     }
 
     void altDragPansTheSeismicChart() {
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
-        QCustomPlot* chart = form.Chart1;
+        DesignCharts& charts = fixture.Charts();
+        QCustomPlot* chart = charts.seismicChart;
         const QCPRange keys = chart->xAxis->range();
         const QCPRange values = chart->yAxis->range();
         const QPoint from = PlotCentre(chart);
         const QPoint to = from + QPoint(30, -20);
         const double keyShift = KeyAt(chart, from.x()) - KeyAt(chart, to.x());
         const double valueShift = ValueAt(chart, from.y()) - ValueAt(chart, to.y());
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
 
         Drag(chart, Qt::LeftButton, Qt::AltModifier, from, {to});
 
@@ -446,15 +519,16 @@ private Q_SLOTS:
                      (QCPRange(keys.lower + keyShift, keys.upper + keyShift)));
         VERIFY_RANGE(chart->yAxis->range(),
                      (QCPRange(values.lower + valueShift, values.upper + valueShift)));
-        VERIFY_RANGE(form.Chart3->xAxis->range(), chart->xAxis->range());
-        QCOMPARE(form.DesignRunCount(), 1u);
+        VERIFY_RANGE(charts.designChart->xAxis->range(), chart->xAxis->range());
+        // Panning changes the view only.
+        QCOMPARE(changed.count(), 0);
     }
 
     void rightDragPansTheDesignChart() {
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
-        QCustomPlot* chart = form.Chart3;
+        DesignCharts& charts = fixture.Charts();
+        QCustomPlot* chart = charts.designChart;
         const QCPRange keys = chart->xAxis->range();
         const QPoint from = PlotCentre(chart);
         const QPoint to = from + QPoint(-25, 15);
@@ -466,8 +540,8 @@ private Q_SLOTS:
         VERIFY_RANGE(chart->xAxis->range(),
                      (QCPRange(keys.lower + keyShift, keys.upper + keyShift)));
         VERIFY_RANGE(chart->yAxis->range(), (QCPRange(valueShift, 1.0 + valueShift)));
-        VERIFY_RANGE(form.Chart1->xAxis->range(), chart->xAxis->range());
-        QVERIFY(!form.PopupMenu1->isVisible());
+        VERIFY_RANGE(charts.seismicChart->xAxis->range(), chart->xAxis->range());
+        QVERIFY(!charts.designChartMenu->isVisible());
     }
 
     void areasFillDownToTheBottomOfTheVisibleRange_data() {
@@ -479,10 +553,10 @@ private Q_SLOTS:
 
     void areasFillDownToTheBottomOfTheVisibleRange() {
         QFETCH(int, panRows);
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        QCustomPlot* chart = fixture.Form1().Chart1;
-        fixture.Form1().RestoreFullView(chart);
+        QCustomPlot* chart = fixture.Charts().seismicChart;
+        fixture.Charts().ZoomOf(chart).RestoreFullView();
         if (panRows != 0) {
             const QPoint from = PlotCentre(chart);
             Drag(chart, Qt::LeftButton, Qt::AltModifier, from, {from - QPoint(0, panRows)});
@@ -526,18 +600,47 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("%1 of %2 columns filled").arg(filledColumns).arg(sampled)));
     }
 
-    void copiesTheDesignChartAsAVectorPicture() {
-        MainWindowFixture fixture;
+    // The design chart opens its menu on a right click that does not pan
+    // (its right button pans); the operator chart on the ordinary request.
+    void copiesAChartAsAVectorPicture_data() {
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<bool>("byRightClick");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QByteArray>("otherTitle");
+        QTest::newRow("design chart")
+            << "designChart" << true << QByteArray("Operator Design in Frequency")
+            << QByteArray("Time Operator");
+        QTest::newRow("operator chart") << "operatorChart" << false << QByteArray("Time Operator")
+                                        << QByteArray("Operator Design in Frequency");
+    }
+
+    void copiesAChartAsAVectorPicture() {
+        QFETCH(QString, chart);
+        QFETCH(bool, byRightClick);
+        QFETCH(QByteArray, title);
+        QFETCH(QByteArray, otherTitle);
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
+        DesignCharts& charts = fixture.Charts();
+        QCustomPlot* plot = ChartNamed(charts, chart);
+        QVERIFY(plot != nullptr);
+        QMenu* menu =
+            plot == charts.designChart ? charts.designChartMenu : charts.operatorChartMenu;
         QApplication::clipboard()->setText(QStringLiteral("before"));
 
-        // A right click without a pan opens the chart's menu.
-        QTest::mouseClick(form.Chart3, Qt::RightButton, Qt::NoModifier, PlotCentre(form.Chart3));
-        QVERIFY(form.PopupMenu1->isVisible());
-        QCOMPARE(form.MenuItem1->text(), QStringLiteral("Copy to clipboard (vector)"));
-        form.MenuItem1->trigger();
-        form.PopupMenu1->hide();
+        if (byRightClick) {
+            QTest::mouseClick(plot, Qt::RightButton, Qt::NoModifier, PlotCentre(plot));
+        } else {
+            QContextMenuEvent request(QContextMenuEvent::Mouse, PlotCentre(plot),
+                                      plot->mapToGlobal(PlotCentre(plot)));
+            QApplication::sendEvent(plot, &request);
+        }
+        QVERIFY(menu->isVisible());
+        QAction* copy = menu->actions().value(0);
+        QVERIFY(copy != nullptr);
+        QCOMPARE(copy->text(), QStringLiteral("Copy to clipboard (vector)"));
+        copy->trigger();
+        menu->hide();
 
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data != nullptr);
@@ -546,35 +649,13 @@ private Q_SLOTS:
         const QByteArray svg = data->data(QStringLiteral("image/svg+xml"));
         QVERIFY(svg.contains("<svg"));
         QVERIFY(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"")
-                                 .arg(form.Chart3->width())
-                                 .arg(form.Chart3->height())
+                                 .arg(plot->width())
+                                 .arg(plot->height())
                                  .toLatin1()));
-        QVERIFY(svg.contains("Operator Design in Frequency"));
-        QVERIFY(!svg.contains("Time Operator"));
+        QVERIFY(svg.contains(title));
+        QVERIFY(!svg.contains(otherTitle));
         const QImage image = qvariant_cast<QImage>(data->imageData());
-        QCOMPARE(image.size(), form.Chart3->size());
-    }
-
-    void copiesTheTimeChartFromItsMenu() {
-        MainWindowFixture fixture;
-        fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
-        QContextMenuEvent request(QContextMenuEvent::Mouse, PlotCentre(form.Chart4),
-                                  form.Chart4->mapToGlobal(PlotCentre(form.Chart4)));
-        QApplication::sendEvent(form.Chart4, &request);
-        QVERIFY(form.PopupMenu2->isVisible());
-        QCOMPARE(form.MenuItem2->text(), QStringLiteral("Copy to clipboard (vector)"));
-        form.MenuItem2->trigger();
-        form.PopupMenu2->hide();
-
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        QVERIFY(data != nullptr);
-        const QByteArray svg = data->data(QStringLiteral("image/svg+xml"));
-        QVERIFY(svg.contains("Time Operator"));
-        QVERIFY(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"")
-                                 .arg(form.Chart4->width())
-                                 .arg(form.Chart4->height())
-                                 .toLatin1()));
+        QCOMPARE(image.size(), plot->size());
     }
 };
 

@@ -1,11 +1,13 @@
 // The application-wide error report: an error escaping a handler of the main
 // window is shown through the report, the work done before it stays done, the
-// charts show the lists as the error left them, and the user may go on or end.
+// session still announces the command, so the charts and the "No. of
+// Samples" text show the design as the error left it, and the user may go on
+// or end.
 
-#include "support/main_window_harness.h"
+#include "support/workbench_fixture.h"
 
 #include "engine/user_error.h"
-#include "ui/options_window.h"
+#include "ui/options_dialog.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -20,8 +22,8 @@ using namespace nivra::ui::test;
 
 namespace {
 
-// Twice the 513 lines of the example seismic file.
-constexpr int kExampleOperatorSamples = 1026;
+// Lines of the example seismic file; the operator has twice as many samples.
+constexpr int kExampleLines = 513;
 
 QString WriteFile(const QTemporaryDir& folder, const char* name, const QByteArray& bytes) {
     const QString path = folder.filePath(QString::fromLatin1(name));
@@ -32,6 +34,12 @@ QString WriteFile(const QTemporaryDir& folder, const char* name, const QByteArra
     return path;
 }
 
+// What is loaded before the failing command.
+enum class Loaded { Well, Pair };
+
+// The failing command.
+enum class Command { RefreshClick, ModeClick, SeismicLoad };
+
 } // namespace
 
 class ErrorReportTest : public QObject {
@@ -39,136 +47,201 @@ class ErrorReportTest : public QObject {
 
 private Q_SLOTS:
     void aBadSpectrumFileIsReportedAndWorkGoesOn() {
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         QTemporaryDir folder;
         const QString bad = WriteFile(folder, "bad.txt", "10\t-3\nabc\t-4\n");
         QSignalSpy reported(NivraApplication::Instance(), &NivraApplication::ErrorReported);
 
-        fixture.seam.openAnswers.push_back(bad);
-        QTest::mouseClick(fixture.Form1().SpeedButton1, Qt::LeftButton);
+        fixture.dialogs.openAnswers.push_back(bad);
+        QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
 
-        QCOMPARE(fixture.seam.errors, QStringList({"\"abc\" is an invalid float"}));
+        QCOMPARE(fixture.dialogs.errors, QStringList({"\"abc\" is an invalid float"}));
         QCOMPARE(reported.count(), 1);
         QVERIFY(!fixture.Design().SeismicLoaded);
         QVERIFY(!NivraApplication::Instance()->EndRequested());
-        QVERIFY(!fixture.Form1().SpeedButton1->isDown());
+        QVERIFY(!fixture.Main().loadSeismicButton->isDown());
 
-        // The application goes on: the same button loads a good pair.
-        fixture.seam.openAnswers.push_back(ExampleFile("well_spectrum.txt"));
-        QTest::mouseClick(fixture.Form1().SpeedButton2, Qt::LeftButton);
-        fixture.seam.openAnswers.push_back(ExampleFile("seismic_spectrum.txt"));
-        QTest::mouseClick(fixture.Form1().SpeedButton1, Qt::LeftButton);
+        // The application goes on: the same buttons load a good pair.
+        fixture.dialogs.openAnswers.push_back(ExampleFile("well_spectrum.txt"));
+        QTest::mouseClick(fixture.Main().loadWellButton, Qt::LeftButton);
+        fixture.dialogs.openAnswers.push_back(ExampleFile("seismic_spectrum.txt"));
+        QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
         QVERIFY(BothSpectraLoaded(fixture.Design()));
-        QCOMPARE(fixture.seam.errors.size(), 1);
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
     }
 
     void aMissingFileIsReported() {
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         QTemporaryDir folder;
         const QString missing = folder.filePath(QStringLiteral("absent.txt"));
-        fixture.seam.openAnswers.push_back(missing);
-        QTest::mouseClick(fixture.Form1().SpeedButton2, Qt::LeftButton);
+        fixture.dialogs.openAnswers.push_back(missing);
+        QTest::mouseClick(fixture.Main().loadWellButton, Qt::LeftButton);
         QCOMPARE(
-            fixture.seam.errors,
+            fixture.dialogs.errors,
             QStringList({QString::fromStdString(UnableToOpenFile(missing.toStdString()).what())}));
         QVERIFY(!fixture.Design().WellLoaded);
     }
 
-    void aFailedRunLeavesTheChartsShowingItsLists() {
-        MainWindowFixture fixture;
-        fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
-        fixture.bench->Form2->Edit1->clear();
-        fixture.bench->Form2->Edit2->setText(QStringLiteral("x"));
+    // A command that stops at an error still ends with its one announcement:
+    // the charts show the design as the failed stage left it, and a run that
+    // got as far as the sample count has put it in the "No. of Samples" text
+    // (the user's "7" stays when the run stopped before).
+    void aCommandStoppedByAnErrorLeavesItsWorkShown_data() {
+        QTest::addColumn<Loaded>("loaded");
+        QTest::addColumn<QString>("beta");
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QByteArray>("seismicFile"); // for a load; empty: the example
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("announced");
+        QTest::addColumn<QString>("samplesText");
+        QTest::addColumn<int>("seismicPoints");
+        QTest::addColumn<int>("operatorPoints");
+        QTest::addColumn<int>("kaiserPoints");
 
-        QTest::mouseClick(form.SpeedButton5, Qt::LeftButton);
+        const QString badBeta = QStringLiteral("\"x\" is an invalid float");
+        const QString afterCount = QStringLiteral("Design, run stopped after the sample count");
+        const QString count = QString::number(2 * kExampleLines);
+        // The run stopped at the window: the operator unwindowed, no Kaiser curve.
+        QTest::newRow("refresh stopped at the Beta text")
+            << Loaded::Pair << "x" << Command::RefreshClick << QByteArray() << badBeta << afterCount
+            << count << kExampleLines << 2 * kExampleLines << 0;
+        QTest::newRow("mode click stopped at the Beta text")
+            << Loaded::Pair << "x" << Command::ModeClick << QByteArray() << badBeta << afterCount
+            << count << kExampleLines << 2 * kExampleLines << 0;
+        QTest::newRow("load completing the pair stopped at the Beta text")
+            << Loaded::Well << "x" << Command::SeismicLoad << QByteArray() << badBeta << afterCount
+            << count << kExampleLines << 2 * kExampleLines << 0;
+        // The spectrum is in, the run stopped before anything was derived.
+        QTest::newRow("load of a spectrum too short for a design")
+            << Loaded::Well << "50" << Command::SeismicLoad << QByteArray("10\t-3\n20\t-4\n")
+            << "The seismic spectrum needs at least 3 points to design an operator"
+            << "Design, run stopped before the sample count"
+            << "7" << 2 << 0 << 0;
+        // The file is refused whole: the pair's design stays as it was.
+        QTest::newRow("load of an unreadable spectrum")
+            << Loaded::Pair << "50" << Command::SeismicLoad << QByteArray("10\t-3\nabc\t-4\n")
+            << "\"abc\" is an invalid float"
+            << "Design"
+            << "7" << kExampleLines << 2 * kExampleLines << 2 * kExampleLines;
+    }
 
-        QCOMPARE(fixture.seam.errors, QStringList({"\"x\" is an invalid float"}));
-        const OperatorDesign& design = fixture.Design();
-        // The run stopped at the window: the operator unwindowed, no curve, no back transform.
-        QCOMPARE(design.TaperSource.Count(), 0u);
-        QCOMPARE(form.Chart4LineSeries2->dataCount(), 0);
-        QCOMPARE(form.Chart4LineSeries1->dataCount(),
-                 static_cast<int>(design.OperatorInTimeSource.Count()));
-        QCOMPARE(form.Chart3AreaSeries3->dataCount(), 0);
-        QCOMPARE(form.Chart3LineSeries4->dataCount(), 0);
-        // It had got past the sample count, which the Options window shows.
-        QCOMPARE(fixture.bench->Form2->Edit1->text(), QString::number(kExampleOperatorSamples));
+    void aCommandStoppedByAnErrorLeavesItsWorkShown() {
+        QFETCH(Loaded, loaded);
+        QFETCH(QString, beta);
+        QFETCH(Command, command);
+        QFETCH(QByteArray, seismicFile);
+        QFETCH(QString, error);
+        QFETCH(QString, announced);
+        QFETCH(QString, samplesText);
+        QFETCH(int, seismicPoints);
+        QFETCH(int, operatorPoints);
+        QFETCH(int, kaiserPoints);
+        WorkbenchFixture fixture;
+        QTemporaryDir folder;
+        if (loaded == Loaded::Pair) {
+            fixture.LoadExamplePair();
+        } else {
+            fixture.LoadWell(ExampleFile("well_spectrum.txt"));
+        }
+        OptionsDialog& options = *fixture.bench->optionsDialog;
+        options.sampleCountEdit->setText(QStringLiteral("7"));
+        options.betaEdit->setText(beta);
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
+
+        switch (command) {
+        case Command::RefreshClick:
+            QTest::mouseClick(fixture.Main().refreshButton, Qt::LeftButton);
+            break;
+        case Command::ModeClick:
+            QTest::mouseClick(fixture.Main().modeButton, Qt::LeftButton);
+            break;
+        case Command::SeismicLoad:
+            fixture.dialogs.openAnswers.push_back(
+                seismicFile.isEmpty() ? ExampleFile("seismic_spectrum.txt")
+                                      : WriteFile(folder, "seismic.txt", seismicFile));
+            QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
+            break;
+        }
+
+        QCOMPARE(fixture.dialogs.errors, QStringList{error});
+        QCOMPARE(Announced(changed), QStringList{announced});
+        const DesignCharts& charts = fixture.Charts();
+        QCOMPARE(ChartsDifferFromDesign(charts, fixture.Design()), QString());
+        QCOMPARE(charts.seismicArea->dataCount(), seismicPoints);
+        QCOMPARE(charts.operatorCurve->dataCount(), operatorPoints);
+        QCOMPARE(charts.kaiserCurve->dataCount(), kaiserPoints);
+        QCOMPARE(fixture.Session().OperatorSamplesText(), samplesText);
+        QCOMPARE(options.sampleCountEdit->text(), samplesText);
+        QCOMPARE(fixture.Main().modeButton->icon().cacheKey(),
+                 fixture.Main()
+                     .ModeGlyphs()
+                     .at(static_cast<int>(fixture.Design().DesignMode))
+                     .cacheKey());
     }
 
     void aRunFailingAtADragReleaseIsReported() {
-        MainWindowFixture fixture;
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
-        QCustomPlot* chart = form.Chart1;
-        fixture.bench->Form2->Edit2->setText(QStringLiteral("1e999"));
+        DesignCharts& charts = fixture.Charts();
+        QCustomPlot* chart = charts.seismicChart;
+        QLineEdit* beta = fixture.bench->optionsDialog->betaEdit;
+        beta->setText(QStringLiteral("1e999"));
         const int row = static_cast<int>(
             std::lround(chart->yAxis->coordToPixel(fixture.Design().AmplitudeThreshold)));
         const int column = PlotCentre(chart).x();
         const double target = chart->yAxis->pixelToCoord(row - 20);
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
 
         Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, row),
              {QPoint(column, row - 20)});
 
-        QCOMPARE(fixture.seam.errors.size(), 1);
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+        QCOMPARE(Announced(changed),
+                 (QStringList{QStringLiteral("LinePositions"),
+                              QStringLiteral("Design, run stopped after the sample count")}));
         QCOMPARE(fixture.Design().AmplitudeThreshold, target);
         QVERIFY(!chart->testAttribute(Qt::WA_SetCursor));
-        QCOMPARE(form.Chart4LineSeries2->dataCount(), 0);
+        QCOMPARE(charts.kaiserCurve->dataCount(), 0);
+        QCOMPARE(ChartsDifferFromDesign(charts, fixture.Design()), QString());
 
         // A good Beta and the next release repair everything.
-        fixture.bench->Form2->Edit2->setText(QStringLiteral("50"));
+        beta->setText(QStringLiteral("50"));
         const int again = static_cast<int>(
             std::lround(chart->yAxis->coordToPixel(fixture.Design().AmplitudeThreshold)));
         Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, again),
              {QPoint(column, again + 10)});
-        QCOMPARE(fixture.seam.errors.size(), 1);
-        QCOMPARE(form.Chart4LineSeries2->dataCount(),
-                 static_cast<int>(fixture.Design().TaperSource.Count()));
-        QVERIFY(fixture.Design().TaperSource.Count() > 0);
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+        QVERIFY(fixture.Design().KaiserCurve.Count() > 0);
+        QCOMPARE(ChartsDifferFromDesign(charts, fixture.Design()), QString());
     }
 
-    void aSeismicLoadWhoseRunFailsStillShowsTheSampleCount() {
-        MainWindowFixture fixture;
-        fixture.bench->Form2->Edit2->setText(QStringLiteral("x"));
-        fixture.bench->Form2->Edit1->clear();
-        fixture.LoadWell(ExampleFile("well_spectrum.txt"));
-        fixture.seam.openAnswers.push_back(ExampleFile("seismic_spectrum.txt"));
-        QTest::mouseClick(fixture.Form1().SpeedButton1, Qt::LeftButton);
-
-        QCOMPARE(fixture.seam.errors, QStringList({"\"x\" is an invalid float"}));
-        QVERIFY(BothSpectraLoaded(fixture.Design()));
-        QCOMPARE(fixture.bench->Form2->Edit1->text(), QString::number(kExampleOperatorSamples));
-        QCOMPARE(fixture.Form1().DesignRunCount(), 1u);
-        QCOMPARE(fixture.Form1().Chart1AreaSeries1->dataCount(),
-                 static_cast<int>(fixture.Design().ListChartSource1.Count()));
-    }
-
-    void afterAnErrorTheChartsRedrawFromTheLists() {
-        MainWindowFixture fixture;
+    void aFailedExportIsReportedAndChangesNothing() {
+        WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        TForm1& form = fixture.Form1();
+        const OperatorDesign before = fixture.Design();
         QTemporaryDir folder;
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
         // A folder where the export wants a file: it cannot be written.
-        fixture.seam.saveAnswers.push_back(folder.path());
-        // The lists change behind the charts' back before the failing command.
-        fixture.Design().OpSource.Clear();
+        fixture.dialogs.saveAnswers.push_back(folder.path());
 
-        QTest::mouseClick(form.SpeedButton6, Qt::LeftButton);
+        QTest::mouseClick(fixture.Main().exportOperatorButton, Qt::LeftButton);
 
-        QCOMPARE(fixture.seam.errors.size(), 1);
-        QCOMPARE(form.Chart3AreaSeries2->dataCount(), 0);
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(fixture.Design() == before);
+        QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), fixture.Design()), QString());
     }
 
     // Last: ending the application leaves it ending.
     void theUserMayEndTheApplication() {
-        MainWindowFixture fixture;
-        fixture.seam.continueAfterError = false;
+        WorkbenchFixture fixture;
+        fixture.dialogs.continueAfterError = false;
         QTemporaryDir folder;
-        fixture.seam.openAnswers.push_back(folder.filePath(QStringLiteral("absent.txt")));
-        QTest::mouseClick(fixture.Form1().SpeedButton1, Qt::LeftButton);
-        QCOMPARE(fixture.seam.errors.size(), 1);
+        fixture.dialogs.openAnswers.push_back(folder.filePath(QStringLiteral("absent.txt")));
+        QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
         QVERIFY(NivraApplication::Instance()->EndRequested());
-        QVERIFY(!fixture.Form1().isVisible());
+        QVERIFY(!fixture.Main().isVisible());
     }
 };
 

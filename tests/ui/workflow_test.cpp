@@ -6,13 +6,12 @@
 // design must be what the engine makes of the same inputs, and the windows and
 // files must show it.
 
-#include "support/main_window_harness.h"
+#include "support/workbench_fixture.h"
 
 #include "engine/design_run.h"
 #include "engine/number_locale.h"
 #include "engine/processing_report.h"
-#include "ui/chart_series.h"
-#include "ui/options_window.h"
+#include "ui/options_dialog.h"
 #include "ui/qc_window.h"
 #include "ui/report_window.h"
 
@@ -23,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -61,7 +61,7 @@ OperatorDesign EngineRunOf(const OperatorDesign& design) {
 // The operator samples the export writes: LengthStart <= t < LengthEnd.
 QList<double> SamplesInsideTheLength(const OperatorDesign& design) {
     QList<double> samples;
-    for (const ListPoint& point : design.OperatorInTimeSource.Points()) {
+    for (const ListPoint& point : design.Operator.Points()) {
         if (point.x >= design.LengthStart && point.x < design.LengthEnd) {
             samples << point.y;
         }
@@ -91,117 +91,115 @@ QByteArray ReadAll(const QString& path) {
 class WorkflowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MainWindowFixture> fx_;
+    std::unique_ptr<WorkbenchFixture> fx_;
     QTemporaryDir folder_;
 
-    TForm1& Main() { return fx_->Form1(); }
-    OperatorDesign& Design() { return fx_->Design(); }
+    MainWindow& Main() { return fx_->Main(); }
+    const OperatorDesign& Design() { return fx_->Design(); }
     Workbench& Bench() { return *fx_->bench; }
 
     // Nothing went to the error report, and the design is what the engine
     // makes of its inputs: every list, value and position.
     void VerifyDesignIsTheEnginesRun() {
-        QCOMPARE(fx_->seam.errors, QStringList());
+        QCOMPARE(fx_->dialogs.errors, QStringList());
         QVERIFY(Design() == EngineRunOf(Design()));
     }
 
-    // The charts draw the design's lists and lines; the Options window shows
-    // the run's sample count.
+    // The charts draw the design's lists and lines, the mode button its
+    // mode; the session and the Options window hold the run's sample count.
     void VerifyWindowsShowTheDesign() {
         const OperatorDesign& design = Design();
-        TForm1& form = Main();
-        QCOMPARE(form.Chart1AreaSeries1->dataCount(),
-                 static_cast<int>(design.ListChartSource1.Count()));
-        QCOMPARE(form.Chart2LineSeries1->dataCount(),
-                 static_cast<int>(design.ListChartSource2.Count()));
-        QCOMPARE(form.Chart4LineSeries1->dataCount(),
-                 static_cast<int>(design.OperatorInTimeSource.Count()));
-        QCOMPARE(form.Chart4LineSeries2->dataCount(), static_cast<int>(design.TaperSource.Count()));
-        QCOMPARE(ConstantLinePosition(form.Chart1ConstantLine1, Qt::Horizontal),
-                 design.AmplitudeThreshold);
-        QCOMPARE(ConstantLinePosition(form.Chart4ConstantLine1, Qt::Vertical), design.LengthStart);
-        QCOMPARE(ConstantLinePosition(form.Chart4ConstantLine2, Qt::Vertical), design.LengthEnd);
-        QCOMPARE(Bench().Form2->Edit1->text(), QString::number(design.OperatorSamples));
+        QCOMPARE(ChartsDifferFromDesign(Main().Charts(), design), QString());
+        QCOMPARE(Main().modeButton->icon().cacheKey(),
+                 Main().ModeGlyphs().at(static_cast<int>(design.DesignMode)).cacheKey());
+        QCOMPARE(fx_->Session().OperatorSamplesText(), QString::number(design.OperatorSamples));
+        QCOMPARE(Bench().optionsDialog->sampleCountEdit->text(),
+                 QString::number(design.OperatorSamples));
     }
 
     void LoadBothExamplesThroughTheButtons() {
-        fx_->seam.openAnswers.push_back(ExampleFile("well_spectrum.txt"));
-        QTest::mouseClick(Main().SpeedButton2, Qt::LeftButton);
+        QSignalSpy changed(&fx_->Session(), &DesignSession::Changed);
+        fx_->dialogs.openAnswers.push_back(ExampleFile("well_spectrum.txt"));
+        QTest::mouseClick(Main().loadWellButton, Qt::LeftButton);
         QVERIFY(Design().WellLoaded);
         QVERIFY(!Design().SeismicLoaded);
-        QCOMPARE(Design().OperatorInTimeSource.Count(), std::size_t{0});
+        QCOMPARE(Design().Operator.Count(), std::size_t{0});
 
-        fx_->seam.openAnswers.push_back(ExampleFile("seismic_spectrum.txt"));
-        QTest::mouseClick(Main().SpeedButton1, Qt::LeftButton);
+        fx_->dialogs.openAnswers.push_back(ExampleFile("seismic_spectrum.txt"));
+        QTest::mouseClick(Main().loadSeismicButton, Qt::LeftButton);
         QVERIFY(Design().SeismicLoaded);
         QCOMPARE(QString::fromStdString(Design().SeismicFileName),
                  ExampleFile("seismic_spectrum.txt"));
         QCOMPARE(QString::fromStdString(Design().WellFileName), ExampleFile("well_spectrum.txt"));
         QCOMPARE(Design().SampleInterval, kExampleSampleInterval);
-        QVERIFY(Design().OperatorInTimeSource.Count() > 0);
-        QVERIFY(fx_->seam.openAnswers.empty());
+        QVERIFY(Design().Operator.Count() > 0);
+        QVERIFY(fx_->dialogs.openAnswers.empty());
+        QCOMPARE(Announced(changed),
+                 (QStringList{QStringLiteral("Design"), QStringLiteral("Design, run completed")}));
         VerifyDesignIsTheEnginesRun();
         VerifyWindowsShowTheDesign();
     }
 
     void ChangeTheMode() {
-        const PointList before = Design().OperatorInTimeSource;
+        const PointList before = Design().Operator;
         QCOMPARE(Design().DesignMode, DesignMode::ColourInversion);
-        QTest::mouseClick(Main().SpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(Main().modeButton, Qt::LeftButton);
         QCOMPARE(Design().DesignMode, DesignMode::SpectralBlueing);
-        QCOMPARE(Main().ModeGlyphIndex(), static_cast<int>(DesignMode::SpectralBlueing));
-        QVERIFY(!(Design().OperatorInTimeSource == before));
+        QVERIFY(!(Design().Operator == before));
         VerifyDesignIsTheEnginesRun();
         VerifyWindowsShowTheDesign();
     }
 
     void DragTheAmplitudeThresholdUp() {
-        QCustomPlot* chart = Main().Chart1;
+        QCustomPlot* chart = Main().Charts().seismicChart;
         const double threshold = Design().AmplitudeThreshold;
         const int row = static_cast<int>(std::lround(chart->yAxis->coordToPixel(threshold)));
         const int column = PlotCentre(chart).x();
         QVERIFY(chart->axisRect()->rect().contains(column, row - kDragRows));
         const double target = chart->yAxis->pixelToCoord(row - kDragRows);
-        const PointList operatorBefore = Design().OperatorInTimeSource;
-        const std::uint64_t runs = Main().DesignRunCount();
+        const PointList operatorBefore = Design().Operator;
+        QSignalSpy changed(&fx_->Session(), &DesignSession::Changed);
 
         Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, row),
              {QPoint(column, row - kDragRows / 2), QPoint(column, row - kDragRows)});
 
         QCOMPARE(Design().AmplitudeThreshold, target);
         QVERIFY(target > threshold);
-        QCOMPARE(Main().DesignRunCount(), runs + 1);
-        QVERIFY(!(Design().OperatorInTimeSource == operatorBefore));
+        QCOMPARE(Announced(changed),
+                 (QStringList{QStringLiteral("LinePositions"), QStringLiteral("LinePositions"),
+                              QStringLiteral("Design, run completed")}));
+        QVERIFY(!(Design().Operator == operatorBefore));
         VerifyDesignIsTheEnginesRun();
         VerifyWindowsShowTheDesign();
     }
 
     void SetTheLengthInTheOptionsWindow() {
-        TForm2& options = *Bench().Form2;
-        QTest::mouseClick(Main().SpeedButton4, Qt::LeftButton);
+        OptionsDialog& options = *Bench().optionsDialog;
+        QTest::mouseClick(Main().optionsButton, Qt::LeftButton);
         QVERIFY(options.isVisible());
-        QCOMPARE(options.Edit2->text(), QString::number(Design().KaiserBeta));
+        QCOMPARE(options.betaEdit->text(), QString::number(Design().ConfirmedKaiserBeta));
 
-        options.Edit1->selectAll();
-        QTest::keyClicks(options.Edit1, QString::number(kChosenSamples));
-        QTest::mouseClick(options.BitBtn1, Qt::LeftButton);
+        options.sampleCountEdit->selectAll();
+        QTest::keyClicks(options.sampleCountEdit, QString::number(kChosenSamples));
+        QCOMPARE(fx_->Session().OperatorSamplesText(), QString::number(kChosenSamples));
+        QTest::mouseClick(options.okButton, Qt::LeftButton);
 
         QVERIFY(!options.isVisible());
         const double half = kChosenSamples * kExampleSampleInterval / 2;
         QVERIFY(std::abs(Design().LengthStart + half) <= kTimeTolerance);
         QVERIFY(std::abs(Design().LengthEnd - half) <= kTimeTolerance);
         QCOMPARE(Design().OperatorSamples, std::int64_t{kChosenSamples});
-        QCOMPARE(options.Edit1->text(), QString::number(kChosenSamples));
-        QVERIFY(Main().Chart4LineSeries2->visible());
+        QCOMPARE(options.sampleCountEdit->text(), QString::number(kChosenSamples));
+        QVERIFY(Main().Charts().kaiserCurve->visible());
         VerifyDesignIsTheEnginesRun();
         VerifyWindowsShowTheDesign();
     }
 
     void ReadAndCopyTheReport() {
-        TForm3& report = *Bench().Form3;
-        QTest::mouseClick(Main().SpeedButton9, Qt::LeftButton);
+        ReportWindow& report = *Bench().reportWindow;
+        QTest::mouseClick(Main().reportButton, Qt::LeftButton);
         QVERIFY(report.isVisible());
-        const QString text = report.Memo1->toPlainText();
+        const QString text = report.reportText->toPlainText();
         QCOMPARE(text, ReportText(Design(), QString::number(kChosenSamples)));
         const QStringList lines = text.split(QLatin1Char('\n'));
         QVERIFY(lines.contains(QLatin1Char('\t') + ExampleFile("seismic_spectrum.txt")));
@@ -209,43 +207,41 @@ class WorkflowTest : public QObject {
         QVERIFY(lines.contains(QStringLiteral("\tNumber of Samples: \t%1").arg(kChosenSamples)));
 
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        QTest::mouseClick(report.BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(report.copyTextButton, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
-        QVERIFY(report.Memo1->textCursor().hasSelection());
+        QVERIFY(report.reportText->textCursor().hasSelection());
 
-        QTest::mouseClick(report.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(report.okButton, Qt::LeftButton);
         QVERIFY(!report.isVisible());
         VerifyDesignIsTheEnginesRun();
     }
 
     void OpenTheQcWindow() {
-        TForm4& qc = *Bench().Form4;
-        const std::uint64_t runs = Main().DesignRunCount();
-        QTest::mouseClick(Main().SpeedButton10, Qt::LeftButton);
+        QcWindow& qc = *Bench().qcWindow;
+        QSignalSpy changed(&fx_->Session(), &DesignSession::Changed);
+        QTest::mouseClick(Main().qcButton, Qt::LeftButton);
         QVERIFY(qc.isVisible());
-        QCOMPARE(Main().DesignRunCount(), runs + 1);
-        QCOMPARE(qc.size(), QSize(Main().Chart1->width(), Main().height()));
+        QCOMPARE(Announced(changed), QStringList{QStringLiteral("Design, run completed")});
+        QCOMPARE(qc.size(), QSize(Main().Charts().seismicChart->width(), Main().height()));
         const OperatorDesign& design = Design();
         QVERIFY(design.QcRangeTop.has_value());
         const double top = *design.QcRangeTop;
-        QCOMPARE(qc.Chart1->yAxis->range().lower, 0.0);
-        QCOMPARE(qc.Chart1->yAxis->range().upper, top);
-        QCOMPARE(qc.Chart2->yAxis->range().lower, -top);
-        QCOMPARE(qc.Chart2->yAxis->range().upper, top);
-        QCOMPARE(qc.Chart1LineSeries1->dataCount(),
-                 static_cast<int>(design.WellTrendSpectrumSource.Count()));
-        QCOMPARE(qc.Chart1AreaSeries1->dataCount(),
-                 static_cast<int>(design.ResultSpectrumSource.Count()));
-        QCOMPARE(qc.Chart2LineSeries1->dataCount(),
-                 static_cast<int>(design.ResidualSpectrumSource.Count()));
+        QCOMPARE(qc.qcSpectrumChart->yAxis->range().lower, 0.0);
+        QCOMPARE(qc.qcSpectrumChart->yAxis->range().upper, top);
+        QCOMPARE(qc.qcResidualChart->yAxis->range().lower, -top);
+        QCOMPARE(qc.qcResidualChart->yAxis->range().upper, top);
+        QCOMPARE(qc.wellTrendCurve->dataCount(), static_cast<int>(design.WellTrend.Count()));
+        QCOMPARE(qc.correctedSpectrumArea->dataCount(),
+                 static_cast<int>(design.QcCorrectedSpectrum.Count()));
+        QCOMPARE(qc.residualCurve->dataCount(), static_cast<int>(design.QcResidual.Count()));
         VerifyDesignIsTheEnginesRun();
     }
 
     void ExportTheOperator() {
         const QString path = folder_.filePath(QStringLiteral("operator.txt"));
-        fx_->seam.saveAnswers.push_back(path);
-        QTest::mouseClick(Main().SpeedButton6, Qt::LeftButton);
-        QCOMPARE(fx_->seam.errors, QStringList());
+        fx_->dialogs.saveAnswers.push_back(path);
+        QTest::mouseClick(Main().exportOperatorButton, Qt::LeftButton);
+        QCOMPARE(fx_->dialogs.errors, QStringList());
 
         const QByteArray bytes = ReadAll(path);
         QVERIFY(bytes.endsWith("\r\n"));
@@ -277,15 +273,15 @@ class WorkflowTest : public QObject {
 
     void SaveThePictureOfTheCharts() {
         const QString path = folder_.filePath(QStringLiteral("charts.png"));
-        fx_->seam.pictureAnswers.push_back(path);
-        QTest::mouseClick(Main().SpeedButton7, Qt::LeftButton);
-        QCOMPARE(fx_->seam.errors, QStringList());
-        QCOMPARE(fx_->seam.messages, QStringList{QStringLiteral("Image saved!")});
+        fx_->dialogs.pictureAnswers.push_back(path);
+        QTest::mouseClick(Main().saveImageButton, Qt::LeftButton);
+        QCOMPARE(fx_->dialogs.errors, QStringList());
+        QCOMPARE(fx_->dialogs.messages, QStringList{QStringLiteral("Image saved!")});
 
         QVERIFY(ReadAll(path).startsWith(kPngMagic));
         const QImage saved(path);
-        QCOMPARE(saved.size(), Main().Panel2->size());
-        const QImage shown = Main().Panel2->grab().toImage();
+        QCOMPARE(saved.size(), Main().chartArea->size());
+        const QImage shown = Main().chartArea->grab().toImage();
         QCOMPARE(saved.convertToFormat(QImage::Format_ARGB32),
                  shown.convertToFormat(QImage::Format_ARGB32));
         VerifyDesignIsTheEnginesRun();
@@ -294,7 +290,7 @@ class WorkflowTest : public QObject {
 private Q_SLOTS:
     void init() {
         QVERIFY(folder_.isValid());
-        fx_ = std::make_unique<MainWindowFixture>();
+        fx_ = std::make_unique<WorkbenchFixture>();
     }
     void cleanup() { fx_.reset(); }
 
@@ -312,9 +308,9 @@ private Q_SLOTS:
                 return;
             }
         }
-        QVERIFY(fx_->seam.openAnswers.empty());
-        QVERIFY(fx_->seam.saveAnswers.empty());
-        QVERIFY(fx_->seam.pictureAnswers.empty());
+        QVERIFY(fx_->dialogs.openAnswers.empty());
+        QVERIFY(fx_->dialogs.saveAnswers.empty());
+        QVERIFY(fx_->dialogs.pictureAnswers.empty());
     }
 };
 

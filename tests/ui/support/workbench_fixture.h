@@ -124,6 +124,18 @@ inline bool CentredOnScreen(const QWidget& window) {
     return qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
 }
 
+// The design chart of that object name ("seismicChart", "wellChart",
+// "designChart", "operatorChart"), or nullptr.
+inline QCustomPlot* ChartNamed(const DesignCharts& charts, const QString& name) {
+    for (QCustomPlot* chart :
+         {charts.seismicChart, charts.wellChart, charts.designChart, charts.operatorChart}) {
+        if (chart->objectName() == name) {
+            return chart;
+        }
+    }
+    return nullptr;
+}
+
 // One announcement of the session in words: the kind, and for a command that
 // started a design run how far the run got.
 inline QString Described(const SessionChange& change) {
