@@ -34,8 +34,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
-	./$(BUILD)/nivra
+# Only the workbench is built, and it starts with the example pair loaded.
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target nivra
+	./$(BUILD)/nivra examples/seismic_spectrum.txt examples/well_spectrum.txt
 
 # The engine tests run a second time under the sanitizers; the whole suite runs
 # last, so the output ends with its summary. Any failure fails the target.

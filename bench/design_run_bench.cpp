@@ -55,12 +55,12 @@ OperatorDesign SyntheticDesign(std::size_t n) {
     const auto [lo, hi] = std::minmax_element(amplitudes.begin(), amplitudes.end());
     const double amin = *lo;
     const double amax = *hi;
-    d.ListChartSource1.Reserve(n);
-    d.NormSeisAmpSpectrumSource.Reserve(n);
+    d.SeismicSpectrum.Reserve(n);
+    d.SeismicSpectrumNormalised.Reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double f = static_cast<double>(i) * step;
-        d.ListChartSource1.Add(f, amplitudes[i], nivra::kRed);
-        d.NormSeisAmpSpectrumSource.Add(f, (amplitudes[i] - amin) / (amax - amin), nivra::kRed);
+        d.SeismicSpectrum.Add(f, amplitudes[i], nivra::kRed);
+        d.SeismicSpectrumNormalised.Add(f, (amplitudes[i] - amin) / (amax - amin), nivra::kRed);
     }
     d.AmplitudeThreshold = amin + (amax - amin) * 0.2;
     d.SampleInterval = 1.0 / (kNyquist * 2.0);
@@ -73,10 +73,10 @@ OperatorDesign SyntheticDesign(std::size_t n) {
     for (int i = 1; i <= kWellPoints; ++i) {
         const double f = kNyquist * i / kWellPoints;
         const double a = std::pow(f, -0.8) * (1.0 + 0.2 * noise(rng));
-        d.ListChartSource2.Add(std::log10(f), std::log10(a), nivra::kSkyBlue);
+        d.WellSpectrumLog10.Add(std::log10(f), std::log10(a), nivra::kSkyBlue);
     }
-    d.RegressionLow = std::log10(5.0);
-    d.RegressionHigh = std::log10(200.0);
+    d.RegressionLowLog10 = std::log10(5.0);
+    d.RegressionHighLog10 = std::log10(200.0);
     nivra::SelectRegressionPoints(d);
     d.WellLoaded = true;
     return d;
@@ -86,7 +86,7 @@ void BM_RecomputeDesign(benchmark::State& state) {
     OperatorDesign design = SyntheticDesign(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         nivra::RecomputeDesign(design);
-        benchmark::DoNotOptimize(design.BackTransformSource.Points().data());
+        benchmark::DoNotOptimize(design.OperatorSpectrum.Points().data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -45,7 +45,18 @@ OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
     const NumberLocale& numbers = design.Numbers;
 
     LoadSeismicSpectrum(design, options.seismicPath);
-    LoadWellSpectrum(design, options.wellPath);
+    // The load completes the pair and so ends with a design run on the
+    // settings the loads give. The run that counts is the one below, with
+    // the chosen settings: an error of this first run is left to it, while an
+    // error of the load itself stops the tool here.
+    DesignRunProgress firstRun;
+    try {
+        LoadWellSpectrum(design, options.wellPath, &firstRun);
+    } catch (const UserError&) {
+        if (!firstRun.started) {
+            throw;
+        }
+    }
 
     design.DesignMode = ModeFromName(options.mode);
     if (options.ampThreshold) {
@@ -67,8 +78,7 @@ OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
         design.ConfirmedKaiserBeta = ParseInteger(*options.beta);
         design.RunBetaText = std::to_string(design.ConfirmedKaiserBeta);
     }
-    design.Polarity =
-        options.polarity == "europe" ? Polarity::Europe : Polarity::USA;
+    design.Polarity = options.polarity == "europe" ? Polarity::Europe : Polarity::USA;
 
     RecomputeDesign(design);
 

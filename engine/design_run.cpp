@@ -157,7 +157,7 @@ void ApplyWindowAndPolarity(OperatorDesign& design, const std::vector<double>& w
 
 // Fills KaiserCurve, the window drawn over the operator: each point's weight
 // times the chart's top, so the curve peaks at the top of the chart at time 0.
-void FillTaper(OperatorDesign& design, const std::vector<double>& weights) {
+void FillKaiserCurve(OperatorDesign& design, const std::vector<double>& weights) {
     const auto& time = design.Operator.Points();
     const double top = design.TimeChartTop.value();
     PointList& taper = design.KaiserCurve;
@@ -172,7 +172,7 @@ void FillTaper(OperatorDesign& design, const std::vector<double>& weights) {
 // one's missing scaling cancel, so the magnitudes stay on the scale of the
 // normalised raw operator. The samples are real, so only the lower half of
 // the spectrum is computed.
-void FillBackTransform(OperatorDesign& design, std::vector<double>& samples, std::size_t n) {
+void FillOperatorSpectrum(OperatorDesign& design, std::vector<double>& samples, std::size_t n) {
     const auto& time = design.Operator.Points();
     samples.resize(time.size());
     for (std::size_t k = 0; k < time.size(); ++k) {
@@ -237,14 +237,9 @@ std::int64_t OperatorSampleCount(double lengthEnd, double sampleInterval) {
     return static_cast<std::int64_t>(rounded);
 }
 
-void RecomputeDesign(OperatorDesign& design, DesignRunProgress* progress) {
-    DesignRunProgress unused;
-    DesignRunProgress& run = progress != nullptr ? *progress : unused;
-    run = DesignRunProgress{};
-    if (!BothSpectraLoaded(design)) {
-        return;
-    }
-    run.started = true;
+namespace {
+
+void RunDesignStages(OperatorDesign& design, DesignRunProgress& run) {
     const std::size_t n = design.SeismicSpectrumNormalised.Count();
     if (n < kMinimumSpectrumPoints) {
         throw UserError("The seismic spectrum needs at least 3 points to design an operator");
@@ -275,11 +270,32 @@ void RecomputeDesign(OperatorDesign& design, DesignRunProgress* progress) {
     const double beta = ParseFloat(design.RunBetaText, design.Numbers);
     const std::vector<double> weights = KaiserWindow(static_cast<int>(n), beta);
     ApplyWindowAndPolarity(design, weights);
-    FillTaper(design, weights);
+    FillKaiserCurve(design, weights);
 
-    FillBackTransform(design, timeSeries, n);
+    FillOperatorSpectrum(design, timeSeries, n);
     ComputeQcSpectra(design);
     run.completed = true;
+}
+
+} // namespace
+
+void RecomputeDesign(OperatorDesign& design, DesignRunProgress* progress) {
+    DesignRunProgress unused;
+    DesignRunProgress& run = progress != nullptr ? *progress : unused;
+    run = DesignRunProgress{};
+    if (!BothSpectraLoaded(design)) {
+        return;
+    }
+    run.started = true;
+    design.OperatorDesigned = false;
+    design.DesignStopReason.clear();
+    try {
+        RunDesignStages(design, run);
+    } catch (const std::exception& stop) {
+        design.DesignStopReason = stop.what();
+        throw;
+    }
+    design.OperatorDesigned = true;
 }
 
 } // namespace nivra

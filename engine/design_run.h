@@ -20,8 +20,10 @@ struct DesignRunProgress {
     bool completed = false;          // every list and value is from this run
 };
 
-// Does nothing unless both spectra are loaded. A seismic spectrum of fewer
-// than 3 points stops the run before any list is emptied.
+// Does nothing unless both spectra are loaded. A run that starts clears
+// OperatorDesigned and DesignStopReason; it sets OperatorDesigned when it
+// completes, or DesignStopReason to its message when it stops. A seismic
+// spectrum of fewer than 3 points stops the run before any list is emptied.
 // progress, when given, is reset and then filled as the run goes.
 void RecomputeDesign(OperatorDesign& design, DesignRunProgress* progress = nullptr);
 

@@ -30,21 +30,16 @@ bool BothSpectraLoaded(const OperatorDesign& design) {
     return design.SeismicLoaded && design.WellLoaded;
 }
 
-void ResetDesign(OperatorDesign& design) {
-    design.SeismicSpectrum.Clear();
-    design.WellSpectrumLog10.Clear();
-    design.SeismicSpectrumNormalised.Clear();
+void ClearDesignProducts(OperatorDesign& design) {
     design.WellTrend.Clear();
     design.RawOperatorNormalised.Clear();
     design.Operator.Clear();
     design.OperatorSpectrum.Clear();
-    design.WellFitPointsLog10.Clear();
     design.KaiserCurve.Clear();
-    design.WellLoaded = false;
-    design.SeismicLoaded = false;
-    // The fit follows its list: an empty list has no line (as FitWellTrend
-    // decides for fewer than two points); intercept and slope are kept.
-    design.FitValid = false;
+    design.QcCorrectedSpectrum.Clear();
+    design.QcResidual.Clear();
+    design.OperatorDesigned = false;
+    design.DesignStopReason.clear();
 }
 
 void SetOperatorLength(OperatorDesign& design, std::int32_t samples) {

@@ -24,8 +24,9 @@ DesignMode NextDesignMode(DesignMode mode);
 enum class Polarity : int { USA = 0, Europe = 1 };
 
 struct OperatorDesign {
-    // Lists of the design, each shown as one curve. ResetDesign empties the
-    // first nine; the two QC lists are kept until the next run refills them.
+    // Lists of the design, each shown as one curve. The two loaded spectra
+    // and the fit points belong to their loads; every other list is a product
+    // of the design run (ClearDesignProducts).
     PointList SeismicSpectrum;           // f Hz, seismic amplitude (linear), as loaded
     PointList WellSpectrumLog10;         // log10 f, log10 well amplitude, as loaded
     PointList SeismicSpectrumNormalised; // f Hz, seismic amplitude scaled to 0..1
@@ -66,6 +67,13 @@ struct OperatorDesign {
     double FitSlope = 0.0;
     bool FitValid = false;
 
+    // Whether Operator is a finished design of the inputs as they stand: set
+    // by a design run that completes; cleared by every run that starts and
+    // by every load. DesignStopReason is the message of the run that stopped,
+    // empty when none did.
+    bool OperatorDesigned = false;
+    std::string DesignStopReason;
+
     // Unset until the first design run gets that far.
     std::optional<double> TimeChartTop;
     std::optional<double> TimeChartBottom;
@@ -83,9 +91,11 @@ struct OperatorDesign {
 // True when SeismicLoaded and WellLoaded are both set.
 bool BothSpectraLoaded(const OperatorDesign& design);
 
-// Empties the nine lists before the QC lists and clears both loaded flags;
-// the fit follows its now empty points (no line, intercept and slope kept).
-void ResetDesign(OperatorDesign& design);
+// Empties every list the design run fills (trend, raw operator, operator,
+// its spectrum, the Kaiser curve and the QC lists) and marks the operator not
+// designed: what a load does before the design runs on its new input, so no
+// list shows a product of the previous inputs.
+void ClearDesignProducts(OperatorDesign& design);
 
 // Places the length positions at -S*dt/2 and +S*dt/2 (dt = SampleInterval).
 void SetOperatorLength(OperatorDesign& design, std::int32_t samples);

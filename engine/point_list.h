@@ -1,7 +1,7 @@
 #pragma once
 // PointList: an ordered list of (X, Y, colour) points that is never sorted.
-// Every spectrum, curve and operator of the design is one. Labels are always
-// empty in this system, so none are stored.
+// Every spectrum, curve and operator of the design is one. Points carry no
+// labels.
 
 #include <cstddef>
 #include <cstdint>

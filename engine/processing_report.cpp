@@ -29,16 +29,17 @@ std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesi
     }
     lines.push_back("\tdt: \t\t" + number(design.SampleInterval) + " s");
     lines.push_back("\tAmp. Treshold: \t" + number(design.AmplitudeThreshold));
-    lines.push_back("\tAmp. Tresh. in %: \t" + number(design.AmpThresholdRatio * 100.0) + " %");
+    lines.push_back("\tAmp. Tresh. in %: \t" + number(design.AmplitudeThresholdRatio * 100.0) +
+                    " %");
     lines.push_back("Input Well Impedance Spectrum:");
     lines.push_back("\t" + design.WellFileName);
-    lines.push_back("\tMin freq.: \t" + number(std::pow(10.0, design.ListChartSource2.MinX())) +
+    lines.push_back("\tMin freq.: \t" + number(std::pow(10.0, design.WellSpectrumLog10.MinX())) +
                     " Hz");
-    lines.push_back("\tMax freq.: \t" + number(std::pow(10.0, design.ListChartSource2.MaxX())) +
+    lines.push_back("\tMax freq.: \t" + number(std::pow(10.0, design.WellSpectrumLog10.MaxX())) +
                     " Hz");
     lines.push_back("Well Regression:");
-    lines.push_back("\tMin freq.: \t" + number(std::pow(10.0, design.RegressionLow)) + " Hz");
-    lines.push_back("\tMax freq.: \t" + number(std::pow(10.0, design.RegressionHigh)) + " Hz");
+    lines.push_back("\tMin freq.: \t" + number(std::pow(10.0, design.RegressionLowLog10)) + " Hz");
+    lines.push_back("\tMax freq.: \t" + number(std::pow(10.0, design.RegressionHighLog10)) + " Hz");
     lines.push_back("Regression results:");
     lines.push_back("\talfa: \t" + number(design.FitSlope));
     // beta from the unrounded slope, not from the printed alfa.
@@ -46,7 +47,7 @@ std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesi
     lines.push_back("\tc: \t" + number(design.FitIntercept));
     lines.push_back("Operator parameters:");
     lines.push_back("\tNumber of Samples: \t" + sampleCountText);
-    lines.push_back("\tKaiser W. Beta: \t" + std::to_string(design.KaiserBeta));
+    lines.push_back("\tKaiser W. Beta: \t" + std::to_string(design.ConfirmedKaiserBeta));
     return lines;
 }
 

@@ -6,16 +6,16 @@
 namespace nivra {
 
 void ComputeQcSpectra(OperatorDesign& design) {
-    const auto& back = design.BackTransformSource.Points();
-    const auto& seismic = design.NormSeisAmpSpectrumSource.Points();
-    const auto& trend = design.WellTrendSpectrumSource.Points();
+    const auto& back = design.OperatorSpectrum.Points();
+    const auto& seismic = design.SeismicSpectrumNormalised.Points();
+    const auto& trend = design.WellTrend.Points();
     // The lists are paired by index alone, so they must be of one length.
     if (seismic.size() != back.size() || trend.size() != back.size()) {
         throw UserError("The design lists do not match: recompute the design first");
     }
 
-    PointList& result = design.ResultSpectrumSource;
-    PointList& residual = design.ResidualSpectrumSource;
+    PointList& result = design.QcCorrectedSpectrum;
+    PointList& residual = design.QcResidual;
     result.Clear();
     residual.Clear();
     result.Reserve(back.size());
@@ -26,12 +26,12 @@ void ComputeQcSpectra(OperatorDesign& design) {
     const double step = design.FrequencyStep;
     for (std::size_t i = 0; i < back.size(); ++i) {
         const double x = static_cast<double>(i) * step;
-        // The final operator's amplitude back on the raw operator's scale.
+        // The windowed operator's gain, mapped back onto the raw operator's scale.
         const double v = CheckedResult(range * back[i].y + rmin);
         const double r = CheckedResult(seismic[i].y * v);
         result.Add(x, r, kBlack);
-        // Near-zero results show no residual; the floor is compared in long
-        // double so a result equal to the double 0.05 counts as above it.
+        // Near-zero corrected values show no residual; the floor is compared in
+        // long double so a value equal to the double 0.05 counts as above it.
         const double res =
             static_cast<long double>(r) > kResidualFloor ? CheckedResult(trend[i].y - r) : 0.0;
         residual.Add(x, res, kBlack);

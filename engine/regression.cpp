@@ -6,17 +6,17 @@
 namespace nivra {
 
 void SelectRegressionPoints(OperatorDesign& design) {
-    design.FilterWellChartSource.Clear();
-    for (const ListPoint& p : design.ListChartSource2.Points()) {
-        if (design.RegressionLow < p.x && p.x < design.RegressionHigh) {
-            design.FilterWellChartSource.Add(p.x, p.y, kDefaultColour);
+    design.WellFitPointsLog10.Clear();
+    for (const ListPoint& p : design.WellSpectrumLog10.Points()) {
+        if (design.RegressionLowLog10 < p.x && p.x < design.RegressionHighLog10) {
+            design.WellFitPointsLog10.Add(p.x, p.y, kDefaultColour);
         }
     }
     FitWellTrend(design);
 }
 
 void FitWellTrend(OperatorDesign& design) {
-    const PointList& list = design.FilterWellChartSource;
+    const PointList& list = design.WellFitPointsLog10;
     if (list.Count() < 2 || list.MinX() == list.MaxX()) {
         design.FitValid = false;
         return;

@@ -2,7 +2,7 @@
 // The well trend: a least-squares line through the selected log10-log10 well
 // points. Invariant: FitIntercept, FitSlope and FitValid always describe
 // WellFitPointsLog10 as it stands; every writer of that list refits right
-// after changing it (ResetDesign, which empties it, clears FitValid itself).
+// after changing it.
 
 #include "engine/operator_design.h"
 

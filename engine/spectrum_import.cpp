@@ -70,9 +70,9 @@ void LoadSeismicSpectrum(OperatorDesign& design, const std::string& path, Design
     LoadSeismicSpectrumText(design, text, path, run);
 }
 
-void LoadWellSpectrum(OperatorDesign& design, const std::string& path) {
+void LoadWellSpectrum(OperatorDesign& design, const std::string& path, DesignRunProgress* run) {
     const std::string text = ReadWholeFile(path);
-    LoadWellSpectrumText(design, text, path);
+    LoadWellSpectrumText(design, text, path, run);
 }
 
 void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
@@ -123,10 +123,9 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
         throw ArithmeticError(kFloatingPointOverflow);
     }
 
-    // Accepted: change the design.
-    if (BothSpectraLoaded(design)) {
-        ResetDesign(design);
-    }
+    // Accepted: the seismic spectrum and what derives from it are replaced;
+    // the well spectrum and its settings stay.
+    ClearDesignProducts(design);
     PointList& spectrum = design.SeismicSpectrum;
     PointList& normalised = design.SeismicSpectrumNormalised;
     spectrum.Clear();
@@ -149,7 +148,8 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
     RecomputeDesign(design, run);
 }
 
-void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path) {
+void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
+                          DesignRunProgress* run) {
     const std::vector<std::string_view> lines = SplitLines(text);
     std::vector<WellPoint> points;
     points.reserve(lines.size());
@@ -174,9 +174,9 @@ void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const s
         throw UserError(std::string(kNoWellFrequency));
     }
 
-    if (BothSpectraLoaded(design)) {
-        ResetDesign(design);
-    }
+    // Accepted: the well spectrum, the fit points, the fit and the regression
+    // limits are replaced; the seismic spectrum and its settings stay.
+    ClearDesignProducts(design);
     PointList& spectrum = design.WellSpectrumLog10;
     spectrum.Clear();
     spectrum.Reserve(points.size());
@@ -191,6 +191,8 @@ void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const s
     design.RegressionHighLog10 = spectrum.MaxX();
     design.WellLoaded = true;
     design.WellFileName = path;
+
+    RecomputeDesign(design, run);
 }
 
 } // namespace nivra

@@ -3,7 +3,12 @@
 //
 // Loads are all or nothing: the whole file is read, converted and checked
 // before the design changes, so a failing load leaves the design exactly as it
-// was and throws UserError with the message the user sees.
+// was and throws UserError with the message the user sees. A load that is
+// accepted replaces the spectrum of its own kind and what derives from it,
+// keeps the other spectrum and its settings, empties the design run's
+// products and ends with RecomputeDesign, which runs when both spectra are
+// then loaded; run, when given, tells how far that run got, also when it
+// throws (the load itself stands).
 
 #include "engine/design_run.h"
 #include "engine/operator_design.h"
@@ -13,19 +18,21 @@
 
 namespace nivra {
 
-// Seismic amplitude spectrum into SeismicSpectrum / SeismicSpectrumNormalised.
-// Ends with RecomputeDesign (which runs only when both spectra are then
-// loaded); run, when given, tells how far that run got, also when it throws.
+// Seismic amplitude spectrum into SeismicSpectrum / SeismicSpectrumNormalised;
+// sets the amplitude threshold, the sample interval and the length positions.
 void LoadSeismicSpectrum(OperatorDesign& design, const std::string& path,
                          DesignRunProgress* run = nullptr);
 // Well impedance spectrum (log10-log10) into WellSpectrumLog10 and
-// WellFitPointsLog10; fits the trend; runs no design.
-void LoadWellSpectrum(OperatorDesign& design, const std::string& path);
+// WellFitPointsLog10; sets the regression limits to its whole range and fits
+// the trend.
+void LoadWellSpectrum(OperatorDesign& design, const std::string& path,
+                      DesignRunProgress* run = nullptr);
 
 // The same loads from text already in memory (path is what the design stores
 // as the file name); the file loads read the whole file and call these.
 void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
                              DesignRunProgress* run = nullptr);
-void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path);
+void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
+                          DesignRunProgress* run = nullptr);
 
 } // namespace nivra

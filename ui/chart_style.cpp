@@ -80,6 +80,11 @@ void SetLegendVisible(QCustomPlot* chart, bool visible) {
     chart->legend->setVisible(visible);
 }
 
+void SetLegendCorner(QCustomPlot* chart, Qt::Alignment corner) {
+    // The legend is the first element of the plot's inset layout.
+    chart->axisRect()->insetLayout()->setInsetAlignment(0, corner);
+}
+
 void SetGraphData(QCPGraph* graph, const nivra::PointList& list) {
     const auto& points = list.Points();
     QVector<QCPGraphData> data;

@@ -32,6 +32,9 @@ QCustomPlot* CreateChart(QWidget* parent, const QString& title, const QString& l
 // Grid lines of the left then the bottom axis.
 void SetGridVisible(QCustomPlot* chart, bool visible);
 void SetLegendVisible(QCustomPlot* chart, bool visible);
+// The corner of the plot the legend sits in (top right at first), so it can
+// be moved off the data.
+void SetLegendCorner(QCustomPlot* chart, Qt::Alignment corner);
 
 // Replaces the graph's data by the list's points (keys = X, values = Y).
 void SetGraphData(QCPGraph* graph, const nivra::PointList& list);

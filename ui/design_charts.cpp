@@ -1,9 +1,13 @@
 #include "ui/design_charts.h"
 
+#include "engine/format_general.h"
+#include "engine/number_locale.h"
+#include "engine/user_error.h"
 #include "ui/chart_clipboard.h"
 #include "ui/chart_series.h"
 #include "ui/chart_style.h"
 #include "ui/design_session.h"
+#include "ui/file_drop.h"
 #include "ui/nivra_application.h"
 #include "ui/plot_widgets.h"
 #include "ui/threshold_drag.h"
@@ -29,9 +33,13 @@ constexpr int kOperatorWidth = 2;
 constexpr nivra::Colour kYellow = 0xFFFF00u;
 constexpr nivra::Colour kSilver = 0xC0C0C0u;
 constexpr double kWellMarkerSize = 5.0;
+// Significant digits of a line's value in its readout and its edit field.
+constexpr int kShownDigits = 6;
 // Axes that follow the data leave this share of the data's span free at
-// either end, so lines at the extremes stay visible and can be taken.
+// either end, and at least kLineMarginPixels, so a threshold line at an
+// extreme is drawn whole inside the frame and can be taken from either side.
 constexpr double kDataMargin = 0.01;
+constexpr double kLineMarginPixels = 8.0;
 
 // The smallest interval holding the finite values added.
 class Extent {
@@ -52,8 +60,16 @@ public:
             Add(point.y);
         }
     }
-    // The interval widened by the data margin; a fallback when empty, a
-    // unit around a single value.
+    // The interval widened by the data margin, or by kLineMarginPixels when
+    // that is more on an axis of axisPixels; a fallback when empty, a unit
+    // around a single value.
+    QCPRange Range(int axisPixels) const {
+        if (!(low_ < high_)) {
+            return Range(kDataMargin);
+        }
+        const double usable = std::max(1.0, axisPixels - 2.0 * kLineMarginPixels);
+        return Range(std::max(kDataMargin, kLineMarginPixels / usable));
+    }
     QCPRange Range(double margin = kDataMargin) const {
         if (low_ > high_) {
             return QCPRange(0.0, 1.0);
@@ -95,6 +111,14 @@ DesignCharts::DesignCharts(QWidget* chartArea, const nivra::OperatorDesign& desi
     BuildDesignChart(chartArea);
     BuildOperatorChart(chartArea);
     BuildTools();
+    for (auto [chart, dropped] : {std::pair{seismicChart, &ChartGestures::seismicFileDropped},
+                                  std::pair{wellChart, &ChartGestures::wellFileDropped}}) {
+        new FileDropTarget(chart, [this, dropped](const QString& path) {
+            if (gestures_.*dropped) {
+                (gestures_.*dropped)(path);
+            }
+        });
+    }
     Refresh();
 }
 
@@ -215,7 +239,7 @@ void DesignCharts::BuildTools() {
         Extent values;
         values.AddValues(design_.SeismicSpectrum);
         values.Add(design_.AmplitudeThreshold);
-        return ChartView{linkedKeys(), values.Range()};
+        return ChartView{linkedKeys(), values.Range(seismicChart->axisRect()->height())};
     });
 
     auto* wellZoom = new ZoomRule(wellChart, ZoomRuleOptions{}, [this] {
@@ -225,7 +249,7 @@ void DesignCharts::BuildTools() {
         keys.Add(design_.RegressionHighLog10);
         Extent values;
         values.AddValues(design_.WellSpectrumLog10);
-        return ChartView{keys.Range(), values.Range()};
+        return ChartView{keys.Range(wellChart->axisRect()->width()), values.Range()};
     });
 
     ZoomRuleOptions designOptions;
@@ -255,7 +279,7 @@ void DesignCharts::BuildTools() {
             data.AddValues(design_.KaiserCurve);
             values = data.Range();
         }
-        return ChartView{keys.Range(), values};
+        return ChartView{keys.Range(operatorChart->axisRect()->width()), values};
     });
     zoomRules_ = {seismicZoom, wellZoom, designZoom, operatorZoom};
     LinkHorizontalRanges(*seismicZoom, *designZoom);
@@ -276,30 +300,68 @@ void DesignCharts::BuildTools() {
         };
     };
     const nivra::OperatorDesign& design = design_;
+    // Values as the user reads and types them: the design's decimal separator,
+    // the regression limits in Hz (the chart's axis is log10 Hz).
+    auto text = [&design](double value) {
+        return QString::fromStdString(nivra::FormatGeneral(value, kShownDigits, design.Numbers));
+    };
+    auto number = [&design](const QString& typed) {
+        return nivra::ParseFloat(typed.toStdString(), design.Numbers);
+    };
+    auto hertz = [text](double log10Hz) { return text(std::pow(10.0, log10Hz)); };
+    auto log10OfHertz = [number](const QString& typed) {
+        const double hz = number(typed);
+        if (!(hz > 0.0)) {
+            throw nivra::UserError("A regression limit must lie above 0 Hz");
+        }
+        return std::log10(hz);
+    };
+    auto lengthText = [text, &design](double time) {
+        QString line = text(time) + QStringLiteral(" s");
+        if (design.SampleInterval > 0.0) {
+            // The operator between this line and its mirror image.
+            line += QStringLiteral(" (%1 samples)")
+                        .arg(std::llround(2.0 * std::abs(time) / design.SampleInterval));
+        }
+        return line;
+    };
 
     auto* amplitudeDrag = new ThresholdDrag(
         seismicChart,
         {DraggableLine{Qt::Horizontal, [&design] { return design.AmplitudeThreshold; },
-                       moved(gestures_.amplitudeThresholdDragged)}},
+                       moved(gestures_.amplitudeThresholdDragged),
+                       [text](double a) { return QStringLiteral("Amplitude ") + text(a); }, text,
+                       number}},
         Qt::SizeVerCursor);
     amplitudeDrag->Released = report(gestures_.amplitudeThresholdReleased);
 
-    auto* regressionDrag = new ThresholdDrag(
-        wellChart,
-        {DraggableLine{Qt::Vertical, [&design] { return design.RegressionLowLog10; },
-                       moved(gestures_.regressionLimitDragged, 0)},
-         DraggableLine{Qt::Vertical, [&design] { return design.RegressionHighLog10; },
-                       moved(gestures_.regressionLimitDragged, 1)}},
-        Qt::SizeHorCursor);
+    auto regressionLine = [&](int index, double nivra::OperatorDesign::*limit) {
+        return DraggableLine{Qt::Vertical,
+                             [&design, limit] { return design.*limit; },
+                             moved(gestures_.regressionLimitDragged, index),
+                             [hertz](double x) { return hertz(x) + QStringLiteral(" Hz"); },
+                             hertz,
+                             log10OfHertz};
+    };
+    auto* regressionDrag =
+        new ThresholdDrag(wellChart,
+                          {regressionLine(0, &nivra::OperatorDesign::RegressionLowLog10),
+                           regressionLine(1, &nivra::OperatorDesign::RegressionHighLog10)},
+                          Qt::SizeHorCursor);
     regressionDrag->Released = report(gestures_.regressionLimitsReleased);
 
-    auto* lengthDrag =
-        new ThresholdDrag(operatorChart,
-                          {DraggableLine{Qt::Vertical, [&design] { return design.LengthStart; },
-                                         moved(gestures_.lengthLineDragged, 0)},
-                           DraggableLine{Qt::Vertical, [&design] { return design.LengthEnd; },
-                                         moved(gestures_.lengthLineDragged, 1)}},
-                          Qt::SizeHorCursor);
+    auto lengthLine = [&](int index, double nivra::OperatorDesign::*position) {
+        return DraggableLine{Qt::Vertical,
+                             [&design, position] { return design.*position; },
+                             moved(gestures_.lengthLineDragged, index),
+                             lengthText,
+                             text,
+                             number};
+    };
+    auto* lengthDrag = new ThresholdDrag(operatorChart,
+                                         {lengthLine(0, &nivra::OperatorDesign::LengthStart),
+                                          lengthLine(1, &nivra::OperatorDesign::LengthEnd)},
+                                         Qt::SizeHorCursor);
     lengthDrag->Released = report(gestures_.operatorLengthReleased);
 }
 
@@ -340,6 +402,7 @@ void DesignCharts::ApplyDisplay(const ChartDisplay& display) {
     for (QCustomPlot* chart : Charts()) {
         SetGridVisible(chart, display.grid);
         SetLegendVisible(chart, display.legend);
+        SetLegendCorner(chart, display.legendCorner);
     }
     kaiserCurve->setVisible(display.kaiserCurve);
     for (QCustomPlot* chart : Charts()) {

@@ -15,6 +15,7 @@ class QCustomPlot;
 class QCPGraph;
 class QCPItemStraightLine;
 class QMenu;
+class QString;
 class QWidget;
 
 namespace nivra::ui {
@@ -33,6 +34,9 @@ struct ChartGestures {
     // line 0 is the start line, 1 the end line; time is the pointer's.
     std::function<void(int line, double time)> lengthLineDragged;
     std::function<void()> operatorLengthReleased;
+    // A file dropped on the seismic chart or on the well chart.
+    std::function<void(const QString& path)> seismicFileDropped;
+    std::function<void(const QString& path)> wellFileDropped;
 };
 
 class DesignCharts {

@@ -6,6 +6,9 @@
 #include "engine/regression.h"
 #include "engine/spectrum_import.h"
 
+#include <QFileInfo>
+
+#include <exception>
 #include <utility>
 
 namespace nivra::ui {
@@ -20,25 +23,43 @@ void MirrorLengthLines(OperatorDesign& design, double pointerTime) {
 
 DesignSession::DesignSession(QObject* parent) : QObject(parent) {}
 
-template <typename Work> void DesignSession::Command(SessionChange::Kind kind, Work&& work) {
+template <typename Work>
+void DesignSession::Command(SessionChange::Kind kind, const QString& action, Work&& work) {
     SessionChange change;
     change.kind = kind;
     DesignRunProgress run;
-    auto announce = [&] {
+    auto announce = [&](const QString& error) {
+        TakeOperatorSamples(run);
         if (run.started) {
             change.run = run;
         }
+        change.error = error;
+        change.outcome = Outcome(action, change);
         Q_EMIT Changed(change);
     };
     try {
         std::forward<Work>(work)(run);
-    } catch (...) {
-        TakeOperatorSamples(run);
-        announce();
+    } catch (const std::exception& failure) {
+        announce(QString::fromStdString(failure.what()));
         throw;
     }
-    TakeOperatorSamples(run);
-    announce();
+    announce({});
+}
+
+QString DesignSession::Outcome(const QString& action, const SessionChange& change) const {
+    if (action.isEmpty()) {
+        return {};
+    }
+    if (change.run && change.run->completed) {
+        return QStringLiteral("%1: operator designed").arg(action);
+    }
+    if (!change.error.isEmpty()) {
+        return QStringLiteral("%1 stopped: %2").arg(action, change.error);
+    }
+    if (!BothSpectraLoaded(design_)) {
+        return QStringLiteral("%1: load both spectra to design the operator").arg(action);
+    }
+    return action;
 }
 
 void DesignSession::TakeOperatorSamples(const DesignRunProgress& run) {
@@ -52,29 +73,36 @@ void DesignSession::RunDesign(DesignRunProgress& run) {
 }
 
 void DesignSession::LoadSeismicSpectrum(const QString& path) {
-    Command(SessionChange::Kind::Design, [&](DesignRunProgress& run) {
+    const QString action =
+        QStringLiteral("Seismic spectrum %1 loaded").arg(QFileInfo(path).fileName());
+    Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
         nivra::LoadSeismicSpectrum(design_, path.toStdString(), &run);
     });
 }
 
 void DesignSession::LoadWellSpectrum(const QString& path) {
-    Command(SessionChange::Kind::Design,
-            [&](DesignRunProgress&) { nivra::LoadWellSpectrum(design_, path.toStdString()); });
+    const QString action =
+        QStringLiteral("Well spectrum %1 loaded").arg(QFileInfo(path).fileName());
+    Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
+        nivra::LoadWellSpectrum(design_, path.toStdString(), &run);
+    });
 }
 
 void DesignSession::CycleMode() {
-    Command(SessionChange::Kind::Design, [&](DesignRunProgress& run) {
-        design_.DesignMode = NextDesignMode(design_.DesignMode);
+    const DesignMode next = NextDesignMode(design_.DesignMode);
+    const QString action = QStringLiteral("Mode %1").arg(QLatin1String(DesignModeName(next)));
+    Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
+        design_.DesignMode = next;
         RunDesign(run);
     });
 }
 
 void DesignSession::Refresh() {
-    Command(SessionChange::Kind::Design, [&](DesignRunProgress& run) { RunDesign(run); });
+    RunCommand(QStringLiteral("Refresh"));
 }
 
-void DesignSession::ExportOperator(const QString& path) const {
-    nivra::ExportOperator(design_, path.toStdString());
+std::size_t DesignSession::ExportOperator(const QString& path) const {
+    return nivra::ExportOperator(design_, path.toStdString());
 }
 
 std::optional<std::vector<std::string>> DesignSession::ProcessingReport() const {
@@ -82,37 +110,42 @@ std::optional<std::vector<std::string>> DesignSession::ProcessingReport() const 
 }
 
 void DesignSession::MoveAmplitudeThreshold(double amplitude) {
-    Command(SessionChange::Kind::LinePositions,
+    Command(SessionChange::Kind::LinePositions, {},
             [&](DesignRunProgress&) { design_.AmplitudeThreshold = amplitude; });
 }
 
 void DesignSession::MoveRegressionLimit(RegressionLimit limit, double log10Hz) {
-    Command(SessionChange::Kind::LinePositions, [&](DesignRunProgress&) {
+    Command(SessionChange::Kind::LinePositions, {}, [&](DesignRunProgress&) {
         (limit == RegressionLimit::Low ? design_.RegressionLowLog10 : design_.RegressionHighLog10) =
             log10Hz;
     });
 }
 
 void DesignSession::MoveLengthLine(LengthLine line, double pointerTime) {
-    Command(SessionChange::Kind::LinePositions, [&](DesignRunProgress&) {
+    Command(SessionChange::Kind::LinePositions, {}, [&](DesignRunProgress&) {
         MirrorLengthLines(design_, pointerTime);
         (line == LengthLine::Start ? design_.LengthStart : design_.LengthEnd) = pointerTime;
     });
 }
 
 void DesignSession::AmplitudeThresholdReleased() {
-    Refresh();
+    RunCommand(QStringLiteral("Amplitude threshold moved"));
 }
 
 void DesignSession::RegressionLimitsReleased() {
-    Command(SessionChange::Kind::Design, [&](DesignRunProgress& run) {
-        SelectRegressionPoints(design_);
-        RunDesign(run);
-    });
+    Command(SessionChange::Kind::Design, QStringLiteral("Regression limits moved"),
+            [&](DesignRunProgress& run) {
+                SelectRegressionPoints(design_);
+                RunDesign(run);
+            });
 }
 
 void DesignSession::OperatorLengthReleased() {
-    Refresh();
+    RunCommand(QStringLiteral("Operator length moved"));
+}
+
+void DesignSession::RunCommand(const QString& action) {
+    Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) { RunDesign(run); });
 }
 
 void DesignSession::SetKaiserBetaText(const QString& text) {
@@ -120,7 +153,7 @@ void DesignSession::SetKaiserBetaText(const QString& text) {
     if (value == design_.RunBetaText) {
         return;
     }
-    Command(SessionChange::Kind::Settings,
+    Command(SessionChange::Kind::Settings, {},
             [&](DesignRunProgress&) { design_.RunBetaText = value; });
 }
 
@@ -128,7 +161,7 @@ void DesignSession::SetPolarity(Polarity polarity) {
     if (polarity == design_.Polarity) {
         return;
     }
-    Command(SessionChange::Kind::Settings,
+    Command(SessionChange::Kind::Settings, {},
             [&](DesignRunProgress&) { design_.Polarity = polarity; });
 }
 
@@ -136,32 +169,38 @@ void DesignSession::SetOperatorSamplesText(const QString& text) {
     if (text == samplesText_) {
         return;
     }
-    Command(SessionChange::Kind::Settings, [&](DesignRunProgress&) { samplesText_ = text; });
+    Command(SessionChange::Kind::Settings, {}, [&](DesignRunProgress&) { samplesText_ = text; });
 }
 
 void DesignSession::SetGridAndLegend(bool grid, bool legend) {
-    Command(SessionChange::Kind::Display, [&](DesignRunProgress&) {
+    Command(SessionChange::Kind::Display, {}, [&](DesignRunProgress&) {
         display_.grid = grid;
         display_.legend = legend;
     });
 }
 
 void DesignSession::ConfirmKaiserBeta() {
-    Command(SessionChange::Kind::Settings, [&](DesignRunProgress&) {
+    Command(SessionChange::Kind::Settings, {}, [&](DesignRunProgress&) {
         design_.ConfirmedKaiserBeta = ParseInteger(design_.RunBetaText);
     });
 }
 
 void DesignSession::SetKaiserCurveShown(bool shown) {
-    Command(SessionChange::Kind::Display,
+    Command(SessionChange::Kind::Display, {},
             [&](DesignRunProgress&) { display_.kaiserCurve = shown; });
 }
 
+void DesignSession::SetLegendCorner(Qt::Alignment corner) {
+    Command(SessionChange::Kind::Display, {},
+            [&](DesignRunProgress&) { display_.legendCorner = corner; });
+}
+
 void DesignSession::ApplyOperatorSamples() {
-    Command(SessionChange::Kind::Design, [&](DesignRunProgress& run) {
-        SetOperatorLength(design_, ParseInteger(samplesText_.toStdString()));
-        RunDesign(run);
-    });
+    Command(SessionChange::Kind::Design, QStringLiteral("Options applied"),
+            [&](DesignRunProgress& run) {
+                SetOperatorLength(design_, ParseInteger(samplesText_.toStdString()));
+                RunDesign(run);
+            });
 }
 
 } // namespace nivra::ui

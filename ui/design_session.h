@@ -24,6 +24,7 @@ struct ChartDisplay {
     bool grid = true;
     bool legend = true;
     bool kaiserCurve = true;
+    Qt::Alignment legendCorner = Qt::AlignTop | Qt::AlignRight;
 };
 
 // What one command changed.
@@ -38,6 +39,11 @@ struct SessionChange {
     // The design run the command made, when it made one that started (both
     // spectra loaded): how far it got, as the engine reports it.
     std::optional<nivra::DesignRunProgress> run;
+    // The message of the error that stopped the command; empty when none did.
+    QString error;
+    // What the command did, in words, for the status bar; empty for line
+    // moves, typed settings and display switches.
+    QString outcome;
 };
 
 enum class RegressionLimit { Low, High };
@@ -62,8 +68,8 @@ public:
     void CycleMode();
     // A design run from the design as it stands.
     void Refresh();
-    // Writes the operator file (atomically).
-    void ExportOperator(const QString& path) const;
+    // Writes the operator file (atomically); returns the number of samples written.
+    std::size_t ExportOperator(const QString& path) const;
     // The report lines with the sample-count text; nullopt when a spectrum is missing.
     std::optional<std::vector<std::string>> ProcessingReport() const;
 
@@ -92,6 +98,8 @@ public:
     void SetGridAndLegend(bool grid, bool legend);
     void ConfirmKaiserBeta();
     void SetKaiserCurveShown(bool shown);
+    // The corner of every chart's plot where its legend sits.
+    void SetLegendCorner(Qt::Alignment corner);
     void ApplyOperatorSamples();
 
 Q_SIGNALS:
@@ -99,9 +107,14 @@ Q_SIGNALS:
     void Changed(const nivra::ui::SessionChange& change);
 
 private:
-    // Runs work, then announces change (with the run's outcome when it
-    // started one), whether work finished or threw.
-    template <typename Work> void Command(SessionChange::Kind kind, Work&& work);
+    // Runs work, then announces the change (with the run's progress when it
+    // started one, the error that stopped it and the outcome of action in
+    // words), whether work finished or threw.
+    template <typename Work>
+    void Command(SessionChange::Kind kind, const QString& action, Work&& work);
+    // A command whose work is one design run.
+    void RunCommand(const QString& action);
+    QString Outcome(const QString& action, const SessionChange& change) const;
     // A design run whose outcome goes into run.
     void RunDesign(nivra::DesignRunProgress& run);
     void TakeOperatorSamples(const nivra::DesignRunProgress& run);

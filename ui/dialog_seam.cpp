@@ -1,13 +1,18 @@
 #include "ui/dialog_seam.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 
 namespace nivra::ui {
 
 namespace {
+
+const QString kLastFolderKey = QStringLiteral("dialogs/lastFolder");
 
 // Qt's own dialogs: the platform's default titles, no filters unless asked.
 class QtDialogs final : public DialogSeam {
@@ -18,20 +23,27 @@ public:
     }
 
     std::optional<QString> SaveFile(QWidget* parent) override {
-        const QString path = QFileDialog::getSaveFileName(
-            parent, QString(), QString(), QString(), nullptr, QFileDialog::DontConfirmOverwrite);
+        const QString path =
+            QFileDialog::getSaveFileName(parent, QString(), LastUsedFolder(), QString(), nullptr,
+                                         QFileDialog::DontConfirmOverwrite);
         return Chosen(path);
     }
 
     std::optional<QString> SavePicture(QWidget* parent, const QStringList& filters) override {
         const QString path = QFileDialog::getSaveFileName(
-            parent, QString(), QString(), filters.join(QStringLiteral(";;")), nullptr,
+            parent, QString(), LastUsedFolder(), filters.join(QStringLiteral(";;")), nullptr,
             QFileDialog::DontConfirmOverwrite);
         return Chosen(path);
     }
 
     void ShowMessage(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                        QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    void ShowWarning(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
                         QMessageBox::Ok, parent);
         box.exec();
     }
@@ -53,6 +65,7 @@ private:
         if (path.isEmpty()) {
             return std::nullopt;
         }
+        RememberFolderOf(path);
         return path;
     }
 };
@@ -65,6 +78,15 @@ QtDialogs& RealDialogs() {
 DialogSeam* installed = nullptr;
 
 } // namespace
+
+QString LastUsedFolder() {
+    const QString folder = QSettings().value(kLastFolderKey).toString();
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath();
+}
+
+void RememberFolderOf(const QString& path) {
+    QSettings().setValue(kLastFolderKey, QFileInfo(path).absolutePath());
+}
 
 DialogSeam& Dialogs() {
     return installed != nullptr ? *installed : RealDialogs();

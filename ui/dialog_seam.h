@@ -25,10 +25,19 @@ public:
     virtual std::optional<QString> SavePicture(QWidget* parent, const QStringList& filters) = 0;
     // A standard modal message box with one OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // A modal warning box with one OK button: a command refused, nothing done.
+    virtual void ShowWarning(QWidget* parent, const QString& text) = 0;
     // The application-wide error report: the message, continue or end.
     // Returns true to continue, false to end the application.
     virtual bool ReportError(const QString& message) = 0;
 };
+
+// The folder of the file the user last chose in an open or save dialog (kept
+// across sessions in the application's settings); the working folder before
+// any. The real dialogs start there.
+QString LastUsedFolder();
+// Records the folder of path as the last used one.
+void RememberFolderOf(const QString& path);
 
 // The seam in force; the real dialogs unless a test installed another.
 DialogSeam& Dialogs();

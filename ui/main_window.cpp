@@ -1,17 +1,24 @@
 #include "ui/main_window.h"
 
+#include "engine/operator_design.h"
+#include "engine/operator_export.h"
 #include "ui/design_charts.h"
 #include "ui/design_session.h"
 #include "ui/dialog_seam.h"
 #include "ui/glyphs.h"
 #include "ui/image_save.h"
+#include "ui/input_files.h"
 #include "ui/nivra_application.h"
 #include "ui/plot_widgets.h"
 #include "ui/window_placement.h"
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStatusBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
@@ -20,8 +27,14 @@ namespace nivra::ui {
 
 namespace {
 
+// The command bar and the chart area; the status bar adds its height below.
 constexpr int kClientWidth = 861;
 constexpr int kClientHeight = 555;
+// The lowest command button's bottom edge, and the smallest chart that still
+// shows its title, axes and a plot to drag in.
+constexpr int kCommandBarBottom = 424 + 32 + 4;
+constexpr int kMinimumChartWidth = 240;
+constexpr int kMinimumChartHeight = 200;
 constexpr int kCommandBarWidth = 38;
 constexpr int kButtonLeft = 3;
 constexpr int kButtonSize = 32;
@@ -33,13 +46,28 @@ MainWindow::MainWindow(DesignSession& session, QWidget* parent)
     : QWidget(parent), session_(session) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("NIVRA"));
-    resize(kClientWidth, kClientHeight);
 
     commandBar = new QWidget(this);
     commandBar->setObjectName(QStringLiteral("commandBar"));
     chartArea = new QWidget(this);
     chartArea->setObjectName(QStringLiteral("chartArea"));
     BuildCommandBar();
+    // The bar sits in a plain strip of its own: the strip is placed below the
+    // command bar and the charts, and its layout sizes the bar.
+    statusStrip = new QWidget(this);
+    auto* stripLayout = new QVBoxLayout(statusStrip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    statusBar = new QStatusBar(statusStrip);
+    stripLayout->addWidget(statusBar);
+    statusBar->setObjectName(QStringLiteral("statusBar"));
+    statusBar->setSizeGripEnabled(false);
+    designSummary = new QLabel(statusBar);
+    statusBar->addPermanentWidget(designSummary);
+    statusBarHeight_ = statusBar->sizeHint().height();
+    const int barHeight = statusBarHeight_;
+    setMinimumSize(kCommandBarWidth + 2 * kMinimumChartWidth + 1,
+                   std::max(kCommandBarBottom, 2 * kMinimumChartHeight + 1) + barHeight);
+    resize(kClientWidth, kClientHeight + barHeight);
 
     ChartGestures gestures;
     gestures.amplitudeThresholdDragged = [this](double amplitude) {
@@ -55,9 +83,16 @@ MainWindow::MainWindow(DesignSession& session, QWidget* parent)
         session_.MoveLengthLine(line == 0 ? LengthLine::Start : LengthLine::End, time);
     };
     gestures.operatorLengthReleased = [this] { session_.OperatorLengthReleased(); };
+    gestures.seismicFileDropped = [this](const QString& path) {
+        LoadInputFile(session_, InputRole::SeismicSpectrum, path);
+    };
+    gestures.wellFileDropped = [this](const QString& path) {
+        LoadInputFile(session_, InputRole::WellSpectrum, path);
+    };
     charts_ = std::make_unique<DesignCharts>(chartArea, session_.Design(), std::move(gestures));
     charts_->ApplyDisplay(session_.Display());
     LayOut();
+    ShowDesignSummary();
 
     connect(&session_, &DesignSession::Changed, this,
             [this](const SessionChange& change) { ShowChange(change); });
@@ -131,8 +166,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::LayOut() {
-    commandBar->setGeometry(0, 0, kCommandBarWidth, height());
-    chartArea->setGeometry(kCommandBarWidth, 0, std::max(width() - kCommandBarWidth, 0), height());
+    const int areaHeight = std::max(height() - statusBarHeight_, 0);
+    commandBar->setGeometry(0, 0, kCommandBarWidth, areaHeight);
+    chartArea->setGeometry(kCommandBarWidth, 0, std::max(width() - kCommandBarWidth, 0),
+                           areaHeight);
+    statusStrip->setGeometry(0, areaHeight, width(), statusBarHeight_);
     charts_->LayOut(chartArea->width(), chartArea->height());
 }
 
@@ -151,7 +189,33 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
+void MainWindow::ShowDesignSummary() {
+    const OperatorDesign& design = session_.Design();
+    auto fileName = [](const std::string& path, bool loaded) {
+        return loaded ? QFileInfo(QString::fromStdString(path)).fileName() : QStringLiteral("—");
+    };
+    QString length = QStringLiteral("—");
+    if (design.Operator.Count() > 0) {
+        const double milliseconds =
+            static_cast<double>(design.OperatorSamples) * design.SampleInterval * 1000.0;
+        length = QStringLiteral("%1 samples (%2 ms)")
+                     .arg(design.OperatorSamples)
+                     .arg(milliseconds, 0, 'g', 6);
+    }
+    designSummary->setText(QStringLiteral("Seismic: %1 | Well: %2 | %3 | %4 | %5")
+                               .arg(fileName(design.SeismicFileName, design.SeismicLoaded),
+                                    fileName(design.WellFileName, design.WellLoaded),
+                                    QLatin1String(DesignModeName(design.DesignMode)),
+                                    design.Polarity == Polarity::Europe ? QStringLiteral("Europe")
+                                                                        : QStringLiteral("USA"),
+                                    length));
+}
+
 void MainWindow::ShowChange(const SessionChange& change) {
+    ShowDesignSummary();
+    if (!change.outcome.isEmpty()) {
+        statusBar->showMessage(change.outcome);
+    }
     switch (change.kind) {
     case SessionChange::Kind::LinePositions:
         charts_->RedrawThresholdLines();
@@ -169,13 +233,13 @@ void MainWindow::ShowChange(const SessionChange& change) {
 }
 
 void MainWindow::LoadSeismicClicked() {
-    if (const std::optional<QString> path = Dialogs().OpenFile(this, QDir::currentPath())) {
+    if (const std::optional<QString> path = Dialogs().OpenFile(this, LastUsedFolder())) {
         session_.LoadSeismicSpectrum(*path);
     }
 }
 
 void MainWindow::LoadWellClicked() {
-    if (const std::optional<QString> path = Dialogs().OpenFile(this, QDir::currentPath())) {
+    if (const std::optional<QString> path = Dialogs().OpenFile(this, LastUsedFolder())) {
         session_.LoadWellSpectrum(*path);
     }
 }
@@ -193,8 +257,16 @@ void MainWindow::RefreshClicked() {
 }
 
 void MainWindow::ExportOperatorClicked() {
+    // A refusal is no error of the application: a warning with OK, nothing written.
+    if (const std::optional<std::string> refusal = OperatorExportRefusal(session_.Design())) {
+        const QString message = QString::fromStdString(*refusal);
+        statusBar->showMessage(message);
+        Dialogs().ShowWarning(this, message);
+        return;
+    }
     if (const std::optional<QString> path = Dialogs().SaveFile(this)) {
-        session_.ExportOperator(*path);
+        const std::size_t samples = session_.ExportOperator(*path);
+        statusBar->showMessage(QStringLiteral("%1 samples written to %2").arg(samples).arg(*path));
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class QLabel;
+class QStatusBar;
 class QToolButton;
 
 namespace nivra::ui {
@@ -32,6 +34,11 @@ public:
 
     QWidget* commandBar = nullptr;
     QWidget* chartArea = nullptr; // what Save Image grabs
+    // Below both: the inputs, mode, polarity and operator length, and the
+    // last command's outcome.
+    QWidget* statusStrip = nullptr;
+    QStatusBar* statusBar = nullptr;
+    QLabel* designSummary = nullptr;
 
     // The command bar, top to bottom.
     QToolButton* loadSeismicButton = nullptr;
@@ -77,10 +84,12 @@ private:
                                   const QIcon& glyph, void (MainWindow::*handler)());
     void LayOut();
     void ShowChange(const SessionChange& change);
+    void ShowDesignSummary();
 
     DesignSession& session_;
     std::unique_ptr<DesignCharts> charts_;
     QList<QIcon> modeGlyphs_;
+    int statusBarHeight_ = 0;
     bool placed_ = false;
 };
 

@@ -2,17 +2,19 @@
 
 #include "engine/operator_design.h"
 #include "ui/design_session.h"
-#include "ui/font_fit.h"
 #include "ui/nivra_application.h"
 #include "ui/window_placement.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -20,24 +22,22 @@ namespace nivra::ui {
 
 namespace {
 
+// Outer margin of the dialog and the gap between its rows, in pixels.
+constexpr int kDialogMargin = 8;
+
+// The widest text a number field is laid out for: a 32-bit integer with its sign.
+const QString kWidestNumber = QStringLiteral("-2147483648");
+
+// A right-aligned field as wide as the widest number it takes, in its font.
 QLineEdit* NumberEdit(QWidget* parent, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The field's own size hint is laid out for 17 'x'; the same frame and
+    // margins around the widest number instead.
+    const QFontMetrics metrics(edit->font());
+    const int frameAndMargins = edit->sizeHint().width() - 17 * metrics.horizontalAdvance(u'x');
+    edit->setFixedWidth(frameAndMargins + metrics.horizontalAdvance(kWidestNumber));
     return edit;
-}
-
-// The two radio items side by side, each in its half of the group's client
-// area, in a font in which both texts show whole.
-void PlaceRadioColumns(QGroupBox* group, QRadioButton* left, QRadioButton* right) {
-    const QPoint origin = GroupClientOrigin(group);
-    const int clientWidth = group->width() - 2 * origin.x();
-    const int clientHeight = group->height() - origin.y() - origin.x();
-    const int column = clientWidth / 2;
-    FitFontToWidths({left, right}, {column, clientWidth - column});
-    const int rowHeight = std::max(left->sizeHint().height(), right->sizeHint().height());
-    const int top = std::max(0, (clientHeight - rowHeight) / 2);
-    PlaceInGroup(group, left, QRect(0, top, column, rowHeight));
-    PlaceInGroup(group, right, QRect(column, top, clientWidth - column, rowHeight));
 }
 
 } // namespace
@@ -47,56 +47,86 @@ OptionsDialog::OptionsDialog(DesignSession& session, QWidget* parent)
     setWindowTitle(QStringLiteral("Options"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(359, 227);
 
-    // Created in the tab order of the window's direct children.
+    // Every control in the dialog's font; the layouts size the groups and the
+    // dialog so that each text shows whole.
     operatorGroup = new QGroupBox(QStringLiteral("Operator"), this);
-    operatorGroup->setGeometry(8, 8, 344, 48);
     sampleCountLabel = new QLabel(QStringLiteral("No. of Samples"), operatorGroup);
-    PlaceInGroup(operatorGroup, sampleCountLabel, QRect(8, 8, 101, 20));
     sampleCountEdit = NumberEdit(operatorGroup, QStringLiteral("0"));
-    PlaceInGroup(operatorGroup, sampleCountEdit, QRect(96, 0, 80, 28));
     betaLabel = new QLabel(QStringLiteral("Beta"), operatorGroup);
-    PlaceInGroup(operatorGroup, betaLabel, QRect(208, 8, 30, 20));
     betaEdit = NumberEdit(operatorGroup, QStringLiteral("50"));
-    PlaceInGroup(operatorGroup, betaEdit, QRect(248, 0, 80, 28));
-
-    graphGroup = new QGroupBox(QStringLiteral("Graph"), this);
-    graphGroup->setGeometry(7, 120, 345, 64);
-    gridBox = new QCheckBox(QStringLiteral("Grid On/Off"), graphGroup);
-    PlaceInGroup(graphGroup, gridBox, QRect(9, 8, 102, 24));
-    legendBox = new QCheckBox(QStringLiteral("Legend On/Off"), graphGroup);
-    PlaceInGroup(graphGroup, legendBox, QRect(120, 8, 123, 24));
-    kaiserCurveBox = new QCheckBox(QStringLiteral("Kaiser On/Off"), graphGroup);
-    PlaceInGroup(graphGroup, kaiserCurveBox, QRect(248, 8, 114, 24));
-    for (QCheckBox* box : {gridBox, legendBox, kaiserCurveBox}) {
-        box->setChecked(true);
-    }
-    // The last box reaches past the group's right edge; what shows is what fits.
-    QList<QWidget*> switches;
-    QList<int> switchWidths;
-    for (QCheckBox* box : {gridBox, legendBox, kaiserCurveBox}) {
-        switches << box;
-        switchWidths << std::min(box->width(),
-                                 graphGroup->contentsRect().right() + 1 - box->geometry().x());
-    }
-    FitFontToWidths(switches, switchWidths);
-
-    okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                               QStringLiteral("OK"), this);
-    okButton->setGeometry(192, 192, 75, 30);
-    okButton->setDefault(true);
-    cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                   QStringLiteral("Cancel"), this);
-    cancelButton->setGeometry(277, 192, 75, 30);
 
     polarityGroup = new QGroupBox(QStringLiteral("Polarity"), this);
-    polarityGroup->setGeometry(8, 63, 345, 49);
     usaPolarityButton = new QRadioButton(QStringLiteral("USA (Peak=AI increase)"), polarityGroup);
     europePolarityButton =
         new QRadioButton(QStringLiteral("Europe (Trough=AI increase)"), polarityGroup);
-    PlaceRadioColumns(polarityGroup, usaPolarityButton, europePolarityButton);
     usaPolarityButton->setChecked(true);
+
+    graphGroup = new QGroupBox(QStringLiteral("Graph"), this);
+    gridBox = new QCheckBox(QStringLiteral("Grid On/Off"), graphGroup);
+    legendBox = new QCheckBox(QStringLiteral("Legend On/Off"), graphGroup);
+    kaiserCurveBox = new QCheckBox(QStringLiteral("Kaiser On/Off"), graphGroup);
+    for (QCheckBox* box : {gridBox, legendBox, kaiserCurveBox}) {
+        box->setChecked(true);
+    }
+
+    okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
+                               QStringLiteral("OK"), this);
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                   QStringLiteral("Cancel"), this);
+    // The two buttons alike, as wide as the wider needs.
+    const int buttonWidth =
+        std::max(okButton->sizeHint().width(), cancelButton->sizeHint().width());
+    okButton->setMinimumWidth(buttonWidth);
+    cancelButton->setMinimumWidth(buttonWidth);
+
+    // Operator: the two labelled fields in one row, then room for one more
+    // button as large as OK and Cancel at the row's end: the row is as wide
+    // and as high as with the button there.
+    auto* operatorRow = new QHBoxLayout(operatorGroup);
+    operatorRow->addWidget(sampleCountLabel);
+    operatorRow->addWidget(sampleCountEdit);
+    operatorRow->addSpacing(2 * operatorRow->spacing());
+    operatorRow->addWidget(betaLabel);
+    operatorRow->addWidget(betaEdit);
+    operatorRow->addSpacerItem(new QSpacerItem(operatorRow->spacing() + buttonWidth,
+                                               okButton->sizeHint().height(),
+                                               QSizePolicy::Expanding, QSizePolicy::Fixed));
+
+    // Polarity: the two items side by side, in two columns of equal share.
+    auto* polarityColumns = new QGridLayout(polarityGroup);
+    polarityColumns->addWidget(usaPolarityButton, 0, 0);
+    polarityColumns->addWidget(europePolarityButton, 0, 1);
+    polarityColumns->setColumnStretch(0, 1);
+    polarityColumns->setColumnStretch(1, 1);
+
+    // Graph: the three switches in one row, sharing the width.
+    auto* switchRow = new QHBoxLayout(graphGroup);
+    for (QCheckBox* box : {gridBox, legendBox, kaiserCurveBox}) {
+        switchRow->addWidget(box, 1);
+    }
+
+    // OK and Cancel at the bottom right.
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(okButton);
+    buttonRow->addWidget(cancelButton);
+
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
+    rows->setSpacing(kDialogMargin);
+    rows->addWidget(operatorGroup);
+    rows->addWidget(polarityGroup);
+    rows->addWidget(graphGroup);
+    rows->addLayout(buttonRow);
+    // The dialog keeps the size its contents need and cannot be resized.
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+    // Placed now, not at the first showing, so the geometry holds from the start.
+    rows->activate();
+    for (QGroupBox* group : {operatorGroup, polarityGroup, graphGroup}) {
+        group->layout()->activate();
+    }
 
     // Focus order: operatorGroup, graphGroup, okButton, cancelButton, polarityGroup.
     setTabOrder(sampleCountEdit, betaEdit);

@@ -145,6 +145,7 @@ void QcWindow::ShowChange(const SessionChange& change) {
         for (QCustomPlot* chart : {qcSpectrumChart, qcResidualChart}) {
             SetGridVisible(chart, session_.Display().grid);
             SetLegendVisible(chart, session_.Display().legend);
+            SetLegendCorner(chart, session_.Display().legendCorner);
         }
         Replot();
         return;

@@ -28,6 +28,8 @@ ReportWindow::ReportWindow(const DesignSession& session, QWidget* parent)
     reportText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab leaves the memo like any other control; the report's own tabs stay.
     reportText->setTabChangesFocus(true);
+    // Enter is the window's: it presses OK and never makes a new line in the memo.
+    reportText->installEventFilter(this);
 
     okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                                QStringLiteral("OK"), this);
@@ -36,6 +38,8 @@ ReportWindow::ReportWindow(const DesignSession& session, QWidget* parent)
 
     copyTextButton = new QPushButton(QStringLiteral("Copy Text"), this);
     copyTextButton->setGeometry(8, 392, 75, 30);
+    // Enter presses OK also while Copy Text has the focus; Space presses Copy Text.
+    copyTextButton->setAutoDefault(false);
 
     setTabOrder(reportText, okButton);
     setTabOrder(okButton, copyTextButton);
@@ -81,6 +85,17 @@ void ReportWindow::showEvent(QShowEvent* event) {
         CentreOnScreen(this);
     }
     QDialog::showEvent(event);
+}
+
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == reportText && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            okButton->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // "Processing Report": the report text in an editable memo, "Copy Text" and
-// OK. Not modal; hidden, never destroyed, when closed.
+// OK. Not modal; hidden, never destroyed, when closed. Enter anywhere in the
+// window presses OK (the memo takes no new lines from it); Esc does nothing.
 
 #include <QDialog>
 
@@ -32,6 +33,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;    // centred on the screen the first time
     void keyPressEvent(QKeyEvent* event) override; // no Cancel button, so Esc does nothing
+    bool eventFilter(QObject* watched, QEvent* event) override; // Enter in the memo: OK
 
 private:
     const DesignSession& session_;

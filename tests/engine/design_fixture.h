@@ -1,6 +1,7 @@
 #pragma once
-// Designs for the design-run tests, built by filling the lists directly the way
-// a completed seismic and well load leaves them.
+// Designs for the engine tests, built by filling the lists directly the way a
+// completed seismic and well load leaves them, and reference computations
+// worked out independently of the engine (direct DFT, I0 from its series).
 
 #include "engine/operator_design.h"
 #include "engine/user_error.h"
@@ -8,11 +9,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace nivra {
+
+// Test names and messages show a mode by its short name.
+inline void PrintTo(DesignMode mode, std::ostream* os) {
+    *os << DesignModeName(mode);
+}
+
+} // namespace nivra
 
 namespace nivra::testing {
 
@@ -23,7 +36,7 @@ struct DesignInput {
     double fitSlope = -0.8;
     nivra::DesignMode mode = nivra::DesignMode::ColourInversion;
     const char* beta = "50";
-    nivra::Polarity polarity = nivra::Polarity::PolarityUSA;
+    nivra::Polarity polarity = nivra::Polarity::USA;
 };
 
 inline OperatorDesign MakeDesign(const DesignInput& in) {
@@ -33,8 +46,8 @@ inline OperatorDesign MakeDesign(const DesignInput& in) {
     const double amin = *lo;
     const double amax = *hi;
     for (std::size_t i = 0; i < in.frequencies.size(); ++i) {
-        d.ListChartSource1.Add(in.frequencies[i], in.amplitudes[i], kRed);
-        d.NormSeisAmpSpectrumSource.Add(in.frequencies[i],
+        d.SeismicSpectrum.Add(in.frequencies[i], in.amplitudes[i], kRed);
+        d.SeismicSpectrumNormalised.Add(in.frequencies[i],
                                         (in.amplitudes[i] - amin) / (amax - amin), kRed);
     }
     d.AmplitudeThreshold = amin + (amax - amin) * in.thresholdFraction;
@@ -45,7 +58,7 @@ inline OperatorDesign MakeDesign(const DesignInput& in) {
     d.FitSlope = in.fitSlope;
     d.FitValid = true;
     d.DesignMode = in.mode;
-    d.BetaText = in.beta;
+    d.RunBetaText = in.beta;
     d.Polarity = in.polarity;
     d.SeismicLoaded = true;
     d.WellLoaded = true;
@@ -61,6 +74,22 @@ inline DesignInput SmallInput(std::size_t n, double step = 10.0) {
         in.amplitudes.push_back(0.1 + std::sin(3.0 * x) * std::exp(-x) + 0.05 * std::cos(7.0 * x));
     }
     return in;
+}
+
+// Every list of the design with its name, in the record's order; const or not
+// as the design is.
+template <typename Design> auto DesignLists(Design& d) {
+    return std::array{std::pair{"SeismicSpectrum", &d.SeismicSpectrum},
+                      std::pair{"WellSpectrumLog10", &d.WellSpectrumLog10},
+                      std::pair{"SeismicSpectrumNormalised", &d.SeismicSpectrumNormalised},
+                      std::pair{"WellTrend", &d.WellTrend},
+                      std::pair{"RawOperatorNormalised", &d.RawOperatorNormalised},
+                      std::pair{"Operator", &d.Operator},
+                      std::pair{"OperatorSpectrum", &d.OperatorSpectrum},
+                      std::pair{"WellFitPointsLog10", &d.WellFitPointsLog10},
+                      std::pair{"KaiserCurve", &d.KaiserCurve},
+                      std::pair{"QcCorrectedSpectrum", &d.QcCorrectedSpectrum},
+                      std::pair{"QcResidual", &d.QcResidual}};
 }
 
 inline std::vector<double> Ys(const PointList& list) {
@@ -111,6 +140,28 @@ inline std::vector<std::complex<double>> DirectDft(const std::vector<std::comple
         out[m] = {static_cast<double>(re), static_cast<double>(im)};
     }
     return out;
+}
+
+// The rounding error allowed for a transform: per unit of the largest output
+// magnitude and per point of length. Prime lengths go through a longer chain
+// than powers of two, and the bound holds for them with margin.
+inline double TransformTolerance(const std::vector<std::complex<double>>& expected) {
+    constexpr double kToleranceScale = 1e-14;
+    double largest = 1.0;
+    for (const std::complex<double>& z : expected) {
+        largest = std::max(largest, std::abs(z));
+    }
+    return kToleranceScale * static_cast<double>(expected.size()) * largest;
+}
+
+// Bin by bin, real and imaginary parts within the tolerance.
+inline void ExpectBinsNear(const std::vector<std::complex<double>>& actual,
+                           const std::vector<std::complex<double>>& expected, double tolerance) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i].real(), expected[i].real(), tolerance) << "bin " << i;
+        EXPECT_NEAR(actual[i].imag(), expected[i].imag(), tolerance) << "bin " << i;
+    }
 }
 
 // I0 from its power series sum ((x/2)^k / k!)^2, independent of the library.

@@ -1,6 +1,7 @@
 // A design run that meets an error stops there: the lists it had refilled keep
-// their new contents, the lists it had emptied but not refilled stay empty, and
-// the QC lists keep the last complete run's spectra.
+// their new contents, the lists it had emptied but not refilled stay empty, the
+// QC lists keep the last complete run's spectra, and the design records that
+// its operator is not designed and why.
 
 #include "engine/design_run.h"
 
@@ -30,12 +31,13 @@ DesignInput ErrorInput() {
     return in;
 }
 
+// Points left in the lists a run refills, in the order it refills them.
 struct ListCounts {
-    std::size_t trend;
+    std::size_t wellTrend;
+    std::size_t rawOperator;
     std::size_t op;
-    std::size_t time;
-    std::size_t taper;
-    std::size_t back;
+    std::size_t kaiserCurve;
+    std::size_t operatorSpectrum;
 };
 
 struct ErrorCase {
@@ -55,24 +57,25 @@ TEST_P(StoppedRun, StopsWithMessageAndLeavesListsAsFarAsItGot) {
     const ErrorCase& c = GetParam();
     OperatorDesign d = MakeDesign(ErrorInput());
     RecomputeDesign(d); // a complete run first, so the QC lists hold something
-    const PointList result = d.ResultSpectrumSource;
-    const PointList residual = d.ResidualSpectrumSource;
+    const PointList corrected = d.QcCorrectedSpectrum;
+    const PointList residual = d.QcResidual;
     const auto qcTop = d.QcRangeTop;
-    ASSERT_EQ(result.Count(), 6u);
+    ASSERT_EQ(corrected.Count(), 6u);
 
     c.spoil(d);
     testing::ExpectUserError([&] { RecomputeDesign(d); }, c.message);
 
-    EXPECT_EQ(d.WellTrendSpectrumSource.Count(), c.counts.trend);
-    EXPECT_EQ(d.OpSource.Count(), c.counts.op);
-    EXPECT_EQ(d.OperatorInTimeSource.Count(), c.counts.time);
-    EXPECT_EQ(d.TaperSource.Count(), c.counts.taper);
-    EXPECT_EQ(d.BackTransformSource.Count(), c.counts.back);
-    EXPECT_EQ(d.ResultSpectrumSource, result);
-    EXPECT_EQ(d.ResidualSpectrumSource, residual);
+    EXPECT_EQ(d.WellTrend.Count(), c.counts.wellTrend);
+    EXPECT_EQ(d.RawOperatorNormalised.Count(), c.counts.rawOperator);
+    EXPECT_EQ(d.Operator.Count(), c.counts.op);
+    EXPECT_EQ(d.KaiserCurve.Count(), c.counts.kaiserCurve);
+    EXPECT_EQ(d.OperatorSpectrum.Count(), c.counts.operatorSpectrum);
+    EXPECT_EQ(d.QcCorrectedSpectrum, corrected);
+    EXPECT_EQ(d.QcResidual, residual);
     EXPECT_EQ(d.QcRangeTop, qcTop);
-    for (const PointList* list :
-         {&d.WellTrendSpectrumSource, &d.OpSource, &d.OperatorInTimeSource}) {
+    EXPECT_FALSE(d.OperatorDesigned);
+    EXPECT_EQ(d.DesignStopReason, c.message);
+    for (const PointList* list : {&d.WellTrend, &d.RawOperatorNormalised, &d.Operator}) {
         for (const ListPoint& p : list->Points()) {
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
         }
@@ -92,11 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Invalid floating point operation", ListCounts{6, 6, 0, 0, 0}},
         ErrorCase{"ThresholdAboveLargest", [](OperatorDesign& d) { d.AmplitudeThreshold = 7.0; },
                   "Invalid floating point operation", ListCounts{6, 6, 0, 0, 0}},
-        ErrorCase{"BetaNotANumber", [](OperatorDesign& d) { d.BetaText = "abc"; },
+        ErrorCase{"BetaNotANumber", [](OperatorDesign& d) { d.RunBetaText = "abc"; },
                   "\"abc\" is an invalid float", ListCounts{6, 6, 12, 0, 0}},
-        ErrorCase{"BetaWithTrailingText", [](OperatorDesign& d) { d.BetaText = "12x"; },
+        ErrorCase{"BetaWithTrailingText", [](OperatorDesign& d) { d.RunBetaText = "12x"; },
                   "\"12x\" is an invalid float", ListCounts{6, 6, 12, 0, 0}},
-        ErrorCase{"BetaTooLarge", [](OperatorDesign& d) { d.BetaText = "800"; },
+        ErrorCase{"BetaTooLarge", [](OperatorDesign& d) { d.RunBetaText = "800"; },
                   "Floating point overflow", ListCounts{6, 6, 12, 0, 0}},
         // 0.01^200 underflows harmlessly to 0, 25^200 is finite, 50^200 is
         // beyond the double range: the two points before it stay.
@@ -104,19 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "Floating point overflow", ListCounts{2, 0, 0, 0, 0}},
         // A negative frequency to a fractional power.
         ErrorCase{"TrendOfNegativeFrequency",
-                  [](OperatorDesign& d) { d.NormSeisAmpSpectrumSource.SetX(3, -75.0); },
+                  [](OperatorDesign& d) { d.SeismicSpectrumNormalised.SetX(3, -75.0); },
                   "Invalid floating point operation", ListCounts{3, 0, 0, 0, 0}},
         ErrorCase{"FlatSeismicSpectrum",
                   [](OperatorDesign& d) {
-                      for (std::size_t i = 0; i < d.ListChartSource1.Count(); ++i) {
-                          d.ListChartSource1.SetY(i, 0.5);
+                      for (std::size_t i = 0; i < d.SeismicSpectrum.Count(); ++i) {
+                          d.SeismicSpectrum.SetY(i, 0.5);
                       }
                   },
                   "Division by zero", ListCounts{0, 0, 0, 0, 0}},
         ErrorCase{"FlatSeismicSpectrumThresholdOnIt",
                   [](OperatorDesign& d) {
-                      for (std::size_t i = 0; i < d.ListChartSource1.Count(); ++i) {
-                          d.ListChartSource1.SetY(i, 0.5);
+                      for (std::size_t i = 0; i < d.SeismicSpectrum.Count(); ++i) {
+                          d.SeismicSpectrum.SetY(i, 0.5);
                       }
                       d.AmplitudeThreshold = 0.5;
                   },
@@ -124,27 +127,31 @@ INSTANTIATE_TEST_SUITE_P(
         // A last frequency of 5e-309 Hz gives dt = 1e308 s: the earliest time,
         // -7 dt, leaves the double range.
         ErrorCase{"TimeAxisOverflows",
-                  [](OperatorDesign& d) { d.NormSeisAmpSpectrumSource.SetX(5, 5e-309); },
+                  [](OperatorDesign& d) { d.SeismicSpectrumNormalised.SetX(5, 5e-309); },
                   "Floating point overflow", ListCounts{6, 6, 0, 0, 0}},
-        // A FrequencyStep of about 4e307 Hz: the final spectrum's highest
+        // A FrequencyStep of about 4e307 Hz: the operator spectrum's highest
         // frequency, 5 steps, leaves the double range.
-        ErrorCase{"FinalSpectrumFrequencyOverflows",
-                  [](OperatorDesign& d) { d.NormSeisAmpSpectrumSource.SetX(2, 4e307); },
+        ErrorCase{"OperatorSpectrumFrequencyOverflows",
+                  [](OperatorDesign& d) { d.SeismicSpectrumNormalised.SetX(2, 4e307); },
                   "Floating point overflow", ListCounts{6, 6, 12, 12, 0}},
         ErrorCase{"OperatorLengthBeyondCount", [](OperatorDesign& d) { d.LengthEnd = 1e300; },
                   "Floating point overflow", ListCounts{6, 6, 12, 0, 0}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
-// Failures found before the derived lists are emptied change nothing at all.
+// Failures found before the derived lists are emptied change no list or value;
+// only the record of the run's outcome changes.
 class RunRefusedUpFront : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(RunRefusedUpFront, DesignIsUntouched) {
+TEST_P(RunRefusedUpFront, LeavesEverythingButTheOutcomeUntouched) {
     OperatorDesign d = MakeDesign(ErrorInput());
     RecomputeDesign(d);
+    ASSERT_TRUE(d.OperatorDesigned);
     GetParam().spoil(d);
-    const OperatorDesign before = d;
+    OperatorDesign expected = d;
+    expected.OperatorDesigned = false;
+    expected.DesignStopReason = GetParam().message;
     testing::ExpectUserError([&] { RecomputeDesign(d); }, GetParam().message);
-    EXPECT_EQ(d, before);
+    EXPECT_EQ(d, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,18 +159,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"TwoPoints",
                   [](OperatorDesign& d) {
-                      d.NormSeisAmpSpectrumSource.Clear();
-                      d.NormSeisAmpSpectrumSource.Add(10.0, 0.0, kRed);
-                      d.NormSeisAmpSpectrumSource.Add(20.0, 1.0, kRed);
+                      d.SeismicSpectrumNormalised.Clear();
+                      d.SeismicSpectrumNormalised.Add(10.0, 0.0, kRed);
+                      d.SeismicSpectrumNormalised.Add(20.0, 1.0, kRed);
                   },
                   "The seismic spectrum needs at least 3 points to design an operator",
                   {}},
         ErrorCase{"NoPoints",
-                  [](OperatorDesign& d) { d.NormSeisAmpSpectrumSource.Clear(); },
+                  [](OperatorDesign& d) { d.SeismicSpectrumNormalised.Clear(); },
                   "The seismic spectrum needs at least 3 points to design an operator",
                   {}},
         ErrorCase{"LastFrequencyZero",
-                  [](OperatorDesign& d) { d.NormSeisAmpSpectrumSource.SetX(5, 0.0); },
+                  [](OperatorDesign& d) { d.SeismicSpectrumNormalised.SetX(5, 0.0); },
                   "Division by zero",
                   {}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
@@ -177,15 +184,15 @@ TEST(StoppedRun, UnwindowedOperatorStaysWhenBetaFails) {
     in.beta = "not a number";
     OperatorDesign failed = MakeDesign(in);
     failed.LengthEnd = 0.1;
-    int hookCalls = 0;
-    DesignRunHooks hooks;
-    hooks.OnOperatorSamples = [&](const OperatorDesign&) { ++hookCalls; };
-    EXPECT_THROW(RecomputeDesign(failed, hooks), UserError);
-    EXPECT_EQ(failed.OperatorInTimeSource, flat.OperatorInTimeSource);
+    DesignRunProgress progress;
+    EXPECT_THROW(RecomputeDesign(failed, &progress), UserError);
+    EXPECT_EQ(failed.Operator, flat.Operator);
     EXPECT_EQ(failed.TimeChartTop, flat.TimeChartTop);
     EXPECT_EQ(failed.TimeChartBottom, flat.TimeChartBottom);
-    // Step 12 ran before the failing step 13.
-    EXPECT_EQ(hookCalls, 1);
+    // The sample count is formed before the Beta text is read.
+    EXPECT_TRUE(progress.started);
+    EXPECT_TRUE(progress.operatorSamplesSet);
+    EXPECT_FALSE(progress.completed);
     EXPECT_EQ(failed.OperatorSamples, 50); // 2 x 0.1 s at 4 ms
 }
 
@@ -193,9 +200,9 @@ TEST(StoppedRun, NextValidRunRepairsEverything) {
     OperatorDesign good = MakeDesign(ErrorInput());
     RecomputeDesign(good);
     OperatorDesign d = MakeDesign(ErrorInput());
-    d.BetaText = "abc";
+    d.RunBetaText = "abc";
     EXPECT_THROW(RecomputeDesign(d), UserError);
-    d.BetaText = good.BetaText;
+    d.RunBetaText = good.RunBetaText;
     RecomputeDesign(d);
     EXPECT_EQ(d, good);
 }

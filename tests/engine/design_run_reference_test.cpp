@@ -26,17 +26,18 @@ using Complex = std::complex<double>;
 
 // Values on the normalised 0..1 scale, through a transform pair.
 constexpr double kScaledTolerance = 1e-12;
-// Values on the raw scales (trend, QC spectra): relative.
+// Values on the raw scales (WellTrend, QC spectra): relative.
 constexpr double kRelativeTolerance = 1e-11;
 
+// The Y values of each list (and the X values of Operator) a run must give.
 struct Expected {
-    std::vector<double> trend;
-    std::vector<double> op;
-    std::vector<double> timeX;
-    std::vector<double> timeY;
-    std::vector<double> taperY;
-    std::vector<double> backY;
-    std::vector<double> result;
+    std::vector<double> wellTrend;
+    std::vector<double> rawOperator;
+    std::vector<double> operatorTimes;
+    std::vector<double> operatorSamples;
+    std::vector<double> kaiserCurve;
+    std::vector<double> operatorSpectrum;
+    std::vector<double> corrected;
     std::vector<double> residual;
     double top = 0.0;
     double bottom = 0.0;
@@ -63,21 +64,21 @@ Expected Reference(const DesignInput& in) {
     for (std::size_t i = 0; i < n; ++i) {
         const double f = in.frequencies[i] == 0.0 && i == 0 ? 0.01 : in.frequencies[i];
         a[i] = (in.amplitudes[i] - amin) / (amax - amin);
-        e.trend.push_back(std::pow(f, exponent));
-        raw[i] = a[i] > ratio ? e.trend[i] / a[i] : 0.0;
+        e.wellTrend.push_back(std::pow(f, exponent));
+        raw[i] = a[i] > ratio ? e.wellTrend[i] / a[i] : 0.0;
     }
     const double rmin = *std::min_element(raw.begin(), raw.end());
     const double rmax = *std::max_element(raw.begin(), raw.end());
     for (double r : raw) {
-        e.op.push_back((r - rmin) / (rmax - rmin));
+        e.rawOperator.push_back((r - rmin) / (rmax - rmin));
     }
 
     // Lower half at phase phi, the mirror one bin below conjugate symmetry.
     const std::size_t L = 2 * n;
     std::vector<Complex> spectrum(L);
     for (std::size_t i = 0; i < n; ++i) {
-        spectrum[i] = std::polar(e.op[i], phi);
-        spectrum[L - 1 - i] = std::polar(e.op[i], -phi);
+        spectrum[i] = std::polar(e.rawOperator[i], phi);
+        spectrum[L - 1 - i] = std::polar(e.rawOperator[i], -phi);
     }
     const std::vector<Complex> x = DirectDft(spectrum, +1);
 
@@ -87,7 +88,7 @@ Expected Reference(const DesignInput& in) {
         const long double q = static_cast<long double>(lag) / static_cast<long double>(n);
         return static_cast<double>(BesselI0Series(beta * std::sqrt(1.0L - q * q)) / i0Beta);
     };
-    const double sign = in.polarity == Polarity::PolarityEurope ? -1.0 : 1.0;
+    const double sign = in.polarity == Polarity::Europe ? -1.0 : 1.0;
     const double dt = 1.0 / (2.0 * in.frequencies.back());
 
     // Time axis from -(N+1) dt; lag j sits in bin j mod 2N.
@@ -95,7 +96,7 @@ Expected Reference(const DesignInput& in) {
     std::vector<double> weights;
     for (long lag = -static_cast<long>(n) - 1; lag <= static_cast<long>(n) - 2; ++lag) {
         const std::size_t bin = static_cast<std::size_t>((lag + static_cast<long>(L)) % L);
-        e.timeX.push_back(static_cast<double>(lag) * dt);
+        e.operatorTimes.push_back(static_cast<double>(lag) * dt);
         unwindowed.push_back(x[bin].real());
         // The point one lag outside the window takes the window's end weight.
         weights.push_back(weightAtLag(std::max(lag, -static_cast<long>(n))));
@@ -104,17 +105,17 @@ Expected Reference(const DesignInput& in) {
     e.bottom = *std::min_element(unwindowed.begin(), unwindowed.end());
     std::vector<Complex> windowed(L);
     for (std::size_t k = 0; k < L; ++k) {
-        e.timeY.push_back(sign * weights[k] * unwindowed[k]);
-        e.taperY.push_back(e.top * weights[k]);
-        windowed[k] = e.timeY[k];
+        e.operatorSamples.push_back(sign * weights[k] * unwindowed[k]);
+        e.kaiserCurve.push_back(e.top * weights[k]);
+        windowed[k] = e.operatorSamples[k];
     }
 
-    const std::vector<Complex> back = DirectDft(windowed, -1);
+    const std::vector<Complex> operatorBins = DirectDft(windowed, -1);
     for (std::size_t i = 0; i < n; ++i) {
-        e.backY.push_back(std::abs(back[i]));
-        const double r = a[i] * ((rmax - rmin) * e.backY[i] + rmin);
-        e.result.push_back(r);
-        e.residual.push_back(r > 0.05 ? e.trend[i] - r : 0.0);
+        e.operatorSpectrum.push_back(std::abs(operatorBins[i]));
+        const double r = a[i] * ((rmax - rmin) * e.operatorSpectrum[i] + rmin);
+        e.corrected.push_back(r);
+        e.residual.push_back(r > 0.05 ? e.wellTrend[i] - r : 0.0);
     }
     return e;
 }
@@ -157,19 +158,22 @@ TEST_P(WholeRunAgainstDirectDft, EveryListMatches) {
     RecomputeDesign(d);
     const Expected e = Reference(in);
 
-    ExpectRelativelyNear(testing::Ys(d.WellTrendSpectrumSource), e.trend, LargestMagnitude(e.trend),
-                         "trend");
-    ExpectNear(testing::Ys(d.OpSource), e.op, kScaledTolerance, "operator");
-    ExpectNear(testing::Xs(d.OperatorInTimeSource), e.timeX, kScaledTolerance, "time axis");
-    ExpectNear(testing::Ys(d.OperatorInTimeSource), e.timeY, kScaledTolerance, "time operator");
-    ExpectNear(testing::Ys(d.TaperSource), e.taperY, kScaledTolerance, "taper");
+    ExpectRelativelyNear(testing::Ys(d.WellTrend), e.wellTrend, LargestMagnitude(e.wellTrend),
+                         "WellTrend");
+    ExpectNear(testing::Ys(d.RawOperatorNormalised), e.rawOperator, kScaledTolerance,
+               "RawOperatorNormalised");
+    ExpectNear(testing::Xs(d.Operator), e.operatorTimes, kScaledTolerance, "Operator times");
+    ExpectNear(testing::Ys(d.Operator), e.operatorSamples, kScaledTolerance, "Operator");
+    ExpectNear(testing::Ys(d.KaiserCurve), e.kaiserCurve, kScaledTolerance, "KaiserCurve");
     EXPECT_NEAR(*d.TimeChartTop, e.top, kScaledTolerance);
     EXPECT_NEAR(*d.TimeChartBottom, e.bottom, kScaledTolerance);
-    ExpectNear(testing::Ys(d.BackTransformSource), e.backY, kScaledTolerance, "final spectrum");
-    const double qcScale = std::max(LargestMagnitude(e.result), LargestMagnitude(e.trend));
-    ExpectRelativelyNear(testing::Ys(d.ResultSpectrumSource), e.result, qcScale, "result");
-    ExpectRelativelyNear(testing::Ys(d.ResidualSpectrumSource), e.residual, qcScale, "residual");
-    EXPECT_NEAR(*d.QcRangeTop, LargestMagnitude(e.result), kRelativeTolerance * qcScale);
+    ExpectNear(testing::Ys(d.OperatorSpectrum), e.operatorSpectrum, kScaledTolerance,
+               "OperatorSpectrum");
+    const double qcScale = std::max(LargestMagnitude(e.corrected), LargestMagnitude(e.wellTrend));
+    ExpectRelativelyNear(testing::Ys(d.QcCorrectedSpectrum), e.corrected, qcScale,
+                         "QcCorrectedSpectrum");
+    ExpectRelativelyNear(testing::Ys(d.QcResidual), e.residual, qcScale, "QcResidual");
+    EXPECT_NEAR(*d.QcRangeTop, LargestMagnitude(e.corrected), kRelativeTolerance * qcScale);
 }
 
 DesignInput Case(std::vector<double> f, std::vector<double> a, double threshold, DesignMode mode,
@@ -194,23 +198,22 @@ INSTANTIATE_TEST_SUITE_P(
     DesignRun, WholeRunAgainstDirectDft,
     ::testing::Values(ReferenceCase{"ColourInversionEleven",
                                     Case(kFrom0, kAmplitudes11, 0.2, DesignMode::ColourInversion,
-                                         "5", Polarity::PolarityUSA)},
+                                         "5", Polarity::USA)},
                       ReferenceCase{"ColourInversionElevenEurope",
                                     Case(kFrom0, kAmplitudes11, 0.1, DesignMode::ColourInversion,
-                                         "50", Polarity::PolarityEurope)},
+                                         "50", Polarity::Europe)},
                       ReferenceCase{"BlueingSevenFromFiveHertz",
                                     Case(kFrom5, kAmplitudes7, 0.15, DesignMode::SpectralBlueing,
-                                         "2.5", Polarity::PolarityUSA, -1.3)},
+                                         "2.5", Polarity::USA, -1.3)},
                       ReferenceCase{"WhiteningSeven",
                                     Case(kFrom5, kAmplitudes7, 0.3, DesignMode::SpectralWhitening,
-                                         "0", Polarity::PolarityEurope)},
+                                         "0", Polarity::Europe)},
                       ReferenceCase{"ColourInversionThree",
                                     Case({0, 50, 100}, {1.0, 3.0, 2.0}, 0.2,
-                                         DesignMode::ColourInversion, "1", Polarity::PolarityUSA)},
+                                         DesignMode::ColourInversion, "1", Polarity::USA)},
                       ReferenceCase{"BlueingFourThresholdAtSmallest",
                                     Case({2, 4, 6, 8}, {3.0, 1.0, 2.0, 4.0}, 0.0,
-                                         DesignMode::SpectralBlueing, "8", Polarity::PolarityUSA,
-                                         -0.4)}),
+                                         DesignMode::SpectralBlueing, "8", Polarity::USA, -0.4)}),
     [](const ::testing::TestParamInfo<ReferenceCase>& info) { return info.param.name; });
 
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 namespace nivra {
@@ -64,6 +66,10 @@ struct TimeLayoutCase {
     int lagInSamples;
 };
 
+void PrintTo(const TimeLayoutCase& c, std::ostream* os) {
+    *os << "point " << c.k;
+}
+
 class TimeLayoutOfThreePoints : public ::testing::TestWithParam<TimeLayoutCase> {};
 
 TEST_P(TimeLayoutOfThreePoints, PointHoldsBinAtLag) {
@@ -97,6 +103,10 @@ struct SampleCountCase {
     double dt;
     std::int64_t expected;
 };
+
+void PrintTo(const SampleCountCase& c, std::ostream* os) {
+    *os << "LengthEnd " << c.lengthEnd << " dt " << c.dt;
+}
 
 class OperatorSampleCountRounding : public ::testing::TestWithParam<SampleCountCase> {};
 
@@ -147,20 +157,37 @@ TEST(RecomputeDesign, OperatorSamplesIgnoresLengthStart) {
     EXPECT_EQ(d.OperatorSamples, 50);
 }
 
-TEST(RecomputeDesign, HookSeesOperatorSamplesOncePerRun) {
+// The progress tells the caller how far a run got; the design itself records
+// whether its operator is designed, or why the last run stopped.
+TEST(RecomputeDesign, ProgressAndOutcomeTellHowFarEachRunGot) {
     OperatorDesign d = MakeDesign(SmallInput(6, 25.0));
     d.LengthEnd = 0.1;
-    std::vector<std::int64_t> seen;
-    DesignRunHooks hooks;
-    hooks.OnOperatorSamples = [&](const OperatorDesign& design) {
-        seen.push_back(design.OperatorSamples);
-        // Step 12 comes before the window: the taper is still empty.
-        EXPECT_EQ(design.TaperSource.Count(), 0u);
-    };
-    RecomputeDesign(d, hooks);
-    d.LengthEnd = 0.2;
-    RecomputeDesign(d, hooks);
-    EXPECT_EQ(seen, (std::vector<std::int64_t>{50, 100}));
+    DesignRunProgress progress;
+    RecomputeDesign(d, &progress);
+    EXPECT_TRUE(progress.started && progress.operatorSamplesSet && progress.completed);
+    EXPECT_EQ(d.OperatorSamples, 50);
+    EXPECT_TRUE(d.OperatorDesigned);
+    EXPECT_EQ(d.DesignStopReason, "");
+
+    // A length whose sample count is not a number stops before the count.
+    d.LengthEnd = std::numeric_limits<double>::infinity();
+    EXPECT_THROW(RecomputeDesign(d, &progress), UserError);
+    EXPECT_TRUE(progress.started);
+    EXPECT_FALSE(progress.operatorSamplesSet);
+    EXPECT_FALSE(progress.completed);
+    EXPECT_FALSE(d.OperatorDesigned);
+    EXPECT_EQ(d.DesignStopReason, "Floating point overflow");
+
+    // The next run that completes designs the operator again.
+    d.LengthEnd = 0.1;
+    RecomputeDesign(d, &progress);
+    EXPECT_TRUE(d.OperatorDesigned);
+    EXPECT_EQ(d.DesignStopReason, "");
+
+    // Without both spectra nothing starts, and the earlier outcome is not kept.
+    d.WellLoaded = false;
+    RecomputeDesign(d, &progress);
+    EXPECT_FALSE(progress.started || progress.operatorSamplesSet || progress.completed);
 }
 
 // --- Entry ------------------------------------------------------------------
@@ -171,7 +198,7 @@ TEST_P(NotBothLoaded, RunChangesNothing) {
     OperatorDesign d = MakeDesign(SmallInput(8));
     d.SeismicLoaded = GetParam().first;
     d.WellLoaded = GetParam().second;
-    d.ResultSpectrumSource.Add(1.0, 2.0, kBlack);
+    d.QcCorrectedSpectrum.Add(1.0, 2.0, kBlack);
     const OperatorDesign before = d;
     RecomputeDesign(d);
     EXPECT_EQ(d, before);
@@ -191,13 +218,13 @@ TEST(RecomputeDesign, SamplingValuesComeFromTheLastAndTheSecondAndThirdFrequenci
     RecomputeDesign(d);
     EXPECT_DOUBLE_EQ(d.SampleInterval, 1.0 / 200.0);
     EXPECT_DOUBLE_EQ(d.FrequencyStep, 4.0);
-    // The final spectrum is drawn from 0 Hz in steps of FrequencyStep.
-    EXPECT_EQ(Xs(d.BackTransformSource), (std::vector<double>{0.0, 4.0, 8.0, 12.0, 16.0}));
-    EXPECT_EQ(Xs(d.ResultSpectrumSource), Xs(d.BackTransformSource));
-    EXPECT_EQ(Xs(d.ResidualSpectrumSource), Xs(d.BackTransformSource));
+    // OperatorSpectrum and the QC spectra run from 0 Hz in steps of FrequencyStep.
+    EXPECT_EQ(Xs(d.OperatorSpectrum), (std::vector<double>{0.0, 4.0, 8.0, 12.0, 16.0}));
+    EXPECT_EQ(Xs(d.QcCorrectedSpectrum), Xs(d.OperatorSpectrum));
+    EXPECT_EQ(Xs(d.QcResidual), Xs(d.OperatorSpectrum));
     // The trend and the raw operator keep the file's frequencies.
-    EXPECT_EQ(Xs(d.WellTrendSpectrumSource), in.frequencies);
-    EXPECT_EQ(Xs(d.OpSource), in.frequencies);
+    EXPECT_EQ(Xs(d.WellTrend), in.frequencies);
+    EXPECT_EQ(Xs(d.RawOperatorNormalised), in.frequencies);
 }
 
 TEST(RecomputeDesign, ZeroFirstFrequencyBecomesOneHundredthOfAHertz) {
@@ -207,16 +234,16 @@ TEST(RecomputeDesign, ZeroFirstFrequencyBecomesOneHundredthOfAHertz) {
     OperatorDesign d = MakeDesign(in);
     RecomputeDesign(d);
     const double exponent = in.fitSlope + 1.0; // slope plus one in blueing
-    EXPECT_EQ(d.NormSeisAmpSpectrumSource.Point(0).x, 0.01);
-    EXPECT_EQ(d.WellTrendSpectrumSource.Point(0).x, 0.01);
-    EXPECT_EQ(d.OpSource.Point(0).x, 0.01);
-    EXPECT_DOUBLE_EQ(d.WellTrendSpectrumSource.Point(0).y, std::pow(0.01, exponent));
-    EXPECT_EQ(d.ListChartSource1.Point(0).x, 0.0);
+    EXPECT_EQ(d.SeismicSpectrumNormalised.Point(0).x, 0.01);
+    EXPECT_EQ(d.WellTrend.Point(0).x, 0.01);
+    EXPECT_EQ(d.RawOperatorNormalised.Point(0).x, 0.01);
+    EXPECT_DOUBLE_EQ(d.WellTrend.Point(0).y, std::pow(0.01, exponent));
+    EXPECT_EQ(d.SeismicSpectrum.Point(0).x, 0.0);
     EXPECT_DOUBLE_EQ(d.FrequencyStep, 10.0);
-    EXPECT_EQ(d.BackTransformSource.Point(0).x, 0.0);
+    EXPECT_EQ(d.OperatorSpectrum.Point(0).x, 0.0);
     // The replacement stays for the next run, which finds nothing to replace.
     RecomputeDesign(d);
-    EXPECT_EQ(d.NormSeisAmpSpectrumSource.Point(0).x, 0.01);
+    EXPECT_EQ(d.SeismicSpectrumNormalised.Point(0).x, 0.01);
 }
 
 TEST(RecomputeDesign, SmallNonZeroFirstFrequencyIsKept) {
@@ -224,8 +251,8 @@ TEST(RecomputeDesign, SmallNonZeroFirstFrequencyIsKept) {
     in.frequencies[0] = 1e-9;
     OperatorDesign d = MakeDesign(in);
     RecomputeDesign(d);
-    EXPECT_EQ(d.NormSeisAmpSpectrumSource.Point(0).x, 1e-9);
-    EXPECT_EQ(d.WellTrendSpectrumSource.Point(0).x, 1e-9);
+    EXPECT_EQ(d.SeismicSpectrumNormalised.Point(0).x, 1e-9);
+    EXPECT_EQ(d.WellTrend.Point(0).x, 1e-9);
 }
 
 // --- Trend and raw operator --------------------------------------------------
@@ -235,6 +262,10 @@ struct ModeCase {
     double exponentOffset; // trend exponent = slope + offset, or 0 when flat
     bool flat;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    PrintTo(c.mode, os);
+}
 
 class TrendByMode : public ::testing::TestWithParam<ModeCase> {};
 
@@ -247,10 +278,9 @@ TEST_P(TrendByMode, TrendIsFrequencyToTheModeExponent) {
     d.FitIntercept = 123.0; // the intercept plays no part
     RecomputeDesign(d);
     const double exponent = GetParam().flat ? 0.0 : in.fitSlope + GetParam().exponentOffset;
-    ASSERT_EQ(d.WellTrendSpectrumSource.Count(), 7u);
+    ASSERT_EQ(d.WellTrend.Count(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
-        EXPECT_DOUBLE_EQ(d.WellTrendSpectrumSource.Point(i).y,
-                         std::pow(in.frequencies[i], exponent));
+        EXPECT_DOUBLE_EQ(d.WellTrend.Point(i).y, std::pow(in.frequencies[i], exponent));
     }
 }
 
@@ -267,12 +297,12 @@ TEST(RecomputeDesign, WhiteningOperatorIsOneOverAmplitudeAboveThreshold) {
     in.mode = DesignMode::SpectralWhitening;
     OperatorDesign d = MakeDesign(in);
     RecomputeDesign(d);
-    EXPECT_EQ(Ys(d.WellTrendSpectrumSource), std::vector<double>(5, 1.0));
-    // Raw values 0, 2, 1, 4, 0: the minimum is 0, so OpSource = raw / 4.
+    EXPECT_EQ(Ys(d.WellTrend), std::vector<double>(5, 1.0));
+    // Raw values 0, 2, 1, 4, 0: the minimum is 0, so RawOperatorNormalised = raw / 4.
     EXPECT_DOUBLE_EQ(d.RawOperatorMax, 4.0);
     EXPECT_EQ(d.RawOperatorMin, 0.0);
-    EXPECT_EQ(Ys(d.OpSource), (std::vector<double>{0.0, 0.5, 0.25, 1.0, 0.0}));
-    EXPECT_DOUBLE_EQ(d.AmpThresholdRatio, 0.2);
+    EXPECT_EQ(Ys(d.RawOperatorNormalised), (std::vector<double>{0.0, 0.5, 0.25, 1.0, 0.0}));
+    EXPECT_DOUBLE_EQ(d.AmplitudeThresholdRatio, 0.2);
 }
 
 TEST(RecomputeDesign, PointExactlyOnTheThresholdGetsZero) {
@@ -283,9 +313,9 @@ TEST(RecomputeDesign, PointExactlyOnTheThresholdGetsZero) {
     in.mode = DesignMode::SpectralWhitening;
     OperatorDesign d = MakeDesign(in);
     RecomputeDesign(d);
-    ASSERT_EQ(d.AmpThresholdRatio, 0.25);
-    EXPECT_EQ(d.OpSource.Point(3).y, 0.0);
-    EXPECT_GT(d.OpSource.Point(4).y, 0.0);
+    ASSERT_EQ(d.AmplitudeThresholdRatio, 0.25);
+    EXPECT_EQ(d.RawOperatorNormalised.Point(3).y, 0.0);
+    EXPECT_GT(d.RawOperatorNormalised.Point(4).y, 0.0);
 }
 
 TEST(RecomputeDesign, NegativeOrAboveOneRatiosAreNotClamped) {
@@ -295,7 +325,7 @@ TEST(RecomputeDesign, NegativeOrAboveOneRatiosAreNotClamped) {
     OperatorDesign d = MakeDesign(in);
     d.AmplitudeThreshold = 5.4; // above the largest amplitude
     EXPECT_THROW(RecomputeDesign(d), UserError);
-    EXPECT_DOUBLE_EQ(d.AmpThresholdRatio, 1.1);
+    EXPECT_DOUBLE_EQ(d.AmplitudeThresholdRatio, 1.1);
 }
 
 TEST(RecomputeDesign, AllPointsAboveThresholdNormaliseBetweenExtremes) {
@@ -305,41 +335,40 @@ TEST(RecomputeDesign, AllPointsAboveThresholdNormaliseBetweenExtremes) {
     in.mode = DesignMode::SpectralWhitening;
     OperatorDesign d = MakeDesign(in);
     d.AmplitudeThreshold = 0.0;                 // ratio -0.25: every point passes
-    d.NormSeisAmpSpectrumSource.SetY(0, 0.125); // so that none divides by 0
+    d.SeismicSpectrumNormalised.SetY(0, 0.125); // so that none divides by 0
     RecomputeDesign(d);
-    EXPECT_DOUBLE_EQ(d.AmpThresholdRatio, -0.25);
+    EXPECT_DOUBLE_EQ(d.AmplitudeThresholdRatio, -0.25);
     // Raw 8, 2, 4, 1.
     EXPECT_DOUBLE_EQ(d.RawOperatorMax, 8.0);
     EXPECT_DOUBLE_EQ(d.RawOperatorMin, 1.0);
     const std::vector<double> expected = {1.0, 1.0 / 7.0, 3.0 / 7.0, 0.0};
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_DOUBLE_EQ(d.OpSource.Point(i).y, expected[i]) << i;
+        EXPECT_DOUBLE_EQ(d.RawOperatorNormalised.Point(i).y, expected[i]) << i;
     }
 }
 
-// --- Window, polarity and the final spectrum -------------------------------
+// --- Window, polarity and the operator spectrum ----------------------------
 
 class FlatWindow : public ::testing::TestWithParam<std::tuple<DesignMode, std::size_t>> {};
 
-// With every weight 1 the final spectrum is the mean of neighbouring raw
+// With every weight 1 the operator spectrum is the mean of neighbouring raw
 // operator values, a consequence of the one-bin-lower mirror.
-TEST_P(FlatWindow, FinalSpectrumIsMeanOfNeighbours) {
+TEST_P(FlatWindow, OperatorSpectrumIsMeanOfNeighbours) {
     DesignInput in = SmallInput(std::get<1>(GetParam()));
     in.mode = std::get<0>(GetParam());
     in.beta = "0";
     OperatorDesign d = MakeDesign(in);
     RecomputeDesign(d);
-    const std::vector<double> y = Ys(d.OpSource);
+    const std::vector<double> y = Ys(d.RawOperatorNormalised);
     const double phi = in.mode == DesignMode::ColourInversion ? -std::numbers::pi / 2.0 : 0.0;
-    ASSERT_EQ(d.BackTransformSource.Count(), y.size());
-    EXPECT_NEAR(d.BackTransformSource.Point(0).y, y[0] * std::abs(std::cos(phi)),
-                kRoundingTolerance);
+    ASSERT_EQ(d.OperatorSpectrum.Count(), y.size());
+    EXPECT_NEAR(d.OperatorSpectrum.Point(0).y, y[0] * std::abs(std::cos(phi)), kRoundingTolerance);
     for (std::size_t i = 1; i < y.size(); ++i) {
-        EXPECT_NEAR(d.BackTransformSource.Point(i).y, (y[i] + y[i - 1]) / 2.0, kRoundingTolerance)
+        EXPECT_NEAR(d.OperatorSpectrum.Point(i).y, (y[i] + y[i - 1]) / 2.0, kRoundingTolerance)
             << "bin " << i;
     }
-    // beta 0: the taper is flat at the chart top, point 0 included.
-    for (const ListPoint& p : d.TaperSource.Points()) {
+    // beta 0: the Kaiser curve is flat at the chart top, point 0 included.
+    for (const ListPoint& p : d.KaiserCurve.Points()) {
         EXPECT_EQ(p.y, *d.TimeChartTop);
     }
 }
@@ -350,32 +379,32 @@ INSTANTIATE_TEST_SUITE_P(DesignRun, FlatWindow,
                                                               DesignMode::SpectralWhitening),
                                             ::testing::Values(3u, 8u, 33u, 100u)));
 
-TEST(RecomputeDesign, ColourInversionFinalSpectrumIsZeroAtZeroHertz) {
+TEST(RecomputeDesign, ColourInversionOperatorSpectrumIsZeroAtZeroHertz) {
     DesignInput in = SmallInput(12);
     in.beta = "0";
     OperatorDesign d = MakeDesign(in);
     RecomputeDesign(d);
-    EXPECT_NEAR(d.BackTransformSource.Point(0).y, 0.0, kRoundingTolerance);
+    EXPECT_NEAR(d.OperatorSpectrum.Point(0).y, 0.0, kRoundingTolerance);
 }
 
 TEST(RecomputeDesign, EuropeanPolarityNegatesSamplesOnly) {
     DesignInput in = SmallInput(16);
     in.beta = "4.5";
     OperatorDesign usa = MakeDesign(in);
-    in.polarity = Polarity::PolarityEurope;
+    in.polarity = Polarity::Europe;
     OperatorDesign europe = MakeDesign(in);
     RecomputeDesign(usa);
     RecomputeDesign(europe);
-    ASSERT_EQ(usa.OperatorInTimeSource.Count(), europe.OperatorInTimeSource.Count());
-    for (std::size_t k = 0; k < usa.OperatorInTimeSource.Count(); ++k) {
-        EXPECT_EQ(europe.OperatorInTimeSource.Point(k).y, -usa.OperatorInTimeSource.Point(k).y);
-        EXPECT_EQ(europe.OperatorInTimeSource.Point(k).x, usa.OperatorInTimeSource.Point(k).x);
+    ASSERT_EQ(usa.Operator.Count(), europe.Operator.Count());
+    for (std::size_t k = 0; k < usa.Operator.Count(); ++k) {
+        EXPECT_EQ(europe.Operator.Point(k).y, -usa.Operator.Point(k).y);
+        EXPECT_EQ(europe.Operator.Point(k).x, usa.Operator.Point(k).x);
     }
     EXPECT_EQ(europe.TimeChartTop, usa.TimeChartTop);
     EXPECT_EQ(europe.TimeChartBottom, usa.TimeChartBottom);
-    EXPECT_EQ(europe.TaperSource, usa.TaperSource);
-    for (std::size_t i = 0; i < usa.BackTransformSource.Count(); ++i) {
-        EXPECT_NEAR(europe.BackTransformSource.Point(i).y, usa.BackTransformSource.Point(i).y,
+    EXPECT_EQ(europe.KaiserCurve, usa.KaiserCurve);
+    for (std::size_t i = 0; i < usa.OperatorSpectrum.Count(); ++i) {
+        EXPECT_NEAR(europe.OperatorSpectrum.Point(i).y, usa.OperatorSpectrum.Point(i).y,
                     kRoundingTolerance);
     }
 }
@@ -390,16 +419,16 @@ TEST(RecomputeDesign, WindowKeepsZeroLagAndScalesEndsByOneOverI0) {
     RecomputeDesign(flat);
     RecomputeDesign(kaiser);
     const double endWeight = 1.0 / static_cast<double>(testing::BesselI0Series(6.0L));
-    const auto& f = flat.OperatorInTimeSource;
-    const auto& k = kaiser.OperatorInTimeSource;
+    const auto& f = flat.Operator;
+    const auto& k = kaiser.Operator;
     // Zero lag (point N + 1) keeps its value exactly.
     EXPECT_EQ(k.Point(n + 1).y, f.Point(n + 1).y);
     // Lag -N (point 1) and the point outside the window (point 0) take the end weight.
     EXPECT_NEAR(k.Point(1).y, f.Point(1).y * endWeight, kRoundingTolerance);
     EXPECT_NEAR(k.Point(0).y, f.Point(0).y * endWeight, kRoundingTolerance);
-    EXPECT_NEAR(kaiser.TaperSource.Point(0).y, *kaiser.TimeChartTop * endWeight,
+    EXPECT_NEAR(kaiser.KaiserCurve.Point(0).y, *kaiser.TimeChartTop * endWeight,
                 kRoundingTolerance);
-    EXPECT_EQ(kaiser.TaperSource.Point(n + 1).y, *kaiser.TimeChartTop);
+    EXPECT_EQ(kaiser.KaiserCurve.Point(n + 1).y, *kaiser.TimeChartTop);
     // The chart range is the unwindowed operator's.
     EXPECT_EQ(kaiser.TimeChartTop, flat.TimeChartTop);
     EXPECT_EQ(kaiser.TimeChartBottom, flat.TimeChartBottom);
@@ -414,7 +443,7 @@ TEST(RecomputeDesign, BetaIsReadWithTheDesignsDecimalSeparator) {
     comma.Numbers = NumberLocale::Comma();
     RecomputeDesign(point);
     RecomputeDesign(comma);
-    EXPECT_EQ(point.OperatorInTimeSource, comma.OperatorInTimeSource);
+    EXPECT_EQ(point.Operator, comma.Operator);
 }
 
 // --- Lists, colours and repeated runs ------------------------------------------
@@ -428,10 +457,10 @@ TEST(RecomputeDesign, ListsHaveTheirSizesAndColours) {
         std::size_t count;
         Colour colour;
     } expected[] = {
-        {&d.WellTrendSpectrumSource, n, kRed},  {&d.OpSource, n, kBlue},
-        {&d.OperatorInTimeSource, 2 * n, kRed}, {&d.TaperSource, 2 * n, kDefaultColour},
-        {&d.BackTransformSource, n, kRed},      {&d.ResultSpectrumSource, n, kBlack},
-        {&d.ResidualSpectrumSource, n, kBlack},
+        {&d.WellTrend, n, kRed},        {&d.RawOperatorNormalised, n, kBlue},
+        {&d.Operator, 2 * n, kRed},     {&d.KaiserCurve, 2 * n, kDefaultColour},
+        {&d.OperatorSpectrum, n, kRed}, {&d.QcCorrectedSpectrum, n, kBlack},
+        {&d.QcResidual, n, kBlack},
     };
     for (const auto& e : expected) {
         ASSERT_EQ(e.list->Count(), e.count);
@@ -439,9 +468,9 @@ TEST(RecomputeDesign, ListsHaveTheirSizesAndColours) {
             EXPECT_EQ(p.colour, e.colour);
         }
     }
-    EXPECT_EQ(Xs(d.TaperSource), Xs(d.OperatorInTimeSource));
-    EXPECT_DOUBLE_EQ(d.OperatorInTimeSource.Point(0).x, -(n + 1.0) * d.SampleInterval);
-    EXPECT_DOUBLE_EQ(d.OperatorInTimeSource.Point(2 * n - 1).x, (n - 2.0) * d.SampleInterval);
+    EXPECT_EQ(Xs(d.KaiserCurve), Xs(d.Operator));
+    EXPECT_DOUBLE_EQ(d.Operator.Point(0).x, -(n + 1.0) * d.SampleInterval);
+    EXPECT_DOUBLE_EQ(d.Operator.Point(2 * n - 1).x, (n - 2.0) * d.SampleInterval);
 }
 
 TEST(RecomputeDesign, RepeatedRunsGiveTheSameDesign) {

@@ -1,11 +1,13 @@
-// The design record: its start values, the modes, ResetDesign and SetOperatorLength.
+// The design record: its start values, the modes, ClearDesignProducts and
+// SetOperatorLength.
 
 #include "engine/operator_design.h"
+
+#include "design_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <ostream>
 
@@ -14,28 +16,12 @@ namespace {
 
 constexpr double kTolerance = 1e-15;
 
-// Every list of the design, the nine of the main window first; const or not
-// as the design is.
-template <typename Design> auto AllLists(Design& d) {
-    return std::array{&d.ListChartSource1,
-                      &d.ListChartSource2,
-                      &d.NormSeisAmpSpectrumSource,
-                      &d.WellTrendSpectrumSource,
-                      &d.OpSource,
-                      &d.OperatorInTimeSource,
-                      &d.BackTransformSource,
-                      &d.FilterWellChartSource,
-                      &d.TaperSource,
-                      &d.ResultSpectrumSource,
-                      &d.ResidualSpectrumSource};
-}
-
 // A design with every list holding points and every value away from its start.
 OperatorDesign BusyDesign() {
     OperatorDesign d;
     d.Numbers = NumberLocale::Point();
     double v = 1.0;
-    for (PointList* list : AllLists(d)) {
+    for (const auto& [name, list] : testing::DesignLists(d)) {
         list->Add(v, -v, kRed);
         list->Add(v + 0.5, v, kBlue);
         v += 1.0;
@@ -43,23 +29,25 @@ OperatorDesign BusyDesign() {
     d.SeismicLoaded = true;
     d.WellLoaded = true;
     d.DesignMode = DesignMode::SpectralWhitening;
-    d.KaiserBeta = 7;
-    d.BetaText = "7.5";
-    d.Polarity = Polarity::PolarityEurope;
+    d.ConfirmedKaiserBeta = 7;
+    d.RunBetaText = "7.5";
+    d.Polarity = Polarity::Europe;
     d.AmplitudeThreshold = 0.28;
-    d.RegressionLow = 1.1;
-    d.RegressionHigh = 2.2;
+    d.RegressionLowLog10 = 1.1;
+    d.RegressionHighLog10 = 2.2;
     d.LengthStart = -0.202;
     d.LengthEnd = 0.2;
     d.SampleInterval = 0.002;
     d.FrequencyStep = 2.5;
-    d.AmpThresholdRatio = 0.2;
+    d.AmplitudeThresholdRatio = 0.2;
     d.RawOperatorMin = 0.1;
     d.RawOperatorMax = 9.0;
     d.OperatorSamples = 200;
     d.FitIntercept = 0.3;
     d.FitSlope = -1.2;
     d.FitValid = true;
+    d.OperatorDesigned = true;
+    d.DesignStopReason = "Division by zero";
     d.TimeChartTop = 1.5;
     d.TimeChartBottom = -0.5;
     d.QcRangeTop = 3.0;
@@ -70,30 +58,32 @@ OperatorDesign BusyDesign() {
 
 TEST(DesignState, StartsEmpty) {
     const OperatorDesign d;
-    for (const PointList* list : AllLists(d)) {
-        EXPECT_EQ(list->Count(), 0u);
+    for (const auto& [name, list] : testing::DesignLists(d)) {
+        EXPECT_EQ(list->Count(), 0u) << name;
     }
     EXPECT_FALSE(d.SeismicLoaded);
     EXPECT_FALSE(d.WellLoaded);
     EXPECT_FALSE(BothSpectraLoaded(d));
     EXPECT_EQ(d.DesignMode, DesignMode::ColourInversion);
-    EXPECT_EQ(d.KaiserBeta, 50);
-    EXPECT_EQ(d.BetaText, "50");
-    EXPECT_EQ(d.Polarity, Polarity::PolarityUSA);
+    EXPECT_EQ(d.ConfirmedKaiserBeta, 50);
+    EXPECT_EQ(d.RunBetaText, "50");
+    EXPECT_EQ(d.Polarity, Polarity::USA);
     EXPECT_EQ(d.AmplitudeThreshold, 0.0);
-    EXPECT_EQ(d.RegressionLow, 0.0);
-    EXPECT_EQ(d.RegressionHigh, 0.0);
+    EXPECT_EQ(d.RegressionLowLog10, 0.0);
+    EXPECT_EQ(d.RegressionHighLog10, 0.0);
     EXPECT_EQ(d.LengthStart, 0.0);
     EXPECT_EQ(d.LengthEnd, 0.0);
     EXPECT_EQ(d.SampleInterval, 0.0);
     EXPECT_EQ(d.FrequencyStep, 0.0);
-    EXPECT_EQ(d.AmpThresholdRatio, 0.0);
+    EXPECT_EQ(d.AmplitudeThresholdRatio, 0.0);
     EXPECT_EQ(d.RawOperatorMin, 0.0);
     EXPECT_EQ(d.RawOperatorMax, 0.0);
     EXPECT_EQ(d.OperatorSamples, 0);
     EXPECT_EQ(d.FitIntercept, 0.0);
     EXPECT_EQ(d.FitSlope, 0.0);
     EXPECT_FALSE(d.FitValid);
+    EXPECT_FALSE(d.OperatorDesigned);
+    EXPECT_TRUE(d.DesignStopReason.empty());
     EXPECT_FALSE(d.TimeChartTop.has_value());
     EXPECT_FALSE(d.TimeChartBottom.has_value());
     EXPECT_FALSE(d.QcRangeTop.has_value());
@@ -102,9 +92,6 @@ TEST(DesignState, StartsEmpty) {
 }
 
 TEST(DesignState, ModesCycleWithTheirNames) {
-    EXPECT_EQ(static_cast<int>(DesignMode::ColourInversion), 0);
-    EXPECT_EQ(static_cast<int>(DesignMode::SpectralBlueing), 1);
-    EXPECT_EQ(static_cast<int>(DesignMode::SpectralWhitening), 2);
     EXPECT_STREQ(DesignModeName(DesignMode::ColourInversion), "CI");
     EXPECT_STREQ(DesignModeName(DesignMode::SpectralBlueing), "SB");
     EXPECT_STREQ(DesignModeName(DesignMode::SpectralWhitening), "SW");
@@ -124,41 +111,34 @@ TEST(DesignState, BothSpectraLoadedNeedsBothFlags) {
     }
 }
 
-TEST(ResetDesign, EmptiesTheNineMainListsAndClearsTheFlagsOnly) {
+// The loaded spectra, the fit points, the fit, the flags and every setting
+// stay; only what a design run produces goes.
+TEST(ClearDesignProducts, EmptiesTheRunsListsAndMarksTheOperatorNotDesigned) {
     OperatorDesign d = BusyDesign();
     OperatorDesign expected = d;
-    expected.ListChartSource1.Clear();
-    expected.ListChartSource2.Clear();
-    expected.NormSeisAmpSpectrumSource.Clear();
-    expected.WellTrendSpectrumSource.Clear();
-    expected.OpSource.Clear();
-    expected.OperatorInTimeSource.Clear();
-    expected.BackTransformSource.Clear();
-    expected.FilterWellChartSource.Clear();
-    expected.TaperSource.Clear();
-    expected.SeismicLoaded = false;
-    expected.WellLoaded = false;
-    // The fit follows its now empty list: no line, intercept and slope kept.
-    expected.FitValid = false;
+    expected.WellTrend.Clear();
+    expected.RawOperatorNormalised.Clear();
+    expected.Operator.Clear();
+    expected.OperatorSpectrum.Clear();
+    expected.KaiserCurve.Clear();
+    expected.QcCorrectedSpectrum.Clear();
+    expected.QcResidual.Clear();
+    expected.OperatorDesigned = false;
+    expected.DesignStopReason.clear();
 
-    ResetDesign(d);
+    ClearDesignProducts(d);
 
     EXPECT_EQ(d, expected);
-    // The QC lists keep the last design's spectra.
-    EXPECT_EQ(d.ResultSpectrumSource.Count(), 2u);
-    EXPECT_EQ(d.ResidualSpectrumSource.Count(), 2u);
-    EXPECT_EQ(d.FitSlope, -1.2);
-    EXPECT_EQ(d.FitIntercept, 0.3);
 }
 
-TEST(ResetDesign, KeepsTheListObjects) {
-    // Charts hold on to the lists: a reset empties them in place.
+TEST(ClearDesignProducts, KeepsTheListObjects) {
+    // Charts hold on to the lists: clearing empties them in place.
     OperatorDesign d = BusyDesign();
-    const PointList* before = &d.ListChartSource1;
-    const auto revision = d.ListChartSource1.Revision();
-    ResetDesign(d);
-    EXPECT_EQ(&d.ListChartSource1, before);
-    EXPECT_GT(d.ListChartSource1.Revision(), revision);
+    const PointList* before = &d.Operator;
+    const auto revision = d.Operator.Revision();
+    ClearDesignProducts(d);
+    EXPECT_EQ(&d.Operator, before);
+    EXPECT_GT(d.Operator.Revision(), revision);
 }
 
 struct LengthCase {

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <thread>
@@ -19,10 +18,6 @@ namespace {
 
 using Complex = std::complex<double>;
 using testing::DirectDft;
-
-// Rounding error per unit of the largest output magnitude and per point of
-// length, as for the transform wrappers.
-constexpr double kToleranceScale = 1e-14;
 // Twiddles are single sines and cosines of pi k / L, an angle that rounds to a
 // few units in the last place of pi.
 constexpr double kTwiddleTolerance = 1e-15;
@@ -52,16 +47,7 @@ std::vector<Complex> RunOn(FftPlan& plan, const std::vector<Complex>& in) {
 
 void ExpectMatchesDft(const std::vector<Complex>& actual, const std::vector<Complex>& in) {
     const std::vector<Complex> expected = DirectDft(in, -1);
-    double largest = 1.0;
-    for (const Complex& z : expected) {
-        largest = std::max(largest, std::abs(z));
-    }
-    const double tolerance = kToleranceScale * static_cast<double>(in.size()) * largest;
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_NEAR(actual[i].real(), expected[i].real(), tolerance) << "bin " << i;
-        EXPECT_NEAR(actual[i].imag(), expected[i].imag(), tolerance) << "bin " << i;
-    }
+    testing::ExpectBinsNear(actual, expected, testing::TransformTolerance(expected));
 }
 
 class CachedPlans : public ::testing::Test {

@@ -29,7 +29,7 @@ TEST_P(FormatGeneralTable, WritesTheExpectedTextUnderBothSeparators) {
     EXPECT_EQ(FormatGeneral(c.value, c.digits, NumberLocale::Comma()), c.comma);
 }
 
-INSTANTIATE_TEST_SUITE_P(DocumentedExamples, FormatGeneralTable,
+INSTANTIATE_TEST_SUITE_P(TypicalValues, FormatGeneralTable,
                          ::testing::Values(FormatCase{0.004, 2, "0.004", "0,004"},
                                            FormatCase{2.56, 2, "2.6", "2,6"},
                                            FormatCase{250.0, 4, "250", "250"},

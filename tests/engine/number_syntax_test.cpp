@@ -95,11 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"1,2,3", std::nullopt}, FloatCase{",", std::nullopt},
                       FloatCase{"1,5e", std::nullopt}, FloatCase{"inf", std::nullopt}));
 
-TEST(NumberLocale, PresetsHaveDistinctSeparators) {
-    EXPECT_EQ(NumberLocale::Point().decimal, '.');
-    EXPECT_EQ(NumberLocale::Point().thousands, ',');
-    EXPECT_EQ(NumberLocale::Comma().decimal, ',');
-    EXPECT_EQ(NumberLocale::Comma().thousands, '.');
+// The presets are shown by the two tables above; the user's settings may name
+// any locale, and the separators read from them never coincide.
+TEST(NumberLocale, UserSettingsGiveDistinctSeparators) {
     const NumberLocale user = NumberLocale::User();
     EXPECT_NE(user.decimal, user.thousands);
 }

@@ -1,15 +1,22 @@
+// The operator export file: its header, the samples of the half-open length
+// interval in list order, the number format and the line ends; when an export
+// is refused; and that ExportOperator writes exactly the built bytes through
+// the atomic writer.
+
 #include "engine/operator_export.h"
 
+#include "design_fixture.h"
 #include "engine/user_error.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,7 +39,7 @@ OperatorDesign DesignWithSamples(int firstLag, const std::vector<double>& sample
     d.Numbers = NumberLocale::Point();
     d.SampleInterval = kDt;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        d.OperatorInTimeSource.Add((firstLag + static_cast<int>(i)) * kDt, samples[i], kRed);
+        d.Operator.Add((firstLag + static_cast<int>(i)) * kDt, samples[i], kRed);
     }
     return d;
 }
@@ -42,9 +49,16 @@ OperatorDesign TenLagDesign() {
     return DesignWithSamples(-5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
 }
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// TenLagDesign as a completed design run leaves it, exporting lags -2..1
+// (samples 4 to 7).
+OperatorDesign ExportableDesign() {
+    OperatorDesign d = TenLagDesign();
+    d.SeismicLoaded = true;
+    d.WellLoaded = true;
+    d.OperatorDesigned = true;
+    d.LengthStart = -2 * kDt;
+    d.LengthEnd = 2 * kDt;
+    return d;
 }
 
 TEST(OperatorFile, HeaderOfAnEmptyDesignReadsZero) {
@@ -72,6 +86,10 @@ struct SelectionCase {
     double end;
     std::string samples; // the expected sample lines, joined
 };
+
+void PrintTo(const SelectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OperatorSelection : public ::testing::TestWithParam<SelectionCase> {};
 
@@ -108,10 +126,10 @@ TEST(OperatorFile, KeepsListOrderWithoutSorting) {
     OperatorDesign d;
     d.Numbers = NumberLocale::Point();
     d.SampleInterval = kDt;
-    d.OperatorInTimeSource.Add(0.004, 1.0);
-    d.OperatorInTimeSource.Add(-0.004, 2.0);
-    d.OperatorInTimeSource.Add(0.0, 3.0);
-    d.OperatorInTimeSource.Add(0.004, 4.0);
+    d.Operator.Add(0.004, 1.0);
+    d.Operator.Add(-0.004, 2.0);
+    d.Operator.Add(0.0, 3.0);
+    d.Operator.Add(0.004, 4.0);
     d.LengthStart = -0.004;
     d.LengthEnd = 0.008;
     EXPECT_EQ(BuildOperatorFile(d), Header("0.004") + "1\r\n2\r\n3\r\n4\r\n");
@@ -172,47 +190,123 @@ TEST(OperatorFile, EveryLineEndsWithCarriageReturnLineFeed) {
     }
 }
 
+// ---- Refusals ---------------------------------------------------------------
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(OperatorDesign&)> spoil;
+    std::optional<std::string> reason; // after "The operator is not designed: "
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExportRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ExportRefusal, GivesItsReasonOrLetsTheExportThrough) {
+    OperatorDesign d = ExportableDesign();
+    GetParam().spoil(d);
+    const std::optional<std::string> refusal = OperatorExportRefusal(d);
+    if (GetParam().reason) {
+        EXPECT_EQ(refusal, "The operator is not designed: " + *GetParam().reason);
+    } else {
+        EXPECT_EQ(refusal, std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OperatorExport, ExportRefusal,
+    ::testing::Values(
+        RefusalCase{"Ready", [](OperatorDesign&) {}, std::nullopt},
+        RefusalCase{"SeismicMissing", [](OperatorDesign& d) { d.SeismicLoaded = false; },
+                    "load both spectra first"},
+        RefusalCase{"WellMissing", [](OperatorDesign& d) { d.WellLoaded = false; },
+                    "load both spectra first"},
+        // A missing spectrum is named before the state of the design run.
+        RefusalCase{"WellMissingAndRunStopped",
+                    [](OperatorDesign& d) {
+                        d.WellLoaded = false;
+                        d.OperatorDesigned = false;
+                        d.DesignStopReason = "Division by zero";
+                    },
+                    "load both spectra first"},
+        RefusalCase{"NotRunOnTheseInputs", [](OperatorDesign& d) { d.OperatorDesigned = false; },
+                    "the design has not run on the inputs as they stand"},
+        RefusalCase{"LastRunStopped",
+                    [](OperatorDesign& d) {
+                        d.OperatorDesigned = false;
+                        d.DesignStopReason = "Division by zero";
+                    },
+                    "the last design run stopped: Division by zero"},
+        RefusalCase{"StartOnTheEnd", [](OperatorDesign& d) { d.LengthStart = d.LengthEnd; },
+                    "the length lines hold no sample (the start line is at or after the end "
+                    "line)"},
+        RefusalCase{"StartAfterTheEnd",
+                    [](OperatorDesign& d) {
+                        d.LengthStart = 2 * kDt;
+                        d.LengthEnd = -2 * kDt;
+                    },
+                    "the length lines hold no sample (the start line is at or after the end "
+                    "line)"},
+        // In order, but between two neighbouring samples.
+        RefusalCase{"NoSampleBetweenTheLines",
+                    [](OperatorDesign& d) {
+                        d.LengthStart = 0.25 * kDt;
+                        d.LengthEnd = 0.75 * kDt;
+                    },
+                    "the length lines hold no sample"},
+        // One sample is enough.
+        RefusalCase{"OneSampleBetweenTheLines",
+                    [](OperatorDesign& d) {
+                        d.LengthStart = 0.0;
+                        d.LengthEnd = 0.5 * kDt;
+                    },
+                    std::nullopt}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// ---- Writing the file ----------------------------------------------------------
+
+// The writer's own cases (failures, modes, links) are in atomic_file_test.cpp;
+// these show only that the export hands it the built bytes and the path.
 class OperatorExportFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "operator-export-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    testing::TempFolder folder_;
+    const fs::path dir_ = folder_.Path();
 };
 
 TEST_F(OperatorExportFile, WritesTheBuiltBytesAndReplacesAnExistingFile) {
-    OperatorDesign d = TenLagDesign();
-    d.LengthStart = -2 * kDt;
-    d.LengthEnd = 2 * kDt;
+    const OperatorDesign d = ExportableDesign();
     const fs::path target = dir_ / "ci_operator";
-    {
-        std::ofstream old(target, std::ios::binary);
-        old << std::string(10000, '9');
-    }
-    const OperatorDesign before = d;
-    ExportOperator(d, target.string());
-    EXPECT_EQ(ReadBytes(target), Header("0.004") + "4\r\n5\r\n6\r\n7\r\n");
-    EXPECT_EQ(d, before);
+    testing::WriteBytes(target, std::string(10000, '9'));
+    EXPECT_EQ(ExportOperator(d, target.string()), 4u);
+    EXPECT_EQ(testing::ReadBytes(target), Header("0.004") + "4\r\n5\r\n6\r\n7\r\n");
 
     // A second export of the same design gives the same bytes.
-    const std::string first = ReadBytes(target);
+    const std::string first = testing::ReadBytes(target);
     ExportOperator(d, target.string());
-    EXPECT_EQ(ReadBytes(target), first);
+    EXPECT_EQ(testing::ReadBytes(target), first);
+    EXPECT_EQ(testing::Entries(dir_), std::vector<std::string>{"ci_operator"});
 }
 
-TEST_F(OperatorExportFile, FailureNamesThePathAndCreatesNothing) {
+TEST_F(OperatorExportFile, RefusalThrowsItAndWritesNothing) {
+    OperatorDesign d = ExportableDesign();
+    d.OperatorDesigned = false;
+    d.DesignStopReason = "Division by zero";
+    const fs::path target = dir_ / "ci_operator";
+    testing::WriteBytes(target, "an operator written earlier\r\n");
+    testing::ExpectUserError([&] { ExportOperator(d, target.string()); },
+                             *OperatorExportRefusal(d));
+    EXPECT_EQ(testing::ReadBytes(target), "an operator written earlier\r\n");
+    EXPECT_EQ(testing::Entries(dir_), std::vector<std::string>{"ci_operator"});
+}
+
+TEST_F(OperatorExportFile, FailureGivesTheWritersMessageNamingThePath) {
     const fs::path target = dir_ / "missing" / "op.txt";
-    try {
-        ExportOperator(TenLagDesign(), target.string());
-        FAIL() << "no error";
-    } catch (const UserError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Unable to write file \"" + target.string() + "\": No such file or directory");
-    }
-    EXPECT_FALSE(fs::exists(target));
+    testing::ExpectUserError([&] { ExportOperator(ExportableDesign(), target.string()); },
+                             "Unable to write file \"" + target.string() +
+                                 "\": No such file or directory");
+    EXPECT_TRUE(testing::Entries(dir_).empty());
 }
 
 } // namespace

@@ -20,17 +20,17 @@ OperatorDesign ReadyDesign() {
     d.WellFileName = "/data/wells/W-1_ai_spectrum.txt";
     d.SampleInterval = 0.004;
     d.AmplitudeThreshold = 0.28;
-    d.AmpThresholdRatio = 0.2;
+    d.AmplitudeThresholdRatio = 0.2;
     // Unsorted on purpose: the extremes are taken over every point.
-    d.ListChartSource2.Add(1.0, -1.0, kSkyBlue);
-    d.ListChartSource2.Add(0.5, -0.5, kSkyBlue);
-    d.ListChartSource2.Add(2.0, -2.0, kSkyBlue);
-    d.ListChartSource2.Add(1.5, -1.5, kSkyBlue);
-    d.RegressionLow = 1.0;
-    d.RegressionHigh = 2.0;
+    d.WellSpectrumLog10.Add(1.0, -1.0, kSkyBlue);
+    d.WellSpectrumLog10.Add(0.5, -0.5, kSkyBlue);
+    d.WellSpectrumLog10.Add(2.0, -2.0, kSkyBlue);
+    d.WellSpectrumLog10.Add(1.5, -1.5, kSkyBlue);
+    d.RegressionLowLog10 = 1.0;
+    d.RegressionHighLog10 = 2.0;
     d.FitSlope = -0.5;
     d.FitIntercept = 1.23456;
-    d.KaiserBeta = 50;
+    d.ConfirmedKaiserBeta = 50;
     return d;
 }
 
@@ -108,7 +108,7 @@ TEST(ProcessingReport, PrintsTextAndSettingsUnchanged) {
     OperatorDesign d = ReadyDesign();
     d.SeismicFileName = "/home/jörg/Übersicht spectrum.txt";
     d.WellFileName = "C:\\wells\\Bohrung Ä.txt";
-    d.KaiserBeta = -7;
+    d.ConfirmedKaiserBeta = -7;
     const auto report = BuildProcessingReport(d, "abc");
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ((*report)[2], "\t/home/jörg/Übersicht spectrum.txt");
@@ -119,11 +119,11 @@ TEST(ProcessingReport, PrintsTextAndSettingsUnchanged) {
 
 TEST(ProcessingReport, PrintsOutOfRangeValuesAsTheyAre) {
     OperatorDesign d = ReadyDesign();
-    d.AmpThresholdRatio = -0.123456;
-    d.RegressionLow = 2.5;
-    d.RegressionHigh = -1.0;
+    d.AmplitudeThresholdRatio = -0.123456;
+    d.RegressionLowLog10 = 2.5;
+    d.RegressionHighLog10 = -1.0;
     d.AmplitudeThreshold = 12346.0;
-    d.KaiserBeta = 2147483647;
+    d.ConfirmedKaiserBeta = 2147483647;
     const auto report = BuildProcessingReport(d, "");
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ((*report)[5], "\tAmp. Treshold: \t1.235E4");

@@ -1,5 +1,6 @@
-// The QC spectra: the seismic spectrum times the final operator on the raw
-// scale, and the residual against the trend above a small floor.
+// The QC spectra: the normalised seismic spectrum times the operator spectrum
+// mapped back onto the raw operator's scale, and the residual against the well
+// trend above a small floor.
 
 #include "engine/qc_spectra.h"
 
@@ -7,21 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace nivra {
 namespace {
 
-// Fills the three input lists with paired points; the raw operator range is
-// 0..1 unless a test changes it, so v = back.
-OperatorDesign QcDesign(const std::vector<double>& back, const std::vector<double>& seismic,
-                        const std::vector<double>& trend, double step = 2.5) {
+// Fills the three input lists with paired points. The raw operator range is
+// 0..1 unless a test changes it, so the operator's value v on the raw scale
+// equals its OperatorSpectrum value.
+OperatorDesign QcDesign(const std::vector<double>& operatorSpectrum,
+                        const std::vector<double>& seismic, const std::vector<double>& trend,
+                        double step = 2.5) {
     OperatorDesign d;
-    for (std::size_t i = 0; i < back.size(); ++i) {
+    for (std::size_t i = 0; i < operatorSpectrum.size(); ++i) {
         const double f = 3.0 + 7.0 * static_cast<double>(i); // not a multiple of step
-        d.BackTransformSource.Add(static_cast<double>(i) * step, back[i], kRed);
-        d.NormSeisAmpSpectrumSource.Add(f, seismic[i], kRed);
-        d.WellTrendSpectrumSource.Add(f, trend[i], kRed);
+        d.OperatorSpectrum.Add(static_cast<double>(i) * step, operatorSpectrum[i], kRed);
+        d.SeismicSpectrumNormalised.Add(f, seismic[i], kRed);
+        d.WellTrend.Add(f, trend[i], kRed);
     }
     d.RawOperatorMin = 0.0;
     d.RawOperatorMax = 1.0;
@@ -30,19 +34,23 @@ OperatorDesign QcDesign(const std::vector<double>& back, const std::vector<doubl
 }
 
 struct FloorCase {
-    double result;
+    double corrected; // the QcCorrectedSpectrum value
     bool showsResidual;
 };
 
+void PrintTo(const FloorCase& c, std::ostream* os) {
+    *os << "corrected " << c.corrected;
+}
+
 class ResidualFloor : public ::testing::TestWithParam<FloorCase> {};
 
-TEST_P(ResidualFloor, ResultsAtOrBelowTheFloorShowNoResidual) {
-    const double r = GetParam().result;
+TEST_P(ResidualFloor, CorrectedValuesAtOrBelowTheFloorShowNoResidual) {
+    const double r = GetParam().corrected;
     OperatorDesign d = QcDesign({r}, {1.0}, {0.8});
     ComputeQcSpectra(d);
-    ASSERT_EQ(d.ResultSpectrumSource.Count(), 1u);
-    EXPECT_EQ(d.ResultSpectrumSource.Point(0).y, r);
-    EXPECT_EQ(d.ResidualSpectrumSource.Point(0).y, GetParam().showsResidual ? 0.8 - r : 0.0);
+    ASSERT_EQ(d.QcCorrectedSpectrum.Count(), 1u);
+    EXPECT_EQ(d.QcCorrectedSpectrum.Point(0).y, r);
+    EXPECT_EQ(d.QcResidual.Point(0).y, GetParam().showsResidual ? 0.8 - r : 0.0);
 }
 
 // The double nearest 0.05 lies just above the exact 0.05 and counts as above.
@@ -56,10 +64,10 @@ TEST(QcSpectra, OperatorIsMappedBackOntoTheRawScale) {
     d.RawOperatorMin = 2.0;
     d.RawOperatorMax = 6.0;
     ComputeQcSpectra(d);
-    // v = 4 * back + 2: 2, 4, 6; result = seismic * v: 1, 1, 6.
-    EXPECT_EQ(testing::Ys(d.ResultSpectrumSource), (std::vector<double>{1.0, 1.0, 6.0}));
+    // v = 4 * OperatorSpectrum + 2: 2, 4, 6; corrected = seismic * v: 1, 1, 6.
+    EXPECT_EQ(testing::Ys(d.QcCorrectedSpectrum), (std::vector<double>{1.0, 1.0, 6.0}));
     // Positive where the trend is larger, negative where smaller.
-    EXPECT_EQ(testing::Ys(d.ResidualSpectrumSource), (std::vector<double>{9.0, 0.0, -4.0}));
+    EXPECT_EQ(testing::Ys(d.QcResidual), (std::vector<double>{9.0, 0.0, -4.0}));
     EXPECT_EQ(d.QcRangeTop, 6.0);
 }
 
@@ -68,27 +76,27 @@ TEST(QcSpectra, XIsBinTimesFrequencyStepWithBlackPoints) {
         QcDesign({0.1, 0.2, 0.3, 0.4}, {1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}, 1.5);
     ComputeQcSpectra(d);
     const std::vector<double> x = {0.0, 1.5, 3.0, 4.5};
-    EXPECT_EQ(testing::Xs(d.ResultSpectrumSource), x);
-    EXPECT_EQ(testing::Xs(d.ResidualSpectrumSource), x);
-    for (const PointList* list : {&d.ResultSpectrumSource, &d.ResidualSpectrumSource}) {
+    EXPECT_EQ(testing::Xs(d.QcCorrectedSpectrum), x);
+    EXPECT_EQ(testing::Xs(d.QcResidual), x);
+    for (const PointList* list : {&d.QcCorrectedSpectrum, &d.QcResidual}) {
         for (const ListPoint& p : list->Points()) {
             EXPECT_EQ(p.colour, kBlack);
         }
     }
 }
 
-TEST(QcSpectra, ZeroSeismicAmplitudeGivesZeroResultAndResidual) {
+TEST(QcSpectra, ZeroSeismicAmplitudeGivesZeroCorrectedValueAndResidual) {
     OperatorDesign d = QcDesign({0.7, 0.7}, {0.0, 1.0}, {5.0, 5.0});
     ComputeQcSpectra(d);
-    EXPECT_EQ(d.ResultSpectrumSource.Point(0).y, 0.0);
-    EXPECT_EQ(d.ResidualSpectrumSource.Point(0).y, 0.0);
-    EXPECT_DOUBLE_EQ(d.ResidualSpectrumSource.Point(1).y, 4.3);
+    EXPECT_EQ(d.QcCorrectedSpectrum.Point(0).y, 0.0);
+    EXPECT_EQ(d.QcResidual.Point(0).y, 0.0);
+    EXPECT_DOUBLE_EQ(d.QcResidual.Point(1).y, 4.3);
 }
 
 TEST(QcSpectra, AllZeroOperatorGivesZeroResidualsAndZeroTop) {
     OperatorDesign d = QcDesign({0.0, 0.0, 0.0}, {0.3, 0.6, 0.9}, {1.0, 2.0, 3.0});
     ComputeQcSpectra(d);
-    EXPECT_EQ(testing::Ys(d.ResidualSpectrumSource), std::vector<double>(3, 0.0));
+    EXPECT_EQ(testing::Ys(d.QcResidual), std::vector<double>(3, 0.0));
     EXPECT_EQ(d.QcRangeTop, 0.0);
 }
 
@@ -96,21 +104,21 @@ TEST(QcSpectra, EachRunReplacesThePreviousContent) {
     OperatorDesign d = QcDesign({0.5, 0.5}, {1.0, 1.0}, {1.0, 1.0});
     ComputeQcSpectra(d);
     ComputeQcSpectra(d);
-    EXPECT_EQ(d.ResultSpectrumSource.Count(), 2u);
-    EXPECT_EQ(d.ResidualSpectrumSource.Count(), 2u);
+    EXPECT_EQ(d.QcCorrectedSpectrum.Count(), 2u);
+    EXPECT_EQ(d.QcResidual.Count(), 2u);
 }
 
 TEST(QcSpectra, UnpairedListsAreRefusedAndTheOldSpectraKept) {
     OperatorDesign d = QcDesign({0.5, 0.5}, {1.0, 1.0}, {1.0, 1.0});
     ComputeQcSpectra(d);
     const OperatorDesign before = d;
-    d.BackTransformSource.Add(5.0, 0.5, kRed);
+    d.OperatorSpectrum.Add(5.0, 0.5, kRed);
     EXPECT_THROW(ComputeQcSpectra(d), UserError);
-    EXPECT_EQ(d.ResultSpectrumSource, before.ResultSpectrumSource);
-    EXPECT_EQ(d.ResidualSpectrumSource, before.ResidualSpectrumSource);
+    EXPECT_EQ(d.QcCorrectedSpectrum, before.QcCorrectedSpectrum);
+    EXPECT_EQ(d.QcResidual, before.QcResidual);
 }
 
-TEST(QcSpectra, ResultBeyondTheDoubleRangeOverflows) {
+TEST(QcSpectra, CorrectedValueBeyondTheDoubleRangeOverflows) {
     OperatorDesign d = QcDesign({1.0}, {1.0}, {1.0});
     d.RawOperatorMin = -1e308;
     d.RawOperatorMax = 1e308;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -17,11 +18,11 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using Points = std::vector<std::pair<double, double>>;
 
-OperatorDesign DesignWithFilterPoints(const Points& points) {
+OperatorDesign DesignWithFitPoints(const Points& points) {
     OperatorDesign design;
     design.Numbers = NumberLocale::Point();
     for (const auto& [x, y] : points) {
-        design.FilterWellChartSource.Add(x, y, kSkyBlue);
+        design.WellFitPointsLog10.Add(x, y, kSkyBlue);
     }
     return design;
 }
@@ -30,13 +31,13 @@ OperatorDesign DesignWithWellPoints(const Points& points) {
     OperatorDesign design;
     design.Numbers = NumberLocale::Point();
     for (const auto& [x, y] : points) {
-        design.ListChartSource2.Add(x, y, kSkyBlue);
+        design.WellSpectrumLog10.Add(x, y, kSkyBlue);
     }
     return design;
 }
 
 TEST(FitWellTrend, InverseFrequencyGivesSlopeMinusOne) {
-    OperatorDesign design = DesignWithFilterPoints({{1.0, -1.0}, {1.5, -1.5}, {2.0, -2.0}});
+    OperatorDesign design = DesignWithFitPoints({{1.0, -1.0}, {1.5, -1.5}, {2.0, -2.0}});
     FitWellTrend(design);
     EXPECT_TRUE(design.FitValid);
     EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
@@ -46,8 +47,7 @@ TEST(FitWellTrend, InverseFrequencyGivesSlopeMinusOne) {
 TEST(FitWellTrend, ScatteredPointsGiveTheLeastSquaresLine) {
     // Worked by hand: mean X 1.5, mean Y 2.75, Sxy 5.5, Sxx 5 -> slope 1.1,
     // intercept 2.75 - 1.1 * 1.5 = 1.1.
-    OperatorDesign design =
-        DesignWithFilterPoints({{0.0, 1.0}, {1.0, 3.0}, {2.0, 2.0}, {3.0, 5.0}});
+    OperatorDesign design = DesignWithFitPoints({{0.0, 1.0}, {1.0, 3.0}, {2.0, 2.0}, {3.0, 5.0}});
     FitWellTrend(design);
     EXPECT_TRUE(design.FitValid);
     EXPECT_NEAR(design.FitSlope, 1.1, kTolerance);
@@ -55,8 +55,7 @@ TEST(FitWellTrend, ScatteredPointsGiveTheLeastSquaresLine) {
 }
 
 TEST(FitWellTrend, OrderOfPointsDoesNotMatter) {
-    OperatorDesign design =
-        DesignWithFilterPoints({{3.0, 5.0}, {0.0, 1.0}, {2.0, 2.0}, {1.0, 3.0}});
+    OperatorDesign design = DesignWithFitPoints({{3.0, 5.0}, {0.0, 1.0}, {2.0, 2.0}, {1.0, 3.0}});
     FitWellTrend(design);
     EXPECT_NEAR(design.FitSlope, 1.1, kTolerance);
     EXPECT_NEAR(design.FitIntercept, 1.1, kTolerance);
@@ -69,7 +68,7 @@ TEST(FitWellTrend, LogFrequenciesFarFromZeroKeepTheirSlope) {
         const double x = 4.0 + 1e-4 * i;
         points.emplace_back(x, 7.0 - 2.5 * x);
     }
-    OperatorDesign design = DesignWithFilterPoints(points);
+    OperatorDesign design = DesignWithFitPoints(points);
     FitWellTrend(design);
     EXPECT_TRUE(design.FitValid);
     EXPECT_NEAR(design.FitSlope, -2.5, 1e-8);
@@ -81,11 +80,15 @@ struct NoFitCase {
     Points points;
 };
 
+void PrintTo(const NoFitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NoFit : public ::testing::TestWithParam<NoFitCase> {};
 
 // Without a line the previous intercept and slope stay in force.
 TEST_P(NoFit, KeepsThePreviousLine) {
-    OperatorDesign design = DesignWithFilterPoints(GetParam().points);
+    OperatorDesign design = DesignWithFitPoints(GetParam().points);
     design.FitValid = true;
     design.FitSlope = -0.7;
     design.FitIntercept = 0.3;
@@ -108,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FitWellTrend, PointsWithNaNAreLeftOut) {
     OperatorDesign design =
-        DesignWithFilterPoints({{1.0, -1.0}, {kNaN, 5.0}, {1.5, -1.5}, {3.0, kNaN}, {2.0, -2.0}});
+        DesignWithFitPoints({{1.0, -1.0}, {kNaN, 5.0}, {1.5, -1.5}, {3.0, kNaN}, {2.0, -2.0}});
     FitWellTrend(design);
     EXPECT_TRUE(design.FitValid);
     EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
@@ -118,12 +121,12 @@ TEST(FitWellTrend, PointsWithNaNAreLeftOut) {
 TEST(SelectRegressionPoints, TakesOnlyPointsStrictlyBetweenTheLimits) {
     OperatorDesign design =
         DesignWithWellPoints({{1.0, -1.0}, {1.25, -1.25}, {1.5, -1.5}, {1.75, -1.75}, {2.0, -2.0}});
-    design.RegressionLow = 1.0;
-    design.RegressionHigh = 1.75;
+    design.RegressionLowLog10 = 1.0;
+    design.RegressionHighLog10 = 1.75;
     SelectRegressionPoints(design);
-    ASSERT_EQ(design.FilterWellChartSource.Count(), 2u);
-    EXPECT_EQ(design.FilterWellChartSource.Point(0), (ListPoint{1.25, -1.25, kDefaultColour}));
-    EXPECT_EQ(design.FilterWellChartSource.Point(1), (ListPoint{1.5, -1.5, kDefaultColour}));
+    ASSERT_EQ(design.WellFitPointsLog10.Count(), 2u);
+    EXPECT_EQ(design.WellFitPointsLog10.Point(0), (ListPoint{1.25, -1.25, kDefaultColour}));
+    EXPECT_EQ(design.WellFitPointsLog10.Point(1), (ListPoint{1.5, -1.5, kDefaultColour}));
     // The fit follows the new selection at once.
     EXPECT_TRUE(design.FitValid);
     EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
@@ -131,15 +134,15 @@ TEST(SelectRegressionPoints, TakesOnlyPointsStrictlyBetweenTheLimits) {
 
 TEST(SelectRegressionPoints, KeepsFileOrderAndReplacesTheOldSelection) {
     OperatorDesign design = DesignWithWellPoints({{2.0, 0.0}, {1.2, 1.0}, {1.6, 2.0}, {0.5, 3.0}});
-    design.FilterWellChartSource.Add(9.0, 9.0, kSkyBlue);
-    design.RegressionLow = 1.0;
-    design.RegressionHigh = 3.0;
+    design.WellFitPointsLog10.Add(9.0, 9.0, kSkyBlue);
+    design.RegressionLowLog10 = 1.0;
+    design.RegressionHighLog10 = 3.0;
     SelectRegressionPoints(design);
-    ASSERT_EQ(design.FilterWellChartSource.Count(), 3u);
-    EXPECT_EQ(design.FilterWellChartSource.Point(0).x, 2.0);
-    EXPECT_EQ(design.FilterWellChartSource.Point(1).x, 1.2);
-    EXPECT_EQ(design.FilterWellChartSource.Point(2).x, 1.6);
-    EXPECT_EQ(design.ListChartSource2.Count(), 4u);
+    ASSERT_EQ(design.WellFitPointsLog10.Count(), 3u);
+    EXPECT_EQ(design.WellFitPointsLog10.Point(0).x, 2.0);
+    EXPECT_EQ(design.WellFitPointsLog10.Point(1).x, 1.2);
+    EXPECT_EQ(design.WellFitPointsLog10.Point(2).x, 1.6);
+    EXPECT_EQ(design.WellSpectrumLog10.Count(), 4u);
 }
 
 TEST(SelectRegressionPoints, MovingTheUpperLimitDropsTheLowestPointAtItsStart) {
@@ -147,12 +150,12 @@ TEST(SelectRegressionPoints, MovingTheUpperLimitDropsTheLowestPointAtItsStart) {
     // selection leaves out the point lying exactly on the lower limit.
     OperatorDesign design =
         DesignWithWellPoints({{1.0, -0.5}, {1.25, -1.25}, {1.5, -1.5}, {1.75, -1.75}, {2.0, -2.0}});
-    design.RegressionLow = 1.0;
-    design.RegressionHigh = 1.8;
+    design.RegressionLowLog10 = 1.0;
+    design.RegressionHighLog10 = 1.8;
     SelectRegressionPoints(design);
-    ASSERT_EQ(design.FilterWellChartSource.Count(), 3u);
-    EXPECT_EQ(design.FilterWellChartSource.Point(0).x, 1.25);
-    EXPECT_EQ(design.FilterWellChartSource.Point(2).x, 1.75);
+    ASSERT_EQ(design.WellFitPointsLog10.Count(), 3u);
+    EXPECT_EQ(design.WellFitPointsLog10.Point(0).x, 1.25);
+    EXPECT_EQ(design.WellFitPointsLog10.Point(2).x, 1.75);
     EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
     EXPECT_NEAR(design.FitIntercept, 0.0, kTolerance);
 }
@@ -162,10 +165,10 @@ TEST(SelectRegressionPoints, ReversedLimitsSelectNothingAndKeepTheSlope) {
     design.FitSlope = -1.3;
     design.FitIntercept = 0.2;
     design.FitValid = true;
-    design.RegressionLow = 1.9;
-    design.RegressionHigh = 1.1;
+    design.RegressionLowLog10 = 1.9;
+    design.RegressionHighLog10 = 1.1;
     SelectRegressionPoints(design);
-    EXPECT_EQ(design.FilterWellChartSource.Count(), 0u);
+    EXPECT_EQ(design.WellFitPointsLog10.Count(), 0u);
     EXPECT_FALSE(design.FitValid);
     EXPECT_EQ(design.FitSlope, -1.3);
     EXPECT_EQ(design.FitIntercept, 0.2);
@@ -174,17 +177,17 @@ TEST(SelectRegressionPoints, ReversedLimitsSelectNothingAndKeepTheSlope) {
 TEST(SelectRegressionPoints, LimitsAroundOnePointGiveNoFit) {
     OperatorDesign design = DesignWithWellPoints({{1.0, -1.0}, {1.5, -1.5}, {2.0, -2.0}});
     design.FitValid = true;
-    design.RegressionLow = 1.25;
-    design.RegressionHigh = 1.75;
+    design.RegressionLowLog10 = 1.25;
+    design.RegressionHighLog10 = 1.75;
     SelectRegressionPoints(design);
-    ASSERT_EQ(design.FilterWellChartSource.Count(), 1u);
+    ASSERT_EQ(design.WellFitPointsLog10.Count(), 1u);
     EXPECT_FALSE(design.FitValid);
 }
 
 TEST(SelectRegressionPoints, RunsWithNothingLoaded) {
     OperatorDesign design;
     SelectRegressionPoints(design);
-    EXPECT_EQ(design.FilterWellChartSource.Count(), 0u);
+    EXPECT_EQ(design.WellFitPointsLog10.Count(), 0u);
     EXPECT_FALSE(design.FitValid);
     EXPECT_FALSE(design.SeismicLoaded);
     EXPECT_FALSE(design.WellLoaded);

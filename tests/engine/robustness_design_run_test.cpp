@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -51,17 +52,8 @@ std::optional<std::string> RunDesign(OperatorDesign& d) {
 
 std::size_t SamplesInside(const OperatorDesign& d) {
     std::size_t n = 0;
-    for (const ListPoint& p : d.OperatorInTimeSource.Points()) {
+    for (const ListPoint& p : d.Operator.Points()) {
         n += (p.x >= d.LengthStart && p.x < d.LengthEnd) ? 1 : 0;
-    }
-    return n;
-}
-
-std::size_t CrLfLines(const std::string& text) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
-         at = text.find("\r\n", at + 2)) {
-        ++n;
     }
     return n;
 }
@@ -75,29 +67,35 @@ void ExpectSoundOutcome(const OperatorDesign& d, const std::optional<std::string
         EXPECT_TRUE(robustness::IsRunMessage(*stopped)) << *stopped << " for " << what;
         return;
     }
-    const std::size_t n = d.NormSeisAmpSpectrumSource.Count();
-    EXPECT_EQ(d.OperatorInTimeSource.Count(), 2 * n) << what;
-    EXPECT_EQ(d.ResidualSpectrumSource.Count(), n) << what;
+    const std::size_t n = d.SeismicSpectrumNormalised.Count();
+    EXPECT_EQ(d.Operator.Count(), 2 * n) << what;
+    EXPECT_EQ(d.QcResidual.Count(), n) << what;
     const std::string file = BuildOperatorFile(d);
     EXPECT_EQ(file.find("NaN"), std::string::npos) << what;
     EXPECT_EQ(file.find("INF"), std::string::npos) << what;
-    EXPECT_EQ(CrLfLines(file), 3 + SamplesInside(d)) << what;
+    EXPECT_EQ(robustness::CrLfLines(file), 3 + SamplesInside(d)) << what;
     ASSERT_TRUE(d.TimeChartTop.has_value()) << what;
     EXPECT_TRUE(std::isfinite(*d.TimeChartTop) && std::isfinite(*d.TimeChartBottom)) << what;
     ASSERT_TRUE(d.QcRangeTop.has_value()) << what;
     EXPECT_TRUE(std::isfinite(*d.QcRangeTop)) << what;
 }
 
-enum class Position { AmplitudeThreshold, RegressionLow, RegressionHigh, LengthStart, LengthEnd };
+enum class Position {
+    AmplitudeThreshold,
+    RegressionLowLog10,
+    RegressionHighLog10,
+    LengthStart,
+    LengthEnd
+};
 
 const char* PositionName(Position p) {
     switch (p) {
     case Position::AmplitudeThreshold:
         return "AmplitudeThreshold";
-    case Position::RegressionLow:
-        return "RegressionLow";
-    case Position::RegressionHigh:
-        return "RegressionHigh";
+    case Position::RegressionLowLog10:
+        return "RegressionLowLog10";
+    case Position::RegressionHighLog10:
+        return "RegressionHighLog10";
     case Position::LengthStart:
         return "LengthStart";
     case Position::LengthEnd:
@@ -106,18 +104,22 @@ const char* PositionName(Position p) {
     return "";
 }
 
+void PrintTo(Position p, std::ostream* os) {
+    *os << PositionName(p);
+}
+
 // A drag moves the line and ends with what its chart's mouse-up runs.
 void Drag(OperatorDesign& d, Position p, double value) {
     switch (p) {
     case Position::AmplitudeThreshold:
         d.AmplitudeThreshold = value;
         break;
-    case Position::RegressionLow:
-        d.RegressionLow = value;
+    case Position::RegressionLowLog10:
+        d.RegressionLowLog10 = value;
         SelectRegressionPoints(d);
         break;
-    case Position::RegressionHigh:
-        d.RegressionHigh = value;
+    case Position::RegressionHighLog10:
+        d.RegressionHighLog10 = value;
         SelectRegressionPoints(d);
         break;
     case Position::LengthStart:
@@ -151,7 +153,7 @@ TEST_P(ExtremePositions, RunCompletesOrStopsWithARunMessage) {
     ExpectSoundOutcome(d, stopped, PositionName(position));
     // Regression limits only choose well points; a choice of fewer than two
     // keeps the last fit, so the run always completes.
-    if (position == Position::RegressionLow || position == Position::RegressionHigh) {
+    if (position == Position::RegressionLowLog10 || position == Position::RegressionHighLog10) {
         EXPECT_FALSE(stopped.has_value()) << *stopped;
     }
     // The length lines only count and pick samples: any position up to the
@@ -165,8 +167,8 @@ TEST_P(ExtremePositions, RunCompletesOrStopsWithARunMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllPositions, ExtremePositions,
-    ::testing::Combine(::testing::Values(Position::AmplitudeThreshold, Position::RegressionLow,
-                                         Position::RegressionHigh, Position::LengthStart,
+    ::testing::Combine(::testing::Values(Position::AmplitudeThreshold, Position::RegressionLowLog10,
+                                         Position::RegressionHighLog10, Position::LengthStart,
                                          Position::LengthEnd),
                        ::testing::ValuesIn(kExtremes),
                        ::testing::Values(DesignMode::ColourInversion, DesignMode::SpectralBlueing,
@@ -191,12 +193,16 @@ struct BetaCase {
     enum { Completes, InvalidFloat, Overflow } outcome;
 };
 
+void PrintTo(const BetaCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 class BetaTexts : public ::testing::TestWithParam<BetaCase> {};
 
 TEST_P(BetaTexts, GiveAWindowOrTheirMessage) {
     const BetaCase c = GetParam();
     OperatorDesign d = LoadedPair();
-    d.BetaText = c.text;
+    d.RunBetaText = c.text;
     const auto stopped = RunDesign(d);
     ExpectSoundOutcome(d, stopped, c.text);
     switch (c.outcome) {
@@ -272,8 +278,8 @@ TEST(RandomSession, EveryRunCompletesOrStopsWithARunMessage) {
                                        (position == Position::AmplitudeThreshold ? 0.0 : 1.0);
         Drag(d, position, value);
         d.DesignMode = static_cast<DesignMode>(draws.Below(3));
-        d.Polarity = draws.OneIn(2) ? Polarity::PolarityUSA : Polarity::PolarityEurope;
-        d.BetaText = betas[draws.Below(std::size(betas))];
+        d.Polarity = draws.OneIn(2) ? Polarity::USA : Polarity::Europe;
+        d.RunBetaText = betas[draws.Below(std::size(betas))];
         const auto message = RunDesign(d);
         (message ? stopped : completed) += 1;
         ExpectSoundOutcome(d, message,

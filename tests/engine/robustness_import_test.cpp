@@ -1,7 +1,9 @@
 // Any bytes as a spectrum file: the load succeeds, or it ends with one of the
 // load messages and leaves the design exactly as it was, in every load state
-// and both number locales. Inputs are seeded pseudo-random byte strings and
-// mutations of valid files, the same on every run.
+// and both number locales. A load that completes the pair may also end with
+// the message of the design run it starts; the load then stands. Inputs are
+// seeded pseudo-random byte strings and mutations of valid files, the same on
+// every run.
 
 #include "engine/design_run.h"
 #include "engine/operator_design.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,11 +38,14 @@ struct ImportCase {
     bool comma;
 };
 
-std::string Name(const ::testing::TestParamInfo<ImportCase>& info) {
+std::string Name(const ImportCase& c) {
     const char* states[] = {"Nothing", "SeismicOnly", "WellOnly", "Both"};
-    return std::string(states[static_cast<int>(info.param.state)]) + "Then" +
-           (info.param.kind == Kind::Seismic ? "Seismic" : "Well") +
-           (info.param.comma ? "Comma" : "Point");
+    return std::string(states[static_cast<int>(c.state)]) + "Then" +
+           (c.kind == Kind::Seismic ? "Seismic" : "Well") + (c.comma ? "Comma" : "Point");
+}
+
+void PrintTo(const ImportCase& c, std::ostream* os) {
+    *os << Name(c);
 }
 
 char AnyByte(Draws& draws) {
@@ -117,10 +123,11 @@ protected:
             }
         } catch (const UserError& e) {
             ++failures_;
-            // With only a well spectrum loaded, a seismic load that went through
-            // runs the design, and that run may stop: the load's own part stays.
-            const bool runAfterLoad = c.state == LoadState::WellOnly && c.kind == Kind::Seismic &&
-                                      d.SeismicLoaded && d.SeismicFileName == "fuzzed.txt";
+            // A load that went through and left both spectra loaded runs the
+            // design, and that run may stop: the load itself stands.
+            const std::string& loadedName =
+                c.kind == Kind::Seismic ? d.SeismicFileName : d.WellFileName;
+            const bool runAfterLoad = BothSpectraLoaded(d) && loadedName == "fuzzed.txt";
             if (runAfterLoad) {
                 EXPECT_TRUE(robustness::IsRunMessage(e.what()))
                     << e.what() << " for " << Escaped(text);
@@ -136,11 +143,11 @@ protected:
         if (c.kind == Kind::Seismic) {
             EXPECT_TRUE(d.SeismicLoaded);
             EXPECT_EQ(d.SeismicFileName, "fuzzed.txt");
-            EXPECT_EQ(d.NormSeisAmpSpectrumSource.Count(), d.ListChartSource1.Count());
+            EXPECT_EQ(d.SeismicSpectrumNormalised.Count(), d.SeismicSpectrum.Count());
         } else {
             EXPECT_TRUE(d.WellLoaded);
             EXPECT_EQ(d.WellFileName, "fuzzed.txt");
-            EXPECT_TRUE(d.FilterWellChartSource == d.ListChartSource2);
+            EXPECT_TRUE(d.WellFitPointsLog10 == d.WellSpectrumLog10);
         }
         EXPECT_EQ(robustness::FirstNonFiniteList(d), "") << "for " << Escaped(text);
     }
@@ -188,7 +195,10 @@ std::vector<ImportCase> AllCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllStates, ImportRobustness, ::testing::ValuesIn(AllCases()), Name);
+INSTANTIATE_TEST_SUITE_P(AllStates, ImportRobustness, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<ImportCase>& info) {
+                             return Name(info.param);
+                         });
 
 } // namespace
 } // namespace nivra

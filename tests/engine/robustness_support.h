@@ -4,6 +4,7 @@
 
 #include "engine/operator_design.h"
 #include "engine/user_error.h"
+#include "tests/engine/design_fixture.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace nivra::robustness {
 
@@ -78,12 +78,18 @@ inline std::string WellText(std::size_t n, char decimal = '.') {
     return text;
 }
 
-inline bool StartsWith(std::string_view s, std::string_view p) {
-    return s.substr(0, p.size()) == p;
-}
-
 inline bool EndsWith(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+
+// The number of CR LF line ends in a text.
+inline std::size_t CrLfLines(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+         at = text.find("\r\n", at + 2)) {
+        ++n;
+    }
+    return n;
 }
 
 inline bool IsInvalidFloatMessage(std::string_view m) {
@@ -110,20 +116,7 @@ inline bool IsRunMessage(std::string_view m) {
 
 // The name of the first list holding a NaN or an infinity, or empty.
 inline std::string FirstNonFiniteList(const OperatorDesign& d) {
-    const std::pair<const char*, const PointList*> lists[] = {
-        {"ListChartSource1", &d.ListChartSource1},
-        {"ListChartSource2", &d.ListChartSource2},
-        {"NormSeisAmpSpectrumSource", &d.NormSeisAmpSpectrumSource},
-        {"WellTrendSpectrumSource", &d.WellTrendSpectrumSource},
-        {"OpSource", &d.OpSource},
-        {"OperatorInTimeSource", &d.OperatorInTimeSource},
-        {"BackTransformSource", &d.BackTransformSource},
-        {"FilterWellChartSource", &d.FilterWellChartSource},
-        {"TaperSource", &d.TaperSource},
-        {"ResultSpectrumSource", &d.ResultSpectrumSource},
-        {"ResidualSpectrumSource", &d.ResidualSpectrumSource},
-    };
-    for (const auto& [name, list] : lists) {
+    for (const auto& [name, list] : testing::DesignLists(d)) {
         for (const ListPoint& p : list->Points()) {
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
                 return name;

@@ -9,19 +9,17 @@
 #include "engine/spectrum_import.h"
 #include "engine/user_error.h"
 #include "tests/engine/robustness_support.h"
+#include "tests/engine/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
 namespace nivra {
 namespace {
@@ -36,7 +34,7 @@ enum class Kind { Seismic, Well };
 
 struct Expected {
     std::size_t points;
-    ListPoint first; // of ListChartSource1 (seismic) or ListChartSource2 (well)
+    ListPoint first; // of SeismicSpectrum (seismic) or WellSpectrumLog10 (well)
     ListPoint last;
 };
 
@@ -167,24 +165,15 @@ void PrintTo(const FormCase& c, std::ostream* os) {
 
 class FileForms : public ::testing::TestWithParam<FormCase> {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "nivra-forms-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        design_.Numbers = NumberLocale::Point();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { design_.Numbers = NumberLocale::Point(); }
 
     std::string WriteFile(const std::string& bytes) {
-        const fs::path path = dir_ / "spectrum.txt";
-        std::ofstream out(path, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
+        const std::string path = folder_.Write("spectrum.txt", bytes);
         EXPECT_EQ(fs::file_size(path), bytes.size());
-        return path.string();
+        return path;
     }
 
-    fs::path dir_;
+    testing::TempFolder folder_;
     OperatorDesign design_;
 };
 
@@ -216,7 +205,7 @@ TEST_P(FileForms, GiveTheExpectedPointsOrMessage) {
     }
     ASSERT_FALSE(message.has_value()) << *message;
     const PointList& list =
-        c.kind == Kind::Seismic ? design_.ListChartSource1 : design_.ListChartSource2;
+        c.kind == Kind::Seismic ? design_.SeismicSpectrum : design_.WellSpectrumLog10;
     ASSERT_EQ(list.Count(), c.loads->points);
     ExpectPoint(list.Point(0), c.loads->first, "first point");
     ExpectPoint(list.Point(list.Count() - 1), c.loads->last, "last point");
@@ -227,11 +216,11 @@ TEST_P(FileForms, GiveTheExpectedPointsOrMessage) {
         EXPECT_DOUBLE_EQ(design_.SampleInterval, dt);
         EXPECT_DOUBLE_EQ(design_.LengthEnd, lines * dt);
         EXPECT_DOUBLE_EQ(design_.LengthStart, -(lines + 1.0) * dt);
-        EXPECT_EQ(design_.NormSeisAmpSpectrumSource.Count(), c.loads->points);
+        EXPECT_EQ(design_.SeismicSpectrumNormalised.Count(), c.loads->points);
     } else {
-        EXPECT_TRUE(design_.FilterWellChartSource == design_.ListChartSource2);
-        EXPECT_EQ(design_.RegressionLow, c.loads->first.x);
-        EXPECT_EQ(design_.RegressionHigh, c.loads->last.x);
+        EXPECT_TRUE(design_.WellFitPointsLog10 == design_.WellSpectrumLog10);
+        EXPECT_EQ(design_.RegressionLowLog10, c.loads->first.x);
+        EXPECT_EQ(design_.RegressionHighLog10, c.loads->last.x);
     }
     EXPECT_EQ(design_.SeismicFileName, c.kind == Kind::Seismic ? path : "");
     EXPECT_EQ(design_.WellFileName, c.kind == Kind::Well ? path : "");
@@ -257,21 +246,16 @@ TEST(FileFormsAtScale, MillionLinePairDesignsAnOperator) {
         seismic += line;
     }
     LoadSeismicSpectrumText(d, seismic, "seismic.txt");
-    ASSERT_EQ(d.OperatorInTimeSource.Count(), 2 * kMillion);
-    ASSERT_EQ(d.BackTransformSource.Count(), kMillion);
+    ASSERT_EQ(d.Operator.Count(), 2 * kMillion);
+    ASSERT_EQ(d.OperatorSpectrum.Count(), kMillion);
     EXPECT_EQ(robustness::FirstNonFiniteList(d), "");
     EXPECT_EQ(d.OperatorSamples, static_cast<std::int64_t>(2 * kMillion));
 
     const std::string file = BuildOperatorFile(d);
     EXPECT_EQ(file.find("NaN"), std::string::npos);
     EXPECT_EQ(file.find("INF"), std::string::npos);
-    std::size_t lines = 0;
-    for (std::size_t at = file.find("\r\n"); at != std::string::npos;
-         at = file.find("\r\n", at + 2)) {
-        ++lines;
-    }
     // The load's length lines enclose the whole time axis.
-    EXPECT_EQ(lines, 3 + 2 * kMillion);
+    EXPECT_EQ(robustness::CrLfLines(file), 3 + 2 * kMillion);
 }
 
 } // namespace

@@ -2,13 +2,13 @@
 
 #include "engine/spectrum_import.h"
 
+#include "engine/regression.h"
 #include "engine/user_error.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -30,41 +30,6 @@ std::string Fixture(const std::string& name) {
     return std::string(NIVRA_TEST_DATA_DIR) + "/import/" + name;
 }
 
-// A folder of its own for files a test writes, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name =
-            std::string("nivra_import_") + info->test_suite_name() + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/') {
-                c = '_';
-            }
-        }
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::filesystem::path file = path_ / name;
-        std::ofstream out(file, std::ios::binary);
-        out << bytes;
-        return file.string();
-    }
-    std::string Path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
 // The message of the UserError that `load` throws, or nothing when it returns.
 std::optional<std::string> ErrorOf(const std::function<void()>& load) {
     try {
@@ -83,7 +48,7 @@ const std::string kWellA = "10\t-20\n31.622776601683793\t-30\n100\t-40\n";
 const std::string kWellB = "1\t0\n10\t-10\n100\t-30\n1000\t-30\n";
 
 void ExpectSeismicA(const OperatorDesign& d) {
-    const PointList& amplitude = d.ListChartSource1;
+    const PointList& amplitude = d.SeismicSpectrum;
     ASSERT_EQ(amplitude.Count(), 4u);
     // 10^(dB/20) worked out by hand.
     const double expected[] = {0.1, 0.501187233627272, 1.0, 0.316227766016838};
@@ -96,7 +61,7 @@ void ExpectSeismicA(const OperatorDesign& d) {
     // One fifth of the way from 0.1 to 1.
     EXPECT_NEAR(d.AmplitudeThreshold, 0.28, kTolerance);
 
-    const PointList& normalised = d.NormSeisAmpSpectrumSource;
+    const PointList& normalised = d.SeismicSpectrumNormalised;
     ASSERT_EQ(normalised.Count(), 4u);
     const double scaled[] = {0.0, 0.445763592919191, 1.0, 0.240253073352042};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -138,7 +103,7 @@ TEST(SeismicLoad, HundredLinesToTwoHundredFiftyHertzGiveTwoMillisecondSampling) 
     }
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrumText(design, text, "hundred.txt");
-    EXPECT_EQ(design.ListChartSource1.Count(), 100u);
+    EXPECT_EQ(design.SeismicSpectrum.Count(), 100u);
     EXPECT_NEAR(design.SampleInterval, 0.002, kTolerance);
     // One interval further out at the start: -(100 + 1) * 2 ms.
     EXPECT_NEAR(design.LengthStart, -0.202, kTolerance);
@@ -148,13 +113,13 @@ TEST(SeismicLoad, HundredLinesToTwoHundredFiftyHertzGiveTwoMillisecondSampling) 
 TEST(SeismicLoad, ZeroHertzFirstLineIsKept) {
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrumText(design, "0\t0\n10\t-20\n20\t-40\n", "zero.txt");
-    ASSERT_EQ(design.ListChartSource1.Count(), 3u);
-    EXPECT_EQ(design.ListChartSource1.Point(0).x, 0.0);
-    EXPECT_EQ(design.NormSeisAmpSpectrumSource.Point(0).x, 0.0);
+    ASSERT_EQ(design.SeismicSpectrum.Count(), 3u);
+    EXPECT_EQ(design.SeismicSpectrum.Point(0).x, 0.0);
+    EXPECT_EQ(design.SeismicSpectrumNormalised.Point(0).x, 0.0);
     // Its amplitude 1 is the largest: range 0.01 .. 1.
     EXPECT_NEAR(design.AmplitudeThreshold, 0.01 + 0.2 * 0.99, kTolerance);
-    EXPECT_EQ(design.NormSeisAmpSpectrumSource.Point(0).y, 1.0);
-    EXPECT_EQ(design.NormSeisAmpSpectrumSource.Point(2).y, 0.0);
+    EXPECT_EQ(design.SeismicSpectrumNormalised.Point(0).y, 1.0);
+    EXPECT_EQ(design.SeismicSpectrumNormalised.Point(2).y, 0.0);
 }
 
 TEST(SeismicLoad, LastLineInFileOrderSetsTheSampleInterval) {
@@ -162,19 +127,19 @@ TEST(SeismicLoad, LastLineInFileOrderSetsTheSampleInterval) {
     LoadSeismicSpectrumText(design, "10\t0\n50\t-6\n25\t-20\n", "unsorted.txt");
     // 25 Hz is last, although 50 Hz is the largest: points stay in file order.
     EXPECT_DOUBLE_EQ(design.SampleInterval, 0.02);
-    EXPECT_EQ(design.ListChartSource1.Point(1).x, 50.0);
-    EXPECT_EQ(design.ListChartSource1.Point(2).x, 25.0);
+    EXPECT_EQ(design.SeismicSpectrum.Point(1).x, 50.0);
+    EXPECT_EQ(design.SeismicSpectrum.Point(2).x, 25.0);
 }
 
 TEST(SeismicLoad, CrOnlyBreaksExtraWordsLeadingTabsAndBlanksAroundNumbers) {
-    const TempDir dir;
+    const testing::TempFolder dir;
     const std::string path = dir.Write("cr.txt", "\t10\t-20\textra words\r 20 \t -6 \r30\t\t\t0\r");
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrum(design, path);
-    ASSERT_EQ(design.ListChartSource1.Count(), 3u);
-    EXPECT_EQ(design.ListChartSource1.Point(1).x, 20.0);
-    EXPECT_NEAR(design.ListChartSource1.Point(1).y, 0.501187233627272, kTolerance);
-    EXPECT_EQ(design.ListChartSource1.Point(2).y, 1.0);
+    ASSERT_EQ(design.SeismicSpectrum.Count(), 3u);
+    EXPECT_EQ(design.SeismicSpectrum.Point(1).x, 20.0);
+    EXPECT_NEAR(design.SeismicSpectrum.Point(1).y, 0.501187233627272, kTolerance);
+    EXPECT_EQ(design.SeismicSpectrum.Point(2).y, 1.0);
     EXPECT_EQ(design.SeismicFileName, path);
 }
 
@@ -182,8 +147,8 @@ TEST(SeismicLoad, CommaLocaleReadsCommaDecimals) {
     OperatorDesign design;
     design.Numbers = NumberLocale::Comma();
     LoadSeismicSpectrumText(design, "10,5\t-20\n20\t-6,5\n31,25\t0\n", "comma.txt");
-    ASSERT_EQ(design.ListChartSource1.Count(), 3u);
-    EXPECT_EQ(design.ListChartSource1.Point(0).x, 10.5);
+    ASSERT_EQ(design.SeismicSpectrum.Count(), 3u);
+    EXPECT_EQ(design.SeismicSpectrum.Point(0).x, 10.5);
     EXPECT_DOUBLE_EQ(design.SampleInterval, 1.0 / 62.5);
 
     OperatorDesign pointFile;
@@ -196,7 +161,7 @@ TEST(SeismicLoad, LevelThatUnderflowsGivesAmplitudeZero) {
     // Linear amplitudes may be 0; only the well's logarithm needs them positive.
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrumText(design, "10\t-20000\n20\t0\n30\t-6\n", "quiet.txt");
-    EXPECT_EQ(design.ListChartSource1.Point(0).y, 0.0);
+    EXPECT_EQ(design.SeismicSpectrum.Point(0).y, 0.0);
     EXPECT_NEAR(design.AmplitudeThreshold, 0.2, kTolerance);
 }
 
@@ -205,7 +170,7 @@ TEST(WellLoad, SkipsZeroFrequenciesAndTakesLogarithms) {
     const std::string path = Fixture("well_zero_frequencies.txt");
     LoadWellSpectrum(design, path);
     // "0", "0.0", "-0" and a bare "0" are skipped; 0.001 Hz is a point.
-    const PointList& well = design.ListChartSource2;
+    const PointList& well = design.WellSpectrumLog10;
     ASSERT_EQ(well.Count(), 3u);
     EXPECT_NEAR(well.Point(0).x, -3.0, kTolerance);
     EXPECT_NEAR(well.Point(0).y, -2.0, kTolerance);
@@ -217,9 +182,9 @@ TEST(WellLoad, SkipsZeroFrequenciesAndTakesLogarithms) {
     for (const ListPoint& p : well.Points()) {
         EXPECT_EQ(p.colour, kSkyBlue);
     }
-    EXPECT_TRUE(design.FilterWellChartSource == well);
-    EXPECT_EQ(design.RegressionLow, well.MinX());
-    EXPECT_EQ(design.RegressionHigh, well.MaxX());
+    EXPECT_TRUE(design.WellFitPointsLog10 == well);
+    EXPECT_EQ(design.RegressionLowLog10, well.MinX());
+    EXPECT_EQ(design.RegressionHighLog10, well.MaxX());
     EXPECT_TRUE(design.WellLoaded);
     EXPECT_FALSE(design.SeismicLoaded);
     EXPECT_EQ(design.WellFileName, path);
@@ -233,9 +198,9 @@ TEST(WellLoad, SkipsZeroFrequenciesAndTakesLogarithms) {
 TEST(WellLoad, FitCoversTheWholeSpectrumIncludingTheExtremePoints) {
     OperatorDesign design = PointDesign();
     LoadWellSpectrumText(design, kWellA, "well.txt");
-    EXPECT_NEAR(design.RegressionLow, 1.0, kTolerance);
-    EXPECT_NEAR(design.RegressionHigh, 2.0, kTolerance);
-    EXPECT_EQ(design.FilterWellChartSource.Count(), 3u);
+    EXPECT_NEAR(design.RegressionLowLog10, 1.0, kTolerance);
+    EXPECT_NEAR(design.RegressionHighLog10, 2.0, kTolerance);
+    EXPECT_EQ(design.WellFitPointsLog10.Count(), 3u);
     EXPECT_TRUE(design.FitValid);
     EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
     EXPECT_NEAR(design.FitIntercept, 0.0, kTolerance);
@@ -244,26 +209,29 @@ TEST(WellLoad, FitCoversTheWholeSpectrumIncludingTheExtremePoints) {
 TEST(WellLoad, ZeroFrequencyLineIsSkippedBeforeItsLevelIsRead) {
     OperatorDesign design = PointDesign();
     LoadWellSpectrumText(design, "0\tnot a level\n0\n10\t-20\n100\t-40\n", "well.txt");
-    EXPECT_EQ(design.ListChartSource2.Count(), 2u);
+    EXPECT_EQ(design.WellSpectrumLog10.Count(), 2u);
 }
 
 TEST(WellLoad, TwoPointsAtOneFrequencyLoadWithoutAFit) {
     OperatorDesign design = PointDesign();
     LoadWellSpectrumText(design, "10\t-20\n10\t-30\n", "well.txt");
     EXPECT_TRUE(design.WellLoaded);
-    EXPECT_EQ(design.ListChartSource2.Count(), 2u);
+    EXPECT_EQ(design.WellSpectrumLog10.Count(), 2u);
     EXPECT_FALSE(design.FitValid);
 }
 
-TEST(WellLoad, RunsNoDesign) {
+TEST(WellLoad, CompletingThePairRunsTheDesign) {
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrumText(design, kSeismicA, "s.txt");
-    LoadWellSpectrumText(design, kWellA, "w.txt");
-    EXPECT_TRUE(BothSpectraLoaded(design));
-    EXPECT_EQ(design.WellTrendSpectrumSource.Count(), 0u);
-    EXPECT_EQ(design.OpSource.Count(), 0u);
-    EXPECT_EQ(design.OperatorInTimeSource.Count(), 0u);
-    EXPECT_EQ(design.OperatorSamples, 0);
+    ASSERT_EQ(design.Operator.Count(), 0u);
+    DesignRunProgress run;
+    LoadWellSpectrumText(design, kWellA, "w.txt", &run);
+    EXPECT_TRUE(run.completed);
+    EXPECT_TRUE(design.OperatorDesigned);
+    EXPECT_EQ(design.WellTrend.Count(), 4u);
+    EXPECT_EQ(design.Operator.Count(), 8u);
+    // 2 * LengthEnd / dt: the 4 lines the seismic load set.
+    EXPECT_EQ(design.OperatorSamples, 8);
 }
 
 // ---- Load state table -------------------------------------------------------
@@ -293,7 +261,7 @@ std::ostream& operator<<(std::ostream& os, const StateCase& c) {
 
 class LoadStates : public ::testing::TestWithParam<StateCase> {};
 
-TEST_P(LoadStates, MoveAsTheTableSays) {
+TEST_P(LoadStates, EndWithTheExpectedFlagsListsAndRun) {
     const StateCase& c = GetParam();
     OperatorDesign design = PointDesign();
     for (const Kind kind : c.earlier) {
@@ -307,34 +275,36 @@ TEST_P(LoadStates, MoveAsTheTableSays) {
     // Each loaded kind holds exactly its latest file; a kind not loaded holds nothing.
     if (c.seismicLoaded) {
         const bool latestIsB = c.load == Kind::Seismic;
-        EXPECT_EQ(design.ListChartSource1.Count(), latestIsB ? 3u : 4u);
-        EXPECT_EQ(design.NormSeisAmpSpectrumSource.Count(), latestIsB ? 3u : 4u);
-        EXPECT_EQ(design.ListChartSource1.Point(0).x, latestIsB ? 5.0 : 10.0);
+        EXPECT_EQ(design.SeismicSpectrum.Count(), latestIsB ? 3u : 4u);
+        EXPECT_EQ(design.SeismicSpectrumNormalised.Count(), latestIsB ? 3u : 4u);
+        EXPECT_EQ(design.SeismicSpectrum.Point(0).x, latestIsB ? 5.0 : 10.0);
     } else {
-        EXPECT_EQ(design.ListChartSource1.Count(), 0u);
-        EXPECT_EQ(design.NormSeisAmpSpectrumSource.Count(), 0u);
+        EXPECT_EQ(design.SeismicSpectrum.Count(), 0u);
+        EXPECT_EQ(design.SeismicSpectrumNormalised.Count(), 0u);
     }
     if (c.wellLoaded) {
         const bool latestIsB = c.load == Kind::Well;
-        EXPECT_EQ(design.ListChartSource2.Count(), latestIsB ? 4u : 3u);
-        EXPECT_TRUE(design.FilterWellChartSource == design.ListChartSource2);
+        EXPECT_EQ(design.WellSpectrumLog10.Count(), latestIsB ? 4u : 3u);
+        EXPECT_TRUE(design.WellFitPointsLog10 == design.WellSpectrumLog10);
         EXPECT_TRUE(design.FitValid);
     } else {
-        EXPECT_EQ(design.ListChartSource2.Count(), 0u);
-        EXPECT_EQ(design.FilterWellChartSource.Count(), 0u);
+        EXPECT_EQ(design.WellSpectrumLog10.Count(), 0u);
+        EXPECT_EQ(design.WellFitPointsLog10.Count(), 0u);
         EXPECT_FALSE(design.FitValid);
     }
 
+    EXPECT_EQ(design.OperatorDesigned, c.designRun);
     if (c.designRun) {
-        EXPECT_EQ(design.WellTrendSpectrumSource.Count(), design.NormSeisAmpSpectrumSource.Count());
-        EXPECT_GT(design.OpSource.Count(), 0u);
-        EXPECT_GT(design.OperatorInTimeSource.Count(), 0u);
+        EXPECT_EQ(design.WellTrend.Count(), design.SeismicSpectrumNormalised.Count());
+        EXPECT_GT(design.RawOperatorNormalised.Count(), 0u);
+        EXPECT_GT(design.Operator.Count(), 0u);
     } else {
-        EXPECT_EQ(design.WellTrendSpectrumSource.Count(), 0u);
-        EXPECT_EQ(design.OpSource.Count(), 0u);
-        EXPECT_EQ(design.OperatorInTimeSource.Count(), 0u);
-        EXPECT_EQ(design.BackTransformSource.Count(), 0u);
-        EXPECT_EQ(design.TaperSource.Count(), 0u);
+        EXPECT_EQ(design.WellTrend.Count(), 0u);
+        EXPECT_EQ(design.RawOperatorNormalised.Count(), 0u);
+        EXPECT_EQ(design.Operator.Count(), 0u);
+        EXPECT_EQ(design.OperatorSpectrum.Count(), 0u);
+        EXPECT_EQ(design.KaiserCurve.Count(), 0u);
+        EXPECT_EQ(design.QcCorrectedSpectrum.Count(), 0u);
     }
 }
 
@@ -343,11 +313,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StateCase{"NothingThenSeismic", {}, Kind::Seismic, true, false, false},
         StateCase{"NothingThenWell", {}, Kind::Well, false, true, false},
-        StateCase{"SeismicThenWell", {Kind::Seismic}, Kind::Well, true, true, false},
+        // Whichever load completes the pair runs the design.
+        StateCase{"SeismicThenWell", {Kind::Seismic}, Kind::Well, true, true, true},
         StateCase{"WellThenSeismic", {Kind::Well}, Kind::Seismic, true, true, true},
-        StateCase{
-            "BothThenSeismic", {Kind::Well, Kind::Seismic}, Kind::Seismic, true, false, false},
-        StateCase{"BothThenWell", {Kind::Well, Kind::Seismic}, Kind::Well, false, true, false},
+        // A reload replaces its own kind only and designs anew.
+        StateCase{"BothThenSeismic", {Kind::Well, Kind::Seismic}, Kind::Seismic, true, true, true},
+        StateCase{"BothThenWell", {Kind::Well, Kind::Seismic}, Kind::Well, true, true, true},
         // Reloading the only loaded kind replaces its points.
         StateCase{"SeismicThenSeismic", {Kind::Seismic}, Kind::Seismic, true, false, false},
         StateCase{"WellThenWell", {Kind::Well}, Kind::Well, false, true, false}),
@@ -365,38 +336,65 @@ TEST(LoadStates, WellReloadFitsTheNewFileOnly) {
     OperatorDesign design = PointDesign();
     LoadWellSpectrumText(design, kWellB, "first.txt");
     LoadWellSpectrumText(design, kWellA, "second.txt");
-    ASSERT_EQ(design.ListChartSource2.Count(), 3u);
-    EXPECT_NEAR(design.RegressionLow, 1.0, kTolerance);
-    EXPECT_NEAR(design.RegressionHigh, 2.0, kTolerance);
+    ASSERT_EQ(design.WellSpectrumLog10.Count(), 3u);
+    EXPECT_NEAR(design.RegressionLowLog10, 1.0, kTolerance);
+    EXPECT_NEAR(design.RegressionHighLog10, 2.0, kTolerance);
     EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
     EXPECT_EQ(design.WellFileName, "second.txt");
 }
 
-TEST(LoadStates, ResetKeepsPositionsFileNamesAndQcSpectra) {
+// A reload leaves the other kind's spectrum, fit points, fit, limits and file
+// name as the user left them, and the design runs on the new pair.
+TEST(LoadStates, SeismicReloadKeepsTheWellSideAndDesignsAnew) {
     OperatorDesign design = PointDesign();
-    LoadWellSpectrumText(design, kWellA, "w.txt");
+    LoadWellSpectrumText(design, kWellB, "w.txt");
     LoadSeismicSpectrumText(design, kSeismicA, "s.txt");
-    ASSERT_GT(design.ResultSpectrumSource.Count(), 0u);
-    const PointList result = design.ResultSpectrumSource;
-    const PointList residual = design.ResidualSpectrumSource;
-    const double low = design.RegressionLow;
-    const double high = design.RegressionHigh;
-    const double slope = design.FitSlope;
+    // Fits 10 and 100 Hz only: points on a limit are left out.
+    design.RegressionLowLog10 = 0.5;
+    SelectRegressionPoints(design);
+    RecomputeDesign(design);
+    const OperatorDesign wellSide = design;
 
     LoadSeismicSpectrumText(design, kSeismicB, "s2.txt");
 
-    EXPECT_FALSE(design.WellLoaded);
-    EXPECT_EQ(design.WellFileName, "w.txt");
-    EXPECT_EQ(design.RegressionLow, low);
-    EXPECT_EQ(design.RegressionHigh, high);
-    EXPECT_EQ(design.FitSlope, slope);
-    EXPECT_TRUE(design.ResultSpectrumSource == result);
-    EXPECT_TRUE(design.ResidualSpectrumSource == residual);
-
-    // The well file again completes the pair, but only the next trigger designs.
-    LoadWellSpectrumText(design, kWellA, "w.txt");
     EXPECT_TRUE(BothSpectraLoaded(design));
-    EXPECT_EQ(design.OpSource.Count(), 0u);
+    EXPECT_TRUE(design.WellSpectrumLog10 == wellSide.WellSpectrumLog10);
+    EXPECT_TRUE(design.WellFitPointsLog10 == wellSide.WellFitPointsLog10);
+    EXPECT_EQ(design.WellFitPointsLog10.Count(), 2u);
+    EXPECT_EQ(design.RegressionLowLog10, 0.5);
+    EXPECT_EQ(design.RegressionHighLog10, wellSide.RegressionHighLog10);
+    EXPECT_EQ(design.FitSlope, wellSide.FitSlope);
+    EXPECT_EQ(design.FitIntercept, wellSide.FitIntercept);
+    EXPECT_EQ(design.WellFileName, "w.txt");
+    EXPECT_EQ(design.SeismicFileName, "s2.txt");
+    EXPECT_TRUE(design.OperatorDesigned);
+    EXPECT_EQ(design.QcCorrectedSpectrum.Count(), 3u);
+}
+
+TEST(LoadStates, WellReloadKeepsTheSeismicSideAndDesignsAnew) {
+    OperatorDesign design = PointDesign();
+    LoadWellSpectrumText(design, kWellB, "w.txt");
+    LoadSeismicSpectrumText(design, kSeismicA, "s.txt");
+    design.AmplitudeThreshold = 0.5; // moved by the user
+    design.LengthEnd = 0.025;
+    const OperatorDesign seismicSide = design;
+
+    LoadWellSpectrumText(design, kWellA, "w2.txt");
+
+    EXPECT_TRUE(BothSpectraLoaded(design));
+    EXPECT_TRUE(design.SeismicSpectrum == seismicSide.SeismicSpectrum);
+    EXPECT_EQ(design.AmplitudeThreshold, 0.5);
+    EXPECT_EQ(design.LengthStart, seismicSide.LengthStart);
+    EXPECT_EQ(design.LengthEnd, 0.025);
+    EXPECT_EQ(design.SeismicFileName, "s.txt");
+    EXPECT_EQ(design.WellFileName, "w2.txt");
+    // The new well file's limits and fit cover its whole spectrum.
+    EXPECT_NEAR(design.RegressionLowLog10, 1.0, kTolerance);
+    EXPECT_NEAR(design.RegressionHighLog10, 2.0, kTolerance);
+    EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
+    EXPECT_TRUE(design.OperatorDesigned);
+    // 2 * LengthEnd / dt with dt = 12.5 ms.
+    EXPECT_EQ(design.OperatorSamples, 4);
 }
 
 TEST(LoadStates, ALoadAfterAFailedOneHoldsOnlyItsOwnFile) {
@@ -408,16 +406,27 @@ TEST(LoadStates, ALoadAfterAFailedOneHoldsOnlyItsOwnFile) {
     ExpectSeismicA(design);
 }
 
-TEST(LoadStates, AFailingDesignRunAfterACompleteSeismicLoadKeepsTheLoad) {
+TEST(LoadStates, AFailingDesignRunAfterACompleteLoadKeepsTheLoad) {
     // The load itself succeeded; the run it ends with reports its own error.
     OperatorDesign design = PointDesign();
     LoadWellSpectrumText(design, kWellA, "w.txt");
-    design.BetaText = "abc";
-    EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrumText(design, kSeismicA, "s.txt"); }),
+    design.RunBetaText = "abc";
+    DesignRunProgress run;
+    EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrumText(design, kSeismicA, "s.txt", &run); }),
               "\"abc\" is an invalid float");
+    EXPECT_TRUE(run.started);
     EXPECT_TRUE(BothSpectraLoaded(design));
     ExpectSeismicA(design);
     EXPECT_EQ(design.SeismicFileName, "s.txt");
+    EXPECT_FALSE(design.OperatorDesigned);
+    EXPECT_EQ(design.DesignStopReason, "\"abc\" is an invalid float");
+
+    // The same for a well load that completes the pair.
+    EXPECT_EQ(ErrorOf([&] { LoadWellSpectrumText(design, kWellB, "w2.txt", &run); }),
+              "\"abc\" is an invalid float");
+    EXPECT_TRUE(run.started);
+    EXPECT_EQ(design.WellSpectrumLog10.Count(), 4u);
+    EXPECT_EQ(design.WellFileName, "w2.txt");
 }
 
 // ---- Failing loads -----------------------------------------------------------
@@ -552,9 +561,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileErrorCase>& info) { return info.param.name; });
 
 TEST(FailingLoad, FileThatCannotBeOpenedLeavesTheDesignAsItWas) {
-    const TempDir dir;
-    const std::string missing = dir.Path() + "/missing.txt";
-    const std::string folder = dir.Path();
+    const testing::TempFolder dir;
+    const std::string missing = (dir.Path() / "missing.txt").string();
+    const std::string folder = dir.Path().string();
     for (auto& [state, design] : StartingDesigns()) {
         const OperatorDesign before = design;
         for (const std::string& path : {missing, folder}) {

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -18,11 +17,8 @@ namespace {
 
 using Complex = std::complex<double>;
 using testing::DirectDft;
-
-// Rounding error per unit of the largest output magnitude and per point of
-// length: prime lengths go through a longer chain than powers of two, and this
-// bound holds for them with margin.
-constexpr double kToleranceScale = 1e-14;
+using testing::ExpectBinsNear;
+using testing::TransformTolerance;
 
 std::vector<Complex> Signal(std::size_t L) {
     std::vector<Complex> v(L);
@@ -33,23 +29,6 @@ std::vector<Complex> Signal(std::size_t L) {
     return v;
 }
 
-double Tolerance(const std::vector<Complex>& expected) {
-    double largest = 1.0;
-    for (const Complex& z : expected) {
-        largest = std::max(largest, std::abs(z));
-    }
-    return kToleranceScale * static_cast<double>(expected.size()) * largest;
-}
-
-void ExpectNear(const std::vector<Complex>& actual, const std::vector<Complex>& expected,
-                double tolerance) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_NEAR(actual[i].real(), expected[i].real(), tolerance) << "bin " << i;
-        EXPECT_NEAR(actual[i].imag(), expected[i].imag(), tolerance) << "bin " << i;
-    }
-}
-
 class TransformLengths : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(TransformLengths, ForwardIsTheUnscaledDft) {
@@ -57,7 +36,7 @@ TEST_P(TransformLengths, ForwardIsTheUnscaledDft) {
     std::vector<Complex> out = in;
     ForwardTransform(out);
     const std::vector<Complex> expected = DirectDft(in, -1);
-    ExpectNear(out, expected, Tolerance(expected));
+    ExpectBinsNear(out, expected, TransformTolerance(expected));
 }
 
 TEST_P(TransformLengths, InverseIsTheDftWithPositiveSignDividedByLength) {
@@ -65,7 +44,7 @@ TEST_P(TransformLengths, InverseIsTheDftWithPositiveSignDividedByLength) {
     std::vector<Complex> out = in;
     InverseTransform(out);
     const std::vector<Complex> expected = DirectDft(in, +1);
-    ExpectNear(out, expected, Tolerance(expected));
+    ExpectBinsNear(out, expected, TransformTolerance(expected));
 }
 
 TEST_P(TransformLengths, ForwardAfterInverseReturnsTheInput) {
@@ -73,7 +52,7 @@ TEST_P(TransformLengths, ForwardAfterInverseReturnsTheInput) {
     std::vector<Complex> out = in;
     InverseTransform(out);
     ForwardTransform(out);
-    ExpectNear(out, in, Tolerance(in));
+    ExpectBinsNear(out, in, TransformTolerance(in));
 }
 
 TEST_P(TransformLengths, InverseRealPartIsTheRealPartOfTheInverseDft) {
@@ -81,7 +60,7 @@ TEST_P(TransformLengths, InverseRealPartIsTheRealPartOfTheInverseDft) {
     const std::vector<double> out = InverseTransformRealPart(in);
     const std::vector<Complex> expected = DirectDft(in, +1);
     ASSERT_EQ(out.size(), expected.size());
-    const double tolerance = Tolerance(expected);
+    const double tolerance = TransformTolerance(expected);
     for (std::size_t i = 0; i < out.size(); ++i) {
         EXPECT_NEAR(out[i], expected[i].real(), tolerance) << "sample " << i;
     }
@@ -98,9 +77,9 @@ TEST_P(TransformLengths, ForwardOfRealIsTheLowerHalfOfTheDft) {
     }
     const std::vector<Complex> out = ForwardTransformOfReal(samples);
     std::vector<Complex> expected = DirectDft(asComplex, -1);
-    const double tolerance = Tolerance(expected);
+    const double tolerance = TransformTolerance(expected);
     expected.resize(L / 2 + 1);
-    ExpectNear(out, expected, tolerance);
+    ExpectBinsNear(out, expected, tolerance);
 }
 
 // Primes, odd composites, twice a prime (the design's 2N), powers of two.

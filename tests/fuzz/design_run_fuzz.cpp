@@ -1,11 +1,12 @@
 // A whole design on two fuzzed spectra with fuzzed positions, Beta text and
 // sample count: loads, options, a design run, the export text and the report.
-// Only UserError with a documented message may escape an operation, no point
-// list may ever hold a NaN or an infinity, and after a successful run the
-// export text holds neither.
+// Only a UserError with one of the load or run messages may escape an
+// operation, no point list may ever hold a NaN or an infinity, the design
+// records whether the last run completed (or why it stopped), and after a
+// completed run the export text holds neither a NaN nor an infinity.
 //
 // Input: one byte of switches, then fields separated by the byte 0x1E:
-//   seismic text, well text, AmplitudeThreshold, RegressionLow, RegressionHigh,
+//   seismic text, well text, AmplitudeThreshold, RegressionLowLog10, RegressionHighLog10,
 //   LengthStart, LengthEnd, Beta text, sample count text.
 // A position field that is not a number leaves the position where the loads
 // put it. Switches: bits 0-1 the mode, bit 2 Europe polarity, bit 3 comma
@@ -74,12 +75,13 @@ bool IsRunMessage(std::string_view message) {
     return nivra::fuzz::IsLoadMessage(message) || message == nivra::fuzz::kTooFewSeismicPoints;
 }
 
-template <typename Step> bool Guarded(Step&& step) {
+// Runs one operation; true when it went through.
+template <typename Operation> bool Guarded(Operation&& operation) {
     try {
-        step();
+        operation();
         return true;
     } catch (const nivra::UserError& e) {
-        Require(IsRunMessage(e.what()), "undocumented message", e.what());
+        Require(IsRunMessage(e.what()), "a message no load or run gives", e.what());
         return false;
     }
 }
@@ -94,17 +96,17 @@ void SetPosition(double& position, std::string_view field) {
 
 void RequireFiniteLists(const OperatorDesign& d) {
     const nivra::PointList* lists[] = {
-        &d.ListChartSource1,
-        &d.ListChartSource2,
-        &d.NormSeisAmpSpectrumSource,
-        &d.WellTrendSpectrumSource,
-        &d.OpSource,
-        &d.OperatorInTimeSource,
-        &d.BackTransformSource,
-        &d.FilterWellChartSource,
-        &d.TaperSource,
-        &d.ResultSpectrumSource,
-        &d.ResidualSpectrumSource,
+        &d.SeismicSpectrum,
+        &d.WellSpectrumLog10,
+        &d.SeismicSpectrumNormalised,
+        &d.WellTrend,
+        &d.RawOperatorNormalised,
+        &d.Operator,
+        &d.OperatorSpectrum,
+        &d.WellFitPointsLog10,
+        &d.KaiserCurve,
+        &d.QcCorrectedSpectrum,
+        &d.QcResidual,
     };
     for (const nivra::PointList* list : lists) {
         Require(nivra::fuzz::AllFinite(*list), "a point list holds a NaN or an infinity");
@@ -112,14 +114,14 @@ void RequireFiniteLists(const OperatorDesign& d) {
 }
 
 void CheckSuccessfulRun(const OperatorDesign& d) {
-    const std::size_t n = d.NormSeisAmpSpectrumSource.Count();
-    Require(d.OpSource.Count() == n && d.WellTrendSpectrumSource.Count() == n &&
-                d.BackTransformSource.Count() == n && d.ResultSpectrumSource.Count() == n &&
-                d.ResidualSpectrumSource.Count() == n,
+    const std::size_t n = d.SeismicSpectrumNormalised.Count();
+    Require(d.RawOperatorNormalised.Count() == n && d.WellTrend.Count() == n &&
+                d.OperatorSpectrum.Count() == n && d.QcCorrectedSpectrum.Count() == n &&
+                d.QcResidual.Count() == n,
             "lists of one run differ in length");
-    Require(d.OperatorInTimeSource.Count() == 2 * n && d.TaperSource.Count() == 2 * n,
+    Require(d.Operator.Count() == 2 * n && d.KaiserCurve.Count() == 2 * n,
             "time lists are not 2N long");
-    const double values[] = {d.SampleInterval, d.FrequencyStep,  d.AmpThresholdRatio,
+    const double values[] = {d.SampleInterval, d.FrequencyStep,  d.AmplitudeThresholdRatio,
                              d.RawOperatorMin, d.RawOperatorMax, d.FitSlope};
     for (const double v : values) {
         Require(std::isfinite(v), "a derived value is not finite");
@@ -132,7 +134,7 @@ void CheckSuccessfulRun(const OperatorDesign& d) {
     Require(file.find("NaN") == std::string::npos && file.find("INF") == std::string::npos,
             "the export text holds a non-finite number", file);
     std::size_t inside = 0;
-    for (const nivra::ListPoint& p : d.OperatorInTimeSource.Points()) {
+    for (const nivra::ListPoint& p : d.Operator.Points()) {
         inside += (p.x >= d.LengthStart && p.x < d.LengthEnd) ? 1 : 0;
     }
     std::size_t lines = 0;
@@ -170,12 +172,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RequireFiniteLists(d);
 
     SetPosition(d.AmplitudeThreshold, fields[kThreshold]);
-    SetPosition(d.RegressionLow, fields[kRegressionLow]);
-    SetPosition(d.RegressionHigh, fields[kRegressionHigh]);
+    SetPosition(d.RegressionLowLog10, fields[kRegressionLow]);
+    SetPosition(d.RegressionHighLog10, fields[kRegressionHigh]);
     SetPosition(d.LengthStart, fields[kLengthStart]);
     SetPosition(d.LengthEnd, fields[kLengthEnd]);
-    d.BetaText = std::string(fields[kBeta]);
-    d.Polarity = (switches & 4) ? nivra::Polarity::PolarityEurope : nivra::Polarity::PolarityUSA;
+    d.RunBetaText = std::string(fields[kBeta]);
+    d.Polarity = (switches & 4) ? nivra::Polarity::Europe : nivra::Polarity::USA;
     d.DesignMode = static_cast<nivra::DesignMode>((switches & 3) % 3);
     if (switches & 16) {
         Guarded([&] { nivra::SelectRegressionPoints(d); });
@@ -191,7 +193,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool ran = Guarded([&] { nivra::RecomputeDesign(d); });
     RequireFiniteLists(d);
-    if (ran && nivra::BothSpectraLoaded(d)) {
+    const bool designed = ran && nivra::BothSpectraLoaded(d);
+    Require(d.OperatorDesigned == designed, "OperatorDesigned differs from the run's outcome");
+    Require(d.DesignStopReason.empty() == (ran || !nivra::BothSpectraLoaded(d)),
+            "DesignStopReason differs from the run's outcome", d.DesignStopReason);
+    if (designed) {
         CheckSuccessfulRun(d);
     }
     // The export text and the report can be asked for in any state.

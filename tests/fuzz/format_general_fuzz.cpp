@@ -1,6 +1,7 @@
 // FormatGeneral of any double at any precision 1..17 under both locales: the
-// text must have the documented shape and read back (ParseFloat) as the value
-// rounded to that many significant digits, the rounding done here by printf.
+// text must have the shape format_general.h describes and read back
+// (ParseFloat) as the value rounded to that many significant digits, the
+// rounding done here by printf.
 // First byte: precision and locale; next eight bytes: the double.
 
 #include "engine/format_general.h"

@@ -2,10 +2,10 @@
 """Writes the seed corpus of the fuzz targets into corpus/<target>/.
 
 The seeds are small, readable cases of each input layout (see the comment at
-the top of each *_fuzz.cpp): valid files of both kinds and locales, the
-documented failure cases, and boundary numbers. Run it again after changing a
-layout; inputs that the fuzzer found and that are worth keeping are added to
-the folders by hand next to these.
+the top of each *_fuzz.cpp): valid files of both kinds and locales, inputs
+that a load or a run refuses, and boundary numbers. Run it again after
+changing a layout; inputs that the fuzzer found and that are worth keeping are
+added to the folders by hand next to these.
 """
 
 import math
@@ -135,7 +135,7 @@ def design_run():
     small_well = b"10\t-20\n100\t-40\n"
     # A tiny last frequency: the sample interval and the time axis overflow.
     write(t, "tiny_last_frequency", run(2, [], b"10\t-20\n20\t0\n1e-308\t-6\n", small_well))
-    # A huge frequency step: the final spectrum's frequencies overflow.
+    # A huge frequency step: the operator spectrum's frequencies overflow.
     write(t, "frequency_step_overflow",
           run(2, [], b"5\t-20\n-7e307\t0\n1e308\t-6\n100\t-3\n", small_well))
 

@@ -25,8 +25,8 @@ const std::string kPath = "/fuzz/spectrum.txt";
 
 void CheckSeismic(const OperatorDesign& d, std::string_view text) {
     const std::size_t lines = nivra::SplitLines(text).size();
-    const auto& raw = d.ListChartSource1;
-    const auto& norm = d.NormSeisAmpSpectrumSource;
+    const auto& raw = d.SeismicSpectrum;
+    const auto& norm = d.SeismicSpectrumNormalised;
     Require(d.SeismicLoaded && !d.WellLoaded, "seismic flags");
     Require(raw.Count() == lines && norm.Count() == lines, "one point per line");
     Require(AllFinite(raw) && AllFinite(norm), "non-finite seismic point");
@@ -46,12 +46,12 @@ void CheckSeismic(const OperatorDesign& d, std::string_view text) {
 }
 
 void CheckWell(const OperatorDesign& d, std::string_view text) {
-    const auto& well = d.ListChartSource2;
+    const auto& well = d.WellSpectrumLog10;
     Require(d.WellLoaded && !d.SeismicLoaded, "well flags");
     Require(well.Count() >= 1 && well.Count() <= nivra::SplitLines(text).size(), "well points");
     Require(AllFinite(well), "non-finite well point");
-    Require(d.FilterWellChartSource == well, "regression input is not a copy of the well list");
-    Require(d.RegressionLow == well.MinX() && d.RegressionHigh == well.MaxX(), "limits");
+    Require(d.WellFitPointsLog10 == well, "regression input is not a copy of the well list");
+    Require(d.RegressionLowLog10 == well.MinX() && d.RegressionHighLog10 == well.MaxX(), "limits");
     const bool fitPossible = well.Count() >= 2 && well.MinX() != well.MaxX();
     Require(d.FitValid == fitPossible, "fit validity");
     if (d.FitValid) {
@@ -71,7 +71,7 @@ bool Load(OperatorDesign& d, bool well, std::string_view text) {
         }
         return true;
     } catch (const nivra::UserError& e) {
-        Require(nivra::fuzz::IsLoadMessage(e.what()), "undocumented load message", e.what());
+        Require(nivra::fuzz::IsLoadMessage(e.what()), "a message no load gives", e.what());
         Require(d == before, "a failed load changed the design", e.what());
         return false;
     }

@@ -8,8 +8,8 @@
 #include "ui/options_dialog.h"
 #include "ui/qc_window.h"
 #include "ui/report_window.h"
-#include "ui/window_placement.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -82,6 +82,48 @@ QString SampleCountLine(const ReportWindow& report) {
     return {};
 }
 
+// What of the control's text does not show ("" when it shows whole): the
+// control is smaller than it asks to be, or the text is wider than the room
+// the style leaves it.
+QString CutOff(QWidget* control) {
+    QString text;
+    int textWidth = 0;
+    int room = 0;
+    // A group box asks for the room of its caption and its contents.
+    const bool group = qobject_cast<QGroupBox*>(control) != nullptr;
+    const QSize needs = group ? control->minimumSizeHint() : control->sizeHint();
+    if (auto* box = qobject_cast<QGroupBox*>(control)) {
+        text = box->title();
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        text = label->text();
+        textWidth = label->fontMetrics().horizontalAdvance(text);
+        room = label->contentsRect().width();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        text = button->text();
+        if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            option.text = text;
+            textWidth = radio->fontMetrics().horizontalAdvance(text);
+            room = radio->style()
+                       ->subElementRect(QStyle::SE_RadioButtonContents, &option, radio)
+                       .width();
+        }
+    }
+    if (needs.width() > control->width() || needs.height() > control->height()) {
+        return QStringLiteral("%1: needs %2 x %3, has %4 x %5")
+            .arg(text)
+            .arg(needs.width())
+            .arg(needs.height())
+            .arg(control->width())
+            .arg(control->height());
+    }
+    if (textWidth > room) {
+        return QStringLiteral("%1: text %2 px, room %3 px").arg(text).arg(textWidth).arg(room);
+    }
+    return {};
+}
+
 } // namespace
 
 class OptionsDialogTest : public QObject {
@@ -96,69 +138,141 @@ private Q_SLOTS:
     void init() { fx_ = std::make_unique<WorkbenchFixture>(); }
     void cleanup() { fx_.reset(); }
 
+    // What the dialog shows, and where: the groups one below the other in
+    // this order, the controls of each group in one row from left to right,
+    // OK then Cancel at the bottom right. The dialog has the size its
+    // contents need and keeps it.
     void layoutIsTheStatedOne() {
         OptionsDialog& w = Options();
         QVERIFY(!w.isVisible());
         QVERIFY(w.isWindow());
         QCOMPARE(w.windowTitle(), QStringLiteral("Options"));
-        QCOMPARE(w.size(), QSize(359, 227));
         QCOMPARE(w.minimumSize(), w.maximumSize());
+        QCOMPARE(w.size(), w.minimumSize());
 
-        struct Placed {
-            QWidget* control;
+        struct Row {
             QWidget* parent;
-            QRect rect; // in the parent's client area
-            QString caption;
+            QString caption;          // of the group; empty for the buttons' row
+            QList<QWidget*> controls; // left to right
+            QStringList texts;
         };
-        const auto inGroup = [](QGroupBox* box, QRect r) {
-            return r.translated(GroupClientOrigin(box));
+        const std::vector<Row> rows = {
+            {w.operatorGroup,
+             QStringLiteral("Operator"),
+             {w.sampleCountLabel, w.sampleCountEdit, w.betaLabel, w.betaEdit},
+             {QStringLiteral("No. of Samples"), QString(), QStringLiteral("Beta"), QString()}},
+            {w.polarityGroup,
+             QStringLiteral("Polarity"),
+             {w.usaPolarityButton, w.europePolarityButton},
+             {QStringLiteral("USA (Peak=AI increase)"),
+              QStringLiteral("Europe (Trough=AI increase)")}},
+            {w.graphGroup,
+             QStringLiteral("Graph"),
+             {w.gridBox, w.legendBox, w.kaiserCurveBox},
+             {QStringLiteral("Grid On/Off"), QStringLiteral("Legend On/Off"),
+              QStringLiteral("Kaiser On/Off")}},
+            {&w,
+             QString(),
+             {w.okButton, w.cancelButton},
+             {QStringLiteral("OK"), QStringLiteral("Cancel")}},
         };
-        const std::vector<Placed> layout = {
-            {w.operatorGroup, &w, QRect(8, 8, 344, 48), QStringLiteral("Operator")},
-            {w.sampleCountLabel, w.operatorGroup, inGroup(w.operatorGroup, QRect(8, 8, 101, 20)),
-             QStringLiteral("No. of Samples")},
-            {w.sampleCountEdit, w.operatorGroup, inGroup(w.operatorGroup, QRect(96, 0, 80, 28)),
-             QString()},
-            {w.betaLabel, w.operatorGroup, inGroup(w.operatorGroup, QRect(208, 8, 30, 20)),
-             QStringLiteral("Beta")},
-            {w.betaEdit, w.operatorGroup, inGroup(w.operatorGroup, QRect(248, 0, 80, 28)),
-             QString()},
-            {w.polarityGroup, &w, QRect(8, 63, 345, 49), QStringLiteral("Polarity")},
-            {w.graphGroup, &w, QRect(7, 120, 345, 64), QStringLiteral("Graph")},
-            {w.gridBox, w.graphGroup, inGroup(w.graphGroup, QRect(9, 8, 102, 24)),
-             QStringLiteral("Grid On/Off")},
-            {w.legendBox, w.graphGroup, inGroup(w.graphGroup, QRect(120, 8, 123, 24)),
-             QStringLiteral("Legend On/Off")},
-            {w.kaiserCurveBox, w.graphGroup, inGroup(w.graphGroup, QRect(248, 8, 114, 24)),
-             QStringLiteral("Kaiser On/Off")},
-            {w.okButton, &w, QRect(192, 192, 75, 30), QStringLiteral("OK")},
-            {w.cancelButton, &w, QRect(277, 192, 75, 30), QStringLiteral("Cancel")},
-        };
-        for (const Placed& placed : layout) {
-            QCOMPARE(placed.control->parentWidget(), placed.parent);
-            QCOMPARE(placed.control->geometry(), placed.rect);
-            if (auto* box = qobject_cast<QGroupBox*>(placed.control)) {
-                QCOMPARE(box->title(), placed.caption);
-            } else if (auto* label = qobject_cast<QLabel*>(placed.control)) {
-                QCOMPARE(label->text(), placed.caption);
-            } else if (auto* button = qobject_cast<QAbstractButton*>(placed.control)) {
-                QCOMPARE(button->text(), placed.caption);
+        int rowTop = 0; // the rows follow each other downwards without overlapping
+        for (const Row& row : rows) {
+            QRect area = w.rect(); // where the row's controls lie, in the parent
+            QRect rowRect;         // in the dialog
+            if (auto* group = qobject_cast<QGroupBox*>(row.parent)) {
+                QCOMPARE(group->parentWidget(), &w);
+                QCOMPARE(group->title(), row.caption);
+                QVERIFY(w.rect().contains(group->geometry()));
+                area = group->contentsRect();
+                rowRect = group->geometry();
             }
+            for (int i = 0; i < row.controls.size(); ++i) {
+                QWidget* control = row.controls[i];
+                QCOMPARE(control->parentWidget(), row.parent);
+                QVERIFY2(area.contains(control->geometry()), qPrintable(row.texts[i]));
+                if (auto* label = qobject_cast<QLabel*>(control)) {
+                    QCOMPARE(label->text(), row.texts[i]);
+                } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                    QCOMPARE(button->text(), row.texts[i]);
+                }
+                if (i > 0) {
+                    const QRect left = row.controls[i - 1]->geometry();
+                    QVERIFY(left.right() < control->x());
+                    QVERIFY(left.top() <= control->geometry().center().y());
+                    QVERIFY(control->geometry().center().y() <= left.bottom());
+                }
+                if (row.parent == &w) {
+                    rowRect |= control->geometry();
+                }
+            }
+            QVERIFY2(rowTop < rowRect.top(), qPrintable(row.caption));
+            rowTop = rowRect.bottom();
         }
-        // The two polarity items: side by side inside the group, in its two columns.
-        QCOMPARE(w.usaPolarityButton->parentWidget(), w.polarityGroup);
-        QCOMPARE(w.europePolarityButton->parentWidget(), w.polarityGroup);
-        QCOMPARE(w.usaPolarityButton->text(), QStringLiteral("USA (Peak=AI increase)"));
-        QCOMPARE(w.europePolarityButton->text(), QStringLiteral("Europe (Trough=AI increase)"));
-        QCOMPARE(w.usaPolarityButton->y(), w.europePolarityButton->y());
-        QVERIFY(w.usaPolarityButton->geometry().right() < w.europePolarityButton->x());
-        QVERIFY(w.polarityGroup->rect().contains(w.europePolarityButton->geometry()));
+        // The groups share one width; the buttons end at their right edge.
+        QCOMPARE(w.polarityGroup->geometry().left(), w.operatorGroup->geometry().left());
+        QCOMPARE(w.graphGroup->geometry().left(), w.operatorGroup->geometry().left());
+        QCOMPARE(w.polarityGroup->width(), w.operatorGroup->width());
+        QCOMPARE(w.graphGroup->width(), w.operatorGroup->width());
+        QCOMPARE(w.cancelButton->geometry().right(), w.graphGroup->geometry().right());
+        QCOMPARE(w.okButton->size(), w.cancelButton->size());
 
         QVERIFY(w.sampleCountEdit->alignment() & Qt::AlignRight);
         QVERIFY(w.betaEdit->alignment() & Qt::AlignRight);
         QVERIFY(w.okButton->isDefault());
         QVERIFY(!w.cancelButton->isDefault());
         QVERIFY(!w.okButton->icon().isNull());
+        QVERIFY(!w.cancelButton->icon().isNull());
+    }
+
+    // Each text shows whole: every control with a text has at least the
+    // size it asks for.
+    void everyTextShowsWhole() {
+        OptionsDialog& w = Options();
+        const QList<QWidget*> controls = {
+            w.operatorGroup,     w.sampleCountLabel,     w.betaLabel,  w.polarityGroup,
+            w.usaPolarityButton, w.europePolarityButton, w.graphGroup, w.gridBox,
+            w.legendBox,         w.kaiserCurveBox,       w.okButton,   w.cancelButton};
+        for (QWidget* control : controls) {
+            const QString cut = CutOff(control);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        }
+    }
+
+    // One font size for every text of the dialog: the dialog's own, shrunk nowhere.
+    void everyControlHasTheDialogsFont() {
+        OptionsDialog& w = Options();
+        const QFontInfo dialogFont(w.font());
+        QCOMPARE(w.font().pointSizeF(), QApplication::font(&w).pointSizeF());
+        const QList<QWidget*> controls = w.findChildren<QWidget*>();
+        QVERIFY(controls.size() >= 14);
+        for (QWidget* control : controls) {
+            QCOMPARE(control->font().pointSizeF(), w.font().pointSizeF());
+            QCOMPARE(QFontInfo(control->font()).pixelSize(), dialogFont.pixelSize());
+        }
+    }
+
+    // Right of the Beta field the Operator group keeps room for one more
+    // button as large as the dialog's own, a gap before it included, in the
+    // row of its fields.
+    void operatorGroupHasRoomForOneMoreButton() {
+        OptionsDialog& w = Options();
+        QRect row;
+        for (QWidget* control :
+             QList<QWidget*>{w.sampleCountLabel, w.sampleCountEdit, w.betaLabel, w.betaEdit}) {
+            row |= control->geometry();
+        }
+        const int gap = w.betaEdit->x() - w.betaLabel->geometry().right() - 1;
+        const QSize room(w.operatorGroup->contentsRect().right() - row.right() - gap, row.height());
+        for (QPushButton* button : {w.okButton, w.cancelButton}) {
+            QVERIFY2(button->sizeHint().width() <= room.width() &&
+                         button->sizeHint().height() <= room.height(),
+                     qPrintable(QStringLiteral("button %1 x %2, room %3 x %4")
+                                    .arg(button->sizeHint().width())
+                                    .arg(button->sizeHint().height())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+        }
     }
 
     void startsWithTheSessionsSettings() {
@@ -178,50 +292,6 @@ private Q_SLOTS:
         QVERIFY(session.Display().grid);
         QVERIFY(session.Display().legend);
         QVERIFY(session.Display().kaiserCurve);
-    }
-
-    void polarityTextsShowWholeInTheirColumns_data() {
-        QTest::addColumn<bool>("europe");
-        QTest::newRow("USA") << false;
-        QTest::newRow("Europe") << true;
-    }
-    void polarityTextsShowWholeInTheirColumns() {
-        QFETCH(bool, europe);
-        OptionsDialog& w = Options();
-        QRadioButton* button = europe ? w.europePolarityButton : w.usaPolarityButton;
-        // Where the style draws the text: the button's rectangle less the
-        // indicator and its spacing.
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        const QRect contents =
-            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
-        const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
-        QVERIFY2(
-            textWidth <= contents.width(),
-            qPrintable(
-                QStringLiteral("text %1 px, room %2 px").arg(textWidth).arg(contents.width())));
-        QVERIFY(button->sizeHint().width() <= button->width());
-        QVERIFY(w.polarityGroup->rect().contains(button->geometry()));
-        // One font for both items, never larger than the window's.
-        QCOMPARE(button->font(), w.usaPolarityButton->font());
-        QVERIFY(QFontInfo(button->font()).pixelSize() <= QFontInfo(w.font()).pixelSize());
-    }
-
-    // The Kaiser switch reaches past the group's right edge: its text must
-    // still show whole within the part of it that the group shows.
-    void graphSwitchTextsShowWholeInsideTheirGroup() {
-        OptionsDialog& w = Options();
-        const int groupRight = w.graphGroup->contentsRect().right() + 1;
-        for (QCheckBox* box : {w.gridBox, w.legendBox, w.kaiserCurveBox}) {
-            const int room = std::min(box->width(), groupRight - box->geometry().x());
-            QVERIFY2(box->sizeHint().width() <= room,
-                     qPrintable(QStringLiteral("%1: needs %2 px, shows %3 px")
-                                    .arg(box->text())
-                                    .arg(box->sizeHint().width())
-                                    .arg(room)));
-            QCOMPARE(box->font(), w.gridBox->font());
-        }
     }
 
     void tabGoesThroughTheGroupsThenTheButtonsThenThePolarity() {

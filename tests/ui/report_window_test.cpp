@@ -1,12 +1,14 @@
 // The Processing Report window driven through the main window's command:
-// its layout, the report text (once per press), the not-ready message and
-// "Copy Text".
+// its layout, the report text (once per press), the not-ready message,
+// "Copy Text" and the keys: Enter presses OK, Tab leaves the memo, Esc does
+// nothing.
 
 #include "support/workbench_fixture.h"
 
 #include "engine/processing_report.h"
 #include "ui/report_window.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -80,8 +82,6 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QStringList();
         QTest::newRow("seismic only") << QStringList{seismic};
         QTest::newRow("well only") << QStringList{well};
-        // A load after a complete pair starts a new pair.
-        QTest::newRow("a new pair begun") << QStringList{well, seismic, seismic};
     }
     void notReadySaysSoAndLeavesTheWindowAlone() {
         QFETCH(QStringList, loads);
@@ -186,6 +186,70 @@ private Q_SLOTS:
         QVERIFY(Report().close());
         QVERIFY(!Report().isVisible());
         QCOMPARE(Report().reportText->toPlainText(), text);
+    }
+
+    // Enter presses OK wherever the focus is, the memo included, which
+    // takes no new line from it; Copy Text is not pressed.
+    void enterPressesOkFromAnywhereInTheWindow_data() {
+        QTest::addColumn<QString>("focus"); // "memo", "copy" or "ok"
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Return in the memo")
+            << QStringLiteral("memo") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter in the memo") << QStringLiteral("memo") << int(Qt::Key_Enter)
+                                                  << Qt::KeyboardModifiers(Qt::KeypadModifier);
+        QTest::newRow("Shift+Return in the memo") << QStringLiteral("memo") << int(Qt::Key_Return)
+                                                  << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("Return on Copy Text")
+            << QStringLiteral("copy") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("Return on OK")
+            << QStringLiteral("ok") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    }
+    void enterPressesOkFromAnywhereInTheWindow() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        fx_->LoadExamplePair();
+        PressReport();
+        ReportWindow& w = Report();
+        QPlainTextEdit* memo = w.reportText;
+        memo->moveCursor(QTextCursor::End);
+        const QString text = memo->toPlainText();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QWidget* target = focus == QLatin1String("memo")   ? static_cast<QWidget*>(memo)
+                          : focus == QLatin1String("copy") ? w.copyTextButton
+                                                           : w.okButton;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+
+        QVERIFY(!w.isVisible());
+        QCOMPARE(memo->toPlainText(), text);
+        QCOMPARE(memo->document()->blockCount(), 21);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+
+    // Other keys edit the memo; Tab leaves it for OK, inserting nothing.
+    void theMemoTakesTypingAndTabLeavesIt() {
+        fx_->LoadExamplePair();
+        PressReport();
+        ReportWindow& w = Report();
+        QPlainTextEdit* memo = w.reportText;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        const QString text = memo->toPlainText();
+
+        QTest::keyClicks(memo, QStringLiteral("ok"));
+        QCOMPARE(memo->toPlainText(), text + QStringLiteral("ok"));
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.okButton);
+        QCOMPARE(memo->toPlainText(), text + QStringLiteral("ok"));
+        QVERIFY(w.isVisible());
     }
 
     void escapeDoesNotCloseAWindowWithoutCancel() {

@@ -36,6 +36,7 @@ public:
         return std::nullopt;
     }
     void ShowMessage(QWidget*, const QString&) override {}
+    void ShowWarning(QWidget*, const QString&) override {}
     bool ReportError(const QString& message) override {
         QTextStream(stderr) << "nivra_screenshot: " << message << '\n';
         failed = true;

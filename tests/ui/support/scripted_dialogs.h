@@ -28,6 +28,7 @@ public:
     QStringList openStartFolders;
     QList<QStringList> pictureFilters;
     QStringList messages;
+    QStringList warnings;
     QStringList errors;
     bool continueAfterError = true;
 
@@ -41,6 +42,7 @@ public:
         return Next(pictureAnswers, "save-picture");
     }
     void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+    void ShowWarning(QWidget*, const QString& text) override { warnings << text; }
     bool ReportError(const QString& message) override {
         errors << message;
         return continueAfterError;
