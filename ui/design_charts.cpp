@@ -393,7 +393,7 @@ bool DesignCharts::PlaceThresholdLines(QCustomPlot* chart) {
 void DesignCharts::RedrawThresholdLines() {
     for (QCustomPlot* chart : Charts()) {
         if (PlaceThresholdLines(chart)) {
-            chart->replot();
+            ReplotData(chart);
         }
     }
 }
@@ -422,7 +422,10 @@ void DesignCharts::LayOut(int areaWidth, int areaHeight) {
 void DesignCharts::Refresh() {
     const std::array<QCustomPlot*, 4> charts = {seismicChart, wellChart, designChart,
                                                 operatorChart};
+    // Data: a series, a line or the fit changed; the frame (axes, ticks,
+    // grid, legend) is redrawn only when a range changed too.
     std::array<bool, 4> dirty{};
+    std::array<bool, 4> rangeChanged{};
     auto indexOf = [&charts](const QCustomPlot* chart) {
         return static_cast<std::size_t>(std::find(charts.begin(), charts.end(), chart) -
                                         charts.begin());
@@ -474,15 +477,15 @@ void DesignCharts::Refresh() {
         operatorChart->yAxis->setRange(Fixed(*design_.TimeChartBottom, *design_.TimeChartTop));
     }
     for (std::size_t i = 0; i < charts.size(); ++i) {
-        if (before[i].first != charts[i]->xAxis->range() ||
-            before[i].second != charts[i]->yAxis->range()) {
-            dirty[i] = true;
-        }
+        rangeChanged[i] = before[i].first != charts[i]->xAxis->range() ||
+                          before[i].second != charts[i]->yAxis->range();
     }
 
     for (std::size_t i = 0; i < charts.size(); ++i) {
-        if (dirty[i]) {
+        if (rangeChanged[i]) {
             charts[i]->replot();
+        } else if (dirty[i]) {
+            ReplotData(charts[i]);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "ui/window_placement.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +22,18 @@
 namespace nivra::ui {
 
 namespace {
+
+// The corners a legend can sit in, as the dialog names them; the first is
+// where the legends start.
+const QList<std::pair<QString, Qt::Alignment>>& LegendCorners() {
+    static const QList<std::pair<QString, Qt::Alignment>> corners = {
+        {QStringLiteral("Top right"), Qt::AlignTop | Qt::AlignRight},
+        {QStringLiteral("Top left"), Qt::AlignTop | Qt::AlignLeft},
+        {QStringLiteral("Bottom right"), Qt::AlignBottom | Qt::AlignRight},
+        {QStringLiteral("Bottom left"), Qt::AlignBottom | Qt::AlignLeft},
+    };
+    return corners;
+}
 
 // Outer margin of the dialog and the gap between its rows, in pixels.
 constexpr int kDialogMargin = 8;
@@ -66,6 +79,12 @@ OptionsDialog::OptionsDialog(DesignSession& session, QWidget* parent)
     gridBox = new QCheckBox(QStringLiteral("Grid On/Off"), graphGroup);
     legendBox = new QCheckBox(QStringLiteral("Legend On/Off"), graphGroup);
     kaiserCurveBox = new QCheckBox(QStringLiteral("Kaiser On/Off"), graphGroup);
+    legendCornerLabel = new QLabel(QStringLiteral("Legend corner"), graphGroup);
+    legendCornerBox = new QComboBox(graphGroup);
+    for (const auto& [name, corner] : LegendCorners()) {
+        legendCornerBox->addItem(name, static_cast<int>(corner));
+    }
+    legendCornerLabel->setBuddy(legendCornerBox);
     for (QCheckBox* box : {gridBox, legendBox, kaiserCurveBox}) {
         box->setChecked(true);
     }
@@ -101,11 +120,19 @@ OptionsDialog::OptionsDialog(DesignSession& session, QWidget* parent)
     polarityColumns->setColumnStretch(0, 1);
     polarityColumns->setColumnStretch(1, 1);
 
-    // Graph: the three switches in one row, sharing the width.
-    auto* switchRow = new QHBoxLayout(graphGroup);
+    // Graph: the three switches in one row, sharing the width; below them the
+    // corner the legends sit in, so they can be moved off the data.
+    auto* graphRows = new QVBoxLayout(graphGroup);
+    auto* switchRow = new QHBoxLayout;
     for (QCheckBox* box : {gridBox, legendBox, kaiserCurveBox}) {
         switchRow->addWidget(box, 1);
     }
+    graphRows->addLayout(switchRow);
+    auto* cornerRow = new QHBoxLayout;
+    cornerRow->addWidget(legendCornerLabel);
+    cornerRow->addWidget(legendCornerBox);
+    cornerRow->addStretch(1);
+    graphRows->addLayout(cornerRow);
 
     // OK and Cancel at the bottom right.
     auto* buttonRow = new QHBoxLayout;
@@ -133,7 +160,8 @@ OptionsDialog::OptionsDialog(DesignSession& session, QWidget* parent)
     setTabOrder(betaEdit, gridBox);
     setTabOrder(gridBox, legendBox);
     setTabOrder(legendBox, kaiserCurveBox);
-    setTabOrder(kaiserCurveBox, okButton);
+    setTabOrder(kaiserCurveBox, legendCornerBox);
+    setTabOrder(legendCornerBox, okButton);
     setTabOrder(okButton, cancelButton);
     setTabOrder(cancelButton, usaPolarityButton);
     setTabOrder(usaPolarityButton, europePolarityButton);
@@ -180,6 +208,7 @@ void OptionsDialog::ShowChange(const SessionChange&) {
 
 void OptionsDialog::OkClicked() {
     session_.SetGridAndLegend(gridBox->isChecked(), legendBox->isChecked());
+    session_.SetLegendCorner(Qt::Alignment(legendCornerBox->currentData().toInt()));
     session_.ConfirmKaiserBeta();
     session_.SetKaiserCurveShown(kaiserCurveBox->isChecked());
     hide();

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -39,10 +40,12 @@ public:
     QCheckBox* gridBox = nullptr;
     QCheckBox* legendBox = nullptr;
     QCheckBox* kaiserCurveBox = nullptr;
+    QLabel* legendCornerLabel = nullptr;
+    QComboBox* legendCornerBox = nullptr; // where every chart's legend sits
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
 
-    // OK: grid and legend, Beta confirmed, Kaiser curve, hide, operator
+    // OK: grid, legend and its corner, Beta confirmed, Kaiser curve, hide, operator
     // length, design run; an error stops it where it happens.
     void OkClicked();
     // Cancel: hide, nothing else.

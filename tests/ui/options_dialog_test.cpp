@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -294,12 +295,37 @@ private Q_SLOTS:
         QVERIFY(session.Display().kaiserCurve);
     }
 
+    void legendCornerMovesEveryLegendAtOk_data() {
+        QTest::addColumn<QString>("corner");
+        QTest::addColumn<int>("alignment");
+        QTest::newRow("top right") << "Top right" << int(Qt::AlignTop | Qt::AlignRight);
+        QTest::newRow("top left") << "Top left" << int(Qt::AlignTop | Qt::AlignLeft);
+        QTest::newRow("bottom right") << "Bottom right" << int(Qt::AlignBottom | Qt::AlignRight);
+        QTest::newRow("bottom left") << "Bottom left" << int(Qt::AlignBottom | Qt::AlignLeft);
+    }
+
+    void legendCornerMovesEveryLegendAtOk() {
+        QFETCH(QString, corner);
+        QFETCH(int, alignment);
+        OptionsDialog& w = Options();
+        OpenOptions();
+        // Nothing moves before OK.
+        w.legendCornerBox->setCurrentText(corner);
+        QCOMPARE(int(fx_->Session().Display().legendCorner), int(Qt::AlignTop | Qt::AlignRight));
+        QTest::mouseClick(w.okButton, Qt::LeftButton);
+        QCOMPARE(int(fx_->Session().Display().legendCorner), alignment);
+        for (QCustomPlot* chart : SixCharts(*fx_)) {
+            QCOMPARE(int(chart->axisRect()->insetLayout()->insetAlignment(0)), alignment);
+        }
+    }
+
     void tabGoesThroughTheGroupsThenTheButtonsThenThePolarity() {
         OptionsDialog& w = Options();
-        const QList<QWidget*> expected = {
-            w.sampleCountEdit, w.betaEdit,          w.gridBox,
-            w.legendBox,       w.kaiserCurveBox,    w.okButton,
-            w.cancelButton,    w.usaPolarityButton, w.europePolarityButton};
+        const QList<QWidget*> expected = {w.sampleCountEdit,   w.betaEdit,
+                                          w.gridBox,           w.legendBox,
+                                          w.kaiserCurveBox,    w.legendCornerBox,
+                                          w.okButton,          w.cancelButton,
+                                          w.usaPolarityButton, w.europePolarityButton};
         QCOMPARE(TabChain(w.sampleCountEdit), expected);
     }
 
