@@ -26,6 +26,11 @@ constexpr std::size_t kMaximumSpectrumPoints =
 // A first frequency of exactly 0 Hz would make f ^ TrendExponent blow up.
 constexpr double kZeroFrequencyReplacement = 0.01;
 
+// The stop of a run whose threshold lets no point of the seismic spectrum pass.
+constexpr std::string_view kThresholdAboveEverything =
+    " (the amplitude threshold lies above every seismic amplitude, so no frequency is left for "
+    "the operator)";
+
 double PhaseRotationDegrees(DesignMode mode) {
     return mode == DesignMode::ColourInversion ? -90.0 : 0.0;
 }
@@ -60,16 +65,26 @@ void EmptyDerivedLists(OperatorDesign& design) {
     design.KaiserCurve.Clear();
 }
 
+[[nodiscard]] UserError ThresholdAboveEverything() {
+    return UserError(std::string(kInvalidFloatingPointOperation) +
+                     std::string(kThresholdAboveEverything));
+}
+
 // The threshold on the 0..1 scale of the normalised seismic spectrum. It is
 // not clamped: below the smallest amplitude, that amplitude (normalised to 0)
-// passes and FillRawOperator divides by it; at or above the largest, every raw
-// value is 0 and NormaliseOperator divides by a zero range. Either stops the
-// run with its arithmetic error rather than designing from a moved threshold.
+// passes and FillRawOperator divides by it; at or above the largest, no point
+// passes and NormaliseOperator stops the run (or this does, when the ratio of a
+// threshold far above the amplitudes leaves the double range). Either stops
+// the run with its error rather than designing from a moved threshold.
 void SetThresholdRatio(OperatorDesign& design) {
     const double amin = design.SeismicSpectrum.MinY();
     const double amax = design.SeismicSpectrum.MaxY();
-    design.AmplitudeThresholdRatio =
-        CheckedDivide(CheckedResult(design.AmplitudeThreshold - amin), CheckedResult(amax - amin));
+    const double above = CheckedResult(design.AmplitudeThreshold - amin);
+    const double range = CheckedResult(amax - amin);
+    if (design.AmplitudeThreshold > amax && !std::isfinite(above / range)) {
+        throw ThresholdAboveEverything();
+    }
+    design.AmplitudeThresholdRatio = CheckedDivide(above, range);
 }
 
 // A first frequency of exactly 0 Hz is moved to kZeroFrequencyReplacement.
@@ -89,28 +104,37 @@ void FillWellTrend(OperatorDesign& design, double exponent) {
     }
 }
 
-// A point passes only when strictly above the threshold.
-void FillRawOperator(OperatorDesign& design) {
+// A point passes only when strictly above the threshold. Returns how many pass.
+std::size_t FillRawOperator(OperatorDesign& design) {
     const auto& seismic = design.SeismicSpectrumNormalised.Points();
     const auto& trend = design.WellTrend.Points();
     const double ratio = design.AmplitudeThresholdRatio;
     PointList& op = design.RawOperatorNormalised;
     op.Reserve(seismic.size());
+    std::size_t passed = 0;
     for (std::size_t i = 0; i < seismic.size(); ++i) {
         const double a = seismic[i].y;
-        const double r = a > ratio ? CheckedDivide(trend[i].y, a) : 0.0;
+        const bool passes = a > ratio;
+        const double r = passes ? CheckedDivide(trend[i].y, a) : 0.0;
         op.Add(seismic[i].x, r, kBlue);
+        passed += passes ? 1 : 0;
     }
+    return passed;
 }
 
 // Scales RawOperatorNormalised to 0..1 and keeps the extremes for the QC
-// spectra. Returns the normalised values.
-std::vector<double> NormaliseOperator(OperatorDesign& design) {
+// spectra. Returns the normalised values. When no point passed the threshold,
+// every raw value is 0 and the scaling would divide 0 by 0: the run stops there
+// with the extremes kept and the raw values unscaled, saying why.
+std::vector<double> NormaliseOperator(OperatorDesign& design, std::size_t passed) {
     PointList& op = design.RawOperatorNormalised;
     const double rmax = op.MaxY();
     const double rmin = op.MinY();
     design.RawOperatorMax = rmax;
     design.RawOperatorMin = rmin;
+    if (passed == 0) {
+        throw ThresholdAboveEverything();
+    }
     const double range = CheckedResult(rmax - rmin);
     std::vector<double> normalised;
     normalised.reserve(op.Count());
@@ -255,13 +279,13 @@ void RunDesignStages(OperatorDesign& design, DesignRunProgress& run) {
     SetThresholdRatio(design);
     ReplaceZeroFirstFrequency(design);
     FillWellTrend(design, exponent);
-    FillRawOperator(design);
+    const std::size_t passed = FillRawOperator(design);
 
     // Work arrays of the run live in this scope only, so they are released
     // on every path. The time series' array is reused for the forward
     // transform of the windowed operator.
     std::vector<double> timeSeries =
-        InverseTransformRealPart(BuildDesignSpectrum(NormaliseOperator(design), phase));
+        InverseTransformRealPart(BuildDesignSpectrum(NormaliseOperator(design, passed), phase));
     FillTimeOperator(design, timeSeries, n);
 
     design.OperatorSamples = OperatorSampleCount(design.LengthEnd, design.SampleInterval);

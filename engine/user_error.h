@@ -15,14 +15,23 @@ public:
 
 // Fixed texts of the arithmetic failures a design run or a load can meet.
 inline constexpr std::string_view kDivisionByZero = "Division by zero";
-inline constexpr std::string_view kInvalidFloatingPointOperation = "Invalid floating point operation";
+inline constexpr std::string_view kInvalidFloatingPointOperation =
+    "Invalid floating point operation";
 inline constexpr std::string_view kFloatingPointOverflow = "Floating point overflow";
+
+// TEXT in double quotes as a message shows it: a NUL byte as \0; other bytes
+// below 0x20, 0x7F and bytes that are not part of well-formed UTF-8 as \xHH
+// (upper-case hex); well-formed UTF-8 sequences unchanged. When the shown text
+// would pass 60 code points (an escape counts as its 2 or 4 characters), it is
+// cut after the last whole piece that fits and followed by the ellipsis U+2026
+// (E2 80 A6 in UTF-8).
+std::string QuotedWord(std::string_view text);
 
 // "WORD" is an invalid float
 UserError InvalidFloat(std::string_view word);
 // "TEXT" is an invalid integer
 UserError InvalidInteger(std::string_view text);
-// Unable to open file "PATH"
+// Unable to open file "PATH" (the whole path; a NUL byte shown as \0)
 UserError UnableToOpenFile(std::string_view path);
 // One of the three fixed texts above.
 UserError ArithmeticError(std::string_view fixedText);

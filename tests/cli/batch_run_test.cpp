@@ -251,7 +251,9 @@ TEST_F(BatchRun, EngineErrorsCarryTheWorkbenchMessage) {
         RunBatch(Parse({kSeismic, blanks.string()}), out_);
         FAIL() << "no error";
     } catch (const UserError& e) {
-        EXPECT_EQ(std::string(e.what()), "\"10 -3.5\" is an invalid float");
+        EXPECT_EQ(std::string(e.what()),
+                  "\"10 -3.5\" is an invalid float (well spectrum \"blanks.txt\", line 1: "
+                  "expected frequency TAB level, decimal separator \".\")");
     }
 }
 

@@ -210,7 +210,15 @@ TEST_F(EndToEnd, BadInputFilesExitWithOne) {
     std::ofstream(blanks) << "10 -3.5\r\n20 -6.0\r\n";
     const Outcome badWell = Run({kSeismic, blanks.string()});
     EXPECT_EQ(badWell.status, 1);
-    EXPECT_EQ(badWell.err, "\"10 -3.5\" is an invalid float\n");
+    EXPECT_EQ(badWell.err, "\"10 -3.5\" is an invalid float (well spectrum \"blanks.txt\", "
+                           "line 1: expected frequency TAB level, decimal separator \".\")\n");
+
+    const fs::path empty = dir_ / "empty.txt";
+    std::ofstream(empty).flush();
+    const Outcome emptySeismic = Run({empty.string(), kWell});
+    EXPECT_EQ(emptySeismic.status, 1);
+    EXPECT_EQ(emptySeismic.err,
+              "Invalid floating point operation (seismic spectrum \"empty.txt\" is empty)\n");
 
     const fs::path op = dir_ / "missing" / "op.txt";
     const Outcome badTarget = Run({kSeismic, kWell, "--operator", op.string()});
@@ -224,7 +232,8 @@ TEST_F(EndToEnd, FailedDesignRunExitsWithOneAndWritesNoOperator) {
     const fs::path op = dir_ / "op.txt";
     const Outcome o = Run({kSeismic, kWell, "--amp-threshold", "5", "--operator", op.string()});
     EXPECT_EQ(o.status, 1);
-    EXPECT_FALSE(o.err.empty());
+    EXPECT_EQ(o.err, "Invalid floating point operation (the amplitude threshold lies above every "
+                     "seismic amplitude, so no frequency is left for the operator)\n");
     EXPECT_FALSE(fs::exists(op));
 }
 

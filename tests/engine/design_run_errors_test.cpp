@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -30,6 +31,11 @@ DesignInput ErrorInput() {
     in.beta = "3";
     return in;
 }
+
+// The stop of a run whose amplitude threshold lets no seismic point pass.
+const std::string kThresholdAboveEverything =
+    "Invalid floating point operation (the amplitude threshold lies above every seismic "
+    "amplitude, so no frequency is left for the operator)";
 
 // Points left in the lists a run refills, in the order it refills them.
 struct ListCounts {
@@ -90,11 +96,20 @@ INSTANTIATE_TEST_SUITE_P(
                   [](OperatorDesign& d) { d.AmplitudeThreshold = -0.1; },
                   "Division by zero",
                   {6, 2, 0, 0, 0}},
-        // At or above the largest amplitude every raw value is 0: 0 / 0.
+        // At or above the largest amplitude no point passes and every raw
+        // value is 0; the run stops before scaling them.
         ErrorCase{"ThresholdAtLargest", [](OperatorDesign& d) { d.AmplitudeThreshold = 1.0; },
-                  "Invalid floating point operation", ListCounts{6, 6, 0, 0, 0}},
+                  kThresholdAboveEverything, ListCounts{6, 6, 0, 0, 0}},
         ErrorCase{"ThresholdAboveLargest", [](OperatorDesign& d) { d.AmplitudeThreshold = 7.0; },
-                  "Invalid floating point operation", ListCounts{6, 6, 0, 0, 0}},
+                  kThresholdAboveEverything, ListCounts{6, 6, 0, 0, 0}},
+        // So far above that its ratio leaves the double range: the run stops
+        // when it places the threshold, before any list is refilled.
+        ErrorCase{"ThresholdFarAboveLargest",
+                  [](OperatorDesign& d) {
+                      d.SeismicSpectrum.SetY(3, 0.5); // amplitudes 0 .. 0.8
+                      d.AmplitudeThreshold = DBL_MAX;
+                  },
+                  kThresholdAboveEverything, ListCounts{0, 0, 0, 0, 0}},
         ErrorCase{"BetaNotANumber", [](OperatorDesign& d) { d.RunBetaText = "abc"; },
                   "\"abc\" is an invalid float", ListCounts{6, 6, 12, 0, 0}},
         ErrorCase{"BetaWithTrailingText", [](OperatorDesign& d) { d.RunBetaText = "12x"; },
@@ -174,6 +189,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "Division by zero",
                   {}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+TEST(StoppedRun, ThresholdAboveEverythingKeepsTheZeroRawOperator) {
+    OperatorDesign d = MakeDesign(ErrorInput());
+    d.AmplitudeThreshold = 1.0;
+    testing::ExpectUserError([&] { RecomputeDesign(d); }, kThresholdAboveEverything);
+    ASSERT_EQ(d.RawOperatorNormalised.Count(), 6u);
+    for (const ListPoint& p : d.RawOperatorNormalised.Points()) {
+        EXPECT_EQ(p.y, 0.0);
+    }
+    EXPECT_EQ(d.RawOperatorMax, 0.0);
+    EXPECT_EQ(d.RawOperatorMin, 0.0);
+}
 
 TEST(StoppedRun, UnwindowedOperatorStaysWhenBetaFails) {
     DesignInput in = ErrorInput();

@@ -175,15 +175,22 @@ INSTANTIATE_TEST_SUITE_P(
                                          DesignMode::SpectralWhitening)));
 
 // The threshold line outside the amplitudes, on either side, stops the run:
-// below, the quietest point is divided by zero; at or above the loudest, every
-// raw value is 0 and the normalisation divides 0 by 0.
+// below, the quietest point is divided by zero (or the ratio of a threshold
+// far below leaves the double range); at or above the loudest, no point passes
+// and the run says so.
 TEST(ThresholdOutsideTheData, StopsTheRun) {
-    for (const double threshold : {-1e308, -1.0, 2.0, 1e308, DBL_MAX}) {
+    for (const double threshold : {-1e308, -1.0}) {
         OperatorDesign d = LoadedPair();
         d.AmplitudeThreshold = threshold;
         const auto stopped = RunDesign(d);
         ASSERT_TRUE(stopped.has_value()) << threshold;
         EXPECT_TRUE(robustness::IsArithmeticMessage(*stopped)) << *stopped;
+        EXPECT_EQ(robustness::FirstNonFiniteList(d), "");
+    }
+    for (const double threshold : {2.0, 1e308, DBL_MAX}) {
+        OperatorDesign d = LoadedPair();
+        d.AmplitudeThreshold = threshold;
+        EXPECT_EQ(RunDesign(d), robustness::kThresholdAboveEverything) << threshold;
         EXPECT_EQ(robustness::FirstNonFiniteList(d), "");
     }
 }

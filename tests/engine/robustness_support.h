@@ -102,15 +102,29 @@ inline bool IsArithmeticMessage(std::string_view m) {
            m == kFloatingPointOverflow;
 }
 
-// The messages a spectrum load may end with.
+// The stop of a design run whose amplitude threshold lets no seismic point pass.
+inline constexpr std::string_view kThresholdAboveEverything =
+    "Invalid floating point operation (the amplitude threshold lies above every seismic "
+    "amplitude, so no frequency is left for the operator)";
+
+// The messages a spectrum load may end with: one of the base texts followed by
+// " (seismic spectrum "NAME"..." or " (well spectrum "NAME"...", closed by ")".
 inline bool IsLoadMessage(std::string_view m) {
-    return IsInvalidFloatMessage(m) || IsArithmeticMessage(m) ||
-           m == "The well spectrum has no line with a non-zero frequency";
+    for (const std::string_view opening : {" (seismic spectrum \"", " (well spectrum \""}) {
+        const std::size_t at = m.rfind(opening);
+        if (at == std::string_view::npos || !EndsWith(m, ")")) {
+            continue;
+        }
+        const std::string_view base = m.substr(0, at);
+        return IsInvalidFloatMessage(base) || IsArithmeticMessage(base) ||
+               base == "The well spectrum has no line with a non-zero frequency";
+    }
+    return false;
 }
 
 // The messages a design run may end with (the Beta text's conversion included).
 inline bool IsRunMessage(std::string_view m) {
-    return IsInvalidFloatMessage(m) || IsArithmeticMessage(m) ||
+    return IsInvalidFloatMessage(m) || IsArithmeticMessage(m) || m == kThresholdAboveEverything ||
            m == "The seismic spectrum needs at least 3 points to design an operator";
 }
 

@@ -20,6 +20,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace nivra {
 namespace {
@@ -54,6 +55,15 @@ std::string Repeat(char c, std::size_t n) {
 template <std::size_t N> std::string Bytes(const char (&literal)[N]) {
     return std::string(literal, N - 1);
 }
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6"; // U+2026 in UTF-8
+
+// The end of the message of a word that is no number, in a file that is
+// written as "spectrum.txt".
+constexpr std::string_view kHint = "expected frequency TAB level, decimal separator \".\")";
+const std::string kSeismicLine1 =
+    " (seismic spectrum \"spectrum.txt\", line 1: " + std::string(kHint);
+const std::string kWellLine1 = " (well spectrum \"spectrum.txt\", line 1: " + std::string(kHint);
 
 // Seismic lines i * 0.125 Hz at -20 dB, the last one at 0 dB.
 std::string MillionSeismicLines() {
@@ -98,7 +108,8 @@ const FormCase kCases[] = {
      std::nullopt,
      [] {
          return std::string("\"\xEF\xBB\xBF"
-                            "0\" is an invalid float");
+                            "0\" is an invalid float") +
+                kSeismicLine1;
      }},
     {"ByteOrderMarkWell", Kind::Well,
      [] {
@@ -108,7 +119,8 @@ const FormCase kCases[] = {
      std::nullopt,
      [] {
          return std::string("\"\xEF\xBB\xBF"
-                            "10\" is an invalid float");
+                            "10\" is an invalid float") +
+                kWellLine1;
      }},
     {"ByteOrderMarkWithWindowsLineEnds", Kind::Seismic,
      [] {
@@ -118,7 +130,8 @@ const FormCase kCases[] = {
      std::nullopt,
      [] {
          return std::string("\"\xEF\xBB\xBF"
-                            "0\" is an invalid float");
+                            "0\" is an invalid float") +
+                kSeismicLine1;
      }},
     {"NoFinalLineBreak", Kind::Seismic, [] { return std::string("0\t-20\n10\t-10\n20\t0"); },
      Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
@@ -138,7 +151,11 @@ const FormCase kCases[] = {
      Expected{3, {1.0 / 3.0, 0.1}, {20.0, 1.0}}, nullptr},
     {"VeryLongNumberBeyondTheDoubleRange", Kind::Seismic,
      [] { return "1" + Repeat('0', kLongLine) + "\t-20\n10\t0\n"; }, std::nullopt,
-     [] { return "\"1" + Repeat('0', kLongLine) + "\" is an invalid float"; }},
+     // The word is shown cut to its first 60 characters and an ellipsis.
+     [] {
+         return "\"1" + Repeat('0', 59) + std::string(kEllipsis) + "\" is an invalid float" +
+                kSeismicLine1;
+     }},
     {"NulBytesAtWordEnds", Kind::Seismic,
      [] {
          return Bytes("\0"
@@ -150,9 +167,16 @@ const FormCase kCases[] = {
          return Bytes("0\t-20\n10\t-1\0"
                       "0\n");
      },
-     std::nullopt, [] { return std::string("\"-1\\00\" is an invalid float"); }},
+     std::nullopt,
+     [] {
+         return "\"-1\\00\" is an invalid float (seismic spectrum \"spectrum.txt\", line 2: " +
+                std::string(kHint);
+     }},
     {"LineOfOneNulByte", Kind::Well, [] { return Bytes("10\t-20\n\0\n100\t-40\n"); }, std::nullopt,
-     [] { return std::string("\"\\0\" is an invalid float"); }},
+     [] {
+         return "\"\\0\" is an invalid float (well spectrum \"spectrum.txt\", line 2: " +
+                std::string(kHint);
+     }},
     {"MillionLines", Kind::Seismic, MillionSeismicLines,
      Expected{kMillion, {0.0, 0.1}, {0.125 * (kMillion - 1), 1.0}}, nullptr},
     {"MillionLinesWell", Kind::Well, MillionWellLines, Expected{kMillion, {0.0, -2.0}, {6.0, -2.0}},

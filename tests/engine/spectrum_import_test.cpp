@@ -154,7 +154,8 @@ TEST(SeismicLoad, CommaLocaleReadsCommaDecimals) {
     OperatorDesign pointFile;
     pointFile.Numbers = NumberLocale::Comma();
     EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrumText(pointFile, "10\t-20.5\n", "p.txt"); }),
-              "\"-20.5\" is an invalid float");
+              "\"-20.5\" is an invalid float (seismic spectrum \"p.txt\", line 1: expected "
+              "frequency TAB level, decimal separator \",\")");
 }
 
 TEST(SeismicLoad, LevelThatUnderflowsGivesAmplitudeZero) {
@@ -471,52 +472,88 @@ TEST_P(FailingLoad, ThrowsItsMessageAndLeavesTheDesignAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seismic, FailingLoad,
-    ::testing::Values(ErrorCase{"EmptyFile", Kind::Seismic, "", "Invalid floating point operation"},
-                      ErrorCase{"AllAmplitudesEqual", Kind::Seismic, "10\t-6\n20\t-6\n30\t-6\n",
-                                "Invalid floating point operation"},
-                      ErrorCase{"LastFrequencyZero", Kind::Seismic, "10\t-20\n20\t-6\n0\t0\n",
-                                "Division by zero"},
-                      ErrorCase{"TrailingDoubleBreak", Kind::Seismic, "10\t-20\n20\t-6\n30\t0\n\n",
-                                "\"\" is an invalid float"},
-                      ErrorCase{"EmptyLineInside", Kind::Seismic, "10\t-20\n\n30\t0\n",
-                                "\"\" is an invalid float"},
-                      ErrorCase{"BlanksInsteadOfTab", Kind::Seismic, "10 -20\n20 -6\n",
-                                "\"10 -20\" is an invalid float"},
-                      ErrorCase{"HeaderLine", Kind::Seismic, "Freq\tdB\n10\t-20\n20\t0\n",
-                                "\"Freq\" is an invalid float"},
-                      ErrorCase{"MissingLevel", Kind::Seismic, "10\t-20\n20\n",
-                                "\"\" is an invalid float"},
-                      ErrorCase{"BadLevelOnLastLine", Kind::Seismic, "10\t-20\n20\t-6\n30\t0 dB\n",
-                                "\"0 dB\" is an invalid float"},
-                      ErrorCase{"CommaUnderPointLocale", Kind::Seismic, "10\t-20\n20\t-6,5\n",
-                                "\"-6,5\" is an invalid float"},
-                      ErrorCase{"AmplitudeOverflows", Kind::Seismic, "10\t-20\n20\t7000\n",
-                                "Floating point overflow"},
-                      ErrorCase{"SampleIntervalOverflows", Kind::Seismic, "10\t-20\n1e-320\t0\n",
-                                "Floating point overflow"},
-                      ErrorCase{"TwiceLastFrequencyOverflows", Kind::Seismic, "10\t-20\n1e308\t0\n",
-                                "Floating point overflow"}),
+    ::testing::Values(
+        ErrorCase{"EmptyFile", Kind::Seismic, "",
+                  "Invalid floating point operation (seismic spectrum \"seismic.txt\" is empty)"},
+        ErrorCase{
+            "AllAmplitudesEqual", Kind::Seismic, "10\t-6\n20\t-6\n30\t-6\n",
+            "Invalid floating point operation (seismic spectrum \"seismic.txt\": every level is "
+            "the same, so the spectrum has no range)"},
+        ErrorCase{
+            "LastFrequencyZero", Kind::Seismic, "10\t-20\n20\t-6\n0\t0\n",
+            "Division by zero (seismic spectrum \"seismic.txt\", line 3: the last frequency is "
+            "0 Hz, and it sets the Nyquist frequency)"},
+        ErrorCase{"TrailingDoubleBreak", Kind::Seismic, "10\t-20\n20\t-6\n30\t0\n\n",
+                  "\"\" is an invalid float (seismic spectrum \"seismic.txt\", line 4: expected "
+                  "frequency TAB level, decimal separator \".\")"},
+        ErrorCase{"EmptyLineInside", Kind::Seismic, "10\t-20\n\n30\t0\n",
+                  "\"\" is an invalid float (seismic spectrum \"seismic.txt\", line 2: expected "
+                  "frequency TAB level, decimal separator \".\")"},
+        ErrorCase{"BlanksInsteadOfTab", Kind::Seismic, "10 -20\n20 -6\n",
+                  "\"10 -20\" is an invalid float (seismic spectrum \"seismic.txt\", line 1: "
+                  "expected frequency TAB level, decimal separator \".\")"},
+        ErrorCase{"HeaderLine", Kind::Seismic, "Freq\tdB\n10\t-20\n20\t0\n",
+                  "\"Freq\" is an invalid float (seismic spectrum \"seismic.txt\", line 1: "
+                  "expected frequency TAB level, decimal separator \".\")"},
+        ErrorCase{"MissingLevel", Kind::Seismic, "10\t-20\n20\n",
+                  "\"\" is an invalid float (seismic spectrum \"seismic.txt\", line 2: expected "
+                  "frequency TAB level, decimal separator \".\")"},
+        ErrorCase{"BadLevelOnLastLine", Kind::Seismic, "10\t-20\n20\t-6\n30\t0 dB\n",
+                  "\"0 dB\" is an invalid float (seismic spectrum \"seismic.txt\", line 3: "
+                  "expected frequency TAB level, decimal separator \".\")"},
+        ErrorCase{"CommaUnderPointLocale", Kind::Seismic, "10\t-20\n20\t-6,5\n",
+                  "\"-6,5\" is an invalid float (seismic spectrum \"seismic.txt\", line 2: "
+                  "expected frequency TAB level, decimal separator \".\")"},
+        ErrorCase{
+            "AmplitudeOverflows", Kind::Seismic, "10\t-20\n20\t7000\n",
+            "Floating point overflow (seismic spectrum \"seismic.txt\", line 2: the level is too "
+            "high to give an amplitude)"},
+        ErrorCase{
+            "SampleIntervalOverflows", Kind::Seismic, "10\t-20\n1e-320\t0\n",
+            "Floating point overflow (seismic spectrum \"seismic.txt\", line 2: the last frequency "
+            "is too close to 0 Hz to give a sample interval)"},
+        ErrorCase{
+            "TwiceLastFrequencyOverflows", Kind::Seismic, "10\t-20\n1e308\t0\n",
+            "Floating point overflow (seismic spectrum \"seismic.txt\", line 2: the last frequency "
+            "is too large to give a sample interval)"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Well, FailingLoad,
-    ::testing::Values(
-        ErrorCase{"NegativeFrequency", Kind::Well, "10\t-20\n-5\t-20\n",
-                  "Invalid floating point operation"},
-        // The level is read before the logarithm is taken.
-        ErrorCase{"NegativeFrequencyBadLevel", Kind::Well, "-5\tabc\n",
-                  "\"abc\" is an invalid float"},
-        ErrorCase{"OnlyZeroFrequencies", Kind::Well, "0\t-20\n0.0\t-10\n-0\t-5\n",
-                  "The well spectrum has no line with a non-zero frequency"},
-        ErrorCase{"EmptyFile", Kind::Well, "",
-                  "The well spectrum has no line with a non-zero frequency"},
-        ErrorCase{"AmplitudeUnderflows", Kind::Well, "10\t-20\n100\t-20000\n", "Division by zero"},
-        ErrorCase{"AmplitudeOverflows", Kind::Well, "10\t7000\n", "Floating point overflow"},
-        ErrorCase{"BadLevel", Kind::Well, "10\t-20\n100\tx\n", "\"x\" is an invalid float"},
-        ErrorCase{"TrailingDoubleBreak", Kind::Well, "10\t-20\n100\t-40\n\n",
-                  "\"\" is an invalid float"},
-        ErrorCase{"BlanksInsteadOfTab", Kind::Well, "10 -20\n", "\"10 -20\" is an invalid float"},
-        ErrorCase{"MissingLevel", Kind::Well, "10\t-20\n100\n", "\"\" is an invalid float"}),
+    ::testing::Values(ErrorCase{"NegativeFrequency", Kind::Well, "10\t-20\n-5\t-20\n",
+                                "Invalid floating point operation (well spectrum \"well.txt\", "
+                                "line 2: the frequency is negative, "
+                                "and only a positive one has a logarithm)"},
+                      // The level is read before the logarithm is taken.
+                      ErrorCase{"NegativeFrequencyBadLevel", Kind::Well, "-5\tabc\n",
+                                "\"abc\" is an invalid float (well spectrum \"well.txt\", line 1: "
+                                "expected frequency TAB level, decimal separator \".\")"},
+                      ErrorCase{"OnlyZeroFrequencies", Kind::Well, "0\t-20\n0.0\t-10\n-0\t-5\n",
+                                "The well spectrum has no line with a non-zero frequency (well "
+                                "spectrum \"well.txt\": every line "
+                                "is at 0 Hz, and 0 Hz lines are skipped)"},
+                      ErrorCase{"EmptyFile", Kind::Well, "",
+                                "The well spectrum has no line with a non-zero frequency (well "
+                                "spectrum \"well.txt\" is empty)"},
+                      ErrorCase{"AmplitudeUnderflows", Kind::Well, "10\t-20\n100\t-20000\n",
+                                "Division by zero (well spectrum \"well.txt\", line 2: the level "
+                                "is too low to give an amplitude)"},
+                      ErrorCase{"AmplitudeOverflows", Kind::Well, "10\t7000\n",
+                                "Floating point overflow (well spectrum \"well.txt\", line 1: the "
+                                "level is too high to give an "
+                                "amplitude)"},
+                      ErrorCase{"BadLevel", Kind::Well, "10\t-20\n100\tx\n",
+                                "\"x\" is an invalid float (well spectrum \"well.txt\", line 2: "
+                                "expected frequency TAB level, decimal separator \".\")"},
+                      ErrorCase{"TrailingDoubleBreak", Kind::Well, "10\t-20\n100\t-40\n\n",
+                                "\"\" is an invalid float (well spectrum \"well.txt\", line 3: "
+                                "expected frequency TAB level, decimal separator \".\")"},
+                      ErrorCase{"BlanksInsteadOfTab", Kind::Well, "10 -20\n",
+                                "\"10 -20\" is an invalid float (well spectrum \"well.txt\", line "
+                                "1: expected frequency TAB level, decimal separator \".\")"},
+                      ErrorCase{"MissingLevel", Kind::Well, "10\t-20\n100\n",
+                                "\"\" is an invalid float (well spectrum \"well.txt\", line 2: "
+                                "expected frequency TAB level, decimal separator \".\")"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 struct FileErrorCase {
@@ -552,13 +589,73 @@ TEST_P(FailingFixture, ThrowsItsMessageAndLeavesTheDesignAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Files, FailingFixture,
     ::testing::Values(FileErrorCase{"BlankSeparated", Kind::Seismic, "seismic_blank_separated.txt",
-                                    "\"10 -20\" is an invalid float"},
+                                    "\"10 -20\" is an invalid float (seismic spectrum "
+                                    "\"seismic_blank_separated.txt\", line 1: expected frequency "
+                                    "TAB level, decimal separator \".\")"},
                       FileErrorCase{"TrailingDoubleBreak", Kind::Seismic,
                                     "seismic_trailing_double_break.txt",
-                                    "\"\" is an invalid float"},
+                                    "\"\" is an invalid float (seismic spectrum "
+                                    "\"seismic_trailing_double_break.txt\", line 4: expected "
+                                    "frequency TAB level, decimal separator \".\")"},
                       FileErrorCase{"WellHeader", Kind::Well, "well_with_header.txt",
-                                    "\"Frequency (Hz)\" is an invalid float"}),
+                                    "\"Frequency (Hz)\" is an invalid float (well spectrum "
+                                    "\"well_with_header.txt\", line 1: expected frequency TAB "
+                                    "level, decimal separator \".\")"}),
     [](const ::testing::TestParamInfo<FileErrorCase>& info) { return info.param.name; });
+
+TEST(LoadMessages, NameTheFileWithoutItsFolders) {
+    OperatorDesign design = PointDesign();
+    EXPECT_EQ(ErrorOf([&] {
+                  LoadWellSpectrumText(design, "10\t-20\n20\tx\n", "/data/run 1/well 7.txt");
+              }),
+              "\"x\" is an invalid float (well spectrum \"well 7.txt\", line 2: expected "
+              "frequency TAB level, decimal separator \".\")");
+    EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrumText(design, "", "relative/dir/s.txt"); }),
+              "Invalid floating point operation (seismic spectrum \"s.txt\" is empty)");
+}
+
+TEST(LoadMessages, CommaLocaleHintNamesTheComma) {
+    OperatorDesign design;
+    design.Numbers = NumberLocale::Comma();
+    EXPECT_EQ(ErrorOf([&] { LoadWellSpectrumText(design, "10\t-20\n100\t-40.5\n", "w.txt"); }),
+              "\"-40.5\" is an invalid float (well spectrum \"w.txt\", line 2: expected "
+              "frequency TAB level, decimal separator \",\")");
+}
+
+// A message about a binary file stays short enough for a message box.
+constexpr std::size_t kShortMessageBytes = 200;
+
+TEST(LoadMessages, BinaryFileGivesAShortMessage) {
+    const testing::TempFolder dir;
+    // One long line of bytes of every kind but TAB and the line breaks.
+    std::string bytes;
+    for (std::size_t i = 0; i < 4096; ++i) {
+        const char c = static_cast<char>((i * 37 + 11) % 256);
+        if (c != '\t' && c != '\n' && c != '\r') {
+            bytes += c;
+        }
+    }
+    const std::string path = dir.Write("binary.dat", bytes);
+    for (const Kind kind : {Kind::Seismic, Kind::Well}) {
+        OperatorDesign design = PointDesign();
+        const auto error = ErrorOf([&] {
+            if (kind == Kind::Seismic) {
+                LoadSeismicSpectrum(design, path);
+            } else {
+                LoadWellSpectrum(design, path);
+            }
+        });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_LT(error->size(), kShortMessageBytes) << *error;
+        const std::string kindName = kind == Kind::Seismic ? "seismic" : "well";
+        const std::string tail = "\xE2\x80\xA6\" is an invalid float (" + kindName +
+                                 " spectrum \"binary.dat\", line 1: expected frequency TAB "
+                                 "level, decimal separator \".\")";
+        ASSERT_GE(error->size(), tail.size());
+        EXPECT_EQ(error->substr(error->size() - tail.size()), tail);
+        EXPECT_EQ(error->front(), '"');
+    }
+}
 
 TEST(FailingLoad, FileThatCannotBeOpenedLeavesTheDesignAsItWas) {
     const testing::TempFolder dir;

@@ -71,8 +71,8 @@ std::vector<std::string_view> SplitFields(std::string_view text) {
 
 bool IsRunMessage(std::string_view message) {
     // A load that completes a pair runs the design, so its messages are the
-    // load's and the run's alike; the run adds the Beta text's conversion.
-    return nivra::fuzz::IsLoadMessage(message) || message == nivra::fuzz::kTooFewSeismicPoints;
+    // load's and the run's alike.
+    return nivra::fuzz::IsLoadMessage(message) || nivra::fuzz::IsRunMessage(message);
 }
 
 // Runs one operation; true when it went through.

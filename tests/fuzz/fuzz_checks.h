@@ -36,14 +36,64 @@ inline bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-// The quoted form of a word in a message: a NUL byte shows as \0, so the
-// message never ends early when read as a C string.
+// The quoted form of a word in a message, built here from the rules rather
+// than from the engine: a NUL byte shows as \0 (so the message never ends early
+// when read as a C string), other bytes below 0x20 and 0x7F as \xHH, bytes
+// outside well-formed UTF-8 as \xHH, well-formed UTF-8 as it is; at most 60
+// shown characters (an escape counts as its 2 or 4), then an ellipsis.
 inline std::string QuotedInMessage(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c == '\0' ? std::string("\\0") : std::string(1, c);
+    constexpr std::size_t kLimit = 60;
+    std::string shown;
+    std::size_t width = 0;
+    bool cut = false;
+    std::size_t i = 0;
+    while (i < text.size() && !cut) {
+        const unsigned b = static_cast<unsigned char>(text[i]);
+        std::string piece;
+        std::size_t pieceWidth = 0;
+        std::size_t used = 1;
+        // Decode a code point from the bit patterns and accept it only when
+        // it has its shortest form, is no surrogate and is at most U+10FFFF.
+        std::size_t length = 0;
+        std::uint32_t cp = 0;
+        if (b >= 0x80) {
+            length = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+            cp = length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+            for (std::size_t k = 1; k < length; ++k) {
+                if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) >> 6) != 2) {
+                    length = 0;
+                    break;
+                }
+                cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            }
+            const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (length != 0 &&
+                (cp < smallest[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) {
+                length = 0;
+            }
+        }
+        if (b == 0) {
+            piece = "\\0";
+            pieceWidth = 2;
+        } else if (b < 0x20 || b == 0x7F || (b >= 0x80 && length == 0)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            piece = hex;
+            pieceWidth = 4;
+        } else {
+            used = b < 0x80 ? 1 : length;
+            piece = std::string(text.substr(i, used));
+            pieceWidth = 1;
+        }
+        if (width + pieceWidth > kLimit) {
+            cut = true;
+        } else {
+            shown += piece;
+            width += pieceWidth;
+            i += used;
+        }
     }
-    return quoted + "\"";
+    return "\"" + shown + (cut ? "\xE2\x80\xA6" : "") + "\"";
 }
 
 // "TEXT" is an invalid float / integer, with TEXT any bytes.
@@ -65,10 +115,31 @@ inline constexpr std::string_view kNoWellFrequency =
 inline constexpr std::string_view kTooFewSeismicPoints =
     "The seismic spectrum needs at least 3 points to design an operator";
 
-// Every message a spectrum load from text may end with.
+// A design run whose amplitude threshold lets no seismic point pass.
+inline constexpr std::string_view kThresholdAboveEverything =
+    "Invalid floating point operation (the amplitude threshold lies above every seismic "
+    "amplitude, so no frequency is left for the operator)";
+
+// Every message a spectrum load from text may end with: a base text, then
+// " (seismic spectrum "NAME"" or " (well spectrum "NAME"" and the rest of the
+// place, closed by ")".
 inline bool IsLoadMessage(std::string_view message) {
+    for (const std::string_view opening : {" (seismic spectrum \"", " (well spectrum \""}) {
+        const std::size_t at = message.rfind(opening);
+        if (at == std::string_view::npos || !EndsWith(message, ")")) {
+            continue;
+        }
+        const std::string_view base = message.substr(0, at);
+        return IsConversionMessage(base, "float") || IsArithmeticMessage(base) ||
+               base == kNoWellFrequency;
+    }
+    return false;
+}
+
+// Every message a design run may end with (the Beta text's conversion included).
+inline bool IsRunMessage(std::string_view message) {
     return IsConversionMessage(message, "float") || IsArithmeticMessage(message) ||
-           message == kNoWellFrequency;
+           message == kTooFewSeismicPoints || message == kThresholdAboveEverything;
 }
 
 inline bool AllFinite(const PointList& list) {

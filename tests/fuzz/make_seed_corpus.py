@@ -64,6 +64,15 @@ def spectrum_reader():
     write(t, "well_header_line", b"\x01" + b"Frequency\tdB\n" + lines(WELL))
     write(t, "well_underflowing_level", b"\x01" + b"10\t-7000\n")
     write(t, "well_example", b"\x01" + (EXAMPLES / "well_spectrum.txt").read_bytes())
+    # Empty files and binary ones: the messages name the file and stay short.
+    write(t, "seismic_empty", b"\x00")
+    write(t, "well_empty", b"\x01")
+    write(t, "seismic_binary", b"\x00" + bytes((i * 37 + 11) % 256 for i in range(600)))
+    write(t, "well_binary_one_long_line",
+          b"\x01" + bytes(b for b in ((i * 151 + 3) % 256 for i in range(600))
+                          if b not in (9, 10, 13)))
+    write(t, "well_utf8_word", b"\x01" + "10\t-20\n\u00e9\u20ac\U0001F600\t-3\n".encode())
+    write(t, "seismic_tiny_last_frequency", b"\x00" + b"10\t-3\n20\t-6\n1e-320\t0\n")
 
 
 def number_syntax():
@@ -80,6 +89,15 @@ def number_syntax():
         "controls": (0, b"\t7\r"), "empty": (0, b""), "sign_only": (0, b"-"),
         "exponent_without_digits": (0, b"1e+"), "two_separators": (1, b"1,2,3"),
         "long_digits": (0, b"1" + b"0" * 400),
+        # Words quoted with escapes, kept UTF-8 and the cut after 60 characters.
+        "control_bytes_inside": (0, b"1\x01\x1f2\x7f"), "nul_inside": (0, b"1\x002"),
+        "lone_continuation": (0, b"\x80"), "truncated_sequence": (0, b"\xe2\x82"),
+        "overlong_nul": (0, b"\xc0\x80"), "surrogate": (0, b"\xed\xa0\x80"),
+        "above_last_code_point": (0, b"\xf4\x90\x80\x80"),
+        "utf8_kept": (0, "\u00e9\u20ac\U0001F600".encode()),
+        "sixty_characters": (0, b"x" * 60), "sixty_one_characters": (0, b"x" * 61),
+        "escape_across_the_cut": (0, b"x" * 57 + b"\x01"),
+        "long_utf8": (1, "\u00e9".encode() * 70),
     }
     for name, (flag, word) in cases.items():
         write(t, name, bytes([flag]) + word)
@@ -122,6 +140,8 @@ def design_run():
     write(t, "sw_comma", run(2 | 8 | 32, [b"", b"", b"", b"", b"", b"7,5"], seismic_comma, well_comma))
     write(t, "threshold_below_data", run(32, [b"-1e308"]))
     write(t, "threshold_above_data", run(32, [b"1e308"]))
+    write(t, "threshold_at_largest", run(32, [b"1"]))
+    write(t, "threshold_largest_double", run(32, [b"1.7976931348623157e308"]))
     write(t, "regression_limits_reversed", run(16 | 32, [b"", b"2.5", b"0.5"]))
     write(t, "regression_limits_far_out", run(16 | 32, [b"", b"-1e308", b"1e308"]))
     write(t, "beta_not_a_number", run(32, [b"", b"", b"", b"", b"", b"abc"]))

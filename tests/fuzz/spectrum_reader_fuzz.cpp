@@ -1,6 +1,7 @@
 // The spectrum reader on any bytes, for both kinds of file and both locales,
 // on a fresh design. A load either succeeds with a consistent design or ends
-// with one of the load messages and leaves the design exactly as it was.
+// with one of the load messages, which names the file and stays short, and
+// leaves the design exactly as it was.
 // First byte: bit 0 the kind (well when set), bit 1 the locale (comma when
 // set), bit 2 loads the same text a second time, which must change nothing.
 
@@ -22,6 +23,12 @@ using nivra::fuzz::AllFinite;
 using nivra::fuzz::Require;
 
 const std::string kPath = "/fuzz/spectrum.txt";
+// How a load message names the file: its kind and the name without folders.
+constexpr std::string_view kSeismicPlace = " (seismic spectrum \"spectrum.txt\"";
+constexpr std::string_view kWellPlace = " (well spectrum \"spectrum.txt\"";
+// A quoted word shows at most 60 code points of at most 4 bytes each, so no
+// load message, whatever the bytes of the file, comes near this length.
+constexpr std::size_t kLongestLoadMessage = 400;
 
 void CheckSeismic(const OperatorDesign& d, std::string_view text) {
     const std::size_t lines = nivra::SplitLines(text).size();
@@ -71,7 +78,11 @@ bool Load(OperatorDesign& d, bool well, std::string_view text) {
         }
         return true;
     } catch (const nivra::UserError& e) {
-        Require(nivra::fuzz::IsLoadMessage(e.what()), "a message no load gives", e.what());
+        const std::string_view message = e.what();
+        Require(nivra::fuzz::IsLoadMessage(message), "a message no load gives", message);
+        Require(message.find(well ? kWellPlace : kSeismicPlace) != std::string_view::npos,
+                "the message does not name the file without its folders", message);
+        Require(message.size() < kLongestLoadMessage, "a load message too long to show", message);
         Require(d == before, "a failed load changed the design", e.what());
         return false;
     }
