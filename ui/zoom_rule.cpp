@@ -1,5 +1,7 @@
 #include "ui/zoom_rule.h"
 
+#include <QSignalBlocker>
+
 #include <QMouseEvent>
 
 namespace nivra::ui {
@@ -26,10 +28,41 @@ ZoomRule::ZoomRule(QCustomPlot* chart, ZoomRuleOptions options, std::function<Ch
     chart_->installEventFilter(this);
 }
 
+ChartView ZoomRule::SettledFullView() {
+    // The view's tick labels may change the plot frame's size, and the view's
+    // margins (kept in pixels) depend on that size: the view is laid out and
+    // computed again for the frame it gives, until the two agree.
+    const QCPRange keys = chart_->xAxis->range();
+    const QCPRange values = chart_->yAxis->range();
+    const QSignalBlocker quietKeys(chart_->xAxis);
+    const QSignalBlocker quietValues(chart_->yAxis);
+    ChartView view = fullView_();
+    // The labels of a new view rarely change the frame again; a few rounds
+    // settle it.
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        chart_->xAxis->setRange(view.keys);
+        chart_->yAxis->setRange(view.values);
+        for (const auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins,
+                                 QCPLayoutElement::upLayout}) {
+            chart_->plotLayout()->update(phase);
+        }
+        const ChartView next = fullView_();
+        const bool settled = next.keys == view.keys && next.values == view.values;
+        view = next;
+        if (settled) {
+            break;
+        }
+    }
+    chart_->xAxis->setRange(keys);
+    chart_->yAxis->setRange(values);
+    return view;
+}
+
 void ZoomRule::RestoreFullView() {
     keysZoomed_ = false;
     valuesZoomed_ = false;
-    const ChartView view = fullView_();
+    const ChartView view = SettledFullView();
     chart_->xAxis->setRange(view.keys);
     chart_->yAxis->setRange(view.values);
     Q_EMIT KeysChangedByUser(chart_->xAxis->range(), false);
@@ -40,7 +73,7 @@ void ZoomRule::FollowData() {
     if (keysZoomed_ && valuesZoomed_) {
         return;
     }
-    const ChartView view = fullView_();
+    const ChartView view = SettledFullView();
     if (!keysZoomed_) {
         chart_->xAxis->setRange(view.keys);
     }

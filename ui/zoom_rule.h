@@ -66,6 +66,7 @@ private:
     bool Press(const QMouseEvent& event);
     bool Move(const QMouseEvent& event);
     bool Release(const QMouseEvent& event);
+    ChartView SettledFullView();
     void ZoomTo(const QPointF& from, const QPointF& to);
     void ShowSelection(const QPointF& from, const QPointF& to);
     void HideSelection();

@@ -1,17 +1,20 @@
 // The mouse tools of the main window's charts, driven by simulated mouse
-// events: Ctrl-drags of the threshold lines, the mirror rule of the length
-// lines, zoom and pan with the horizontal link, and the context menus that
-// copy a chart to the clipboard.
+// events: Ctrl-drags of the threshold lines with their value beside the
+// pointer, lines at the data's edges taken from outside, the mirror rule of
+// the length lines, zoom and pan with the horizontal link, and the context
+// menus that copy a chart to the clipboard.
 
 #include "support/workbench_fixture.h"
 
 #include "ui/chart_series.h"
 #include "ui/chart_style.h"
+#include "ui/threshold_drag.h"
 #include "ui/zoom_rule.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -56,9 +59,22 @@ double ValueAt(const QCustomPlot* chart, int pixel) {
     return chart->yAxis->pixelToCoord(pixel);
 }
 
+// Pixels between the pointer and the readout beside it.
+constexpr int kReadoutReach = 24;
+// Pixels a line at the edge of the data stays inside the plot frame, less
+// what the arithmetic of the pixel transform may lose.
+constexpr double kEdgeLineMargin = 8.0 - 1e-6;
+
 // What the session announces for a drag of one move.
 const QStringList kOneMoveAndRelease{QStringLiteral("LinePositions"),
                                      QStringLiteral("Design, run completed")};
+
+// A value as the charts show it to the user: six significant digits, the
+// design's decimal separator.
+QString Shown(double value, const OperatorDesign& design) {
+    return QString::number(value, 'g', 6)
+        .replace(QLatin1Char('.'), QLatin1Char(design.Numbers.decimal));
+}
 
 // A Ctrl-drag of one threshold line: where it is taken, where the pointer
 // goes, and the design value the line shows.
@@ -70,7 +86,14 @@ struct LineDrag {
     // The held line's position in the design, and the one a move to a pixel gives.
     std::function<double(const OperatorDesign&)> held;
     std::function<double(const QPoint&)> positionAt;
+    // The readout beside the pointer while the line is held.
+    std::function<QString(const OperatorDesign&)> readout;
 };
+
+// The label beside the pointer that shows a held line's value.
+QLabel* ReadoutOf(const QCustomPlot* chart) {
+    return chart->findChild<QLabel*>(QStringLiteral("dragReadout"), Qt::FindDirectChildrenOnly);
+}
 
 } // namespace
 
@@ -114,7 +137,11 @@ private:
                     {QPoint(column, row - 30), QPoint(column + 40, row - 50)},
                     Qt::SizeVerCursor,
                     [](const OperatorDesign& design) { return design.AmplitudeThreshold; },
-                    [chart](const QPoint& pixel) { return ValueAt(chart, pixel.y()); }};
+                    [chart](const QPoint& pixel) { return ValueAt(chart, pixel.y()); },
+                    [](const OperatorDesign& design) {
+                        return QStringLiteral("Amplitude ") +
+                               Shown(design.AmplitudeThreshold, design);
+                    }};
         } else if (chartName == QLatin1String("wellChart")) {
             QCustomPlot* chart = charts.wellChart;
             const int high = KeyPixel(chart, fixture.Design().RegressionHighLog10);
@@ -125,7 +152,12 @@ private:
                     {QPoint(high - 20, row), QPoint(PlotCentre(chart).x(), row + 10)},
                     Qt::SizeHorCursor,
                     [](const OperatorDesign& design) { return design.RegressionHighLog10; },
-                    [chart](const QPoint& pixel) { return KeyAt(chart, pixel.x()); }};
+                    [chart](const QPoint& pixel) { return KeyAt(chart, pixel.x()); },
+                    // The axis is log10 Hz; the readout says Hz.
+                    [](const OperatorDesign& design) {
+                        return Shown(std::pow(10.0, design.RegressionHighLog10), design) +
+                               QStringLiteral(" Hz");
+                    }};
         } else {
             QCustomPlot* chart = charts.operatorChart;
             const int right = PrepareTimeChart(fixture).second;
@@ -135,7 +167,13 @@ private:
                     {QPoint(KeyPixel(chart, 0.1), row), QPoint(KeyPixel(chart, 0.12), row - 10)},
                     Qt::SizeHorCursor,
                     [](const OperatorDesign& design) { return design.LengthEnd; },
-                    [chart](const QPoint& pixel) { return KeyAt(chart, pixel.x()); }};
+                    [chart](const QPoint& pixel) { return KeyAt(chart, pixel.x()); },
+                    // The operator between the line and its mirror image.
+                    [](const OperatorDesign& design) {
+                        return QStringLiteral("%1 s (%2 samples)")
+                            .arg(Shown(design.LengthEnd, design))
+                            .arg(std::llround(2.0 * design.LengthEnd / design.SampleInterval));
+                    }};
         }
         return drag;
     }
@@ -156,24 +194,40 @@ private Q_SLOTS:
         const OperatorDesign& design = fixture.Design();
         const std::uint64_t operatorRevision = design.Operator.Revision();
         const std::uint64_t kaiserRevision = design.KaiserCurve.Revision();
+        QLabel* readout = ReadoutOf(drag.chart);
+        QVERIFY(readout != nullptr);
+        QVERIFY(!readout->isVisible());
         QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
 
         QTest::mousePress(drag.chart, Qt::LeftButton, Qt::ControlModifier, drag.press);
         QCOMPARE(drag.chart->cursor().shape(), drag.cursor);
         QCOMPARE(changed.count(), 0);
         for (qsizetype i = 0; i < drag.moves.size(); ++i) {
-            QTest::mouseMove(drag.chart, drag.moves.at(i));
+            const QPoint pointer = drag.moves.at(i);
+            QTest::mouseMove(drag.chart, pointer);
             // Each move announces the line's new place, runs nothing, and
             // the line is drawn there.
             QCOMPARE(Announced(changed), QStringList(i + 1, QStringLiteral("LinePositions")));
-            QCOMPARE(drag.held(design), drag.positionAt(drag.moves.at(i)));
+            QCOMPARE(drag.held(design), drag.positionAt(pointer));
             QCOMPARE(design.Operator.Revision(), operatorRevision);
             QCOMPARE(design.KaiserCurve.Revision(), kaiserRevision);
             QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
+            // The value shows beside the pointer, in the chart's units.
+            QVERIFY(readout->isVisible());
+            QCOMPARE(readout->text(), drag.readout(design));
+            QVERIFY2(readout->geometry()
+                         .adjusted(-kReadoutReach, -kReadoutReach, kReadoutReach, kReadoutReach)
+                         .contains(pointer),
+                     qPrintable(QStringLiteral("readout at %1, %2, pointer at %3, %4")
+                                    .arg(readout->x())
+                                    .arg(readout->y())
+                                    .arg(pointer.x())
+                                    .arg(pointer.y())));
         }
         changed.clear();
         QTest::mouseRelease(drag.chart, Qt::LeftButton, Qt::ControlModifier, drag.moves.last());
 
+        QVERIFY(!readout->isVisible());
         QCOMPARE(Announced(changed), QStringList{QStringLiteral("Design, run completed")});
         QCOMPARE(drag.held(design), drag.positionAt(drag.moves.last()));
         QVERIFY(design.Operator.Revision() != operatorRevision);
@@ -211,6 +265,62 @@ private Q_SLOTS:
 
         QCOMPARE(fixture.Design().AmplitudeThreshold, taken ? target : before);
         QCOMPARE(Announced(changed), taken ? kOneMoveAndRelease : QStringList());
+    }
+
+    // After a load the regression limits stand at the well spectrum's lowest
+    // and highest frequency and the length lines at the operator's extent,
+    // where the full view ends: the axes leave room around them.
+    void linesAtTheDataEdgesAreTakenFromOutside_data() {
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<int>("line"); // 0 the low or start line (left), 1 the high or end line
+        QTest::newRow("low regression limit") << "wellChart" << 0;
+        QTest::newRow("high regression limit") << "wellChart" << 1;
+        QTest::newRow("length start") << "operatorChart" << 0;
+        QTest::newRow("length end") << "operatorChart" << 1;
+    }
+
+    void linesAtTheDataEdgesAreTakenFromOutside() {
+        QFETCH(QString, chart);
+        QFETCH(int, line);
+        WorkbenchFixture fixture;
+        fixture.LoadExamplePair();
+        const OperatorDesign& design = fixture.Design();
+        QCustomPlot* plot = ChartNamed(fixture.Charts(), chart);
+        QVERIFY(plot != nullptr);
+        const bool well = plot == fixture.Charts().wellChart;
+        auto position = [&] {
+            if (well) {
+                return line == 0 ? design.RegressionLowLog10 : design.RegressionHighLog10;
+            }
+            return line == 0 ? design.LengthStart : design.LengthEnd;
+        };
+        if (well) {
+            QCOMPARE(position(),
+                     line == 0 ? design.WellSpectrumLog10.MinX() : design.WellSpectrumLog10.MaxX());
+        }
+        const double pixel = plot->xAxis->coordToPixel(position());
+        const QCPAxisRect* frame = plot->axisRect();
+        const double inside =
+            std::min(pixel - frame->left(), frame->left() + frame->width() - pixel);
+        QVERIFY2(inside >= kEdgeLineMargin,
+                 qPrintable(QStringLiteral("%1 px inside the frame").arg(inside)));
+
+        // A press within reach on the side away from the plot takes the line.
+        const int press = line == 0 ? static_cast<int>(std::ceil(pixel - kThresholdReachPixels))
+                                    : static_cast<int>(std::floor(pixel + kThresholdReachPixels));
+        const int target = line == 0 ? press + 40 : press - 40;
+        const int row = PlotCentre(plot).y();
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
+        QTest::mousePress(plot, Qt::LeftButton, Qt::ControlModifier, QPoint(press, row));
+        QCOMPARE(plot->cursor().shape(), Qt::SizeHorCursor);
+        QTest::mouseMove(plot, QPoint(target, row));
+        // The key under the pointer as the chart stood during the drag: the
+        // release may change the view (a length line can set its extent).
+        const double moved = KeyAt(plot, target);
+        QTest::mouseRelease(plot, Qt::LeftButton, Qt::ControlModifier, QPoint(target, row));
+        QCOMPARE(position(), moved);
+        QCOMPARE(Announced(changed), kOneMoveAndRelease);
+        QCOMPARE(fixture.dialogs.errors, QStringList());
     }
 
     void withoutCtrlTheLineStays() {

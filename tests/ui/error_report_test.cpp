@@ -55,7 +55,12 @@ private Q_SLOTS:
         fixture.dialogs.openAnswers.push_back(bad);
         QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
 
-        QCOMPARE(fixture.dialogs.errors, QStringList({"\"abc\" is an invalid float"}));
+        // The report starts with the conversion's message; where in the file
+        // it happened may follow.
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+        QVERIFY2(fixture.dialogs.errors.front().startsWith(
+                     QStringLiteral("\"abc\" is an invalid float")),
+                 qPrintable(fixture.dialogs.errors.front()));
         QCOMPARE(reported.count(), 1);
         QVERIFY(!fixture.Design().SeismicLoaded);
         QVERIFY(!NivraApplication::Instance()->EndRequested());
@@ -91,7 +96,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("beta");
         QTest::addColumn<Command>("command");
         QTest::addColumn<QByteArray>("seismicFile"); // for a load; empty: the example
-        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("error");          // how the report's message starts
         QTest::addColumn<QString>("announced");
         QTest::addColumn<QString>("samplesText");
         QTest::addColumn<int>("seismicPoints");
@@ -114,6 +119,13 @@ private Q_SLOTS:
         // The spectrum is in, the run stopped before anything was derived.
         QTest::newRow("load of a spectrum too short for a design")
             << Loaded::Well << "50" << Command::SeismicLoad << QByteArray("10\t-3\n20\t-4\n")
+            << "The seismic spectrum needs at least 3 points to design an operator"
+            << "Design, run stopped before the sample count"
+            << "7" << 2 << 0 << 0;
+        // A reload keeps the well but empties what the run makes, so no
+        // operator of the previous spectrum is left drawn.
+        QTest::newRow("reload of a spectrum too short for a design")
+            << Loaded::Pair << "50" << Command::SeismicLoad << QByteArray("10\t-3\n20\t-4\n")
             << "The seismic spectrum needs at least 3 points to design an operator"
             << "Design, run stopped before the sample count"
             << "7" << 2 << 0 << 0;
@@ -163,7 +175,9 @@ private Q_SLOTS:
             break;
         }
 
-        QCOMPARE(fixture.dialogs.errors, QStringList{error});
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+        QVERIFY2(fixture.dialogs.errors.front().startsWith(error),
+                 qPrintable(fixture.dialogs.errors.front()));
         QCOMPARE(Announced(changed), QStringList{announced});
         const DesignCharts& charts = fixture.Charts();
         QCOMPARE(ChartsDifferFromDesign(charts, fixture.Design()), QString());

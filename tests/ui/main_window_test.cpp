@@ -1,10 +1,15 @@
-// The main window: start-up state, window creation, layout, the command bar,
-// the mode cycle, the loads and the export through the dialog seam, and the
-// one announcement of the design session each command ends with.
+// The main window: start-up state, window creation, layout (with the status
+// bar and the minimum size), the command bar, the mode cycle, the loads (a
+// reload keeps the other spectrum; the design runs once both are in), the
+// export through the dialog seam and its refusal of an operator that is not
+// designed, the legends' corner, and the one announcement of the design
+// session each command ends with.
 
 #include "support/workbench_fixture.h"
 
+#include "engine/design_run.h"
 #include "ui/about_dialog.h"
+#include "ui/dialog_seam.h"
 #include "ui/options_dialog.h"
 #include "ui/qc_window.h"
 #include "ui/report_window.h"
@@ -14,6 +19,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -28,9 +34,29 @@ namespace {
 constexpr int kExampleLines = 513;
 // The window frame may shift a centred client area by its border width.
 constexpr int kFrameTolerance = 4;
+// Lines of the shorter spectra a reload brings in.
+constexpr int kHalfLines = 257;
+
+// The first lines of an example spectrum as a file of its own.
+QString WriteFirstLines(const QTemporaryDir& folder, const char* example, int lines) {
+    QFile source(ExampleFile(example));
+    if (!source.open(QIODevice::ReadOnly)) {
+        qFatal("cannot read the example %s", example);
+    }
+    const QList<QByteArray> all = source.readAll().split('\n');
+    const QString path = folder.filePath(QStringLiteral("first_lines_") + QLatin1String(example));
+    QFile target(path);
+    if (!target.open(QIODevice::WriteOnly)) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    for (int i = 0; i < lines; ++i) {
+        target.write(all.at(i) + '\n');
+    }
+    return path;
+}
 
 // What is loaded before a command is tried.
-enum class Loaded { Nothing, Well, Pair };
+enum class Loaded { Nothing, Seismic, Well, Pair };
 
 // The commands of the main window that reach the design session.
 enum class Command { ModeClick, RefreshClick, SeismicLoad, WellLoad, QcClick };
@@ -38,6 +64,9 @@ enum class Command { ModeClick, RefreshClick, SeismicLoad, WellLoad, QcClick };
 void Prepare(WorkbenchFixture& fixture, Loaded loaded) {
     switch (loaded) {
     case Loaded::Nothing:
+        return;
+    case Loaded::Seismic:
+        fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
         return;
     case Loaded::Well:
         fixture.LoadWell(ExampleFile("well_spectrum.txt"));
@@ -69,6 +98,56 @@ void Give(WorkbenchFixture& fixture, Command command) {
         QTest::mouseClick(main.qcButton, Qt::LeftButton);
         return;
     }
+}
+
+// Ways to leave the design with no operator to export.
+enum class Refusal {
+    NothingLoaded,
+    WellAlone,
+    BadBetaRefresh,
+    ThresholdAboveEveryAmplitude,
+    StartOnTheEnd,
+    StartAfterTheEnd,
+    NoSampleBetween,
+};
+
+// Brings the loaded design into the state refusal names, as the user would:
+// through the Options dialog, a Ctrl-drag or the length lines' moves.
+void Spoil(WorkbenchFixture& fixture, Refusal refusal) {
+    DesignSession& session = fixture.Session();
+    const OperatorDesign& design = fixture.Design();
+    switch (refusal) {
+    case Refusal::NothingLoaded:
+    case Refusal::WellAlone:
+        return;
+    case Refusal::BadBetaRefresh:
+        fixture.bench->optionsDialog->betaEdit->setText(QStringLiteral("abc"));
+        QTest::mouseClick(fixture.Main().refreshButton, Qt::LeftButton);
+        return;
+    case Refusal::ThresholdAboveEveryAmplitude: {
+        // To the top of the plot, above the highest amplitude.
+        QCustomPlot* chart = fixture.Charts().seismicChart;
+        const int column = PlotCentre(chart).x();
+        const QPoint line = PixelOf(chart, 0.0, design.AmplitudeThreshold);
+        Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, line.y()),
+             {QPoint(column, chart->axisRect()->top() + 1)});
+        QVERIFY(design.AmplitudeThreshold > design.SeismicSpectrum.MaxY());
+        return;
+    }
+    case Refusal::StartOnTheEnd:
+        session.MoveLengthLine(LengthLine::Start, design.LengthEnd);
+        break;
+    case Refusal::StartAfterTheEnd:
+        session.MoveLengthLine(LengthLine::End, -0.1);
+        session.MoveLengthLine(LengthLine::Start, 0.1);
+        break;
+    case Refusal::NoSampleBetween:
+        // The operator's samples lie on multiples of 4 ms.
+        session.MoveLengthLine(LengthLine::End, 0.003);
+        session.MoveLengthLine(LengthLine::Start, 0.001);
+        break;
+    }
+    NivraApplication::RunHandler([&] { session.OperatorLengthReleased(); });
 }
 
 // Whether the mode button shows the glyph of the design's mode.
@@ -123,12 +202,18 @@ private Q_SLOTS:
         }
     }
 
+    // The command bar and the charts at their start size, the status bar
+    // below both across the window's width.
     void showsCentredAtItsStartSize() {
         WorkbenchFixture fixture;
         MainWindow& main = fixture.Main();
-        QCOMPARE(main.size(), QSize(861, 555));
+        const int bar = main.statusBar->height();
+        QVERIFY(bar > 0);
+        QCOMPARE(main.size(), QSize(861, 555 + bar));
         QCOMPARE(main.commandBar->geometry(), QRect(0, 0, 38, 555));
         QCOMPARE(main.chartArea->geometry(), QRect(38, 0, 823, 555));
+        QCOMPARE(QRect(main.statusBar->mapTo(&main, QPoint(0, 0)), main.statusBar->size()),
+                 QRect(0, 555, 861, bar));
         // The platform may place the frame where the client area was asked
         // for, which shifts the client area by the border width: the frame's
         // centre is compared.
@@ -140,42 +225,68 @@ private Q_SLOTS:
     }
 
     void laysOutTheChartGrid_data() {
-        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QSize>("area"); // the chart area; the window adds the bars
         QTest::addColumn<QRect>("seismicPlace");
         QTest::addColumn<QRect>("wellPlace");
         QTest::addColumn<QRect>("designPlace");
         QTest::addColumn<QRect>("operatorPlace");
         // Chart area 823 x 555: halves 411 and 277.
         QTest::newRow("start size")
-            << QSize(861, 555) << QRect(0, 0, 411, 277) << QRect(412, 0, 411, 277)
+            << QSize(823, 555) << QRect(0, 0, 411, 277) << QRect(412, 0, 411, 277)
             << QRect(0, 278, 411, 277) << QRect(412, 278, 411, 277);
         // Chart area 822 x 556: the right column runs 412..822 and the bottom
         // row 279..556, one pixel past the area's edge.
         QTest::newRow("even size")
-            << QSize(860, 556) << QRect(0, 0, 411, 278) << QRect(412, 0, 411, 278)
+            << QSize(822, 556) << QRect(0, 0, 411, 278) << QRect(412, 0, 411, 278)
             << QRect(0, 279, 411, 278) << QRect(412, 279, 411, 278);
         // Chart area 1201 x 801: halves 600 and 400, the grid fills it exactly.
         QTest::newRow("large odd size")
-            << QSize(1239, 801) << QRect(0, 0, 600, 400) << QRect(601, 0, 600, 400)
+            << QSize(1201, 801) << QRect(0, 0, 600, 400) << QRect(601, 0, 600, 400)
             << QRect(0, 401, 600, 400) << QRect(601, 401, 600, 400);
     }
 
     void laysOutTheChartGrid() {
-        QFETCH(QSize, client);
+        QFETCH(QSize, area);
         QFETCH(QRect, seismicPlace);
         QFETCH(QRect, wellPlace);
         QFETCH(QRect, designPlace);
         QFETCH(QRect, operatorPlace);
         WorkbenchFixture fixture;
         MainWindow& main = fixture.Main();
-        main.setMinimumSize(0, 0);
+        const QSize client = area + QSize(38, main.statusBar->height());
         main.resize(client);
         QTRY_COMPARE(main.size(), client);
-        QCOMPARE(main.chartArea->size(), QSize(client.width() - 38, client.height()));
+        QCOMPARE(main.chartArea->geometry(), QRect(QPoint(38, 0), area));
         QCOMPARE(fixture.Charts().seismicChart->geometry(), seismicPlace);
         QCOMPARE(fixture.Charts().wellChart->geometry(), wellPlace);
         QCOMPARE(fixture.Charts().designChart->geometry(), designPlace);
         QCOMPARE(fixture.Charts().operatorChart->geometry(), operatorPlace);
+    }
+
+    // The window cannot shrink below a size where the command bar holds
+    // every button and each chart still has room for its title, axes and a
+    // plot to drag in.
+    void keepsEveryButtonAndAUsableChartAtItsMinimumSize() {
+        WorkbenchFixture fixture;
+        MainWindow& main = fixture.Main();
+        main.resize(1, 1);
+        QTRY_COMPARE(main.size(), main.minimumSize());
+        const QList<QToolButton*> buttons = main.commandBar->findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 10);
+        for (const QToolButton* button : buttons) {
+            QVERIFY2(main.commandBar->rect().contains(button->geometry()),
+                     qPrintable(button->objectName()));
+        }
+        const DesignCharts& charts = fixture.Charts();
+        for (const QCustomPlot* chart :
+             {charts.seismicChart, charts.wellChart, charts.designChart, charts.operatorChart}) {
+            QVERIFY2(chart->width() >= 240 && chart->height() >= 200,
+                     qPrintable(QStringLiteral("%1 is %2 x %3")
+                                    .arg(chart->objectName())
+                                    .arg(chart->width())
+                                    .arg(chart->height())));
+        }
+        QCOMPARE(main.statusBar->mapTo(&main, QPoint(0, 0)).y(), main.chartArea->height());
     }
 
     // The command bar as it shows: every button's place, glyph and hint.
@@ -257,11 +368,15 @@ private Q_SLOTS:
         QTest::newRow("refresh") << Loaded::Pair << Command::RefreshClick << run;
         QTest::newRow("refresh, nothing loaded")
             << Loaded::Nothing << Command::RefreshClick << noRun;
+        // Whenever a load leaves both spectra in, the design runs.
         QTest::newRow("seismic load completing the pair")
             << Loaded::Well << Command::SeismicLoad << run;
+        QTest::newRow("well load completing the pair")
+            << Loaded::Seismic << Command::WellLoad << run;
+        QTest::newRow("seismic load alone") << Loaded::Nothing << Command::SeismicLoad << noRun;
         QTest::newRow("well load alone") << Loaded::Nothing << Command::WellLoad << noRun;
-        // A third load starts a new pair: the well alone, no run.
-        QTest::newRow("well load after the pair") << Loaded::Pair << Command::WellLoad << noRun;
+        QTest::newRow("seismic reload") << Loaded::Pair << Command::SeismicLoad << run;
+        QTest::newRow("well reload") << Loaded::Pair << Command::WellLoad << run;
         QTest::newRow("QC click") << Loaded::Pair << Command::QcClick << run;
         QTest::newRow("QC click, one spectrum")
             << Loaded::Well << Command::QcClick << QStringList();
@@ -313,9 +428,9 @@ private Q_SLOTS:
         QVERIFY(design.SeismicLoaded);
         QCOMPARE(QString::fromStdString(design.SeismicFileName), seismic);
         QCOMPARE(QString::fromStdString(design.WellFileName), well);
-        // Both dialogs started in the working folder.
+        // Both dialogs started in the folder last used.
         QCOMPARE(fixture.dialogs.openStartFolders,
-                 QStringList({QDir::currentPath(), QDir::currentPath()}));
+                 QStringList({LastUsedFolder(), LastUsedFolder()}));
         // The seismic load ended with a design run; its sample count, twice
         // the lines of the seismic file, is in the session and the Options window.
         QCOMPARE(design.OperatorSamples, 2 * kExampleLines);
@@ -349,17 +464,117 @@ private Q_SLOTS:
         QVERIFY(fixture.dialogs.openAnswers.empty());
     }
 
-    void aThirdLoadEmptiesTheCharts() {
+    // A load replaces the spectrum of its kind and what derives from it
+    // (seismic: the amplitude threshold, sample interval and length
+    // positions; well: the regression limits, fit points and fit); the other
+    // spectrum keeps its settings as the user left them.
+    void aReloadReplacesOnlyItsOwnSpectrum_data() {
+        QTest::addColumn<bool>("wellFirst");
+        QTest::addColumn<bool>("reloadSeismic");
+        QTest::newRow("seismic reload, well loaded first") << true << true;
+        QTest::newRow("seismic reload, seismic loaded first") << false << true;
+        QTest::newRow("well reload, well loaded first") << true << false;
+        QTest::newRow("well reload, seismic loaded first") << false << false;
+    }
+
+    void aReloadReplacesOnlyItsOwnSpectrum() {
+        QFETCH(bool, wellFirst);
+        QFETCH(bool, reloadSeismic);
         WorkbenchFixture fixture;
-        fixture.LoadExamplePair();
-        fixture.LoadWell(ExampleFile("well_spectrum.txt"));
-        DesignCharts& charts = fixture.Charts();
-        QVERIFY(!fixture.Design().SeismicLoaded);
-        QCOMPARE(charts.seismicArea->dataCount(), 0);
-        QCOMPARE(charts.rawOperatorArea->dataCount(), 0);
-        QCOMPARE(charts.operatorCurve->dataCount(), 0);
-        QCOMPARE(charts.wellPoints->dataCount(),
-                 static_cast<int>(fixture.Design().WellSpectrumLog10.Count()));
+        if (wellFirst) {
+            fixture.LoadWell(ExampleFile("well_spectrum.txt"));
+            fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
+        } else {
+            fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
+            fixture.LoadWell(ExampleFile("well_spectrum.txt"));
+        }
+        DesignSession& session = fixture.Session();
+        const OperatorDesign& design = fixture.Design();
+        // Every setting of both spectra moved away from what its load set.
+        session.MoveAmplitudeThreshold(design.AmplitudeThreshold * 1.5);
+        session.AmplitudeThresholdReleased();
+        session.MoveRegressionLimit(
+            RegressionLimit::Low, (3 * design.RegressionLowLog10 + design.RegressionHighLog10) / 4);
+        session.RegressionLimitsReleased();
+        session.MoveLengthLine(LengthLine::End, design.LengthEnd / 4);
+        session.OperatorLengthReleased();
+        const OperatorDesign before = design;
+        QVERIFY(before.WellFitPointsLog10.Count() < before.WellSpectrumLog10.Count());
+
+        // A shorter spectrum of the reloaded kind, and what its load alone sets.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = WriteFirstLines(
+            folder, reloadSeismic ? "seismic_spectrum.txt" : "well_spectrum.txt", kHalfLines);
+        DesignSession alone;
+        reloadSeismic ? alone.LoadSeismicSpectrum(path) : alone.LoadWellSpectrum(path);
+        const OperatorDesign& fresh = alone.Design();
+        QSignalSpy changed(&session, &DesignSession::Changed);
+
+        reloadSeismic ? fixture.LoadSeismic(path) : fixture.LoadWell(path);
+
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(Announced(changed), QStringList{QStringLiteral("Design, run completed")});
+        const OperatorDesign& seismicSource = reloadSeismic ? fresh : before;
+        QVERIFY(design.SeismicSpectrum == seismicSource.SeismicSpectrum);
+        QCOMPARE(design.SeismicFileName, seismicSource.SeismicFileName);
+        QCOMPARE(design.AmplitudeThreshold, seismicSource.AmplitudeThreshold);
+        QCOMPARE(design.SampleInterval, seismicSource.SampleInterval);
+        QCOMPARE(design.LengthStart, seismicSource.LengthStart);
+        QCOMPARE(design.LengthEnd, seismicSource.LengthEnd);
+        const OperatorDesign& wellSource = reloadSeismic ? before : fresh;
+        QVERIFY(design.WellSpectrumLog10 == wellSource.WellSpectrumLog10);
+        QCOMPARE(design.WellFileName, wellSource.WellFileName);
+        QCOMPARE(design.RegressionLowLog10, wellSource.RegressionLowLog10);
+        QCOMPARE(design.RegressionHighLog10, wellSource.RegressionHighLog10);
+        QVERIFY(design.WellFitPointsLog10 == wellSource.WellFitPointsLog10);
+        QCOMPARE(design.FitSlope, wellSource.FitSlope);
+        QCOMPARE(design.FitIntercept, wellSource.FitIntercept);
+
+        // The operator is designed anew from the inputs as they now stand.
+        QVERIFY(design.OperatorDesigned);
+        QVERIFY(!(design.Operator == before.Operator));
+        OperatorDesign rerun = design;
+        RecomputeDesign(rerun);
+        QVERIFY(rerun == design);
+        QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
+    }
+
+    // The design runs on the load that brings the second spectrum, in either
+    // order, and at no announcement do the charts show anything but the
+    // design as it then stands (no operator before both are in).
+    void theDesignRunsOnceBothSpectraAreIn_data() {
+        QTest::addColumn<bool>("wellFirst");
+        QTest::newRow("well, then seismic") << true;
+        QTest::newRow("seismic, then well") << false;
+    }
+
+    void theDesignRunsOnceBothSpectraAreIn() {
+        QFETCH(bool, wellFirst);
+        WorkbenchFixture fixture;
+        const DesignCharts& charts = fixture.Charts();
+        // At each announcement: the operator points drawn, and what differs
+        // between the charts and the design.
+        QList<int> operatorPoints;
+        QStringList faults;
+        connect(&fixture.Session(), &DesignSession::Changed, this, [&] {
+            operatorPoints << charts.operatorCurve->dataCount();
+            faults << ChartsDifferFromDesign(charts, fixture.Design());
+        });
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
+        auto loadSeismic = [&] { fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt")); };
+        auto loadWell = [&] { fixture.LoadWell(ExampleFile("well_spectrum.txt")); };
+
+        wellFirst ? loadWell() : loadSeismic();
+        QCOMPARE(Announced(changed), QStringList{QStringLiteral("Design")});
+        wellFirst ? loadSeismic() : loadWell();
+        QCOMPARE(Announced(changed),
+                 (QStringList{QStringLiteral("Design"), QStringLiteral("Design, run completed")}));
+
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(operatorPoints, (QList<int>{0, 2 * kExampleLines}));
+        QCOMPARE(faults, (QStringList{QString(), QString()}));
+        QVERIFY(fixture.Design().OperatorDesigned);
     }
 
     void exportsThroughTheSaveDialog() {
@@ -388,6 +603,68 @@ private Q_SLOTS:
         // Three header lines, the samples, and the empty rest after the last CR LF.
         QCOMPARE(lines.size(), 3 + inside + 1);
         QVERIFY(fixture.dialogs.messages.isEmpty());
+        QVERIFY(fixture.dialogs.warnings.isEmpty());
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("%1 samples written to %2").arg(inside).arg(path));
+    }
+
+    // No operator leaves the program unless the last design run completed on
+    // the inputs as they stand and the length lines hold a sample: the user
+    // is told why with a warning, no save dialog is asked and no file is
+    // touched. A refusal is no error of the program.
+    void refusesToExportAnOperatorThatIsNotDesigned_data() {
+        QTest::addColumn<Refusal>("refusal");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("nothing loaded") << Refusal::NothingLoaded << "load both spectra first";
+        QTest::newRow("the well alone") << Refusal::WellAlone << "load both spectra first";
+        QTest::newRow("run stopped at a bad Beta")
+            << Refusal::BadBetaRefresh
+            << "the last design run stopped: \"abc\" is an invalid float";
+        QTest::newRow("threshold above every amplitude")
+            << Refusal::ThresholdAboveEveryAmplitude << "the last design run stopped: ";
+        QTest::newRow("start line on the end line")
+            << Refusal::StartOnTheEnd << "the start line is at or after the end line";
+        QTest::newRow("start line after the end line")
+            << Refusal::StartAfterTheEnd << "the start line is at or after the end line";
+        QTest::newRow("no sample between the lines")
+            << Refusal::NoSampleBetween << "the length lines hold no sample";
+    }
+
+    void refusesToExportAnOperatorThatIsNotDesigned() {
+        QFETCH(Refusal, refusal);
+        QFETCH(QString, reason);
+        WorkbenchFixture fixture;
+        if (refusal != Refusal::NothingLoaded) {
+            Prepare(fixture, refusal == Refusal::WellAlone ? Loaded::Well : Loaded::Pair);
+        }
+        Spoil(fixture, refusal);
+        fixture.dialogs.errors.clear();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("operator.txt"));
+        const QByteArray kept("an operator exported before\r\n");
+        {
+            QFile existing(path);
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            QCOMPARE(existing.write(kept), kept.size());
+        }
+        fixture.dialogs.saveAnswers.push_back(path);
+
+        QTest::mouseClick(fixture.Main().exportOperatorButton, Qt::LeftButton);
+
+        QCOMPARE(fixture.dialogs.warnings.size(), 1);
+        const QString warning = fixture.dialogs.warnings.front();
+        QVERIFY2(warning.startsWith(QStringLiteral("The operator is not designed: ")) &&
+                     warning.contains(reason),
+                 qPrintable(warning));
+        QCOMPARE(fixture.Main().statusBar->currentMessage(), warning);
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(fixture.dialogs.saveAnswers.size(), std::size_t{1});
+        QFile existing(path);
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), kept);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("operator.txt")});
     }
 
     void opensTheOptionsWithTheConfirmedBeta() {
@@ -504,6 +781,30 @@ private Q_SLOTS:
         QCOMPARE(names, legend);
         QVERIFY(plot->legend->visible());
         QCOMPARE(plot->axisRect()->insetLayout()->insetAlignment(0), Qt::AlignTop | Qt::AlignRight);
+    }
+
+    // The legends of all six charts move to the corner the session holds.
+    void movesEveryLegendToTheChosenCorner_data() {
+        QTest::addColumn<int>("corner");
+        QTest::newRow("bottom left") << static_cast<int>(Qt::AlignBottom | Qt::AlignLeft);
+        QTest::newRow("top left") << static_cast<int>(Qt::AlignTop | Qt::AlignLeft);
+    }
+
+    void movesEveryLegendToTheChosenCorner() {
+        QFETCH(int, corner);
+        WorkbenchFixture fixture;
+        fixture.LoadExamplePair();
+        const Qt::Alignment alignment(corner);
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
+        fixture.Session().SetLegendCorner(alignment);
+        QCOMPARE(Announced(changed), QStringList{QStringLiteral("Display")});
+        const DesignCharts& charts = fixture.Charts();
+        const QcWindow& qc = *fixture.bench->qcWindow;
+        for (QCustomPlot* chart : {charts.seismicChart, charts.wellChart, charts.designChart,
+                                   charts.operatorChart, qc.qcSpectrumChart, qc.qcResidualChart}) {
+            QCOMPARE(chart->axisRect()->insetLayout()->insetAlignment(0), alignment);
+            QVERIFY(chart->legend->visible());
+        }
     }
 
     void drawsTheFitOnlyWhileValid() {

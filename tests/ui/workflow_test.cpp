@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -258,6 +259,9 @@ class WorkflowTest : public QObject {
         QCOMPARE(lines.value(1), QByteArray("Sample Interval: 0") + decimal + "004");
         QCOMPARE(lines.value(2), kRule);
 
+        QCOMPARE(fx_->dialogs.warnings, QStringList());
+        QCOMPARE(Main().statusBar->currentMessage(),
+                 QStringLiteral("%1 samples written to %2").arg(kChosenSamples).arg(path));
         const QList<double> expected = SamplesInsideTheLength(Design());
         QCOMPARE(expected.size(), kChosenSamples);
         QCOMPARE(lines.size(), 3 + kChosenSamples);
@@ -279,7 +283,9 @@ class WorkflowTest : public QObject {
         QCOMPARE(fx_->dialogs.messages, QStringList{QStringLiteral("Image saved!")});
 
         QVERIFY(ReadAll(path).startsWith(kPngMagic));
+        // The charts alone: neither the command bar nor the status bar.
         const QImage saved(path);
+        QCOMPARE(saved.size(), QSize(823, 555));
         QCOMPARE(saved.size(), Main().chartArea->size());
         const QImage shown = Main().chartArea->grab().toImage();
         QCOMPARE(saved.convertToFormat(QImage::Format_ARGB32),

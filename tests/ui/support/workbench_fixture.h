@@ -265,6 +265,7 @@ inline QString ChartsDifferFromDesign(const DesignCharts& charts, const Operator
     int main(int argc, char** argv) {                                                              \
         QApplication::setApplicationName(QStringLiteral("NIVRA"));                                 \
         QApplication::setAttribute(Qt::AA_Use96Dpi, true);                                         \
+        QStandardPaths::setTestModeEnabled(true);                                                  \
         nivra::ui::NivraApplication application(argc, argv);                                       \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \

@@ -1,0 +1,365 @@
+// How input files reach the workbench and what it says about them: the roles
+// of the start-up arguments, files dropped on the spectrum charts, the folder
+// the open dialog starts in, and the status bar below the charts (the inputs,
+// mode, polarity and operator length, and the last command's outcome).
+
+#include "support/workbench_fixture.h"
+
+#include "ui/dialog_seam.h"
+#include "ui/input_files.h"
+#include "ui/options_dialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+using namespace nivra;
+using namespace nivra::ui;
+using namespace nivra::ui::test;
+
+namespace {
+
+const QString kSeismicName = QStringLiteral("seismic_spectrum.txt");
+const QString kWellName = QStringLiteral("well_spectrum.txt");
+// Where the open dialogs' start folder is kept between sessions.
+const QString kLastFolderKey = QStringLiteral("dialogs/lastFolder");
+
+// What is loaded before a command.
+enum class Loaded { Nothing, Seismic, Well, Pair };
+
+// Commands whose outcome the status bar reports.
+enum class Command {
+    RefreshClick,
+    BadBetaRefreshClick,
+    SeismicLoad,
+    WellLoad,
+    ModeClick,
+    AmplitudeMove,
+    AmplitudeRelease,
+    OptionsOk,
+};
+
+void Prepare(WorkbenchFixture& fixture, Loaded loaded) {
+    switch (loaded) {
+    case Loaded::Nothing:
+        return;
+    case Loaded::Seismic:
+        fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
+        return;
+    case Loaded::Well:
+        fixture.LoadWell(ExampleFile("well_spectrum.txt"));
+        return;
+    case Loaded::Pair:
+        fixture.LoadExamplePair();
+        return;
+    }
+}
+
+void Give(WorkbenchFixture& fixture, Command command) {
+    MainWindow& main = fixture.Main();
+    switch (command) {
+    case Command::RefreshClick:
+        QTest::mouseClick(main.refreshButton, Qt::LeftButton);
+        return;
+    case Command::BadBetaRefreshClick:
+        fixture.bench->optionsDialog->betaEdit->setText(QStringLiteral("abc"));
+        QTest::mouseClick(main.refreshButton, Qt::LeftButton);
+        return;
+    case Command::SeismicLoad:
+        fixture.dialogs.openAnswers.push_back(ExampleFile("seismic_spectrum.txt"));
+        QTest::mouseClick(main.loadSeismicButton, Qt::LeftButton);
+        return;
+    case Command::WellLoad:
+        fixture.dialogs.openAnswers.push_back(ExampleFile("well_spectrum.txt"));
+        QTest::mouseClick(main.loadWellButton, Qt::LeftButton);
+        return;
+    case Command::ModeClick:
+        QTest::mouseClick(main.modeButton, Qt::LeftButton);
+        return;
+    case Command::AmplitudeMove:
+        fixture.Session().MoveAmplitudeThreshold(fixture.Design().AmplitudeThreshold * 1.1);
+        return;
+    case Command::AmplitudeRelease:
+        fixture.Session().MoveAmplitudeThreshold(fixture.Design().AmplitudeThreshold * 1.1);
+        fixture.Session().AmplitudeThresholdReleased();
+        return;
+    case Command::OptionsOk:
+        QTest::mouseClick(main.optionsButton, Qt::LeftButton);
+        QTest::mouseClick(fixture.bench->optionsDialog->okButton, Qt::LeftButton);
+        return;
+    }
+}
+
+// One local file, two local files or a web address, as a drag carries them.
+QList<QUrl> Urls(const QString& kind) {
+    const QUrl seismic = QUrl::fromLocalFile(ExampleFile("seismic_spectrum.txt"));
+    const QUrl well = QUrl::fromLocalFile(ExampleFile("well_spectrum.txt"));
+    if (kind == QLatin1String("seismic file")) {
+        return {seismic};
+    }
+    if (kind == QLatin1String("well file")) {
+        return {well};
+    }
+    if (kind == QLatin1String("two files")) {
+        return {seismic, well};
+    }
+    return {QUrl(QStringLiteral("https://example.org/seismic_spectrum.txt"))};
+}
+
+} // namespace
+
+class InputsAndStatusTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // nivra [SEISMIC [WELL]]: each argument loads as its role; a third is refused.
+    void loadsTheStartUpArgumentsByTheirRoles_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QList<int>>("roles");
+        const int seismic = static_cast<int>(InputRole::SeismicSpectrum);
+        const int well = static_cast<int>(InputRole::WellSpectrum);
+        const QString seismicFile = ExampleFile("seismic_spectrum.txt");
+        const QString wellFile = ExampleFile("well_spectrum.txt");
+        QTest::newRow("none") << QStringList() << QList<int>();
+        QTest::newRow("the seismic spectrum") << QStringList{seismicFile} << QList<int>{seismic};
+        QTest::newRow("both spectra")
+            << QStringList{seismicFile, wellFile} << QList<int>{seismic, well};
+        QTest::newRow("three files are refused")
+            << QStringList{seismicFile, wellFile, wellFile} << QList<int>();
+    }
+
+    void loadsTheStartUpArgumentsByTheirRoles() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QList<int>, roles);
+        const QList<InputRole> given = StartupRoles(arguments);
+        QList<int> asNumbers;
+        for (InputRole role : given) {
+            asNumbers << static_cast<int>(role);
+        }
+        QCOMPARE(asNumbers, roles);
+
+        WorkbenchFixture fixture(false);
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
+        for (qsizetype i = 0; i < given.size(); ++i) {
+            LoadInputFile(fixture.Session(), given.at(i), arguments.at(i));
+        }
+        const OperatorDesign& design = fixture.Design();
+        QCOMPARE(design.SeismicLoaded, !given.isEmpty());
+        QCOMPARE(design.WellLoaded, given.size() == 2);
+        if (!given.isEmpty()) {
+            QCOMPARE(QString::fromStdString(design.SeismicFileName), arguments.at(0));
+        }
+        if (given.size() == 2) {
+            QCOMPARE(QString::fromStdString(design.WellFileName), arguments.at(1));
+            QCOMPARE(Announced(changed).last(), QStringLiteral("Design, run completed"));
+        }
+        QCOMPARE(changed.count(), given.size());
+    }
+
+    // A drop loads by the chart it lands on, whatever the file holds.
+    void loadsAFileDroppedOnASpectrumChart_data() {
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<QString>("carried");
+        QTest::addColumn<QString>("loadedAs"); // "seismic", "well" or empty: not taken
+        QTest::newRow("seismic file on the seismic chart") << "seismicChart"
+                                                           << "seismic file"
+                                                           << "seismic";
+        QTest::newRow("well file on the well chart") << "wellChart"
+                                                     << "well file"
+                                                     << "well";
+        QTest::newRow("seismic file on the well chart") << "wellChart"
+                                                        << "seismic file"
+                                                        << "well";
+        QTest::newRow("two files") << "seismicChart"
+                                   << "two files"
+                                   << "";
+        QTest::newRow("a web address") << "wellChart"
+                                       << "web address"
+                                       << "";
+        QTest::newRow("a file on the design chart") << "designChart"
+                                                    << "seismic file"
+                                                    << "";
+    }
+
+    void loadsAFileDroppedOnASpectrumChart() {
+        QFETCH(QString, chart);
+        QFETCH(QString, carried);
+        QFETCH(QString, loadedAs);
+        WorkbenchFixture fixture;
+        QCustomPlot* target = ChartNamed(fixture.Charts(), chart);
+        QVERIFY(target != nullptr);
+        const bool taken = !loadedAs.isEmpty();
+        QMimeData data;
+        data.setUrls(Urls(carried));
+        const QPoint at = PlotCentre(target);
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
+
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QCOMPARE(enter.isAccepted(), taken);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QCOMPARE(drop.isAccepted(), taken);
+
+        const OperatorDesign& design = fixture.Design();
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(changed.count(), taken ? 1 : 0);
+        QCOMPARE(design.SeismicLoaded, loadedAs == QLatin1String("seismic"));
+        QCOMPARE(design.WellLoaded, loadedAs == QLatin1String("well"));
+        const std::string& fileName =
+            loadedAs == QLatin1String("seismic") ? design.SeismicFileName : design.WellFileName;
+        if (taken) {
+            QCOMPARE(QString::fromStdString(fileName), data.urls().front().toLocalFile());
+        }
+        QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
+    }
+
+    void aDroppedFileThatCannotBeReadIsReported() {
+        WorkbenchFixture fixture;
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString missing = folder.filePath(QStringLiteral("absent.txt"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(missing)});
+        QCustomPlot* chart = fixture.Charts().seismicChart;
+        const QPoint at = PlotCentre(chart);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+        QVERIFY(fixture.dialogs.errors.front().contains(missing));
+        QVERIFY(!fixture.Design().SeismicLoaded);
+    }
+
+    // The open dialogs start in the folder last used, kept in the settings;
+    // the working folder before any, or when that folder is gone.
+    void theOpenDialogStartsInTheFolderLastUsed() {
+        QSettings().remove(kLastFolderKey);
+        const auto restore = qScopeGuard([] { QSettings().remove(kLastFolderKey); });
+        WorkbenchFixture fixture;
+        MainWindow& main = fixture.Main();
+        fixture.dialogs.openAnswers = {std::nullopt, std::nullopt, std::nullopt};
+
+        QCOMPARE(LastUsedFolder(), QDir::currentPath());
+        QTest::mouseClick(main.loadSeismicButton, Qt::LeftButton);
+
+        auto folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        RememberFolderOf(folder->filePath(QStringLiteral("spectrum.txt")));
+        const QString remembered = QFileInfo(folder->path()).absoluteFilePath();
+        QCOMPARE(LastUsedFolder(), remembered);
+        QTest::mouseClick(main.loadWellButton, Qt::LeftButton);
+
+        folder.reset();
+        QTest::mouseClick(main.loadSeismicButton, Qt::LeftButton);
+
+        QCOMPARE(fixture.dialogs.openStartFolders,
+                 (QStringList{QDir::currentPath(), remembered, QDir::currentPath()}));
+        QVERIFY(fixture.dialogs.openAnswers.empty());
+    }
+
+    // The last command's outcome, in words; line moves and cancelled
+    // dialogs leave the message standing.
+    void theStatusBarSaysWhatTheLastCommandDid_data() {
+        QTest::addColumn<Loaded>("loaded");
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("message");
+        const QString designed = QStringLiteral("%1: operator designed");
+        const QString oneSpectrum = QStringLiteral("%1: load both spectra to design the operator");
+        const QString seismicLoaded =
+            QStringLiteral("Seismic spectrum seismic_spectrum.txt loaded");
+        QTest::newRow("refresh, nothing loaded")
+            << Loaded::Nothing << Command::RefreshClick << oneSpectrum.arg("Refresh");
+        QTest::newRow("refresh") << Loaded::Pair << Command::RefreshClick
+                                 << designed.arg("Refresh");
+        QTest::newRow("refresh stopped by the Beta text")
+            << Loaded::Pair << Command::BadBetaRefreshClick
+            << "Refresh stopped: \"abc\" is an invalid float";
+        QTest::newRow("seismic load alone")
+            << Loaded::Nothing << Command::SeismicLoad << oneSpectrum.arg(seismicLoaded);
+        QTest::newRow("well load completing the pair")
+            << Loaded::Seismic << Command::WellLoad
+            << designed.arg("Well spectrum well_spectrum.txt loaded");
+        QTest::newRow("mode click")
+            << Loaded::Pair << Command::ModeClick << designed.arg("Mode SB");
+        QTest::newRow("a line move keeps the load's message")
+            << Loaded::Pair << Command::AmplitudeMove << designed.arg(seismicLoaded);
+        QTest::newRow("a line released") << Loaded::Pair << Command::AmplitudeRelease
+                                         << designed.arg("Amplitude threshold moved");
+        QTest::newRow("Options OK")
+            << Loaded::Pair << Command::OptionsOk << designed.arg("Options applied");
+    }
+
+    void theStatusBarSaysWhatTheLastCommandDid() {
+        QFETCH(Loaded, loaded);
+        QFETCH(Command, command);
+        QFETCH(QString, message);
+        WorkbenchFixture fixture;
+        Prepare(fixture, loaded);
+        NivraApplication::RunHandler([&] { Give(fixture, command); });
+        QCOMPARE(fixture.Main().statusBar->currentMessage(), message);
+        fixture.bench->optionsDialog->hide();
+    }
+
+    // The inputs, mode, polarity and the operator's length in samples and ms.
+    void theStatusBarSummarisesTheDesign_data() {
+        QTest::addColumn<Loaded>("loaded");
+        QTest::addColumn<bool>("changeSettings"); // SB mode, Europe polarity, 64 samples
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("nothing loaded")
+            << Loaded::Nothing << false << QStringLiteral("Seismic: — | Well: — | CI | USA | —");
+        QTest::newRow("the well alone")
+            << Loaded::Well << false
+            << QStringLiteral("Seismic: — | Well: well_spectrum.txt | CI | USA | —");
+        // 1026 samples of 4 ms.
+        QTest::newRow("the pair")
+            << Loaded::Pair << false
+            << QStringLiteral(
+                   "Seismic: seismic_spectrum.txt | Well: well_spectrum.txt | CI | USA | "
+                   "1026 samples (4104 ms)");
+        QTest::newRow("settings changed")
+            << Loaded::Pair << true
+            << QStringLiteral("Seismic: seismic_spectrum.txt | Well: well_spectrum.txt | SB | "
+                              "Europe | 64 samples (256 ms)");
+    }
+
+    void theStatusBarSummarisesTheDesign() {
+        QFETCH(Loaded, loaded);
+        QFETCH(bool, changeSettings);
+        QFETCH(QString, summary);
+        WorkbenchFixture fixture;
+        Prepare(fixture, loaded);
+        if (changeSettings) {
+            OptionsDialog& options = *fixture.bench->optionsDialog;
+            QTest::mouseClick(fixture.Main().modeButton, Qt::LeftButton);
+            QTest::mouseClick(fixture.Main().optionsButton, Qt::LeftButton);
+            options.europePolarityButton->click();
+            options.sampleCountEdit->setText(QStringLiteral("64"));
+            QTest::mouseClick(options.okButton, Qt::LeftButton);
+        }
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QLabel* label = fixture.Main().designSummary;
+        QCOMPARE(label->text(), summary);
+        QVERIFY(label->isVisible());
+        QVERIFY(fixture.Main().statusBar->isVisible());
+    }
+};
+
+NIVRA_UI_TEST_MAIN(InputsAndStatusTest)
+#include "inputs_and_status_test.moc"
