@@ -40,9 +40,6 @@ QCustomPlot* CreateChart(QWidget* parent, const QString& title, const QString& l
     // The frame around the plot takes the button face, the plot itself stays white.
     chart->setBackground(palette.color(QPalette::Button));
     chart->axisRect()->setBackground(Qt::white);
-    // Series and items in a buffer of their own, so a change of data redraws
-    // only them (ReplotData).
-    chart->layer(QStringLiteral("main"))->setMode(QCPLayer::lmBuffered);
 
     chart->plotLayout()->insertRow(0);
     auto* titleElement = new QCPTextElement(chart, title);
@@ -77,10 +74,6 @@ QCustomPlot* CreateChart(QWidget* parent, const QString& title, const QString& l
 void SetGridVisible(QCustomPlot* chart, bool visible) {
     chart->yAxis->grid()->setVisible(visible);
     chart->xAxis->grid()->setVisible(visible);
-}
-
-void ReplotData(QCustomPlot* chart) {
-    chart->layer(QStringLiteral("main"))->replot();
 }
 
 void SetLegendVisible(QCustomPlot* chart, bool visible) {

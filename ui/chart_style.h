@@ -25,15 +25,9 @@ QColor ChartColour(nivra::Colour rgb, int transparency = 0);
 // A chart: white plot background, the title above the plot in black on the
 // button-face colour, the legend inside the plot at the top right on the
 // tooltip-base colour with transparency 64 and 10 px vertical margin, left
-// axis title turned 90 degrees, no minor ticks, grids on both axes. Series
-// and items go to a layer of their own with its own buffer (ReplotData).
+// axis title turned 90 degrees, no minor ticks, grids on both axes.
 QCustomPlot* CreateChart(QWidget* parent, const QString& title, const QString& leftAxisTitle,
                          const QString& bottomAxisTitle);
-
-// Redraws the chart's series and items only, in their own buffer between the
-// grid and the axes, keeping the frame (axes, ticks, grid, legend) as drawn:
-// for changes of data within unchanged ranges.
-void ReplotData(QCustomPlot* chart);
 
 // Grid lines of the left then the bottom axis.
 void SetGridVisible(QCustomPlot* chart, bool visible);

@@ -393,7 +393,7 @@ bool DesignCharts::PlaceThresholdLines(QCustomPlot* chart) {
 void DesignCharts::RedrawThresholdLines() {
     for (QCustomPlot* chart : Charts()) {
         if (PlaceThresholdLines(chart)) {
-            ReplotData(chart);
+            chart->replot();
         }
     }
 }
@@ -422,10 +422,8 @@ void DesignCharts::LayOut(int areaWidth, int areaHeight) {
 void DesignCharts::Refresh() {
     const std::array<QCustomPlot*, 4> charts = {seismicChart, wellChart, designChart,
                                                 operatorChart};
-    // Data: a series, a line or the fit changed; the frame (axes, ticks,
-    // grid, legend) is redrawn only when a range changed too.
+    // A chart is replotted when a series, a line, the fit or a range changed.
     std::array<bool, 4> dirty{};
-    std::array<bool, 4> rangeChanged{};
     auto indexOf = [&charts](const QCustomPlot* chart) {
         return static_cast<std::size_t>(std::find(charts.begin(), charts.end(), chart) -
                                         charts.begin());
@@ -477,15 +475,13 @@ void DesignCharts::Refresh() {
         operatorChart->yAxis->setRange(Fixed(*design_.TimeChartBottom, *design_.TimeChartTop));
     }
     for (std::size_t i = 0; i < charts.size(); ++i) {
-        rangeChanged[i] = before[i].first != charts[i]->xAxis->range() ||
-                          before[i].second != charts[i]->yAxis->range();
+        dirty[i] = dirty[i] || before[i].first != charts[i]->xAxis->range() ||
+                   before[i].second != charts[i]->yAxis->range();
     }
 
     for (std::size_t i = 0; i < charts.size(); ++i) {
-        if (rangeChanged[i]) {
+        if (dirty[i]) {
             charts[i]->replot();
-        } else if (dirty[i]) {
-            ReplotData(charts[i]);
         }
     }
 }
