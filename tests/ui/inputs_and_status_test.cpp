@@ -38,9 +38,6 @@ const QString kWellName = QStringLiteral("well_spectrum.txt");
 // Where the open dialogs' start folder is kept between sessions.
 const QString kLastFolderKey = QStringLiteral("dialogs/lastFolder");
 
-// What is loaded before a command.
-enum class Loaded { Nothing, Seismic, Well, Pair };
-
 // Commands whose outcome the status bar reports.
 enum class Command {
     RefreshClick,
@@ -52,22 +49,6 @@ enum class Command {
     AmplitudeRelease,
     OptionsOk,
 };
-
-void Prepare(WorkbenchFixture& fixture, Loaded loaded) {
-    switch (loaded) {
-    case Loaded::Nothing:
-        return;
-    case Loaded::Seismic:
-        fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
-        return;
-    case Loaded::Well:
-        fixture.LoadWell(ExampleFile("well_spectrum.txt"));
-        return;
-    case Loaded::Pair:
-        fixture.LoadExamplePair();
-        return;
-    }
-}
 
 void Give(WorkbenchFixture& fixture, Command command) {
     MainWindow& main = fixture.Main();
@@ -311,7 +292,7 @@ private Q_SLOTS:
         QFETCH(Command, command);
         QFETCH(QString, message);
         WorkbenchFixture fixture;
-        Prepare(fixture, loaded);
+        LoadExamples(fixture, loaded);
         NivraApplication::RunHandler([&] { Give(fixture, command); });
         QCOMPARE(fixture.Main().statusBar->currentMessage(), message);
         fixture.bench->optionsDialog->hide();
@@ -344,7 +325,7 @@ private Q_SLOTS:
         QFETCH(bool, changeSettings);
         QFETCH(QString, summary);
         WorkbenchFixture fixture;
-        Prepare(fixture, loaded);
+        LoadExamples(fixture, loaded);
         if (changeSettings) {
             OptionsDialog& options = *fixture.bench->optionsDialog;
             QTest::mouseClick(fixture.Main().modeButton, Qt::LeftButton);

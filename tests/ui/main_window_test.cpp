@@ -55,27 +55,8 @@ QString WriteFirstLines(const QTemporaryDir& folder, const char* example, int li
     return path;
 }
 
-// What is loaded before a command is tried.
-enum class Loaded { Nothing, Seismic, Well, Pair };
-
 // The commands of the main window that reach the design session.
 enum class Command { ModeClick, RefreshClick, SeismicLoad, WellLoad, QcClick };
-
-void Prepare(WorkbenchFixture& fixture, Loaded loaded) {
-    switch (loaded) {
-    case Loaded::Nothing:
-        return;
-    case Loaded::Seismic:
-        fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
-        return;
-    case Loaded::Well:
-        fixture.LoadWell(ExampleFile("well_spectrum.txt"));
-        return;
-    case Loaded::Pair:
-        fixture.LoadExamplePair();
-        return;
-    }
-}
 
 void Give(WorkbenchFixture& fixture, Command command) {
     MainWindow& main = fixture.Main();
@@ -387,7 +368,7 @@ private Q_SLOTS:
         QFETCH(Command, command);
         QFETCH(QStringList, announced);
         WorkbenchFixture fixture;
-        Prepare(fixture, loaded);
+        LoadExamples(fixture, loaded);
         QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
 
         Give(fixture, command);
@@ -635,7 +616,7 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         WorkbenchFixture fixture;
         if (refusal != Refusal::NothingLoaded) {
-            Prepare(fixture, refusal == Refusal::WellAlone ? Loaded::Well : Loaded::Pair);
+            LoadExamples(fixture, refusal == Refusal::WellAlone ? Loaded::Well : Loaded::Pair);
         }
         Spoil(fixture, refusal);
         fixture.dialogs.errors.clear();

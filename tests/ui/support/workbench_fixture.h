@@ -80,6 +80,26 @@ struct WorkbenchFixture {
     }
 };
 
+// Which of the example spectra a test starts with.
+enum class Loaded { Nothing, Seismic, Well, Pair };
+
+// Loads the example spectra that loaded names, through the load buttons.
+inline void LoadExamples(WorkbenchFixture& fixture, Loaded loaded) {
+    switch (loaded) {
+    case Loaded::Nothing:
+        return;
+    case Loaded::Seismic:
+        fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
+        return;
+    case Loaded::Well:
+        fixture.LoadWell(ExampleFile("well_spectrum.txt"));
+        return;
+    case Loaded::Pair:
+        fixture.LoadExamplePair();
+        return;
+    }
+}
+
 // The widget pixel where a key and a value of the chart are drawn, rounded.
 inline QPoint PixelOf(const QCustomPlot* chart, double key, double value) {
     return QPoint(static_cast<int>(std::lround(chart->xAxis->coordToPixel(key))),
