@@ -235,6 +235,7 @@ void DesignCharts::BuildTools() {
     ZoomRuleOptions seismicOptions;
     seismicOptions.selectionPen = Qt::NoPen;
     seismicOptions.selectionBrush = QApplication::palette().color(QPalette::Mid);
+    seismicOptions.fullViewInPixels = true;
     auto* seismicZoom = new ZoomRule(seismicChart, seismicOptions, [this, linkedKeys] {
         Extent values;
         values.AddValues(design_.SeismicSpectrum);
@@ -242,7 +243,9 @@ void DesignCharts::BuildTools() {
         return ChartView{linkedKeys(), values.Range(seismicChart->axisRect()->height())};
     });
 
-    auto* wellZoom = new ZoomRule(wellChart, ZoomRuleOptions{}, [this] {
+    ZoomRuleOptions wellOptions;
+    wellOptions.fullViewInPixels = true;
+    auto* wellZoom = new ZoomRule(wellChart, wellOptions, [this] {
         Extent keys;
         keys.AddKeys(design_.WellSpectrumLog10);
         keys.Add(design_.RegressionLowLog10);
@@ -264,6 +267,7 @@ void DesignCharts::BuildTools() {
 
     ZoomRuleOptions operatorOptions;
     operatorOptions.horizontalZoomOnly = true;
+    operatorOptions.fullViewInPixels = true;
     auto* operatorZoom = new ZoomRule(operatorChart, operatorOptions, [this] {
         Extent keys;
         keys.AddKeys(design_.Operator);

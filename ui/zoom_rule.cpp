@@ -37,8 +37,8 @@ ChartView ZoomRule::SettledFullView() {
     const QSignalBlocker quietKeys(chart_->xAxis);
     const QSignalBlocker quietValues(chart_->yAxis);
     ChartView view = fullView_();
-    if (view.keys == keys && view.values == values) {
-        // Shown already, so the frame is laid out for it.
+    if (!options_.fullViewInPixels || (view.keys == keys && view.values == values)) {
+        // No pixels in the view, or shown already, so the frame is laid out for it.
         return view;
     }
     // The labels of a new view rarely change the frame again; a few rounds

@@ -29,6 +29,9 @@ struct ZoomRuleOptions {
     Qt::KeyboardModifiers panModifiers = Qt::AltModifier;
     // A zoom rectangle changes the horizontal range only.
     bool horizontalZoomOnly = false;
+    // The full view depends on the plot frame's size in pixels (margins kept
+    // in pixels): it is laid out and computed again until the two agree.
+    bool fullViewInPixels = false;
     // The look of the rectangle while it is dragged.
     QPen selectionPen = QPen(Qt::black, 1, Qt::DotLine);
     QBrush selectionBrush = Qt::NoBrush;
