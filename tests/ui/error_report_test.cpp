@@ -34,9 +34,6 @@ QString WriteFile(const QTemporaryDir& folder, const char* name, const QByteArra
     return path;
 }
 
-// What is loaded before the failing command.
-enum class Loaded { Well, Pair };
-
 // The failing command.
 enum class Command { RefreshClick, ModeClick, SeismicLoad };
 
@@ -150,11 +147,7 @@ private Q_SLOTS:
         QFETCH(int, kaiserPoints);
         WorkbenchFixture fixture;
         QTemporaryDir folder;
-        if (loaded == Loaded::Pair) {
-            fixture.LoadExamplePair();
-        } else {
-            fixture.LoadWell(ExampleFile("well_spectrum.txt"));
-        }
+        LoadExamples(fixture, loaded);
         OptionsDialog& options = *fixture.bench->optionsDialog;
         options.sampleCountEdit->setText(QStringLiteral("7"));
         options.betaEdit->setText(beta);
