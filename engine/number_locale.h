@@ -3,7 +3,7 @@
 //
 // Conversions never touch the C library's global locale (Qt changes it at
 // start-up): the separators travel in a NumberLocale value, which callers take
-// from the user's settings once (NumberLocale::User) or set explicitly (tests).
+// from the user's settings once (NumberLocale::User) or set explicitly.
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // The one seam between the windows and the modal things they ask the user:
 // file dialogs, message boxes and the error report. The real implementation
-// shows Qt's dialogs; tests install a scripted one that answers with paths
-// and records the messages.
+// shows Qt's dialogs; another one can be installed in their place, one that
+// answers from a script and records the messages.
 
 #include <QString>
 #include <QStringList>
@@ -39,7 +39,7 @@ QString LastUsedFolder();
 // Records the folder of path as the last used one.
 void RememberFolderOf(const QString& path);
 
-// The seam in force; the real dialogs unless a test installed another.
+// The seam in force; the real dialogs unless another is installed.
 DialogSeam& Dialogs();
 // Installs seam (not owned); nullptr restores the real dialogs.
 void SetDialogs(DialogSeam* seam);
