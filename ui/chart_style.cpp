@@ -6,6 +6,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nivra::ui {
 
@@ -22,6 +23,41 @@ void StyleAxis(QCPAxis* axis) {
     axis->setSubTicks(false);
     axis->grid()->setVisible(true);
     axis->grid()->setSubGridVisible(false);
+}
+
+// Puts data in order of key by insertion, in time linear in its length plus
+// the moves: the design's lists are in order but for the odd point (the first
+// frequency of a spectrum is moved past its neighbours). Returns false and
+// leaves data as it was when a key is NaN, two keys tie or the moves pass one
+// per point; the container's own sort then orders it. With distinct keys the
+// order is the only one, so the graph draws exactly what that sort would give.
+bool OrderByInsertion(QVector<QCPGraphData>& data) {
+    const qsizetype count = data.size();
+    if (std::any_of(data.cbegin(), data.cend(),
+                    [](const QCPGraphData& point) { return std::isnan(point.key); })) {
+        return false;
+    }
+    QVector<QCPGraphData> ordered = data;
+    qsizetype moves = 0;
+    for (qsizetype i = 1; i < count; ++i) {
+        const QCPGraphData item = ordered[i];
+        qsizetype j = i;
+        while (j > 0 && item.key < ordered[j - 1].key) {
+            if (++moves > count) {
+                return false;
+            }
+            ordered[j] = ordered[j - 1];
+            --j;
+        }
+        ordered[j] = item;
+    }
+    for (qsizetype i = 1; i < count; ++i) {
+        if (ordered[i].key == ordered[i - 1].key) {
+            return false;
+        }
+    }
+    data = std::move(ordered);
+    return true;
 }
 
 } // namespace
@@ -93,9 +129,12 @@ void SetGraphData(QCPGraph* graph, const nivra::PointList& list) {
         data.append(QCPGraphData(point.x, point.y));
     }
     // The design's lists come in order of X; telling the graph so spares it a sort.
-    const bool sorted = std::is_sorted(
+    bool sorted = std::is_sorted(
         points.begin(), points.end(),
         [](const nivra::ListPoint& a, const nivra::ListPoint& b) { return a.x < b.x; });
+    if (!sorted) {
+        sorted = OrderByInsertion(data);
+    }
     graph->data()->set(data, sorted);
 }
 

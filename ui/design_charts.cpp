@@ -370,7 +370,7 @@ void DesignCharts::BuildTools() {
 }
 
 void DesignCharts::AddFeed(QCPGraph* graph, const nivra::PointList& list) {
-    feeds_.push_back(Feed{graph, &list, 0, false});
+    feeds_.push_back(Feed{graph, &list, 0, false, {}});
 }
 
 bool DesignCharts::PlaceThresholdLines(QCustomPlot* chart) {
@@ -438,6 +438,10 @@ void DesignCharts::Refresh() {
         if (feed.shown && feed.revision == feed.list->Revision()) {
             continue;
         }
+        if (feed.shown && feed.shownPoints == feed.list->Points()) {
+            feed.revision = feed.list->Revision();
+            continue;
+        }
         // Two series of one list share one copy of its points.
         const auto twin = std::find_if(
             feeds_.begin(), feeds_.begin() + static_cast<std::ptrdiff_t>(i),
@@ -450,6 +454,7 @@ void DesignCharts::Refresh() {
             SetGraphData(feed.graph, *feed.list);
         }
         feed.revision = feed.list->Revision();
+        feed.shownPoints = feed.list->Points();
         feed.shown = true;
         dirty[indexOf(feed.graph->parentPlot())] = true;
     }

@@ -94,6 +94,9 @@ private:
         const nivra::PointList* list;
         std::uint64_t revision;
         bool shown;
+        // The points the graph shows: a new revision with the same points
+        // (a run that gives the same list) redraws nothing.
+        std::vector<nivra::ListPoint> shownPoints;
     };
 
     void BuildSeismicChart(QWidget* area);

@@ -138,6 +138,10 @@ void BM_DragReleaseToReplot(benchmark::State& state, bool amplitudeLine) {
 
 // The charts' share alone: a design run outside the clock (announced to
 // nobody), then the redraw of the four charts from its fresh lists and the paint.
+// The amplitude threshold alternates between its level after the load and a
+// level a quarter of the way up to the largest amplitude before each run, so every run changes the
+// operator and what derives from it: the charts skip lists whose points stay the same, and a run of
+// unchanged inputs would measure nothing.
 void BM_RedrawAfterRun(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     const QTemporaryDir folder;
@@ -145,9 +149,15 @@ void BM_RedrawAfterRun(benchmark::State& state) {
     nivra::ui::MainWindow& window = *workbench->mainWindow;
     window.show();
     QApplication::processEvents();
+    const nivra::OperatorDesign& design = workbench->session->Design();
+    const double threshold = design.AmplitudeThreshold;
+    const double raised = threshold + 0.25 * (design.SeismicSpectrum.MaxY() - threshold);
+    bool moved = false;
     for (auto _ : state) {
         {
             const QSignalBlocker quiet(workbench->session.get());
+            moved = !moved;
+            workbench->session->MoveAmplitudeThreshold(moved ? raised : threshold);
             workbench->session->Refresh();
         }
         const auto start = std::chrono::steady_clock::now();
