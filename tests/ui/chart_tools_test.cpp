@@ -20,8 +20,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <utility>
 
 using namespace nivra;
@@ -766,6 +768,69 @@ private Q_SLOTS:
         QVERIFY(!svg.contains(otherTitle));
         const QImage image = qvariant_cast<QImage>(data->imageData());
         QCOMPARE(image.size(), plot->size());
+    }
+
+    // A graph is given its list in order of key whatever order the list holds;
+    // with distinct keys that order is the only one.
+    void graphDataIsInOrderOfKey_data() {
+        QTest::addColumn<QVector<double>>("keys");
+        QTest::newRow("in order") << QVector<double>{0.0, 1.0, 2.0, 3.0};
+        // A spectrum whose 0 Hz was moved to 0.01 Hz past finer frequencies.
+        QTest::newRow("first point moved") << QVector<double>{0.01, 0.004, 0.008, 0.012, 0.016};
+        QTest::newRow("reversed") << QVector<double>{5.0, 4.0, 3.0, 2.0, 1.0, 0.0};
+        QTest::newRow("ties") << QVector<double>{2.0, 1.0, 1.0, 0.5, 2.0};
+    }
+
+    void graphDataIsInOrderOfKey() {
+        QFETCH(QVector<double>, keys);
+        QCustomPlot chart;
+        QCPGraph* graph = chart.addGraph();
+        PointList list;
+        std::vector<std::pair<double, double>> expected;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            list.Add(keys[i], static_cast<double>(i));
+            expected.emplace_back(keys[i], static_cast<double>(i));
+        }
+        SetGraphData(graph, list);
+
+        std::vector<std::pair<double, double>> shown;
+        for (auto point = graph->data()->constBegin(); point != graph->data()->constEnd();
+             ++point) {
+            shown.emplace_back(point->key, point->value);
+        }
+        QVERIFY(std::is_sorted(shown.begin(), shown.end(),
+                               [](const auto& a, const auto& b) { return a.first < b.first; }));
+        // Tied keys may come in either order; every point is there once.
+        std::sort(expected.begin(), expected.end());
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, expected);
+    }
+
+    // A run that gives the same lists redraws nothing; a moved amplitude
+    // threshold redraws the charts whose lists or lines changed, not the well's.
+    void replotsOnlyChartsThatChanged() {
+        WorkbenchFixture fixture;
+        fixture.LoadExamplePair();
+        DesignCharts& charts = fixture.Charts();
+        std::map<QString, int> replots;
+        for (QCustomPlot* chart :
+             {charts.seismicChart, charts.wellChart, charts.designChart, charts.operatorChart}) {
+            QObject::connect(chart, &QCustomPlot::afterReplot, chart,
+                             [&replots, chart] { ++replots[chart->objectName()]; });
+        }
+
+        fixture.Session().Refresh();
+        QVERIFY2(replots.empty(), "a run with unchanged inputs replotted a chart");
+
+        const OperatorDesign& design = fixture.Design();
+        const double threshold = design.AmplitudeThreshold +
+                                 0.25 * (design.SeismicSpectrum.MaxY() - design.AmplitudeThreshold);
+        fixture.Session().MoveAmplitudeThreshold(threshold);
+        fixture.Session().AmplitudeThresholdReleased();
+        QVERIFY(replots.count(QStringLiteral("seismicChart")) == 1);
+        QVERIFY(replots.count(QStringLiteral("designChart")) == 1);
+        QVERIFY(replots.count(QStringLiteral("operatorChart")) == 1);
+        QCOMPARE(replots.count(QStringLiteral("wellChart")), std::size_t{0});
     }
 };
 
