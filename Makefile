@@ -17,13 +17,16 @@ SANITIZE_GUI_ENV = ASAN_OPTIONS=$(SANITIZE_ASAN):fast_unwind_on_malloc=0 \
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
-FUZZ_TARGETS = spectrum_reader number_syntax format_general design_run
+FUZZ_TARGETS = spectrum_reader number_syntax format_general design_run segy_header operator_file operator_dump
 FUZZ_MAX_LEN_spectrum_reader = 16384
 FUZZ_MAX_LEN_number_syntax = 512
 FUZZ_MAX_LEN_format_general = 9
 FUZZ_MAX_LEN_design_run = 4096
+FUZZ_MAX_LEN_segy_header = 16384
+FUZZ_MAX_LEN_operator_file = 32768
+FUZZ_MAX_LEN_operator_dump = 16384
 
-.PHONY: deps configure build run test bench screenshot clean asan-engine-build test-sanitize fuzz
+.PHONY: deps configure build run test bench bench-volume screenshot clean asan-engine-build test-sanitize fuzz
 
 deps:
 	bash scripts/install-deps.sh
@@ -77,6 +80,14 @@ endef
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/nivra_bench
+
+# The volume tools beside the same work in Python (bench/volume/run_bench.py) on
+# a 512 MiB volume, kept in $(BUILD)/bench-volume for the next run. Builds only
+# the two tools; takes several minutes.
+BENCH_VOLUME_RUNS ?= 3
+bench-volume: configure
+	cmake --build $(BUILD) -j$(JOBS) --target nivra-spectrum nivra-apply
+	/usr/bin/python3 bench/volume/run_bench.py --build $(BUILD) --runs $(BENCH_VOLUME_RUNS)
 
 # The README's picture: the real windows, offscreen, with the example pair loaded.
 screenshot: build

@@ -1,8 +1,9 @@
 // NIVRA: the workbench's start-up. The application object with its error
 // report, the workbench, the main window shown centred with the spectra named
 // on the command line loaded, and the event loop until the main window closes.
+// A SEG-Y volume (.sgy, .segy) in the seismic place opens its spectrum options.
 //
-//   nivra [SEISMIC_SPECTRUM [WELL_SPECTRUM]]
+//   nivra [SEISMIC_SPECTRUM|VOLUME.sgy [WELL_SPECTRUM]]
 
 #include "ui/input_files.h"
 #include "ui/main_window.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     const QStringList files = QApplication::arguments().mid(1);
     const QList<nivra::ui::InputRole> roles = nivra::ui::StartupRoles(files);
     if (roles.size() != files.size()) {
-        std::fputs("usage: nivra [SEISMIC_SPECTRUM [WELL_SPECTRUM]]\n", stderr);
+        std::fputs("usage: nivra [SEISMIC_SPECTRUM|VOLUME.sgy [WELL_SPECTRUM]]\n", stderr);
         return 2;
     }
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, workbench->mainWindow.get(), [&application, &workbench, files, roles] {
         for (qsizetype i = 0; i < files.size() && !application.EndRequested(); ++i) {
             nivra::ui::NivraApplication::RunHandler(
-                [&] { nivra::ui::LoadInputFile(*workbench->session, roles[i], files[i]); });
+                [&] { workbench->mainWindow->LoadInput(roles[i], files[i]); });
         }
     });
     return application.exec();

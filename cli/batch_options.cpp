@@ -54,8 +54,13 @@ constexpr const char* kDescription =
     "a colour-inversion (CI), spectral-blueing (SB) or spectral-whitening (SW) operator that\n"
     "reshapes the spectrum of the seismic data towards the spectrum seen in the well logs.\n"
     "Both inputs are text files of \"frequency (Hz) <TAB> level (dB)\" lines, as exported\n"
-    "from the interpretation system. The steps run in this order: load the seismic and\n"
-    "the well spectrum, apply the options below, design the operator, write the outputs.";
+    "from the interpretation system; the seismic one may instead be a SEG-Y volume\n"
+    "(.sgy, .segy), whose average spectrum is computed as nivra-spectrum computes it.\n"
+    "The steps run in this order: load the seismic and the well spectrum, apply the\n"
+    "options below, design the operator, write the outputs.";
+
+constexpr const char* kVolumeGroup =
+    "Seismic volume (only when SEISMIC_FILE is a .sgy or .segy file)";
 
 constexpr const char* kFooter =
     "Numbers in the files and in the options use the decimal separator of your regional\n"
@@ -75,7 +80,8 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
 
     app.add_option("SEISMIC_FILE", options.seismicPath,
                    "Average amplitude spectrum of the seismic volume,\n"
-                   "the data the operator will be applied to.")
+                   "the data the operator will be applied to; or the\n"
+                   "SEG-Y volume itself.")
         ->type_name("")
         ->required();
     app.add_option("WELL_FILE", options.wellPath,
@@ -148,7 +154,21 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
                    "for your own QC plots or scripts.")
         ->type_name("PATH");
 
+    DeclareSpectrumOptions(app, options.volume, kVolumeGroup);
+    DeclareThreadsOption(app, options.volumeThreads, kVolumeGroup, false);
+
     app.set_version_flag("--version", NIVRA_VERSION, "Print the version and stop.");
+
+    // A volume option with a text spectrum would silently do nothing.
+    app.callback([&options] {
+        if ((options.volume.AnyGiven() || options.volumeThreads != 0) &&
+            !IsVolumePath(options.seismicPath)) {
+            throw CLI::ValidationError("the volume options (--window, --inlines, --crosslines, "
+                                       "--inline-byte, --crossline-byte, --every, --nfft, "
+                                       "--endian, --threads) need a SEISMIC_FILE ending in .sgy "
+                                       "or .segy");
+        }
+    });
 }
 
 } // namespace nivra::cli

@@ -1,6 +1,8 @@
 #pragma once
 // The command line of the batch tool: what it accepts and how it explains it.
 
+#include "cli/spectrum_options.h"
+
 #include <CLI/CLI.hpp>
 
 #include <optional>
@@ -23,6 +25,9 @@ struct BatchOptions {
     std::optional<std::string> operatorPath;
     std::optional<std::string> reportPath;
     std::optional<std::string> jsonPath;
+    // How the seismic spectrum is computed when SEISMIC_FILE is a SEG-Y volume.
+    SpectrumArgs volume;
+    int volumeThreads = 0; // 0: every core
 
     // True when no output file was asked for: the report goes to standard output.
     bool WritesNoFile() const { return !operatorPath && !reportPath && !jsonPath; }
@@ -30,7 +35,8 @@ struct BatchOptions {
 
 // Declares every argument, its help text and its checks on app, storing into
 // options. Numbers are checked while parsing, so a bad one is a usage error
-// whose message is the usual "... is an invalid float/integer".
+// whose message is the usual "... is an invalid float/integer". The volume
+// options with a SEISMIC_FILE that is not a volume are a usage error too.
 void DeclareBatchOptions(CLI::App& app, BatchOptions& options);
 
 } // namespace nivra::cli

@@ -8,6 +8,7 @@
 #include "engine/regression.h"
 #include "engine/spectrum_import.h"
 #include "engine/user_error.h"
+#include "engine/volume_spectrum.h"
 
 #include <cmath>
 
@@ -44,7 +45,14 @@ OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
     OperatorDesign design;
     const NumberLocale& numbers = design.Numbers;
 
-    LoadSeismicSpectrum(design, options.seismicPath);
+    if (IsVolumePath(options.seismicPath)) {
+        const VolumeSpectrumOptions volume =
+            ToVolumeSpectrumOptions(options.volume, options.volumeThreads, numbers);
+        LoadVolumeSpectrum(design, ComputeVolumeSpectrum(options.seismicPath, volume),
+                           options.seismicPath, volume);
+    } else {
+        LoadSeismicSpectrum(design, options.seismicPath);
+    }
     // The load completes the pair and so ends with a design run on the
     // settings the loads give. The run that counts is the one below, with
     // the chosen settings: an error of this first run is left to it, while an

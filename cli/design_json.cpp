@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace nivra::cli {
 
@@ -29,6 +30,49 @@ Json ListJson(const PointList& list) {
     out["x"] = std::move(x);
     out["y"] = std::move(y);
     return out;
+}
+
+const char* ByteOrderName(SegyByteOrder order) {
+    switch (order) {
+    case SegyByteOrder::BigEndian:
+        return "big";
+    case SegyByteOrder::LittleEndian:
+        return "little";
+    case SegyByteOrder::Detect:
+        break;
+    }
+    return "detect";
+}
+
+template <typename T> Json RangeJson(const std::optional<std::pair<T, T>>& range) {
+    if (!range) {
+        return nullptr;
+    }
+    Json pair = Json::array();
+    pair.push_back(range->first);
+    pair.push_back(range->second);
+    return pair;
+}
+
+// The volume the seismic spectrum was computed from, with the options that
+// choose its traces and window; null for a spectrum read from text.
+Json VolumeJson(const std::optional<SeismicVolumeSource>& source) {
+    if (!source) {
+        return nullptr;
+    }
+    const VolumeSpectrumOptions& o = source->options;
+    Json v = Json::object();
+    v["path"] = source->path;
+    v["window_s"] = RangeJson(o.windowS);
+    v["inlines"] = RangeJson(o.inlines);
+    v["crosslines"] = RangeJson(o.crosslines);
+    v["inline_byte"] = o.inlineByte;
+    v["crossline_byte"] = o.crosslineByte;
+    v["every"] = o.every;
+    v["nfft"] = source->nfft;
+    v["byte_order"] = ByteOrderName(o.byteOrder);
+    v["live_traces"] = source->liveTraces;
+    return v;
 }
 
 } // namespace
@@ -61,6 +105,7 @@ Json DesignJson(const OperatorDesign& d) {
     j["operator_samples"] = d.OperatorSamples;
     j["seismic_file"] = d.SeismicFileName;
     j["well_file"] = d.WellFileName;
+    j["seismic_volume"] = VolumeJson(d.SeismicVolume);
 
     Json lists = Json::object();
     lists["seismic_spectrum"] = ListJson(d.SeismicSpectrum);

@@ -2,67 +2,31 @@
 
 #include "engine/user_error.h"
 
-#include <alglibinternal.h>
+#include "engine/fftw_planner_lock.h"
+
+#include <fftw3.h>
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
-#include <cstring>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
 namespace nivra {
 
-namespace {
-
-using CoreCall = void (*)(alglib_impl::ae_state* state, void* context);
-
-// The library's core reports an error by a long jump back to the caller's
-// jump buffer, after freeing the temporaries of the call. This frame holds no
-// object with a destructor, so nothing is skipped by the jump.
-bool RunCore(alglib_impl::ae_state* state, CoreCall call, void* context) {
-    std::jmp_buf breakJump;
-    if (setjmp(breakJump) != 0) {
-        return false;
-    }
-    alglib_impl::ae_state_set_break_jump(state, &breakJump);
-    call(state, context);
-    alglib_impl::ae_state_set_break_jump(state, nullptr);
-    return true;
-}
-
-// One call into the core with a state of its own. Lengths and data are
-// checked before the library sees them, so a failed allocation is the only
-// error left.
-void CallCore(CoreCall call, void* context) {
-    alglib_impl::ae_state state;
-    alglib_impl::ae_state_init(&state);
-    const bool done = RunCore(&state, call, context);
-    alglib_impl::ae_state_clear(&state);
-    if (!done) {
-        throw UserError("Out of memory");
-    }
-}
-
-} // namespace
-
-// The plan and the work area belong to this object, not to the state of the
-// call that filled them, so they outlive that call.
+// An in-place complex plan on an aligned work area of its own, made with
+// FFTW_ESTIMATE: no timing measurements, so every run gets the same
+// algorithm and the same bits.
 struct FftPlan::Library {
-    explicit Library(std::size_t n) : length(n) {}
-    std::size_t length;
-    alglib_impl::fasttransformplan plan;
-    alglib_impl::ae_vector values;
-    bool planInitialised = false;
-    bool valuesInitialised = false;
+    fftw_complex* values = nullptr;
+    fftw_plan plan = nullptr;
 
     ~Library() {
-        if (planInitialised) {
-            alglib_impl::_fasttransformplan_destroy(&plan);
+        const std::lock_guard<std::mutex> hold(FftwPlannerLock());
+        if (plan != nullptr) {
+            fftw_destroy_plan(plan);
         }
-        if (valuesInitialised) {
-            alglib_impl::ae_vector_destroy(&values);
-        }
+        fftw_free(values);
     }
 };
 
@@ -70,42 +34,31 @@ FftPlan::FftPlan(std::size_t length) : length_(length) {
     if (length == 0) {
         throw std::invalid_argument("an FFT plan needs a length of at least 1");
     }
-    library_ = std::make_unique<Library>(length);
-    std::memset(&library_->plan, 0, sizeof(library_->plan));
-    std::memset(&library_->values, 0, sizeof(library_->values));
-    CallCore(
-        [](alglib_impl::ae_state* state, void* context) {
-            auto* library = static_cast<Library*>(context);
-            const auto n = static_cast<alglib_impl::ae_int_t>(library->length);
-            alglib_impl::ae_vector_init(&library->values, 2 * n, alglib_impl::DT_REAL, state,
-                                        false);
-            library->valuesInitialised = true;
-            alglib_impl::_fasttransformplan_init(&library->plan, state, false);
-            library->planInitialised = true;
-            // A transform of length 1 changes nothing and needs no plan.
-            if (n > 1) {
-                alglib_impl::ftcomplexfftplan(n, 1, &library->plan, state);
-            }
-        },
-        library_.get());
+    if (length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw UserError("Out of memory");
+    }
+    library_ = std::make_unique<Library>();
+    library_->values = fftw_alloc_complex(length);
+    if (library_->values == nullptr) {
+        throw UserError("Out of memory");
+    }
+    std::fill_n(reinterpret_cast<double*>(library_->values), 2 * length, 0.0);
+    const std::lock_guard<std::mutex> hold(FftwPlannerLock());
+    library_->plan = fftw_plan_dft_1d(static_cast<int>(length), library_->values, library_->values,
+                                      FFTW_FORWARD, FFTW_ESTIMATE);
+    if (library_->plan == nullptr) {
+        throw UserError("Out of memory");
+    }
 }
 
 FftPlan::~FftPlan() = default;
 
 double* FftPlan::Values() {
-    return library_->values.ptr.p_double;
+    return reinterpret_cast<double*>(library_->values);
 }
 
 void FftPlan::Run() {
-    if (length_ == 1) {
-        return;
-    }
-    CallCore(
-        [](alglib_impl::ae_state* state, void* context) {
-            auto* library = static_cast<Library*>(context);
-            alglib_impl::ftapplyplan(&library->plan, &library->values, 0, 1, state);
-        },
-        library_.get());
+    fftw_execute(library_->plan);
 }
 
 const std::vector<std::complex<double>>& FftPlan::HalfStepTwiddles() {

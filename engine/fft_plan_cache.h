@@ -1,5 +1,5 @@
 #pragma once
-// ALGLIB's complex FFT plans, kept for reuse. Building a plan (factorising the
+// Complex FFT plans (FFTW 3), kept for reuse. Building a plan (factorising the
 // length, tabulating twiddles, transforming the convolution kernel of a large
 // prime factor) costs as much as applying it, and a design run applies plans
 // of one length again and again while a threshold is dragged.
@@ -15,7 +15,8 @@ namespace nivra {
 // run in place on the plan's own work area.
 class FftPlan {
 public:
-    // Throws UserError("Out of memory") when the library cannot allocate the plan.
+    // Throws UserError("Out of memory") when the library cannot allocate the
+    // plan or its work area.
     explicit FftPlan(std::size_t length);
     ~FftPlan();
     FftPlan(const FftPlan&) = delete;
@@ -28,8 +29,7 @@ public:
     double* Values();
 
     // Transforms Values() in place. The values must be finite (the caller
-    // checks them). Throws UserError("Out of memory") when the library cannot
-    // allocate its scratch space.
+    // checks them).
     void Run();
 
     // e^{-i pi k / L} for k = 0 .. L - 1: the factors that join the transforms

@@ -7,6 +7,7 @@
 
 #include "engine/number_locale.h"
 #include "engine/point_list.h"
+#include "engine/volume_spectrum_options.h"
 
 #include <cstdint>
 #include <optional>
@@ -81,6 +82,9 @@ struct OperatorDesign {
 
     std::string SeismicFileName;
     std::string WellFileName;
+    // The volume and options the seismic spectrum was computed from, when it
+    // came from a SEG-Y volume; a load of a text spectrum clears it.
+    std::optional<SeismicVolumeSource> SeismicVolume;
 
     // Separators used by every conversion of this design (files, Beta text).
     NumberLocale Numbers = NumberLocale::User();

@@ -8,6 +8,45 @@ namespace nivra {
 
 namespace {
 constexpr int kReportDigits = 4;
+
+std::string LineRange(const std::optional<std::pair<std::int32_t, std::int32_t>>& range, int byte) {
+    if (!range) {
+        return "all";
+    }
+    return std::to_string(range->first) + " to " + std::to_string(range->second) + " (bytes " +
+           std::to_string(byte) + "-" + std::to_string(byte + 3) + ")";
+}
+
+const char* ByteOrderName(SegyByteOrder order) {
+    switch (order) {
+    case SegyByteOrder::BigEndian:
+        return "big-endian";
+    case SegyByteOrder::LittleEndian:
+        return "little-endian";
+    case SegyByteOrder::Detect:
+        break;
+    }
+    return "detected";
+}
+
+// The volume the seismic spectrum was computed from, and how: after the
+// report's other lines, so a report of a text spectrum keeps its lines.
+template <typename Number>
+void AddVolumeLines(const SeismicVolumeSource& volume, const Number& number,
+                    std::vector<std::string>& lines) {
+    const VolumeSpectrumOptions& options = volume.options;
+    lines.push_back("Seismic Volume:");
+    lines.push_back("\t" + volume.path);
+    lines.push_back("\tWindow: \t" + (options.windowS ? number(options.windowS->first) + " to " +
+                                                            number(options.windowS->second) + " s"
+                                                      : std::string("whole trace")));
+    lines.push_back("\tInlines: \t" + LineRange(options.inlines, options.inlineByte));
+    lines.push_back("\tCrosslines: \t" + LineRange(options.crosslines, options.crosslineByte));
+    lines.push_back("\tEvery: \t" + std::to_string(options.every));
+    lines.push_back("\tByte order: \t" + std::string(ByteOrderName(options.byteOrder)));
+    lines.push_back("\tNFFT: \t" + std::to_string(volume.nfft));
+    lines.push_back("\tLive traces: \t" + std::to_string(volume.liveTraces));
+}
 } // namespace
 
 std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesign& design,
@@ -48,6 +87,9 @@ std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesi
     lines.push_back("Operator parameters:");
     lines.push_back("\tNumber of Samples: \t" + sampleCountText);
     lines.push_back("\tKaiser W. Beta: \t" + std::to_string(design.ConfirmedKaiserBeta));
+    if (design.SeismicVolume) {
+        AddVolumeLines(*design.SeismicVolume, number, lines);
+    }
     return lines;
 }
 

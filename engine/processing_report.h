@@ -1,6 +1,8 @@
 #pragma once
 // The processing report: 21 lines (20 when SampleInterval is 0) summarising
-// how the current operator was made. It only reads the design.
+// how the current operator was made, then, when the seismic spectrum was
+// computed from a SEG-Y volume, 9 lines naming the volume and its spectrum
+// options. It only reads the design.
 
 #include "engine/operator_design.h"
 

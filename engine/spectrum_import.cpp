@@ -1,4 +1,5 @@
 #include "engine/spectrum_import.h"
+#include "engine/whole_file.h"
 
 #include "engine/design_run.h"
 #include "engine/number_locale.h"
@@ -22,28 +23,6 @@ namespace {
 // regression limits, so it is refused rather than loaded empty.
 constexpr std::string_view kNoWellFrequency =
     "The well spectrum has no line with a non-zero frequency";
-
-std::string ReadWholeFile(const std::string& path) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                               &std::fclose);
-    if (!file) {
-        throw UnableToOpenFile(path);
-    }
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, got);
-        if (got < sizeof buffer) {
-            break;
-        }
-    }
-    // A directory opens on some systems but cannot be read.
-    if (std::ferror(file.get())) {
-        throw UnableToOpenFile(path);
-    }
-    return bytes;
-}
 
 // Says which file and line a load message is about. Every load message keeps
 // its text and gains " (KIND "NAME", line N: HINT)", with NAME the file name
@@ -221,6 +200,7 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
     design.LengthStart = lengthStart;
     design.LengthEnd = lengthEnd;
     design.SeismicFileName = path;
+    design.SeismicVolume.reset();
 
     RecomputeDesign(design, run);
 }

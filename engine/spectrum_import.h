@@ -19,7 +19,8 @@
 namespace nivra {
 
 // Seismic amplitude spectrum into SeismicSpectrum / SeismicSpectrumNormalised;
-// sets the amplitude threshold, the sample interval and the length positions.
+// sets the amplitude threshold, the sample interval and the length positions,
+// and clears SeismicVolume (LoadVolumeSpectrum sets it again after this load).
 void LoadSeismicSpectrum(OperatorDesign& design, const std::string& path,
                          DesignRunProgress* run = nullptr);
 // Well impedance spectrum (log10-log10) into WellSpectrumLog10 and

@@ -21,6 +21,13 @@ packages=(
   clang-14
   libclang-rt-14-dev
   fonts-dejavu-core
+  libsegyio-dev
+  libfftw3-dev
+  openmpi-bin
+  libopenmpi-dev
+  python3-segyio
+  python3-numpy
+  python3-scipy
 )
 
 missing=()

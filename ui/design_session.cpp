@@ -1,10 +1,12 @@
 #include "ui/design_session.h"
 
+#include "engine/atomic_file.h"
 #include "engine/number_locale.h"
 #include "engine/operator_export.h"
 #include "engine/processing_report.h"
 #include "engine/regression.h"
 #include "engine/spectrum_import.h"
+#include "engine/user_error.h"
 
 #include <QFileInfo>
 
@@ -72,12 +74,57 @@ void DesignSession::RunDesign(DesignRunProgress& run) {
     RecomputeDesign(design_, &run);
 }
 
+// A load stands once its design run has started: an error before that left
+// the design as it was, one after it came from the run.
 void DesignSession::LoadSeismicSpectrum(const QString& path) {
     const QString action =
         QStringLiteral("Seismic spectrum %1 loaded").arg(QFileInfo(path).fileName());
     Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
-        nivra::LoadSeismicSpectrum(design_, path.toStdString(), &run);
+        try {
+            nivra::LoadSeismicSpectrum(design_, path.toStdString(), &run);
+        } catch (...) {
+            if (run.started) {
+                volumeSpectrum_.reset();
+            }
+            throw;
+        }
+        volumeSpectrum_.reset();
     });
+}
+
+void DesignSession::LoadSeismicVolumeSpectrum(const VolumeSpectrum& spectrum,
+                                              const QString& volumePath,
+                                              const VolumeSpectrumOptions& options) {
+    const QString action =
+        QStringLiteral("Seismic spectrum %1 loaded").arg(QFileInfo(volumePath).fileName());
+    Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
+        try {
+            nivra::LoadVolumeSpectrum(design_, spectrum, volumePath.toStdString(), options, &run);
+        } catch (...) {
+            if (run.started) {
+                volumeSpectrum_ = spectrum;
+            }
+            throw;
+        }
+        volumeSpectrum_ = spectrum;
+    });
+}
+
+std::optional<QString> DesignSession::SaveVolumeSpectrumRefusal() const {
+    if (volumeSpectrum_) {
+        return std::nullopt;
+    }
+    return QStringLiteral("The seismic spectrum was not computed from a SEG-Y volume: there is no "
+                          "volume spectrum to save");
+}
+
+std::size_t DesignSession::SaveVolumeSpectrum(const QString& path) const {
+    if (const std::optional<QString> refusal = SaveVolumeSpectrumRefusal()) {
+        throw UserError(refusal->toStdString());
+    }
+    WriteFileAtomically(path.toStdString(),
+                        VolumeSpectrumText(*volumeSpectrum_, design_.Numbers.decimal));
+    return volumeSpectrum_->frequencyHz.size();
 }
 
 void DesignSession::LoadWellSpectrum(const QString& path) {

@@ -9,6 +9,7 @@
 
 #include "engine/design_run.h"
 #include "engine/operator_design.h"
+#include "engine/volume_spectrum.h"
 
 #include <QObject>
 #include <QString>
@@ -63,6 +64,23 @@ public:
     // Loads. The seismic load ends with a design run when the well is in.
     void LoadSeismicSpectrum(const QString& path);
     void LoadWellSpectrum(const QString& path);
+    // A seismic spectrum computed from the SEG-Y volume at volumePath with
+    // options (ComputeVolumeSpectrum, in a worker thread), loaded exactly as
+    // its text reads back (nivra::LoadVolumeSpectrum, which records the volume
+    // and options in the design); the session keeps the spectrum for
+    // SaveVolumeSpectrum. Same announcement and errors as the text load.
+    void LoadSeismicVolumeSpectrum(const nivra::VolumeSpectrum& spectrum, const QString& volumePath,
+                                   const nivra::VolumeSpectrumOptions& options);
+    // Whether the seismic spectrum in the design was computed from a volume
+    // (a later text load of the seismic spectrum clears it).
+    bool SeismicFromVolume() const { return volumeSpectrum_.has_value(); }
+    // Why SaveVolumeSpectrum may not save now, as the message the user sees,
+    // or nullopt when it may.
+    std::optional<QString> SaveVolumeSpectrumRefusal() const;
+    // Writes that spectrum as text (VolumeSpectrumText with the design's
+    // decimal separator), atomically; returns the number of lines written.
+    // A refusal throws UserError and writes nothing.
+    std::size_t SaveVolumeSpectrum(const QString& path) const;
 
     // CI -> SB -> SW -> CI, then a design run.
     void CycleMode();
@@ -120,6 +138,9 @@ private:
     void TakeOperatorSamples(const nivra::DesignRunProgress& run);
 
     nivra::OperatorDesign design_;
+    // The spectrum the design's seismic spectrum was loaded from, when it
+    // came from a volume.
+    std::optional<nivra::VolumeSpectrum> volumeSpectrum_;
     QString samplesText_ = QStringLiteral("0");
     ChartDisplay display_;
 };

@@ -17,8 +17,10 @@ const QString kLastFolderKey = QStringLiteral("dialogs/lastFolder");
 // Qt's own dialogs: the platform's default titles, no filters unless asked.
 class QtDialogs final : public DialogSeam {
 public:
-    std::optional<QString> OpenFile(QWidget* parent, const QString& startFolder) override {
-        const QString path = QFileDialog::getOpenFileName(parent, QString(), startFolder);
+    std::optional<QString> OpenFile(QWidget* parent, const QString& startFolder,
+                                    const QStringList& filters) override {
+        const QString path = QFileDialog::getOpenFileName(parent, QString(), startFolder,
+                                                          filters.join(QStringLiteral(";;")));
         return Chosen(path);
     }
 
@@ -27,6 +29,19 @@ public:
             QFileDialog::getSaveFileName(parent, QString(), LastUsedFolder(), QString(), nullptr,
                                          QFileDialog::DontConfirmOverwrite);
         return Chosen(path);
+    }
+
+    std::optional<QString> SaveFileAs(QWidget* parent, const QStringList& filters,
+                                      const QString& defaultSuffix) override {
+        QFileDialog dialog(parent, QString(), LastUsedFolder());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return std::nullopt;
+        }
+        return Chosen(dialog.selectedFiles().front());
     }
 
     std::optional<QString> SavePicture(QWidget* parent, const QStringList& filters) override {

@@ -16,10 +16,17 @@ namespace nivra::ui {
 class DialogSeam {
 public:
     virtual ~DialogSeam() = default;
-    // The open dialog: one file, no filter, default title, starting in startFolder.
-    virtual std::optional<QString> OpenFile(QWidget* parent, const QString& startFolder) = 0;
+    // The open dialog: one file, default title, starting in startFolder; the
+    // given name filters ("Text (*.txt)"), the first one chosen; none: every file.
+    virtual std::optional<QString> OpenFile(QWidget* parent, const QString& startFolder,
+                                            const QStringList& filters) = 0;
     // The save dialog: default title, no filter, no default extension, no overwrite question.
     virtual std::optional<QString> SaveFile(QWidget* parent) = 0;
+    // A save dialog for a new kind of output: the given name filters, the first
+    // one chosen; defaultSuffix (no dot) added to a name typed without one; the
+    // overwrite question asked.
+    virtual std::optional<QString> SaveFileAs(QWidget* parent, const QStringList& filters,
+                                              const QString& defaultSuffix) = 0;
     // The save-picture dialog: the given image filters, no default extension, no overwrite
     // question.
     virtual std::optional<QString> SavePicture(QWidget* parent, const QStringList& filters) = 0;

@@ -20,6 +20,7 @@ struct Glyphs {
     QIcon help;           // blue circular question mark
     QIcon qcPlot;         // shield with the letters "QC"
     QIcon saveImage;      // framed red picture
+    QIcon applyOperator;  // a volume's traces with the operator's wavelet
 };
 
 Glyphs LoadGlyphs();

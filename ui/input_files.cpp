@@ -1,16 +1,42 @@
 #include "ui/input_files.h"
 
-#include "ui/design_session.h"
+#include "engine/user_error.h"
+
+#include <QFileInfo>
 
 namespace nivra::ui {
 
-void LoadInputFile(DesignSession& session, InputRole role, const QString& path) {
+bool IsSegyVolumePath(const QString& path) {
+    return path.endsWith(QStringLiteral(".sgy"), Qt::CaseInsensitive) ||
+           path.endsWith(QStringLiteral(".segy"), Qt::CaseInsensitive);
+}
+
+// Every file first, as the seismic load has always shown them (a spectrum
+// text may have any name); the volumes' filter narrows the list.
+QStringList SeismicInputFilters() {
+    return {QStringLiteral("All files (*)"),
+            QStringLiteral("SEG-Y volumes (*.sgy *.segy *.SGY *.SEGY)"),
+            QStringLiteral("Spectrum text files (*.txt *.TXT)")};
+}
+
+QStringList SegyVolumeFilters() {
+    return {QStringLiteral("SEG-Y volumes (*.sgy *.segy *.SGY *.SEGY)"),
+            QStringLiteral("All files (*)")};
+}
+
+void LoadInputFile(const InputLoads& loads, InputRole role, const QString& path) {
+    const bool volume = IsSegyVolumePath(path);
     switch (role) {
     case InputRole::SeismicSpectrum:
-        session.LoadSeismicSpectrum(path);
+        (volume ? loads.seismicVolume : loads.seismicText)(path);
         return;
     case InputRole::WellSpectrum:
-        session.LoadWellSpectrum(path);
+        if (volume) {
+            throw UserError(QuotedWord(QFileInfo(path).fileName().toStdString()) +
+                            " is a SEG-Y volume: it loads as the seismic spectrum, not as the "
+                            "well spectrum");
+        }
+        loads.wellText(path);
         return;
     }
 }

@@ -1,23 +1,45 @@
 #pragma once
 // The one place that decides how an input file given to the workbench is
-// loaded: from the command line (nivra [SEISMIC [WELL]]) or dropped on a
-// chart. Each file loads as its button would load it.
+// loaded: picked in a load button's dialog, named on the command line
+// (nivra [SEISMIC [WELL]]) or dropped on a chart. Each file loads as its
+// button would load it; the seismic role also takes a SEG-Y volume, told by
+// its name.
 
 #include <QString>
 #include <QStringList>
 
-namespace nivra::ui {
+#include <functional>
 
-class DesignSession;
+namespace nivra::ui {
 
 // What a file is given as.
 enum class InputRole { SeismicSpectrum, WellSpectrum };
 
-// Loads path through the session as role says; errors propagate.
-void LoadInputFile(DesignSession& session, InputRole role, const QString& path);
+// Whether path names a SEG-Y volume: it ends in ".sgy" or ".segy", in any case.
+bool IsSegyVolumePath(const QString& path);
+
+// The name filters of the seismic load's open dialog: spectrum text first,
+// then SEG-Y volumes, then every file.
+QStringList SeismicInputFilters();
+// The name filters of a dialog that asks for a SEG-Y volume.
+QStringList SegyVolumeFilters();
+
+// The loads an input file can take, as the main window performs them.
+struct InputLoads {
+    std::function<void(const QString& path)> seismicText;
+    // Asks for the spectrum options, then computes the spectrum in the background.
+    std::function<void(const QString& path)> seismicVolume;
+    std::function<void(const QString& path)> wellText;
+};
+
+// Loads path as role says: a SEG-Y volume in the seismic role through
+// seismicVolume, any other file as text. A SEG-Y volume in the well role is
+// refused with a UserError naming it. Errors propagate.
+void LoadInputFile(const InputLoads& loads, InputRole role, const QString& path);
 
 // The role of each start-up argument, in order: the first is the seismic
-// spectrum, the second the well spectrum. Empty when there are more than two.
+// spectrum (or volume), the second the well spectrum. Empty when there are
+// more than two.
 QList<InputRole> StartupRoles(const QStringList& arguments);
 
 } // namespace nivra::ui

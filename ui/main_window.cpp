@@ -10,12 +10,16 @@
 #include "ui/input_files.h"
 #include "ui/nivra_application.h"
 #include "ui/plot_widgets.h"
+#include "ui/volume_commands.h"
 #include "ui/window_placement.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,7 +36,7 @@ constexpr int kClientWidth = 861;
 constexpr int kClientHeight = 555;
 // The lowest command button's bottom edge, and the smallest chart that still
 // shows its title, axes and a plot to drag in.
-constexpr int kCommandBarBottom = 424 + 32 + 4;
+constexpr int kCommandBarBottom = 470 + 32 + 4;
 constexpr int kMinimumChartWidth = 240;
 constexpr int kMinimumChartHeight = 200;
 constexpr int kCommandBarWidth = 38;
@@ -84,13 +88,15 @@ MainWindow::MainWindow(DesignSession& session, QWidget* parent)
     };
     gestures.operatorLengthReleased = [this] { session_.OperatorLengthReleased(); };
     gestures.seismicFileDropped = [this](const QString& path) {
-        LoadInputFile(session_, InputRole::SeismicSpectrum, path);
+        LoadInput(InputRole::SeismicSpectrum, path);
     };
     gestures.wellFileDropped = [this](const QString& path) {
-        LoadInputFile(session_, InputRole::WellSpectrum, path);
+        LoadInput(InputRole::WellSpectrum, path);
     };
     charts_ = std::make_unique<DesignCharts>(chartArea, session_.Design(), std::move(gestures));
     charts_->ApplyDisplay(session_.Display());
+    volumeCommands_ = std::make_unique<VolumeCommands>(this, session_, statusBar);
+    BuildSeismicChartMenu();
     LayOut();
     ShowDesignSummary();
 
@@ -99,6 +105,27 @@ MainWindow::MainWindow(DesignSession& session, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildSeismicChartMenu() {
+    saveSpectrumAction = new QAction(QStringLiteral("Save spectrum…"), this);
+    saveSpectrumAction->setObjectName(QStringLiteral("saveSpectrumAction"));
+    saveSpectrumAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveSpectrumAction->setToolTip(
+        QStringLiteral("Save the seismic spectrum computed from a SEG-Y volume as text"));
+    saveSpectrumAction->setEnabled(session_.SeismicFromVolume());
+    connect(saveSpectrumAction, &QAction::triggered, this,
+            [this] { NivraApplication::RunHandler([this] { SaveSpectrumTriggered(); }); });
+    addAction(saveSpectrumAction);
+
+    QCustomPlot* seismic = charts_->seismicChart;
+    seismicChartMenu = new QMenu(seismic);
+    seismicChartMenu->addAction(saveSpectrumAction);
+    seismic->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(seismic, &QWidget::customContextMenuRequested, seismicChartMenu,
+            [this, seismic](const QPoint& position) {
+                seismicChartMenu->popup(seismic->mapToGlobal(position));
+            });
+}
 
 void MainWindow::BuildCommandBar() {
     const Glyphs glyphs = LoadGlyphs();
@@ -142,6 +169,9 @@ void MainWindow::BuildCommandBar() {
     saveImageButton =
         AddCommandButton(424, QStringLiteral("saveImageButton"), QStringLiteral("Save Image"),
                          glyphs.saveImage, &MainWindow::SaveImageClicked);
+    applyOperatorButton = AddCommandButton(470, QStringLiteral("applyOperatorButton"),
+                                           QStringLiteral("Apply Operator to SEG-Y Volume"),
+                                           glyphs.applyOperator, &MainWindow::ApplyOperatorClicked);
 }
 
 QToolButton* MainWindow::AddCommandButton(int top, const QString& name, const QString& hint,
@@ -213,6 +243,7 @@ void MainWindow::ShowDesignSummary() {
 
 void MainWindow::ShowChange(const SessionChange& change) {
     ShowDesignSummary();
+    saveSpectrumAction->setEnabled(session_.SeismicFromVolume());
     if (!change.outcome.isEmpty()) {
         statusBar->showMessage(change.outcome);
     }
@@ -232,15 +263,24 @@ void MainWindow::ShowChange(const SessionChange& change) {
     }
 }
 
+void MainWindow::LoadInput(InputRole role, const QString& path) {
+    InputLoads loads;
+    loads.seismicText = [this](const QString& file) { session_.LoadSeismicSpectrum(file); };
+    loads.seismicVolume = [this](const QString& file) { volumeCommands_->LoadSeismicVolume(file); };
+    loads.wellText = [this](const QString& file) { session_.LoadWellSpectrum(file); };
+    LoadInputFile(loads, role, path);
+}
+
 void MainWindow::LoadSeismicClicked() {
-    if (const std::optional<QString> path = Dialogs().OpenFile(this, LastUsedFolder())) {
-        session_.LoadSeismicSpectrum(*path);
+    if (const std::optional<QString> path =
+            Dialogs().OpenFile(this, LastUsedFolder(), SeismicInputFilters())) {
+        LoadInput(InputRole::SeismicSpectrum, *path);
     }
 }
 
 void MainWindow::LoadWellClicked() {
-    if (const std::optional<QString> path = Dialogs().OpenFile(this, LastUsedFolder())) {
-        session_.LoadWellSpectrum(*path);
+    if (const std::optional<QString> path = Dialogs().OpenFile(this, LastUsedFolder(), {})) {
+        LoadInput(InputRole::WellSpectrum, *path);
     }
 }
 
@@ -288,6 +328,14 @@ void MainWindow::QcClicked() {
 
 void MainWindow::SaveImageClicked() {
     SaveChartImage(this, chartArea);
+}
+
+void MainWindow::ApplyOperatorClicked() {
+    volumeCommands_->ApplyOperator();
+}
+
+void MainWindow::SaveSpectrumTriggered() {
+    volumeCommands_->SaveSpectrum();
 }
 
 } // namespace nivra::ui

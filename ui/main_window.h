@@ -1,9 +1,11 @@
 #pragma once
-// The main window: the command bar of ten buttons on the left and the four
+// The main window: the command bar of eleven buttons on the left and the four
 // linked charts on the right. It draws the design session and forwards the
 // user's commands to it; the other windows are opened through its request
 // signals, which the start-up wires. Every handler runs through the error
 // report.
+
+#include "ui/input_files.h"
 
 #include <QIcon>
 #include <QList>
@@ -12,7 +14,9 @@
 
 #include <memory>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QStatusBar;
 class QToolButton;
 
@@ -20,6 +24,7 @@ namespace nivra::ui {
 
 class DesignCharts;
 class DesignSession;
+class VolumeCommands;
 struct SessionChange;
 
 class MainWindow : public QWidget {
@@ -29,6 +34,8 @@ public:
     ~MainWindow() override;
 
     DesignCharts& Charts() { return *charts_; }
+    // The commands on SEG-Y volumes (the spectrum load, Save spectrum, Apply).
+    VolumeCommands& Volumes() { return *volumeCommands_; }
     // The mode glyphs "CI", "SB", "SW", in the order of the modes.
     const QList<QIcon>& ModeGlyphs() const { return modeGlyphs_; }
 
@@ -51,6 +58,18 @@ public:
     QToolButton* aboutButton = nullptr;
     QToolButton* qcButton = nullptr;
     QToolButton* saveImageButton = nullptr;
+    QToolButton* applyOperatorButton = nullptr;
+
+    // "Save spectrum…" (Ctrl+Shift+S, and the seismic chart's context menu):
+    // the seismic spectrum computed from a volume, as text; enabled only
+    // when the seismic spectrum came from a volume.
+    QAction* saveSpectrumAction = nullptr;
+    QMenu* seismicChartMenu = nullptr;
+
+    // Loads a file as its role's load button would (a SEG-Y volume in the
+    // seismic role opens the volume's spectrum options); the drops and the
+    // command line come here. Errors propagate.
+    void LoadInput(InputRole role, const QString& path);
 
     // The buttons' handlers.
     void LoadSeismicClicked();
@@ -63,6 +82,8 @@ public:
     void AboutClicked();
     void QcClicked();
     void SaveImageClicked();
+    void ApplyOperatorClicked();
+    void SaveSpectrumTriggered();
 
 Q_SIGNALS:
     void OptionsRequested();
@@ -80,6 +101,7 @@ protected:
 
 private:
     void BuildCommandBar();
+    void BuildSeismicChartMenu();
     QToolButton* AddCommandButton(int top, const QString& name, const QString& hint,
                                   const QIcon& glyph, void (MainWindow::*handler)());
     void LayOut();
@@ -88,6 +110,7 @@ private:
 
     DesignSession& session_;
     std::unique_ptr<DesignCharts> charts_;
+    std::unique_ptr<VolumeCommands> volumeCommands_;
     QList<QIcon> modeGlyphs_;
     int statusBarHeight_ = 0;
     bool placed_ = false;

@@ -36,6 +36,7 @@ inline const std::vector<std::string> kExpectedTopLevelKeys = {
     "operator_samples",
     "seismic_file",
     "well_file",
+    "seismic_volume",
     "lists",
 };
 

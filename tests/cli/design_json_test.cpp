@@ -231,5 +231,46 @@ TEST(DesignJson, TextIsIndentedEndsWithLineFeedAndSurvivesNonUtf8Names) {
     EXPECT_EQ(Json::parse(text)["well_file"], "/data/po\xef\xbf\xbdo.txt");
 }
 
+// The volume a seismic spectrum came from, with every option, in the keys
+// docs/design-json.md lists; null for a text spectrum.
+TEST(DesignJson, SeismicVolumeRecordsThePathAndEveryOption) {
+    OperatorDesign d;
+    EXPECT_EQ(DesignJson(d)["seismic_volume"], nullptr);
+
+    SeismicVolumeSource source;
+    source.path = "survey/full stack.sgy";
+    source.options.windowS = {{0.1, 2.5}};
+    source.options.crosslines = {{-40, 7}};
+    source.options.inlineByte = 9;
+    source.options.crosslineByte = 21;
+    source.options.every = 5;
+    source.options.nfft = 1000;
+    source.options.threads = 3;
+    source.nfft = 1000;
+    source.liveTraces = 4321;
+    const std::vector<std::pair<SegyByteOrder, const char*>> orders = {
+        {SegyByteOrder::Detect, "detect"},
+        {SegyByteOrder::BigEndian, "big"},
+        {SegyByteOrder::LittleEndian, "little"}};
+    for (const auto& [order, name] : orders) {
+        source.options.byteOrder = order;
+        d.SeismicVolume = source;
+        const auto v = DesignJson(d)["seismic_volume"];
+        EXPECT_EQ(KeysOf(v), (std::vector<std::string>{"path", "window_s", "inlines", "crosslines",
+                                                       "inline_byte", "crossline_byte", "every",
+                                                       "nfft", "byte_order", "live_traces"}));
+        EXPECT_EQ(v["path"], "survey/full stack.sgy");
+        EXPECT_EQ(v["window_s"], Json::array({0.1, 2.5}));
+        EXPECT_EQ(v["inlines"], nullptr);
+        EXPECT_EQ(v["crosslines"], Json::array({-40, 7}));
+        EXPECT_EQ(v["inline_byte"], 9);
+        EXPECT_EQ(v["crossline_byte"], 21);
+        EXPECT_EQ(v["every"], 5);
+        EXPECT_EQ(v["nfft"], 1000);
+        EXPECT_EQ(v["byte_order"], name);
+        EXPECT_EQ(v["live_traces"], 4321);
+    }
+}
+
 } // namespace
 } // namespace nivra::cli

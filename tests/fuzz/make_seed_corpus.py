@@ -8,6 +8,7 @@ changing a layout; inputs that the fuzzer found and that are worth keeping are
 added to the folders by hand next to these.
 """
 
+import json
 import math
 import pathlib
 import struct
@@ -160,11 +161,176 @@ def design_run():
           run(2, [], b"5\t-20\n-7e307\t0\n1e308\t-6\n100\t-3\n", small_well))
 
 
+def ibm_float(value):
+    """The 4 big-endian bytes of an IBM float: sign, base-16 exponent biased
+    by 64, 24-bit fraction."""
+    if value == 0:
+        return b"\0\0\0\0"
+    sign = 0x80 if value < 0 else 0
+    value = abs(value)
+    exponent = 64
+    while value >= 1.0:
+        value /= 16.0
+        exponent += 1
+    while value < 1.0 / 16.0:
+        value *= 16.0
+        exponent -= 1
+    fraction = int(round(value * (1 << 24)))
+    return bytes([sign | exponent]) + fraction.to_bytes(3, "big")
+
+
+def segy(fmt=5, little=False, samples=16, interval=4000, traces=3, extended=0,
+         sample=lambda t, i: (t + 1) * ((i * 7) % 11 - 5) / 8.0, delays=None):
+    """A small SEG-Y file built byte by byte: EBCDIC blanks for the text
+    header, the binary header's interval, sample count, format and extended
+    header count, traces with inline 1, crossline t + 1 and the given delays."""
+    order = "<" if little else ">"
+    binary = bytearray(400)
+    struct.pack_into(order + "h", binary, 16, interval)
+    struct.pack_into(order + "H", binary, 20, samples)
+    struct.pack_into(order + "h", binary, 24, fmt)
+    struct.pack_into(order + "h", binary, 304, extended)
+    out = bytearray(b"\x40" * 3200) + binary + bytearray(b"\x40" * 3200 * max(extended, 0))
+    for t in range(traces):
+        header = bytearray(240)
+        struct.pack_into(order + "i", header, 188, 1)
+        struct.pack_into(order + "i", header, 192, t + 1)
+        struct.pack_into(order + "h", header, 108, (delays or {}).get(t, 0))
+        struct.pack_into(order + "h", header, 116, interval)
+        out += header
+        for i in range(samples):
+            v = sample(t, i)
+            if fmt == 1:
+                word = ibm_float(v)
+                out += word[::-1] if little else word
+            elif fmt == 5:
+                out += struct.pack(order + "f", v)
+            elif fmt == 2:
+                out += struct.pack(order + "i", int(v * 8))
+            elif fmt == 3:
+                out += struct.pack(order + "h", int(v * 8))
+            elif fmt == 8:
+                out += struct.pack("b", int(v * 8))
+            else:
+                out += b"\0\0\0\0"
+    return bytes(out)
+
+
+def segy_header():
+    # First byte: the byte order asked for, 0 detect, 1 big, 2 little (mod 3).
+    t = "segy_header"
+    write(t, "ibm_big", b"\x00" + segy(fmt=1))
+    write(t, "ibm_little", b"\x00" + segy(fmt=1, little=True))
+    write(t, "ieee_little_asked_little", b"\x02" + segy(fmt=5, little=True))
+    write(t, "ieee_little_asked_big", b"\x01" + segy(fmt=5, little=True))
+    write(t, "int32_big_extended_header", b"\x00" + segy(fmt=2, extended=1))
+    write(t, "int16_little", b"\x00" + segy(fmt=3, little=True))
+    write(t, "int8_big_one_trace", b"\x00" + segy(fmt=8, traces=1, samples=40))
+    write(t, "empty", b"\x00")
+    write(t, "shorter_than_headers", b"\x00" + segy()[:3599])
+    write(t, "headers_only", b"\x00" + segy()[:3600])
+    write(t, "bytes_left_over", b"\x00" + segy() + b"\x01\x02\x03")
+    write(t, "format_code_4", b"\x00" + segy(fmt=4))
+    write(t, "format_code_0", b"\x00" + segy(fmt=0))
+    write(t, "zero_samples", b"\x00" + segy(samples=0, traces=2))
+    write(t, "negative_interval", b"\x00" + segy(interval=-4000))
+    write(t, "variable_extended_headers", b"\x00" + segy(extended=-1))
+    write(t, "seven_samples", b"\x00" + segy(samples=7))
+    write(t, "huge_sample_count", b"\x00" + segy(samples=65535, traces=0) + bytes(600))
+    write(t, "delay_differs", b"\x00" + segy(delays={2: 12}))
+    write(t, "every_trace_dead", b"\x00" + segy(sample=lambda t, i: 2.0))
+    write(t, "nan_sample",
+          b"\x00" + segy(sample=lambda t, i: math.nan if (t, i) == (1, 3) else i / 4.0))
+    write(t, "infinite_sample_little",
+          b"\x00" + segy(little=True, sample=lambda t, i: -math.inf if i == 15 else i % 3))
+    # 0x7FFFFFFF as IBM is beyond the float range.
+    write(t, "ibm_beyond_float", b"\x00" + segy(fmt=1)[:3600 + 240] + b"\x7f\xff\xff\xff"
+          + segy(fmt=1)[3600 + 244:])
+    write(t, "text_not_segy", b"\x00" + b"This is a text file, not a volume.\n" * 120)
+
+
+def operator_file():
+    # First byte: bit 0 gives a time-zero sample, the second byte's value.
+    # The exported_* seeds next to these are files the engine's export wrote
+    # for the example pair (101 samples, both separators, and the untouched
+    # full length); they are kept by hand.
+    t = "operator_file"
+    rule = b"*" * 31
+
+    def op(interval, samples, end=b"\r\n", zero=None):
+        text = rule + end + b"Sample Interval: " + interval + end + rule + end
+        text += b"".join(s + end for s in samples)
+        return (bytes([1, zero]) if zero is not None else b"\x00") + text
+
+    five = [b"0.0125", b"-0.25", b"1", b"-0.25", b"0.0125"]
+    write(t, "odd_point", op(b"0.004", five))
+    write(t, "odd_comma", op(b"0,004", [s.replace(b".", b",") for s in five]))
+    write(t, "line_feeds", op(b"0.002", five, b"\n"))
+    write(t, "exponents", op(b"4E-3", [b"1.5E-7", b"-9.9996E-6", b"1E15"]))
+    write(t, "even_refused", op(b"0.004", five[:4]))
+    write(t, "even_with_zero_sample", op(b"0.004", five[:4], zero=2))
+    write(t, "zero_sample_past_the_end", op(b"0.004", five, zero=9))
+    write(t, "empty", b"\x00")
+    write(t, "no_header", b"\x00" + b"\r\n".join(five))
+    write(t, "interval_missing", b"\x00" + rule + b"\r\n" + rule + b"\r\n1\r\n")
+    write(t, "second_rule_missing", b"\x00" + rule + b"\r\nSample Interval: 0.004\r\n1\r\n")
+    write(t, "interval_zero", op(b"0", five))
+    write(t, "interval_words", op(b"4 ms", five))
+    write(t, "bad_sample", op(b"0.004", five[:2] + [b"x3"] + five[3:]))
+    write(t, "blank_line_inside", op(b"0.004", five[:2] + [b""] + five[3:]))
+    write(t, "not_finite", op(b"0.004", [b"NaN", b"INF", b"-INF"]))
+    write(t, "mixed_separators", op(b"0,004", [b"1", b"2.5", b"3"]))
+    write(t, "header_only", op(b"0.004", []))
+    write(t, "binary_sample", op(b"0.004", [bytes((i * 37 + 11) % 256 for i in range(300))]))
+
+
+def operator_dump():
+    # The whole input is the dump's text. A dump as nivra-design --json writes
+    # it holds many more keys; the reader looks at these only.
+    t = "operator_dump"
+    dt = 0.004
+
+    def dump(samples=5, start=None, end=None, interval=dt, shift=0.0, fmt="nivra-design/2",
+             y=None, drop=()):
+        n = samples
+        times = [(k - n - 1) * interval + shift for k in range(2 * n)]
+        values = y if y is not None else [((k * 7) % 11 - 5) / 8.0 for k in range(2 * n)]
+        d = {"format": fmt,
+             "length_start_s": -(n + 1) * interval if start is None else start,
+             "length_end_s": n * interval if end is None else end,
+             "sample_interval_s": interval,
+             "lists": {"seismic_spectrum": {"x": [0, 125], "y": [1, 0.5]},
+                       "operator": {"x": times, "y": values}}}
+        for key in drop:
+            d.pop(key, None)
+        return json.dumps(d, indent=2).encode() + b"\n"
+
+    write(t, "whole_length", dump())
+    write(t, "odd_length", dump(samples=8, start=-2.5 * dt, end=2.5 * dt))
+    write(t, "even_length", dump(samples=8, start=-3 * dt, end=3 * dt))
+    write(t, "no_time_zero", dump(shift=dt / 2))
+    write(t, "empty_length", dump(start=0.01, end=0.01))
+    write(t, "null_sample", dump(y=[0.5, None, 1, 0.25, 0, -1, 2, 3, 4, 5]))
+    write(t, "null_interval", dump().replace(b'"sample_interval_s": 0.004',
+                                             b'"sample_interval_s": null'))
+    write(t, "other_format", dump(fmt="nivra-design/1"))
+    write(t, "no_lists", dump(drop=("lists",)))
+    write(t, "no_length", dump(drop=("length_start_s",)))
+    write(t, "array", b"[1, 2, 3]\n")
+    write(t, "cut_short", dump()[:150])
+    write(t, "not_utf8", b'{"format": "nivra-design/2\xff\xfe"}')
+    write(t, "deep_nesting", b"[" * 2000 + b"]" * 2000)
+    write(t, "big_numbers", dump(y=[1e308, -1e308, 1e-320, 0, 1, 2, 3, 4, 5, 6]))
+
+
 def main():
     spectrum_reader()
     number_syntax()
     format_general()
     design_run()
+    operator_file()
+    segy_header()
+    operator_dump()
 
 
 if __name__ == "__main__":

@@ -136,7 +136,7 @@ private Q_SLOTS:
         WorkbenchFixture fixture(false);
         QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
         for (qsizetype i = 0; i < given.size(); ++i) {
-            LoadInputFile(fixture.Session(), given.at(i), arguments.at(i));
+            fixture.Main().LoadInput(given.at(i), arguments.at(i));
         }
         const OperatorDesign& design = fixture.Design();
         QCOMPARE(design.SeismicLoaded, !given.isEmpty());

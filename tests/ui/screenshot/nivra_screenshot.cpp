@@ -25,13 +25,16 @@ class ExampleFiles final : public nivra::ui::DialogSeam {
 public:
     explicit ExampleFiles(QStringList paths) : paths_(std::move(paths)) {}
 
-    std::optional<QString> OpenFile(QWidget*, const QString&) override {
+    std::optional<QString> OpenFile(QWidget*, const QString&, const QStringList&) override {
         if (paths_.isEmpty()) {
             return std::nullopt;
         }
         return paths_.takeFirst();
     }
     std::optional<QString> SaveFile(QWidget*) override { return std::nullopt; }
+    std::optional<QString> SaveFileAs(QWidget*, const QStringList&, const QString&) override {
+        return std::nullopt;
+    }
     std::optional<QString> SavePicture(QWidget*, const QStringList&) override {
         return std::nullopt;
     }

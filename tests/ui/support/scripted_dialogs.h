@@ -2,7 +2,8 @@
 // The dialog seam every window test installs: it answers the file dialogs
 // from a script, in order, and records what the windows asked and said, so a
 // test can check the start folders, the picture filters, the messages and the
-// error reports afterwards.
+// error reports afterwards. The plain save dialog and the one with filters
+// (SaveFileAs) take their answers from the same list.
 
 #include "ui/dialog_seam.h"
 
@@ -26,17 +27,28 @@ public:
     std::deque<std::optional<QString>> pictureAnswers;
 
     QStringList openStartFolders;
+    QList<QStringList> openFilters;
+    QList<QStringList> saveAsFilters;
+    QStringList saveAsSuffixes;
     QList<QStringList> pictureFilters;
     QStringList messages;
     QStringList warnings;
     QStringList errors;
     bool continueAfterError = true;
 
-    std::optional<QString> OpenFile(QWidget*, const QString& startFolder) override {
+    std::optional<QString> OpenFile(QWidget*, const QString& startFolder,
+                                    const QStringList& filters) override {
         openStartFolders << startFolder;
+        openFilters << filters;
         return Next(openAnswers, "open");
     }
     std::optional<QString> SaveFile(QWidget*) override { return Next(saveAnswers, "save"); }
+    std::optional<QString> SaveFileAs(QWidget*, const QStringList& filters,
+                                      const QString& defaultSuffix) override {
+        saveAsFilters << filters;
+        saveAsSuffixes << defaultSuffix;
+        return Next(saveAnswers, "save");
+    }
     std::optional<QString> SavePicture(QWidget*, const QStringList& filters) override {
         pictureFilters << filters;
         return Next(pictureAnswers, "save-picture");

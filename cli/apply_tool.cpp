@@ -1,0 +1,190 @@
+#include "cli/apply_tool.h"
+
+#include "cli/cancel_signals.h"
+#include "cli/operator_input.h"
+#include "cli/progress_line.h"
+#include "cli/rank_agreement.h"
+#include "cli/spectrum_options.h"
+#include "cli/tool_arguments.h"
+#include "engine/volume_apply.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace nivra::cli {
+
+namespace {
+
+constexpr const char* kDescription =
+    "Convolves every trace of a SEG-Y volume with a designed operator and writes\n"
+    "the result as a new volume: the coloured-inversion (or blued, or whitened)\n"
+    "data. Each output trace has the input's length, the operator aligned at its\n"
+    "time zero; every header is kept byte for byte. Under mpirun -n R the ranks\n"
+    "share the traces; the output is the same byte for byte.";
+
+constexpr const char* kFooter =
+    "The output is written beside OUT under a temporary name and renamed only when\n"
+    "complete: a failure or Ctrl-C leaves no partial volume. Progress shows on\n"
+    "standard error when it is a terminal; one summary line goes to standard\n"
+    "output at the end.\n";
+
+// What every rank knows about the input once it is checked.
+struct Input {
+    ConvolutionOperator op;
+    std::int64_t traceCount = 0;
+    std::int64_t traceBytes = 0;
+};
+
+Input CheckInput(const ApplyToolOptions& o, SegyByteOrder order) {
+    Input in;
+    in.op = ReadOperatorInput(
+        o.operatorPath, o.zeroSample ? std::optional<std::size_t>(*o.zeroSample) : std::nullopt);
+    const SegyReader reader(o.volumePath, order);
+    CheckOperatorMatchesVolume(in.op, reader.Layout());
+    in.traceCount = reader.Layout().traceCount;
+    in.traceBytes = reader.Layout().traceBytes;
+    return in;
+}
+
+void Summarise(const ApplyToolOptions& o, const Input& in, double seconds) {
+    const double bytes = static_cast<double>(in.traceCount) * static_cast<double>(in.traceBytes);
+    std::printf("Wrote %s: %lld traces, %s, operator of %zu samples, in %s, %.1f MB/s\n",
+                o.outputPath.c_str(), static_cast<long long>(in.traceCount),
+                Megabytes(bytes).c_str(), in.op.samples.size(), Seconds(seconds).c_str(),
+                seconds > 0.0 ? bytes / 1e6 / seconds : 0.0);
+    std::fflush(stdout);
+}
+
+// One process: the engine's whole job, with its own refusals and clean-up.
+int ApplyInOneProcess(const ApplyToolOptions& o, const ApplyOptions& options,
+                      const VolumeProgress& callbacks, ProgressLine& line,
+                      const std::string& cancelled) {
+    const auto start = std::chrono::steady_clock::now();
+    Input in;
+    const auto failure = RunPart(
+        [&] {
+            in = CheckInput(o, options.byteOrder);
+            line.Start(in.traceBytes);
+            VolumeProgress progress = callbacks;
+            ApplyOperatorToVolume(o.volumePath, o.outputPath, in.op, options, &progress);
+        },
+        cancelled);
+    line.Clear();
+    if (failure) {
+        std::cerr << failure->message << '\n';
+        return failure->exitStatus;
+    }
+    Summarise(o, in, SecondsSince(start));
+    return 0;
+}
+
+// The ranks of an mpirun job: rank 0 checks and creates the output with every
+// header and its full size; each rank convolves its contiguous share of the
+// traces into it; rank 0 renames it once every rank has succeeded.
+int ApplyAcrossRanks(const ApplyToolOptions& o, const ApplyOptions& options, const ParallelRun& run,
+                     const VolumeProgress& callbacks, ProgressLine& line,
+                     const std::string& cancelled) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string temporary = TemporaryOutputPath(o.outputPath);
+    bool created = false;
+    Input in;
+    auto failure = RunPart(
+        [&] {
+            in = CheckInput(o, options.byteOrder);
+            if (run.IsFirst()) {
+                CheckOutputPath(o.volumePath, o.outputPath);
+                created = true;
+                CreateOutputVolume(SegyReader(o.volumePath, options.byteOrder), temporary);
+            }
+        },
+        cancelled);
+    if (const int status = AgreeOnOutcome(run, failure)) {
+        if (created) {
+            RemoveTemporaryOutput(temporary);
+        }
+        return status;
+    }
+
+    const Share share = ShareOf(in.traceCount, run.Rank(), run.Ranks());
+    line.Start(in.traceBytes);
+    failure = RunPart(
+        [&] {
+            VolumeProgress progress = callbacks;
+            ApplyTraceRange(o.volumePath, temporary, in.op, share.begin, share.end, options,
+                            &progress);
+        },
+        cancelled);
+    line.Clear();
+    if (const int status = AgreeOnOutcome(run, failure)) {
+        if (run.IsFirst()) {
+            RemoveTemporaryOutput(temporary);
+        }
+        return status;
+    }
+    if (!run.IsFirst()) {
+        return 0;
+    }
+    // On failure the commit removes the temporary file itself.
+    failure = RunPart([&] { CommitOutputVolume(temporary, o.outputPath); }, cancelled);
+    if (failure) {
+        std::cerr << failure->message << '\n';
+        return failure->exitStatus;
+    }
+    Summarise(o, in, SecondsSince(start));
+    return 0;
+}
+
+} // namespace
+
+void DeclareApplyToolOptions(CLI::App& app, ApplyToolOptions& options) {
+    app.name("nivra-apply");
+    app.description(kDescription);
+    app.footer(std::string(kFooter) + kVolumeToolExitStatus);
+    app.get_formatter()->column_width(28);
+    app.add_option("VOLUME", options.volumePath, "The SEG-Y volume to convolve.")
+        ->type_name("")
+        ->required();
+    app.add_option("OPERATOR", options.operatorPath,
+                   "The operator: a design dump (nivra-design --json),\n"
+                   "or an operator file (nivra-design --operator, Export\n"
+                   "Operator). Its sample interval must be the volume's.")
+        ->type_name("")
+        ->required();
+    app.add_option("-o,--output", options.outputPath, "The volume to write.")
+        ->type_name("OUT")
+        ->required();
+    app.add_option("--zero-sample", options.zeroSample,
+                   "For an operator file of an even number of samples:\n"
+                   "the 0-based sample at time zero. An odd one has it\n"
+                   "in the middle; a design dump says where it is.")
+        ->type_name("K")
+        ->check(CLI::NonNegativeNumber.description(""));
+    DeclareThreadsOption(app, options.threads);
+    DeclareEndianOption(app, options.endian);
+    app.add_flag("--quiet", options.quiet, "No progress line, even on a terminal.");
+    app.set_version_flag("--version", NIVRA_VERSION, "Print the version and stop.");
+}
+
+int ApplyToolMain(int argc, char** argv, const ParallelRun& run) {
+    CLI::App app;
+    ApplyToolOptions o;
+    DeclareApplyToolOptions(app, o);
+    if (const auto status = ParseToolArguments(app, argc, argv, run)) {
+        return *status;
+    }
+    ApplyOptions options;
+    options.threads = o.threads != 0 ? o.threads : run.DefaultThreads();
+    options.byteOrder = ByteOrderFrom(o.endian);
+    const std::atomic<bool>* cancel = CancelOnSignals();
+    const std::string cancelled = "Cancelled: \"" + o.outputPath + "\" was not written";
+    // Only rank 0 draws progress, of its own share: the ranks run alike.
+    const bool showProgress = run.IsFirst() && !o.quiet && StandardErrorIsTerminal();
+    ProgressLine line("Applying", 0, showProgress);
+    const VolumeProgress callbacks = line.Callbacks(cancel);
+    if (run.Ranks() == 1) {
+        return ApplyInOneProcess(o, options, callbacks, line, cancelled);
+    }
+    return ApplyAcrossRanks(o, options, run, callbacks, line, cancelled);
+}
+
+} // namespace nivra::cli

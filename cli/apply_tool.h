@@ -1,0 +1,31 @@
+#pragma once
+// nivra-apply: the designed operator convolved with every trace of a SEG-Y
+// volume, by one process or the ranks of an mpirun job.
+
+#include "cli/parallel_run.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace nivra::cli {
+
+struct ApplyToolOptions {
+    std::string volumePath;
+    std::string operatorPath;
+    std::string outputPath;
+    std::optional<std::int64_t> zeroSample;
+    std::optional<std::string> endian;
+    int threads = 0; // 0: not given
+    bool quiet = false;
+};
+
+void DeclareApplyToolOptions(CLI::App& app, ApplyToolOptions& options);
+
+// The whole tool: parses the arguments, applies, and returns the exit status.
+// Collective under mpirun.
+int ApplyToolMain(int argc, char** argv, const ParallelRun& run);
+
+} // namespace nivra::cli

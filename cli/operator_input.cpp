@@ -1,0 +1,131 @@
+#include "cli/operator_input.h"
+
+#include "cli/design_json.h"
+#include "engine/format_general.h"
+#include "engine/user_error.h"
+#include "engine/whole_file.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace nivra::cli {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The digits of the export header's "Sample Interval:" value.
+constexpr int kIntervalDigits = 2;
+
+bool LooksLikeJson(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '{';
+}
+
+// Every message about a dump starts the same way, naming the file.
+UserError DumpError(const std::string& path, const std::string& what) {
+    return UserError("Design dump " + QuotedWord(path) + ": " + what);
+}
+
+double FiniteNumber(const Json& object, const char* key, const std::string& path) {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number() || !std::isfinite(it->get<double>())) {
+        throw DumpError(path, std::string("\"") + key + "\" is not a finite number");
+    }
+    return it->get<double>();
+}
+
+const Json& ArrayAt(const Json& object, const char* key, const std::string& path,
+                    const char* where) {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_array()) {
+        throw DumpError(path, std::string(where) + " has no \"" + key + "\" array");
+    }
+    return *it;
+}
+
+} // namespace
+
+ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::string& path) {
+    Json dump;
+    try {
+        dump = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw DumpError(path, "not valid JSON (byte " + std::to_string(e.byte) + ")");
+    }
+    if (!dump.is_object()) {
+        throw DumpError(path, "not a JSON object");
+    }
+    const auto format = dump.find("format");
+    if (format == dump.end() || !format->is_string() || *format != kDesignJsonFormat) {
+        throw DumpError(path, std::string("the \"format\" is not \"") + kDesignJsonFormat +
+                                  "\" (write it again with this release's nivra-design --json)");
+    }
+    const double start = FiniteNumber(dump, "length_start_s", path);
+    const double end = FiniteNumber(dump, "length_end_s", path);
+    const double interval = FiniteNumber(dump, "sample_interval_s", path);
+    if (!(interval > 0.0)) {
+        throw DumpError(path, "\"sample_interval_s\" is not above 0");
+    }
+    const auto lists = dump.find("lists");
+    if (lists == dump.end() || !lists->is_object() || !lists->contains("operator") ||
+        !(*lists)["operator"].is_object()) {
+        throw DumpError(path, "there is no \"lists\".\"operator\"");
+    }
+    const Json& list = (*lists)["operator"];
+    const Json& times = ArrayAt(list, "x", path, "\"lists\".\"operator\"");
+    const Json& values = ArrayAt(list, "y", path, "\"lists\".\"operator\"");
+    if (times.size() != values.size()) {
+        throw DumpError(path, "\"lists\".\"operator\" has x and y of different lengths");
+    }
+
+    ConvolutionOperator op;
+    std::optional<std::size_t> zero;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        // A null time or a null sample outside the length lines is no part of
+        // the operator; inside them a sample must be a number.
+        if (!times[i].is_number()) {
+            continue;
+        }
+        const double t = times[i].get<double>();
+        if (!(t >= start && t < end)) {
+            continue;
+        }
+        if (!values[i].is_number() || !std::isfinite(values[i].get<double>())) {
+            throw DumpError(path, "the operator sample at " + FormatGeneral(t, 6) +
+                                      " s is not a finite number");
+        }
+        if (t == 0.0) {
+            zero = op.samples.size();
+        }
+        op.samples.push_back(values[i].get<double>());
+    }
+    if (op.samples.empty()) {
+        throw DumpError(path, "the length lines hold no operator sample");
+    }
+    if (!zero) {
+        throw DumpError(path, "no operator sample between the length lines lies at 0 s");
+    }
+    op.zeroIndex = *zero;
+    op.sampleInterval = interval;
+    op.sampleIntervalText = FormatGeneral(interval, kIntervalDigits);
+    return op;
+}
+
+ConvolutionOperator ReadOperatorInput(const std::string& path,
+                                      std::optional<std::size_t> zeroSample) {
+    const std::string text = ReadWholeFile(path);
+    if (!LooksLikeJson(text)) {
+        return ParseOperatorText(text, path, zeroSample);
+    }
+    if (zeroSample) {
+        throw DumpError(path, "--zero-sample is for operator files; a design dump gives its "
+                              "time zero itself");
+    }
+    return OperatorFromDesignJson(text, path);
+}
+
+} // namespace nivra::cli

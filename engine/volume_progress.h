@@ -1,0 +1,31 @@
+#pragma once
+// Progress and cancellation of long volume work, shared by the spectrum and the
+// operator application. Standard C++ only: the workbench and the command-line
+// tools each adapt it to their own display.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+namespace nivra {
+
+// Thrown by volume work when its cancel flag was seen set. Not a UserError:
+// nothing is wrong, and the caller says "cancelled" in its own words. Whatever
+// the work was writing has been removed when this leaves the engine.
+class VolumeWorkCancelled : public std::runtime_error {
+public:
+    VolumeWorkCancelled() : std::runtime_error("cancelled") {}
+};
+
+struct VolumeProgress {
+    // Called from the calling thread or a worker thread, never two at once,
+    // with the traces finished so far out of total (both of this process's
+    // share). Must be cheap; may be empty.
+    std::function<void(std::int64_t done, std::int64_t total)> tracesDone;
+    // Read between blocks of traces; when set, the work stops at the next
+    // block boundary and throws VolumeWorkCancelled. May be null.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+} // namespace nivra

@@ -1,0 +1,235 @@
+// The OPERATOR of nivra-apply read from a design dump: the same samples, time
+// zero and interval as the engine takes from the design itself, and a clear
+// refusal, naming the file, of every dump that holds no usable operator.
+
+#include "cli/batch_run.h"
+#include "cli/design_json.h"
+#include "cli/operator_input.h"
+#include "engine/operator_export.h"
+#include "engine/user_error.h"
+#include "engine/volume_apply.h"
+#include "tests/engine/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace nivra::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using testing::TempFolder;
+
+const std::string kSeismic = std::string(NIVRA_EXAMPLES_DIR) + "/seismic_spectrum.txt";
+const std::string kWell = std::string(NIVRA_EXAMPLES_DIR) + "/well_spectrum.txt";
+const std::string kDumpPath = "folder/ci_design.json";
+
+OperatorDesign ExampleDesign(std::optional<std::string> samples) {
+    BatchOptions options;
+    options.seismicPath = kSeismic;
+    options.wellPath = kWell;
+    options.samples = std::move(samples);
+    std::ostringstream ignored;
+    return RunBatch(options, ignored);
+}
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// --samples odd, even, and the whole operator (the default).
+class DumpOperator : public ::testing::TestWithParam<std::optional<std::string>> {};
+
+TEST_P(DumpOperator, EqualsTheOperatorTheEngineTakesFromTheDesign) {
+    const OperatorDesign design = ExampleDesign(GetParam());
+    const ConvolutionOperator expected = OperatorFromDesign(design);
+    const ConvolutionOperator got = OperatorFromDesignJson(DesignJsonText(design), kDumpPath);
+    ASSERT_EQ(got.samples.size(), expected.samples.size());
+    for (std::size_t i = 0; i < got.samples.size(); ++i) {
+        EXPECT_TRUE(SameBits(got.samples[i], expected.samples[i])) << "sample " << i;
+    }
+    EXPECT_EQ(got.zeroIndex, expected.zeroIndex);
+    EXPECT_TRUE(SameBits(got.sampleInterval, expected.sampleInterval));
+    EXPECT_EQ(got.sampleIntervalText, expected.sampleIntervalText);
+    EXPECT_EQ(static_cast<std::int64_t>(got.samples.size()), design.OperatorSamples);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, DumpOperator,
+                         ::testing::Values(std::optional<std::string>("101"),
+                                           std::optional<std::string>("100"),
+                                           std::optional<std::string>()));
+
+TEST(DumpOperator, OddLengthHasTimeZeroInTheMiddle) {
+    const ConvolutionOperator op =
+        OperatorFromDesignJson(DesignJsonText(ExampleDesign("101")), kDumpPath);
+    ASSERT_EQ(op.samples.size(), 101u);
+    EXPECT_EQ(op.zeroIndex, 50u);
+    EXPECT_EQ(op.sampleIntervalText, "0.004");
+}
+
+TEST(DumpOperator, EvenLengthHasTimeZeroOnePastTheMiddle) {
+    // -50 dt <= t < 50 dt: samples at -50 dt ... 49 dt, time zero the 51st.
+    const ConvolutionOperator op =
+        OperatorFromDesignJson(DesignJsonText(ExampleDesign("100")), kDumpPath);
+    ASSERT_EQ(op.samples.size(), 100u);
+    EXPECT_EQ(op.zeroIndex, 50u);
+}
+
+struct BrokenDump {
+    const char* name;
+    std::function<std::string(Json&)> breakIt; // changes the dump, or returns new text
+    const char* says;
+};
+
+std::string Keep(Json& d) {
+    return d.dump();
+}
+
+std::vector<BrokenDump> BrokenDumps() {
+    return {
+        {"not_json", [](Json&) { return std::string("{\"format\": "); }, "not valid JSON"},
+        {"array", [](Json&) { return std::string("[1, 2]"); }, "not a JSON object"},
+        {"no_format",
+         [](Json& d) {
+             d.erase("format");
+             return Keep(d);
+         },
+         "\"format\""},
+        {"older_format",
+         [](Json& d) {
+             d["format"] = "nivra-design/1";
+             return Keep(d);
+         },
+         "\"format\""},
+        {"null_length_start",
+         [](Json& d) {
+             d["length_start_s"] = nullptr;
+             return Keep(d);
+         },
+         "\"length_start_s\" is not a finite number"},
+        {"text_interval",
+         [](Json& d) {
+             d["sample_interval_s"] = "0.004";
+             return Keep(d);
+         },
+         "\"sample_interval_s\" is not a finite number"},
+        {"zero_interval",
+         [](Json& d) {
+             d["sample_interval_s"] = 0.0;
+             return Keep(d);
+         },
+         "\"sample_interval_s\" is not above 0"},
+        {"no_operator_list",
+         [](Json& d) {
+             d["lists"].erase("operator");
+             return Keep(d);
+         },
+         "no \"lists\".\"operator\""},
+        {"no_y",
+         [](Json& d) {
+             d["lists"]["operator"].erase("y");
+             return Keep(d);
+         },
+         "no \"y\" array"},
+        {"lengths_differ",
+         [](Json& d) {
+             d["lists"]["operator"]["y"].erase(0);
+             return Keep(d);
+         },
+         "different lengths"},
+        {"null_sample_inside",
+         [](Json& d) {
+             auto& x = d["lists"]["operator"]["x"];
+             for (std::size_t i = 0; i < x.size(); ++i) {
+                 if (x[i].get<double>() == 0.0) {
+                     d["lists"]["operator"]["y"][i] = nullptr;
+                 }
+             }
+             return Keep(d);
+         },
+         "the operator sample at 0 s is not a finite number"},
+        {"no_time_zero",
+         [](Json& d) {
+             // Every time half an interval late: no sample sits at 0 s.
+             const double half = d["sample_interval_s"].get<double>() / 2;
+             for (auto& t : d["lists"]["operator"]["x"]) {
+                 t = t.get<double>() + half;
+             }
+             return Keep(d);
+         },
+         "no operator sample between the length lines lies at 0 s"},
+        {"empty_length",
+         [](Json& d) {
+             d["length_end_s"] = d["length_start_s"];
+             return Keep(d);
+         },
+         "the length lines hold no operator sample"},
+    };
+}
+
+TEST(DumpOperator, RefusesDumpsWithoutAUsableOperatorNamingTheFile) {
+    const std::string good = DesignJsonText(ExampleDesign("101"));
+    for (const BrokenDump& c : BrokenDumps()) {
+        Json d = Json::parse(good);
+        const std::string text = c.breakIt(d);
+        try {
+            OperatorFromDesignJson(text, kDumpPath);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const UserError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("Design dump \"" + kDumpPath + "\": ", 0), 0u)
+                << c.name << ": " << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << c.name << ": " << message;
+        }
+    }
+}
+
+TEST(OperatorInput, TellsTheTwoKindsApartByContent) {
+    const TempFolder folder;
+    const OperatorDesign design = ExampleDesign("101");
+    // Extensions do not matter: a dump named .txt is a dump, and blanks may
+    // come before its opening brace.
+    const std::string dump = folder.Write("dump.txt", "\n  " + DesignJsonText(design));
+    const std::string file = (folder.Path() / "operator.json").string();
+    ExportOperator(design, file);
+
+    const ConvolutionOperator fromDump = ReadOperatorInput(dump);
+    const ConvolutionOperator fromFile = ReadOperatorInput(file);
+    EXPECT_EQ(fromDump.samples, OperatorFromDesign(design).samples);
+    EXPECT_EQ(fromFile.samples.size(), 101u);
+    EXPECT_EQ(fromFile.zeroIndex, 50u);
+    EXPECT_EQ(fromFile.sampleIntervalText, "0.004");
+}
+
+TEST(OperatorInput, ZeroSampleIsForOperatorFilesOnly) {
+    const TempFolder folder;
+    const std::string dump = folder.Write("d.json", DesignJsonText(ExampleDesign("100")));
+    try {
+        ReadOperatorInput(dump, 50);
+        ADD_FAILURE() << "accepted";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("--zero-sample is for operator files"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(OperatorInput, MissingFileIsNamed) {
+    const TempFolder folder;
+    const std::string missing = (folder.Path() / "none.json").string();
+    try {
+        ReadOperatorInput(missing);
+        ADD_FAILURE() << "accepted";
+    } catch (const UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + missing + "\"");
+    }
+}
+
+} // namespace
+} // namespace nivra::cli

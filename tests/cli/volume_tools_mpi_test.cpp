@@ -1,0 +1,167 @@
+// nivra-spectrum and nivra-apply as the ranks of an mpirun job: byte for byte
+// the files of a one-process run, whatever the ranks' shares (a rank without
+// a block included), and a failure on the ranks reported once, leaving
+// nothing behind. Only built where the tools link MPI.
+
+#include "tests/cli/tool_run.h"
+#include "tests/cli/volume_tool_fixture.h"
+#include "tests/engine/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nivra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Entries;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::ToolOutcome;
+
+const std::string kSpectrumProgram = NIVRA_SPECTRUM_PROGRAM;
+const std::string kApplyProgram = NIVRA_APPLY_PROGRAM;
+const std::string kDesignProgram = NIVRA_DESIGN_PROGRAM;
+const std::string kMpiexec = NIVRA_MPIEXEC;
+const std::string kWell = std::string(NIVRA_EXAMPLES_DIR) + "/well_spectrum.txt";
+
+class UnderMpirun : public ::testing::Test {
+protected:
+    std::string At(const std::string& name) const { return (folder_.Path() / name).string(); }
+
+    ToolOutcome Run(std::vector<std::string> command) const {
+        return testing::RunTool(command, scratch_.Path());
+    }
+    // The program under `mpirun -n ranks`: two or three ranks share the two
+    // cores (--oversubscribe); -q keeps mpirun's own notes off standard error;
+    // root may start it (CI).
+    ToolOutcome Ranks(int ranks, const std::string& program, std::vector<std::string> args) const {
+        std::vector<std::string> command = {"env",
+                                            "OMPI_ALLOW_RUN_AS_ROOT=1",
+                                            "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1",
+                                            kMpiexec,
+                                            "-q",
+                                            "--oversubscribe",
+                                            "-n",
+                                            std::to_string(ranks),
+                                            program};
+        command.insert(command.end(), args.begin(), args.end());
+        return Run(command);
+    }
+    ToolOutcome One(const std::string& program, std::vector<std::string> args) const {
+        args.insert(args.begin(), program);
+        return Run(args);
+    }
+
+    TempFolder folder_;
+    TempFolder scratch_;
+};
+
+struct RankCase {
+    const char* name;
+    int ranks;
+    std::vector<std::string> options;
+};
+
+// 700 traces are three spectrum blocks: two ranks get one and two; three
+// ranks one each; every 3rd trace makes one block, so two of three ranks get
+// none.
+std::vector<RankCase> RankCases() {
+    return {
+        {"two_ranks", 2, {}},
+        {"two_ranks_window_and_lines", 2, {"--window", "0.1:0.4", "--inlines", "1001:1040"}},
+        {"three_ranks", 3, {"--threads", "1"}},
+        {"three_ranks_one_block", 3, {"--every", "3"}},
+    };
+}
+
+class SpectrumRanks : public UnderMpirun, public ::testing::WithParamInterface<RankCase> {};
+
+TEST_P(SpectrumRanks, WriteTheOneProcessFile) {
+    const RankCase& c = GetParam();
+    const std::string volume = testing::WriteToolVolume(folder_.Path(), "v.sgy");
+    std::vector<std::string> one = {volume, "-o", At("one.txt")};
+    one.insert(one.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(One(kSpectrumProgram, one).status, 0);
+    std::vector<std::string> many = {volume, "-o", At("many.txt")};
+    many.insert(many.end(), c.options.begin(), c.options.end());
+    const ToolOutcome o = Ranks(c.ranks, kSpectrumProgram, many);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    // Rank 0 alone reports.
+    EXPECT_TRUE(testing::IsOneLine(o.out)) << o.out;
+    EXPECT_EQ(ReadBytes(At("many.txt")), ReadBytes(At("one.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, SpectrumRanks, ::testing::ValuesIn(RankCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// IBM floats kept; 16-bit integers written as IEEE floats.
+class ApplyRanks : public UnderMpirun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ApplyRanks, WriteTheOneProcessVolume) {
+    const std::string volume = testing::WriteToolVolume(folder_.Path(), "v.sgy", GetParam());
+    const std::string dump = At("d.json");
+    ASSERT_EQ(One(kDesignProgram, {volume, kWell, "--samples", "101", "--json", dump}).status, 0);
+    ASSERT_EQ(One(kApplyProgram, {volume, dump, "-o", At("one.sgy")}).status, 0);
+    const ToolOutcome o = Ranks(2, kApplyProgram, {volume, dump, "-o", At("many.sgy")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(testing::IsOneLine(o.out)) << o.out;
+    EXPECT_EQ(ReadBytes(At("many.sgy")), ReadBytes(At("one.sgy")));
+    EXPECT_EQ(Entries(folder_.Path()),
+              (std::vector<std::string>{"d.json", "many.sgy", "one.sgy", "v.sgy"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ApplyRanks, ::testing::Values(1, 3),
+                         [](const auto& info) { return "format_" + std::to_string(info.param); });
+
+TEST_F(UnderMpirun, FailuresAreReportedOnceAndLeaveNothing) {
+    const std::string volume = testing::WriteToolVolume(folder_.Path(), "v.sgy");
+    const std::string fast = testing::WriteToolVolume(folder_.Path(), "fast.sgy", 1, 2000);
+    const std::string dump = At("d.json");
+    ASSERT_EQ(One(kDesignProgram, {volume, kWell, "--samples", "101", "--json", dump}).status, 0);
+    const auto before = Entries(folder_.Path());
+
+    struct Case {
+        const char* name;
+        std::string program;
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"interval_mismatch", kApplyProgram, {fast, dump, "-o", At("out.sgy")}, "0.002 s"},
+        {"output_over_input", kApplyProgram, {volume, dump, "-o", volume}, "input volume"},
+        {"output_folder_missing",
+         kApplyProgram,
+         {volume, dump, "-o", At("no/out.sgy")},
+         "\"" + At("no/out.sgy") + "\": its folder"},
+        {"missing_operator",
+         kApplyProgram,
+         {volume, At("none.json"), "-o", At("out.sgy")},
+         "none.json"},
+        {"window_outside",
+         kSpectrumProgram,
+         {volume, "-o", At("s.txt"), "--window", "0.3:0.9"},
+         "v.sgy"},
+        {"no_trace_in_range",
+         kSpectrumProgram,
+         {volume, "-o", At("s.txt"), "--crosslines", "1:2"},
+         "v.sgy"},
+    };
+    for (const Case& c : cases) {
+        const ToolOutcome o = Ranks(2, c.program, c.args);
+        EXPECT_NE(o.status, 0) << c.name;
+        EXPECT_TRUE(testing::IsOneLine(o.err)) << c.name << ": " << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << c.name << ": " << o.err;
+        EXPECT_EQ(Entries(folder_.Path()), before) << c.name;
+    }
+    const ToolOutcome usage = Ranks(2, kApplyProgram, {volume, dump});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err, "--output is required\nRun with --help for more information.\n");
+}
+
+} // namespace
+} // namespace nivra

@@ -1,0 +1,502 @@
+// The operator applied to whole SEG-Y volumes written by segyio: every header
+// byte kept (text headers holding all 256 byte values, binary and trace
+// header bytes the standard leaves free), the format code changed only for
+// integer samples, both byte orders, samples equal to the convolution written
+// out in the test; the output the same whatever the threads and however the
+// traces are split; and every refusal, cancel and failure leaving the folder
+// as it was.
+
+#include "engine/volume_apply.h"
+
+#include "design_fixture.h"
+#include "engine/user_error.h"
+#include "segy_fixture.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace nivra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Entries;
+using testing::ReadBytes;
+using testing::SegyVolumeContent;
+using testing::TempFolder;
+
+// ---- Fixtures ------------------------------------------------------------------
+
+constexpr int kIntervalUs = 4000;
+
+// Integers in [-100, 99]: exact in every format, int8 included; trace 2 is dead.
+double FixtureSample(int trace, int i) {
+    if (trace == 2) {
+        return 0.0;
+    }
+    return static_cast<double>((trace * 37 + i * 11 + (i * i) % 17) % 200 - 100);
+}
+
+// Overwrites bytes of a file in place, to give headers contents segyio's
+// writer would not choose.
+void Patch(const std::string& path, std::int64_t offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good()) << path;
+}
+
+std::string Pattern(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 7 + seed * 13 + 3) % 256);
+    }
+    return bytes;
+}
+
+// Writes a volume through segyio, then fills its text headers with every byte
+// value, the binary header's free bytes and every trace header byte with
+// patterns, keeping the fields a reader needs (interval, sample count, format,
+// extended header count).
+std::string MakeVolume(const TempFolder& folder, const std::string& name, int format,
+                       bool littleEndian, int samplesPerTrace, int traces,
+                       int extendedTextHeaders = 1) {
+    std::vector<std::int32_t> inlines(static_cast<std::size_t>(traces));
+    for (int t = 0; t < traces; ++t) {
+        inlines[static_cast<std::size_t>(t)] = 100 + t;
+    }
+    SegyVolumeContent content =
+        testing::GridVolume(format, littleEndian, samplesPerTrace, inlines, {7}, FixtureSample);
+    content.sampleIntervalUs = kIntervalUs;
+    content.extendedTextHeaders = extendedTextHeaders;
+    const std::string path = (folder.Path() / name).string();
+    testing::WriteSegy(path, content);
+
+    Patch(path, 0, Pattern(3200, 1));
+    for (int e = 0; e < extendedTextHeaders; ++e) {
+        Patch(path, 3600 + 3200 * e, Pattern(3200, 2 + static_cast<unsigned>(e)));
+    }
+    Patch(path, 3200, Pattern(16, 9));           // bytes 3201-3216
+    Patch(path, 3226, Pattern(3500 - 3226, 10)); // bytes 3227-3500
+    Patch(path, 3506, Pattern(3600 - 3506, 11)); // bytes 3507-3600
+    const std::int64_t first = testing::SegyFirstTraceOffset(content);
+    const std::int64_t traceBytes = testing::SegyTraceBytes(content);
+    for (int t = 0; t < traces; ++t) {
+        Patch(path, first + t * traceBytes, Pattern(240, 20 + static_cast<unsigned>(t)));
+    }
+    return path;
+}
+
+ConvolutionOperator MakeOperator(std::size_t m, double interval = kIntervalUs * 1e-6) {
+    ConvolutionOperator op;
+    for (std::size_t j = 0; j < m; ++j) {
+        op.samples.push_back(std::cos(0.9 * static_cast<double>(j)) / (1.0 + 0.1 * j));
+    }
+    op.zeroIndex = (m - 1) / 2;
+    op.sampleInterval = interval;
+    op.sampleIntervalText = "0.004";
+    return op;
+}
+
+// y[k] = sum_j op[j] x[k - (j - c)], x = 0 outside the trace.
+std::vector<double> ReferenceConvolution(const ConvolutionOperator& op,
+                                         const std::vector<double>& x) {
+    const auto n = static_cast<long>(x.size());
+    std::vector<double> y(x.size());
+    for (long k = 0; k < n; ++k) {
+        long double sum = 0.0L;
+        for (std::size_t j = 0; j < op.samples.size(); ++j) {
+            const long at = k - (static_cast<long>(j) - static_cast<long>(op.zeroIndex));
+            if (at >= 0 && at < n) {
+                sum += static_cast<long double>(op.samples[j]) * x[static_cast<std::size_t>(at)];
+            }
+        }
+        y[static_cast<std::size_t>(k)] = static_cast<double>(sum);
+    }
+    return y;
+}
+
+// What storing a double as a 4-byte sample may lose, relative to the value:
+// IEEE single rounds to 24 bits; segyio's IBM conversion of that float keeps
+// 21 to 24 bits, cut off rather than rounded.
+constexpr double kIeeeRounding = 1.0 / (1 << 23);
+constexpr double kIbmRounding = 1.0 / (1 << 19);
+// The transform path's rounding, per unit of the trace's largest output.
+constexpr double kConvolutionRounding = 1e-12;
+
+std::vector<double> TraceOf(const SegyReader& reader, std::int64_t t) {
+    std::vector<double> x(static_cast<std::size_t>(reader.Layout().samplesPerTrace));
+    reader.ReadTrace(t, x);
+    return x;
+}
+
+// ---- Headers and samples, format by format ----------------------------------------
+
+struct FormatCase {
+    int format;
+    bool littleEndian;
+    std::size_t operatorSamples; // 5: direct path; 31: FFT path (300-sample traces)
+};
+
+std::ostream& operator<<(std::ostream& os, const FormatCase& c) {
+    return os << "format " << c.format << (c.littleEndian ? " little" : " big") << "-endian, "
+              << c.operatorSamples << "-sample operator";
+}
+
+class VolumeApplyFormats : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(VolumeApplyFormats, KeepsEveryHeaderAndConvolvesEveryTrace) {
+    const FormatCase& c = GetParam();
+    constexpr int kSamples = 300;
+    constexpr int kTraces = 7;
+    const TempFolder folder;
+    const std::string in =
+        MakeVolume(folder, "in.sgy", c.format, c.littleEndian, kSamples, kTraces);
+    const std::string out = (folder.Path() / "out.sgy").string();
+    const ConvolutionOperator op = MakeOperator(c.operatorSamples);
+    EXPECT_EQ(TraceConvolver(op, kSamples).UsesFft(), c.operatorSamples == 31);
+
+    ApplyOperatorToVolume(in, out, op, ApplyOptions{});
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"in.sgy", "out.sgy"}));
+
+    const std::string inBytes = ReadBytes(in);
+    const std::string outBytes = ReadBytes(out);
+    const std::int64_t first = 3600 + 3200;
+    const std::int64_t inTrace = 240 + kSamples * testing::SegyBytesPerSample(c.format);
+    const std::int64_t outTrace = 240 + kSamples * 4;
+    ASSERT_EQ(static_cast<std::int64_t>(outBytes.size()), first + kTraces * outTrace);
+
+    // Text and extended text headers, binary header: the same bytes, but for
+    // the format code of integer samples, now 5 in the file's byte order.
+    EXPECT_EQ(outBytes.substr(0, 3200), inBytes.substr(0, 3200));
+    EXPECT_EQ(outBytes.substr(3600, 3200), inBytes.substr(3600, 3200));
+    std::string binary = inBytes.substr(3200, 400);
+    if (c.format != 1 && c.format != 5) {
+        binary[24] = c.littleEndian ? '\x05' : '\0';
+        binary[25] = c.littleEndian ? '\0' : '\x05';
+    }
+    EXPECT_EQ(outBytes.substr(3200, 400), binary);
+    for (int t = 0; t < kTraces; ++t) {
+        EXPECT_EQ(outBytes.substr(static_cast<std::size_t>(first + t * outTrace), 240),
+                  inBytes.substr(static_cast<std::size_t>(first + t * inTrace), 240))
+            << "trace header " << t;
+    }
+
+    const SegyReader input(in);
+    const SegyReader output(out);
+    EXPECT_EQ(output.Layout().format, c.format == 1 ? 1 : 5);
+    EXPECT_EQ(output.Layout().littleEndian, c.littleEndian);
+    const double rounding = c.format == 1 ? kIbmRounding : kIeeeRounding;
+    for (int t = 0; t < kTraces; ++t) {
+        const std::vector<double> expected = ReferenceConvolution(op, TraceOf(input, t));
+        const std::vector<double> actual = TraceOf(output, t);
+        double largest = 0.0;
+        for (const double v : expected) {
+            largest = std::max(largest, std::abs(v));
+        }
+        for (int i = 0; i < kSamples; ++i) {
+            const double e = expected[static_cast<std::size_t>(i)];
+            ASSERT_NEAR(actual[static_cast<std::size_t>(i)], e,
+                        rounding * std::abs(e) + kConvolutionRounding * largest)
+                << "trace " << t << ", sample " << i;
+        }
+    }
+}
+
+std::vector<FormatCase> AllFormats() {
+    std::vector<FormatCase> cases;
+    for (const int format : {1, 5, 2, 3, 8}) {
+        for (const bool little : {false, true}) {
+            for (const std::size_t m : {5U, 31U}) {
+                cases.push_back({format, little, m});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, VolumeApplyFormats, ::testing::ValuesIn(AllFormats()));
+
+// ---- The same bytes however the work is split -------------------------------------
+
+TEST(VolumeApplySplit, TwoRangesIntoOneCreatedOutputEqualOneCall) {
+    const TempFolder folder;
+    const std::string in = MakeVolume(folder, "in.sgy", 1, false, 300, 7);
+    const ConvolutionOperator op = MakeOperator(31);
+    const std::string whole = (folder.Path() / "whole.sgy").string();
+    ApplyOperatorToVolume(in, whole, op, ApplyOptions{});
+
+    const std::string parts = (folder.Path() / "parts.sgy").string();
+    CreateOutputVolume(SegyReader(in), parts);
+    ApplyOptions one;
+    one.threads = 1;
+    // The later range first: each writes only its own traces.
+    ApplyTraceRange(in, parts, op, 4, 7, one);
+    ApplyTraceRange(in, parts, op, 0, 4, one);
+    EXPECT_EQ(ReadBytes(parts), ReadBytes(whole));
+}
+
+TEST(VolumeApplySplit, ThreadCountDoesNotChangeABit) {
+    // 2000-sample traces come 131 to a block: 400 traces make 4 blocks.
+    const TempFolder folder;
+    const std::string in = MakeVolume(folder, "in.sgy", 5, true, 2000, 400, 0);
+    const ConvolutionOperator op = MakeOperator(101);
+    std::vector<std::string> outputs;
+    for (const int threads : {1, 2, 3}) {
+        const std::string out = (folder.Path() / ("out" + std::to_string(threads))).string();
+        ApplyOptions options;
+        options.threads = threads;
+        ApplyOperatorToVolume(in, out, op, options);
+        outputs.push_back(ReadBytes(out));
+    }
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(outputs[2], outputs[0]);
+}
+
+TEST(VolumeApplyProgress, CountsEveryTraceOnceUpToTheTotal) {
+    const TempFolder folder;
+    const std::string in = MakeVolume(folder, "in.sgy", 5, false, 2000, 400, 0);
+    std::vector<std::int64_t> done;
+    std::int64_t total = 0;
+    VolumeProgress progress;
+    progress.tracesDone = [&](std::int64_t d, std::int64_t t) {
+        done.push_back(d);
+        total = t;
+    };
+    ApplyOptions options;
+    options.threads = 2;
+    ApplyOperatorToVolume(in, (folder.Path() / "out.sgy").string(), MakeOperator(5), options,
+                          &progress);
+    ASSERT_EQ(done.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), 400);
+    EXPECT_EQ(total, 400);
+}
+
+// ---- Refusals, cancel and failures: the folder as it was ---------------------------
+
+const std::string kOldOutput = "an older output that must survive";
+
+TEST(VolumeApplyRefusals, CancelRemovesTheTemporaryFileAndKeepsTheOldOutput) {
+    const TempFolder folder;
+    const std::string in = MakeVolume(folder, "in.sgy", 1, false, 2000, 400, 0);
+    const std::string out = folder.Write("out.sgy", kOldOutput);
+    std::atomic<bool> cancel{false};
+    VolumeProgress progress;
+    progress.cancel = &cancel;
+    progress.tracesDone = [&](std::int64_t, std::int64_t) { cancel = true; };
+    ApplyOptions options;
+    options.threads = 1;
+    EXPECT_THROW(ApplyOperatorToVolume(in, out, MakeOperator(5), options, &progress),
+                 VolumeWorkCancelled);
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"in.sgy", "out.sgy"}));
+    EXPECT_EQ(ReadBytes(out), kOldOutput);
+}
+
+TEST(VolumeApplyRefusals, TheInputItselfThroughAnyNameIsRefused) {
+    const TempFolder folder;
+    const std::string in = MakeVolume(folder, "in.sgy", 5, false, 50, 3);
+    const std::string before = ReadBytes(in);
+    const std::string symbolic = (folder.Path() / "symbolic.sgy").string();
+    const std::string hard = (folder.Path() / "hard.sgy").string();
+    ASSERT_EQ(::symlink(in.c_str(), symbolic.c_str()), 0);
+    ASSERT_EQ(::link(in.c_str(), hard.c_str()), 0);
+    const std::string dotted = (folder.Path() / "." / "in.sgy").string();
+    for (const std::string& out : {in, symbolic, hard, dotted}) {
+        testing::ExpectUserError(
+            [&] { ApplyOperatorToVolume(in, out, MakeOperator(5), ApplyOptions{}); },
+            "The output \"" + out + "\" is the input volume \"" + in +
+                "\" (the same file, or a link to it): write the output to another file");
+        EXPECT_EQ(Entries(folder.Path()),
+                  (std::vector<std::string>{"hard.sgy", "in.sgy", "symbolic.sgy"}));
+        EXPECT_EQ(ReadBytes(in), before);
+    }
+}
+
+TEST(VolumeApplyRefusals, AnInputNamedLikeTheTemporaryFileIsRefused) {
+    const TempFolder folder;
+    const std::string in = MakeVolume(folder, ".out.sgy.nivra-tmp", 5, false, 50, 3);
+    const std::string before = ReadBytes(in);
+    const std::string out = (folder.Path() / "out.sgy").string();
+    EXPECT_EQ(TemporaryOutputPath(out), in);
+    EXPECT_THROW(ApplyOperatorToVolume(in, out, MakeOperator(5), ApplyOptions{}), UserError);
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{".out.sgy.nivra-tmp"}));
+    EXPECT_EQ(ReadBytes(in), before);
+}
+
+TEST(VolumeApplyRefusals, AnIntervalMismatchWritesNothing) {
+    const TempFolder folder;
+    const std::string in = MakeVolume(folder, "in.sgy", 5, false, 50, 3);
+    const std::string out = folder.Write("out.sgy", kOldOutput);
+    ConvolutionOperator op = MakeOperator(5, 0.002);
+    op.sampleIntervalText = "0.002";
+    testing::ExpectUserError(
+        [&] { ApplyOperatorToVolume(in, out, op, ApplyOptions{}); },
+        "The operator's sample interval (0.002 s) differs from the volume's (0.004 s, 4000 us in "
+        "the binary header of \"" +
+            in + "\")");
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"in.sgy", "out.sgy"}));
+    EXPECT_EQ(ReadBytes(out), kOldOutput);
+}
+
+// An output path the run cannot write, refused before the temporary file is
+// made, with a message that names the output as the user gave it.
+struct OutputPathCase {
+    const char* name;
+    std::string output;    // under the test folder
+    std::string reason;    // after "Unable to write file "OUT": "; "@" is the test folder
+    bool needsPermissions; // root may write anywhere: the case says nothing then
+};
+
+std::ostream& operator<<(std::ostream& os, const OutputPathCase& c) {
+    return os << c.name;
+}
+
+class VolumeApplyOutputPaths : public ::testing::TestWithParam<OutputPathCase> {};
+
+TEST_P(VolumeApplyOutputPaths, AreRefusedNamingTheOutput) {
+    const OutputPathCase& c = GetParam();
+    if (c.needsPermissions && ::geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file";
+    }
+    const TempFolder folder;
+    const std::string in = MakeVolume(folder, "in.sgy", 5, false, 50, 3);
+    fs::create_directory(folder.Path() / "sub");
+    fs::create_directory(folder.Path() / "locked");
+    fs::permissions(folder.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    folder.Write("readonly.sgy", kOldOutput);
+    fs::permissions(folder.Path() / "readonly.sgy", fs::perms::owner_read);
+    const auto before = Entries(folder.Path());
+
+    const std::string out = (folder.Path() / c.output).string();
+    std::string reason = c.reason;
+    if (const std::size_t at = reason.find('@'); at != std::string::npos) {
+        reason.replace(at, 1, folder.Path().string());
+    }
+    testing::ExpectUserError(
+        [&] { ApplyOperatorToVolume(in, out, MakeOperator(5), ApplyOptions{}); },
+        "Unable to write file \"" + out + "\": " + reason);
+    EXPECT_EQ(Entries(folder.Path()), before);
+    EXPECT_TRUE(fs::is_empty(folder.Path() / "sub"));
+    EXPECT_EQ(ReadBytes(folder.Path() / "readonly.sgy"), kOldOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, VolumeApplyOutputPaths,
+    ::testing::Values(OutputPathCase{"a_folder", "sub", "Is a directory", false},
+                      OutputPathCase{"in_a_missing_folder", "no/out.sgy",
+                                     "its folder \"@/no\" does not exist", false},
+                      OutputPathCase{"in_a_missing_folder_two_deep", "no/such/out.sgy",
+                                     "its folder \"@/no/such\" does not exist", false},
+                      OutputPathCase{"in_a_file_taken_for_a_folder", "in.sgy/out.sgy",
+                                     "Not a directory", false},
+                      OutputPathCase{"in_a_folder_without_write_permission", "locked/out.sgy",
+                                     "Permission denied", true},
+                      OutputPathCase{"a_file_without_write_permission", "readonly.sgy",
+                                     "Permission denied", true}),
+    [](const ::testing::TestParamInfo<OutputPathCase>& info) { return info.param.name; });
+
+TEST(VolumeApplyRefusals, AnInputThatIsNoVolumeWritesNothing) {
+    const TempFolder folder;
+    const std::string in = folder.Write("in.sgy", std::string(5000, 'x'));
+    EXPECT_THROW(ApplyOperatorToVolume(in, (folder.Path() / "out.sgy").string(), MakeOperator(5),
+                                       ApplyOptions{}),
+                 UserError);
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"in.sgy"}));
+}
+
+// A file-size limit below the output's size, with the signal that would end
+// the process ignored, for the life of the object.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        applied_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Applied() const { return applied_; }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+    bool applied_ = false;
+};
+
+TEST(VolumeApplyRefusals, AFullDiskFailsBeforeAnyWorkAndLeavesNothing) {
+    const TempFolder folder;
+    // 300 traces of 1440 bytes: 432,000 bytes after the headers.
+    const std::string in = MakeVolume(folder, "in.sgy", 5, false, 300, 300, 0);
+    const std::string out = (folder.Path() / "out.sgy").string();
+    int calls = 0;
+    VolumeProgress progress;
+    progress.tracesDone = [&](std::int64_t, std::int64_t) { ++calls; };
+    std::string message;
+    {
+        const FileSizeLimit limit(100000);
+        ASSERT_TRUE(limit.Applied());
+        try {
+            ApplyOperatorToVolume(in, out, MakeOperator(5), ApplyOptions{}, &progress);
+        } catch (const UserError& e) {
+            message = e.what();
+        }
+    }
+    EXPECT_EQ(message, "Unable to write file \"" + TemporaryOutputPath(out) +
+                           "\": File too large (the output is larger than the file-size limit "
+                           "of this process or file system)");
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"in.sgy"}));
+}
+
+TEST(VolumeApplyOutput, ReplacesAnOlderOutputAndKeepsItsPermissions) {
+    const TempFolder folder;
+    const std::string in = MakeVolume(folder, "in.sgy", 5, false, 50, 3);
+    const std::string out = folder.Write("out.sgy", kOldOutput);
+    ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
+    ApplyOperatorToVolume(in, out, MakeOperator(5), ApplyOptions{});
+    struct stat info {};
+    ASSERT_EQ(::stat(out.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(SegyReader(out).Layout().traceCount, 3);
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"in.sgy", "out.sgy"}));
+}
+
+TEST(VolumeApplyOutput, AFailedCommitRemovesTheTemporaryFile) {
+    const TempFolder folder;
+    const std::string out = (folder.Path() / "out.sgy").string();
+    fs::create_directory(out);
+    const std::string temporary = folder.Write(".out.sgy.nivra-tmp", kOldOutput);
+    ASSERT_EQ(TemporaryOutputPath(out), temporary);
+    testing::ExpectUserError([&] { CommitOutputVolume(temporary, out); },
+                             "Unable to write file \"" + out + "\": Is a directory");
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"out.sgy"}));
+}
+
+TEST(VolumeApplyOutput, TheTemporaryFileLiesBesideTheOutput) {
+    EXPECT_EQ(TemporaryOutputPath("/data/run 1/out.sgy"), "/data/run 1/.out.sgy.nivra-tmp");
+    EXPECT_EQ(TemporaryOutputPath("out.sgy"), ".out.sgy.nivra-tmp");
+    EXPECT_EQ(TemporaryOutputPath("/out"), "/.out.nivra-tmp");
+}
+
+} // namespace
+} // namespace nivra

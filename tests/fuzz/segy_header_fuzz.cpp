@@ -1,0 +1,101 @@
+// The SEG-Y reader and the volume spectrum on any bytes written as a file.
+// Opening either refuses with a UserError that names the file, or gives a
+// layout consistent with the file's size whose every trace reads; the
+// spectrum with default options then either refuses the same way or gives
+// finite levels no higher than 0 dB.
+// First byte: the byte order asked for (0 detect, 1 big-endian, 2
+// little-endian, by its value modulo 3); the rest is the file.
+
+#include "engine/segy_volume.h"
+#include "engine/user_error.h"
+#include "engine/volume_spectrum.h"
+#include "tests/fuzz/fuzz_checks.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using nivra::fuzz::Require;
+
+const std::string& FilePath() {
+    static const std::string path =
+        "/tmp/nivra-segy-fuzz-" + std::to_string(static_cast<long>(::getpid())) + ".sgy";
+    return path;
+}
+
+void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    Require(file != nullptr, "cannot write the fuzz input file", path);
+    Require(std::fwrite(data, 1, size, file) == size, "short write of the fuzz input file", path);
+    Require(std::fclose(file) == 0, "cannot close the fuzz input file", path);
+}
+
+void CheckRefusal(const nivra::UserError& e, const std::string& path) {
+    const std::string_view message = e.what();
+    const bool namesFile = message.rfind("SEG-Y volume \"" + path + "\": ", 0) == 0 ||
+                           message == "Unable to open file \"" + path + "\"";
+    Require(namesFile, "a refusal that does not name the file first", message);
+}
+
+void CheckReader(const nivra::SegyReader& reader, std::size_t size) {
+    const nivra::SegyLayout& layout = reader.Layout();
+    Require(layout.fileBytes == static_cast<std::int64_t>(size), "file size");
+    Require(layout.traceCount >= 1, "a volume without traces");
+    Require(layout.samplesPerTrace > 0 && layout.sampleIntervalUs > 0, "count or interval");
+    Require(layout.firstTraceOffset + layout.traceCount * layout.traceBytes == layout.fileBytes,
+            "traces do not fill the file");
+    Require(reader.TextHeader().size() == 3200 && reader.BinaryHeader().size() == 400, "headers");
+    std::vector<double> samples(static_cast<std::size_t>(layout.samplesPerTrace));
+    for (const std::int64_t index : {std::int64_t{0}, layout.traceCount - 1}) {
+        reader.ReadTrace(index, samples);
+        const nivra::SegyTraceHeader header = reader.TraceHeader(index);
+        nivra::TraceHeaderField(header, 189, 4, layout.littleEndian);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    const nivra::SegyByteOrder orders[] = {nivra::SegyByteOrder::Detect,
+                                           nivra::SegyByteOrder::BigEndian,
+                                           nivra::SegyByteOrder::LittleEndian};
+    const nivra::SegyByteOrder order = orders[data[0] % 3];
+    const std::string& path = FilePath();
+    WriteFile(path, data + 1, size - 1);
+
+    bool opened = false;
+    try {
+        const nivra::SegyReader reader(path, order);
+        CheckReader(reader, size - 1);
+        opened = true;
+    } catch (const nivra::UserError& e) {
+        CheckRefusal(e, path);
+    }
+    if (opened) {
+        nivra::VolumeSpectrumOptions options;
+        options.byteOrder = order;
+        options.threads = 1;
+        try {
+            const nivra::VolumeSpectrum spectrum = nivra::ComputeVolumeSpectrum(path, options);
+            Require(spectrum.liveTraces >= 1 && spectrum.nfft >= 16, "live traces or NFFT");
+            Require(spectrum.levelDb.size() == static_cast<std::size_t>(spectrum.nfft / 2 + 1),
+                    "one level per bin");
+            for (const double level : spectrum.levelDb) {
+                Require(std::isfinite(level) && level <= 0.0, "a level not finite or above 0 dB");
+            }
+        } catch (const nivra::UserError& e) {
+            CheckRefusal(e, path);
+        }
+    }
+    std::remove(path.c_str());
+    return 0;
+}

@@ -1,0 +1,754 @@
+// The workbench's SEG-Y work, through the real windows: the seismic spectrum
+// computed from a volume (the options dialog with its trace count, the
+// computation in the background with Cancel, the load through the session),
+// "Save spectrum…", and the Apply button that writes the operator applied to
+// a whole volume. The engine's own functions, called directly, are the
+// reference: the windows must give what they give.
+
+#include "support/segy_test_volume.h"
+#include "support/workbench_fixture.h"
+
+#include "engine/operator_export.h"
+#include "engine/segy_volume.h"
+#include "engine/spectrum_import.h"
+#include "engine/volume_apply.h"
+#include "engine/volume_spectrum.h"
+#include "ui/input_files.h"
+#include "ui/options_dialog.h"
+#include "ui/volume_commands.h"
+#include "ui/volume_spectrum_dialog.h"
+#include "ui/volume_task.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+using namespace nivra;
+using namespace nivra::ui;
+using namespace nivra::ui::test;
+
+namespace {
+
+// Long enough for a computation or an application that runs in the background.
+constexpr int kTaskTimeoutMs = 60000;
+
+// 6 inlines (100..105) x 8 crosslines (20..27), 64 samples at 4 ms.
+TestVolume SmallVolume() {
+    TestVolume volume;
+    volume.inlines = 6;
+    volume.crosslines = 8;
+    volume.firstInline = 100;
+    volume.firstCrossline = 20;
+    volume.samplesPerTrace = 64;
+    volume.sample = NoiseSample;
+    return volume;
+}
+
+// More selected traces than the spectrum's threads may run ahead of the
+// oldest unfinished block (256 traces a block), so a cancel seen after the
+// first block always finds blocks left to refuse.
+TestVolume ManyTraceVolume() {
+    TestVolume volume = SmallVolume();
+    volume.inlines = 40;
+    volume.crosslines = 80;
+    return volume;
+}
+
+// The dialog's fields as the user types them.
+struct Typed {
+    QString windowStart, windowEnd;
+    QString inlineFirst, inlineLast;
+    QString crosslineFirst, crosslineLast;
+    int every = 1;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Typed)
+Q_DECLARE_METATYPE(nivra::VolumeSpectrumOptions)
+
+namespace {
+
+void Type(VolumeSpectrumDialog& dialog, const Typed& typed) {
+    dialog.windowStartEdit->setText(typed.windowStart);
+    dialog.windowEndEdit->setText(typed.windowEnd);
+    dialog.inlineFirstEdit->setText(typed.inlineFirst);
+    dialog.inlineLastEdit->setText(typed.inlineLast);
+    dialog.crosslineFirstEdit->setText(typed.crosslineFirst);
+    dialog.crosslineLastEdit->setText(typed.crosslineLast);
+    dialog.everySpin->setValue(typed.every);
+}
+
+// Holds the background work at its first progress report until released,
+// so a test can press Cancel while the work is certainly under way.
+class HeldWork {
+public:
+    HeldWork() {
+        SetVolumeProgressHook([this](std::int64_t, std::int64_t) {
+            if (held_.exchange(true)) {
+                return;
+            }
+            while (!released_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~HeldWork() {
+        Release();
+        SetVolumeProgressHook({});
+    }
+    HeldWork(const HeldWork&) = delete;
+    HeldWork& operator=(const HeldWork&) = delete;
+
+    bool Held() const { return held_; }
+    void Release() { released_ = true; }
+
+private:
+    std::atomic<bool> held_{false};
+    std::atomic<bool> released_{false};
+};
+
+// A temporary folder with a volume written in it.
+struct VolumeFolder {
+    QTemporaryDir dir;
+    QString volume;
+
+    explicit VolumeFolder(const TestVolume& contents,
+                          const QString& name = QStringLiteral("vol.sgy")) {
+        volume = dir.filePath(name);
+        WriteTestVolume(volume, contents);
+    }
+    QString File(const QString& name) const { return dir.filePath(name); }
+    QStringList Entries() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The design the engine gives for the volume and options, loaded into a
+// fresh design with the window's separators.
+OperatorDesign EngineDesign(const QString& path, const VolumeSpectrumOptions& options,
+                            const NumberLocale& numbers) {
+    OperatorDesign design;
+    design.Numbers = numbers;
+    const std::string volume = path.toStdString();
+    LoadVolumeSpectrum(design, ComputeVolumeSpectrum(volume, options), volume, options);
+    return design;
+}
+
+void DropOn(QWidget* target, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+} // namespace
+
+class VolumeTest : public QObject {
+    Q_OBJECT
+
+    // Clicks Load seismic, picks the volume, types the options, waits for
+    // the trace count and presses OK; the background work has started.
+    static bool StartVolumeLoad(WorkbenchFixture& fixture, const QString& path,
+                                const Typed& typed = {}) {
+        fixture.dialogs.openAnswers.push_back(path);
+        QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
+        VolumeSpectrumDialog* dialog = fixture.Main().Volumes().SpectrumDialog();
+        if (dialog == nullptr || !dialog->isVisible()) {
+            return false;
+        }
+        Type(*dialog, typed);
+        if (!QTest::qWaitFor([&] { return dialog->CountedTraces().has_value(); }, 10000)) {
+            return false;
+        }
+        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+        return fixture.Main().Volumes().Task() != nullptr;
+    }
+
+    // The whole load, up to the end of the background work.
+    static bool LoadVolume(WorkbenchFixture& fixture, const QString& path,
+                           const Typed& typed = {}) {
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+        return StartVolumeLoad(fixture, path, typed) && ended.wait(kTaskTimeoutMs);
+    }
+
+    // The volume's spectrum and the example well: a designed operator at the
+    // volume's sample interval.
+    static bool DesignFromVolume(WorkbenchFixture& fixture, const QString& path) {
+        fixture.LoadWell(ExampleFile("well_spectrum.txt"));
+        return LoadVolume(fixture, path) && fixture.Design().OperatorDesigned;
+    }
+
+    static bool ClickApply(WorkbenchFixture& fixture, const QString& input, const QString& output) {
+        fixture.dialogs.openAnswers.push_back(input);
+        fixture.dialogs.saveAnswers.push_back(output);
+        QTest::mouseClick(fixture.Main().applyOperatorButton, Qt::LeftButton);
+        return fixture.Main().Volumes().Task() != nullptr;
+    }
+
+private Q_SLOTS:
+    // The options typed in the dialog select the traces its count shows, and
+    // the spectrum loaded is the engine's for the same options, point for
+    // point; the status bar names the volume.
+    void loadsAVolumeAsTheEngineDoes_data() {
+        QTest::addColumn<Typed>("typed");
+        QTest::addColumn<VolumeSpectrumOptions>("options");
+        QTest::addColumn<int>("traces");
+        VolumeSpectrumOptions whole;
+        QTest::newRow("every trace, whole trace") << Typed{} << whole << 48;
+
+        Typed window;
+        window.windowStart = QStringLiteral("0.02");
+        window.windowEnd = QStringLiteral("0.2");
+        VolumeSpectrumOptions windowed;
+        windowed.windowS = std::pair{0.02, 0.2};
+        QTest::newRow("a time window") << window << windowed << 48;
+
+        // Inlines 101..103 and crosslines 22..25: 3 x 4 traces.
+        Typed ranges;
+        ranges.inlineFirst = QStringLiteral("101");
+        ranges.inlineLast = QStringLiteral("103");
+        ranges.crosslineFirst = QStringLiteral("22");
+        ranges.crosslineLast = QStringLiteral("25");
+        VolumeSpectrumOptions ranged;
+        ranged.inlines = std::pair{101, 103};
+        ranged.crosslines = std::pair{22, 25};
+        QTest::newRow("inline and crossline ranges") << ranges << ranged << 12;
+
+        // Inlines from 103 on (103, 104, 105) x 8 crosslines = 24 traces,
+        // every 5th of them: positions 0, 5, 10, 15, 20.
+        Typed openEnded;
+        openEnded.inlineFirst = QStringLiteral("103");
+        openEnded.every = 5;
+        VolumeSpectrumOptions sparse;
+        sparse.inlines = std::pair{103, std::numeric_limits<std::int32_t>::max()};
+        sparse.every = 5;
+        QTest::newRow("inlines from 103 on, every 5th") << openEnded << sparse << 5;
+    }
+
+    void loadsAVolumeAsTheEngineDoes() {
+        QFETCH(Typed, typed);
+        QFETCH(VolumeSpectrumOptions, options);
+        QFETCH(int, traces);
+        const VolumeFolder folder(SmallVolume());
+        WorkbenchFixture fixture;
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
+
+        fixture.dialogs.openAnswers.push_back(folder.volume);
+        QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
+        QCOMPARE(fixture.dialogs.openFilters.value(0), SeismicInputFilters());
+        // Every file shows first, as before volumes; the volumes' filter is offered.
+        QCOMPARE(SeismicInputFilters().value(0), QStringLiteral("All files (*)"));
+        QVERIFY(SeismicInputFilters().join(QLatin1Char(' ')).contains(QStringLiteral("*.sgy")));
+        VolumeSpectrumDialog* dialog = fixture.Main().Volumes().SpectrumDialog();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->VolumePath(), folder.volume);
+        Type(*dialog, typed);
+        QTRY_COMPARE(dialog->CountedTraces(), std::optional<std::int64_t>(traces));
+        QCOMPARE(dialog->traceCountLabel->text(), QStringLiteral("%1 of 48 traces").arg(traces));
+        QVERIFY(dialog->okButton->isEnabled());
+        QCOMPARE(changed.count(), 0); // nothing loads before OK
+
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+        QVERIFY(ended.wait(kTaskTimeoutMs));
+
+        const OperatorDesign& design = fixture.Design();
+        const OperatorDesign expected = EngineDesign(folder.volume, options, design.Numbers);
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QVERIFY(design.SeismicLoaded);
+        QVERIFY(design.SeismicSpectrum == expected.SeismicSpectrum);
+        QVERIFY(design.SeismicSpectrumNormalised == expected.SeismicSpectrumNormalised);
+        QCOMPARE(design.SampleInterval, expected.SampleInterval);
+        QCOMPARE(design.AmplitudeThreshold, expected.AmplitudeThreshold);
+        QVERIFY(design.SeismicVolume.has_value());
+        QCOMPARE(QString::fromStdString(design.SeismicVolume->path), folder.volume);
+        QCOMPARE(design.SeismicVolume->options.every, options.every);
+        QVERIFY(fixture.Session().SeismicFromVolume());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("Seismic spectrum vol.sgy loaded: load both spectra to design the "
+                                "operator"));
+        QVERIFY(
+            fixture.Main().designSummary->text().startsWith(QStringLiteral("Seismic: vol.sgy")));
+        QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
+        QVERIFY(fixture.Main().saveSpectrumAction->isEnabled());
+    }
+
+    // Typing the dialog cannot take is named at once and OK waits for a
+    // correction; options the volume refuses show the engine's message in
+    // place of the count.
+    void namesWhatTheOptionsGetWrong_data() {
+        QTest::addColumn<Typed>("typed");
+        QTest::addColumn<bool>("okEnabled");
+        QTest::addColumn<QString>("shown"); // the start of the count label
+        Typed startOnly;
+        startOnly.windowStart = QStringLiteral("0.1");
+        QTest::newRow("a start time alone")
+            << startOnly << false
+            << "Window: give its start and end times, or neither for the whole trace";
+        Typed badTime;
+        badTime.windowStart = QStringLiteral("abc");
+        badTime.windowEnd = QStringLiteral("0.2");
+        QTest::newRow("a time that is no number")
+            << badTime << false << "Window: \"abc\" is an invalid float";
+        Typed badInline;
+        badInline.inlineFirst = QStringLiteral("1x");
+        QTest::newRow("an inline that is no whole number")
+            << badInline << false << "Inlines: \"1x\" is an invalid integer";
+        Typed badCrossline;
+        badCrossline.crosslineLast = QStringLiteral("2.5");
+        QTest::newRow("a crossline that is no whole number")
+            << badCrossline << false << "Crosslines: \"2.5\" is an invalid integer";
+    }
+
+    void namesWhatTheOptionsGetWrong() {
+        QFETCH(Typed, typed);
+        QFETCH(bool, okEnabled);
+        QFETCH(QString, shown);
+        const VolumeFolder folder(SmallVolume());
+        VolumeSpectrumDialog dialog(nullptr, folder.volume, NumberLocale::Point(), std::nullopt);
+        Type(dialog, typed);
+        QCOMPARE(dialog.okButton->isEnabled(), okEnabled);
+        QVERIFY2(dialog.traceCountLabel->text().startsWith(shown),
+                 qPrintable(dialog.traceCountLabel->text()));
+        QVERIFY(!dialog.CountedTraces().has_value());
+    }
+
+    void showsTheEnginesRefusalOfTheOptions_data() {
+        QTest::addColumn<Typed>("typed");
+        Typed outside;
+        outside.windowStart = QStringLiteral("0");
+        outside.windowEnd = QStringLiteral("5");
+        QTest::newRow("a window past the trace's end") << outside;
+        Typed noTraces;
+        noTraces.inlineFirst = QStringLiteral("900");
+        noTraces.inlineLast = QStringLiteral("901");
+        QTest::newRow("no trace in the inline range") << noTraces;
+    }
+
+    void showsTheEnginesRefusalOfTheOptions() {
+        QFETCH(Typed, typed);
+        const VolumeFolder folder(SmallVolume());
+        VolumeSpectrumOptions options;
+        {
+            VolumeSpectrumDialog typedOnly(nullptr, folder.volume, NumberLocale::Point(),
+                                           std::nullopt);
+            Type(typedOnly, typed);
+            options = *typedOnly.Options();
+        }
+        QString refusal;
+        try {
+            SelectVolumeTraces(folder.volume.toStdString(), options);
+        } catch (const UserError& error) {
+            refusal = QString::fromUtf8(error.what());
+        }
+        QVERIFY(!refusal.isEmpty());
+
+        VolumeSpectrumDialog dialog(nullptr, folder.volume, NumberLocale::Point(), std::nullopt);
+        QSignalSpy shown(&dialog, &VolumeSpectrumDialog::CountShown);
+        Type(dialog, typed);
+        QTRY_COMPARE(dialog.traceCountLabel->text(), refusal);
+        QVERIFY(!dialog.CountedTraces().has_value());
+    }
+
+    // The dialog starts with the options the same volume was last loaded with.
+    void offersTheLastOptionsOfTheSameVolume() {
+        const VolumeFolder folder(SmallVolume());
+        WorkbenchFixture fixture;
+        Typed typed;
+        typed.windowStart = QStringLiteral("0.02");
+        typed.windowEnd = QStringLiteral("0.2");
+        typed.inlineFirst = QStringLiteral("101");
+        typed.crosslineLast = QStringLiteral("25");
+        typed.every = 3;
+        QVERIFY(LoadVolume(fixture, folder.volume, typed));
+
+        fixture.dialogs.openAnswers.push_back(folder.volume);
+        QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
+        VolumeSpectrumDialog* dialog = fixture.Main().Volumes().SpectrumDialog();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->windowStartEdit->text(), QStringLiteral("0.02"));
+        QCOMPARE(dialog->windowEndEdit->text(), QStringLiteral("0.2"));
+        QCOMPARE(dialog->inlineFirstEdit->text(), QStringLiteral("101"));
+        QCOMPARE(dialog->inlineLastEdit->text(), QString());
+        QCOMPARE(dialog->crosslineFirstEdit->text(), QString());
+        QCOMPARE(dialog->crosslineLastEdit->text(), QStringLiteral("25"));
+        QCOMPARE(dialog->everySpin->value(), 3);
+        dialog->reject();
+    }
+
+    // Cancel while the spectrum is being computed: the window answered all
+    // along, nothing loads, the seismic spectrum before stays.
+    void cancellingTheComputationKeepsThePreviousSpectrum() {
+        const VolumeFolder folder(ManyTraceVolume());
+        WorkbenchFixture fixture;
+        fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
+        const OperatorDesign before = fixture.Design();
+        HeldWork hold;
+        QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+
+        QVERIFY(StartVolumeLoad(fixture, folder.volume));
+        VolumeTask* task = fixture.Main().Volumes().Task();
+        // The event loop turns while the worker is held: the window is not blocked.
+        QTRY_VERIFY(hold.Held());
+        QVERIFY(task->isVisible());
+        QCOMPARE(task->windowModality(), Qt::WindowModal);
+        QVERIFY(task->cancelButton->isEnabled());
+        QTest::mouseClick(task->cancelButton, Qt::LeftButton);
+        QVERIFY(!task->cancelButton->isEnabled());
+        hold.Release();
+        QVERIFY(ended.wait(kTaskTimeoutMs));
+
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(fixture.Design() == before);
+        QVERIFY(!fixture.Session().SeismicFromVolume());
+        QVERIFY(!fixture.Main().saveSpectrumAction->isEnabled());
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("Seismic spectrum of vol.sgy cancelled: the previous one stays"));
+        QTRY_VERIFY(fixture.Main().Volumes().Task() == nullptr);
+    }
+
+    // A volume the engine refuses while computing is reported as a failing
+    // text load is, and the design stays as it was.
+    void reportsAVolumeThatCannotBeComputed() {
+        TestVolume deadVolume = SmallVolume();
+        deadVolume.sample = [](int, int) { return 0.0f; };
+        const VolumeFolder folder(deadVolume);
+        WorkbenchFixture fixture;
+        fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
+        const OperatorDesign before = fixture.Design();
+        QString refusal;
+        try {
+            ComputeVolumeSpectrum(folder.volume.toStdString(), {});
+        } catch (const UserError& error) {
+            refusal = QString::fromUtf8(error.what());
+        }
+        QVERIFY(refusal.contains(QStringLiteral("vol.sgy")));
+
+        QVERIFY(LoadVolume(fixture, folder.volume));
+        QCOMPARE(fixture.dialogs.errors, QStringList{refusal});
+        QVERIFY(fixture.Design() == before);
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("Seismic spectrum of vol.sgy not loaded: %1").arg(refusal));
+    }
+
+    // "Save spectrum…" from the seismic chart's menu writes the text the
+    // engine writes for that spectrum, and the text loads back to the same list.
+    void savesTheVolumeSpectrumAsText() {
+        const VolumeFolder folder(SmallVolume());
+        WorkbenchFixture fixture;
+        QVERIFY(LoadVolume(fixture, folder.volume));
+        MainWindow& main = fixture.Main();
+        QCustomPlot* seismic = fixture.Charts().seismicChart;
+        QContextMenuEvent request(QContextMenuEvent::Mouse, PlotCentre(seismic),
+                                  seismic->mapToGlobal(PlotCentre(seismic)));
+        QApplication::sendEvent(seismic, &request);
+        QVERIFY(main.seismicChartMenu->isVisible());
+        QAction* save = main.seismicChartMenu->actions().value(0);
+        QCOMPARE(save, main.saveSpectrumAction);
+        QCOMPARE(save->text(), QStringLiteral("Save spectrum…"));
+        QVERIFY(save->isEnabled());
+        QCOMPARE(save->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QVERIFY(main.actions().contains(save));
+
+        const QString saved = folder.File(QStringLiteral("spectrum.txt"));
+        fixture.dialogs.saveAnswers.push_back(saved);
+        save->trigger();
+        main.seismicChartMenu->hide();
+
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(fixture.dialogs.saveAsSuffixes, QStringList{QStringLiteral("txt")});
+        QVERIFY(fixture.dialogs.saveAsFilters.value(0).value(0).contains(QStringLiteral("*.txt")));
+        const std::string text =
+            VolumeSpectrumText(ComputeVolumeSpectrum(folder.volume.toStdString(), {}),
+                               fixture.Design().Numbers.decimal);
+        QCOMPARE(Contents(saved), QByteArray::fromStdString(text));
+        OperatorDesign reread;
+        reread.Numbers = fixture.Design().Numbers;
+        LoadSeismicSpectrum(reread, saved.toStdString());
+        QVERIFY(reread.SeismicSpectrum == fixture.Design().SeismicSpectrum);
+        QCOMPARE(main.statusBar->currentMessage(),
+                 QStringLiteral("Seismic spectrum of 65 frequencies written to %1").arg(saved));
+        QCOMPARE(folder.Entries(),
+                 QStringList({QStringLiteral("spectrum.txt"), QStringLiteral("vol.sgy")}));
+    }
+
+    // Without a volume spectrum there is nothing to save: the entry is
+    // disabled, and asked anyway it warns and asks for no file.
+    void refusesToSaveASpectrumNotFromAVolume_data() {
+        QTest::addColumn<bool>("volumeFirst");
+        QTest::addColumn<bool>("textAfter");
+        QTest::newRow("nothing loaded") << false << false;
+        QTest::newRow("a text spectrum") << false << true;
+        QTest::newRow("a text spectrum over a volume spectrum") << true << true;
+    }
+
+    void refusesToSaveASpectrumNotFromAVolume() {
+        QFETCH(bool, volumeFirst);
+        QFETCH(bool, textAfter);
+        const VolumeFolder folder(SmallVolume());
+        WorkbenchFixture fixture;
+        if (volumeFirst) {
+            QVERIFY(LoadVolume(fixture, folder.volume));
+            QVERIFY(fixture.Main().saveSpectrumAction->isEnabled());
+        }
+        if (textAfter) {
+            fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
+        }
+        QVERIFY(!fixture.Design().SeismicVolume.has_value());
+        QVERIFY(!fixture.Main().saveSpectrumAction->isEnabled());
+        fixture.Main().SaveSpectrumTriggered();
+        QCOMPARE(fixture.dialogs.warnings,
+                 QStringList{*fixture.Session().SaveVolumeSpectrumRefusal()});
+        QVERIFY(fixture.dialogs.warnings.value(0).startsWith(
+            QStringLiteral("The seismic spectrum was not computed from a SEG-Y volume")));
+        QCOMPARE(fixture.dialogs.saveAsFilters.size(), 0);
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+    }
+
+    // The eleventh button refuses as Export Operator does, with the same
+    // warning, and asks for no file.
+    void applyRefusesWhenTheOperatorIsNotDesigned_data() {
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<bool>("badBeta");
+        QTest::newRow("nothing loaded") << static_cast<int>(Loaded::Nothing) << false;
+        QTest::newRow("the seismic spectrum only") << static_cast<int>(Loaded::Seismic) << false;
+        QTest::newRow("a run stopped by its Beta") << static_cast<int>(Loaded::Pair) << true;
+    }
+
+    void applyRefusesWhenTheOperatorIsNotDesigned() {
+        QFETCH(int, loaded);
+        QFETCH(bool, badBeta);
+        WorkbenchFixture fixture;
+        LoadExamples(fixture, static_cast<Loaded>(loaded));
+        if (badBeta) {
+            fixture.bench->optionsDialog->betaEdit->setText(QStringLiteral("abc"));
+            QTest::mouseClick(fixture.Main().refreshButton, Qt::LeftButton);
+            fixture.dialogs.errors.clear();
+        }
+        const std::optional<std::string> refusal = OperatorExportRefusal(fixture.Design());
+        QVERIFY(refusal.has_value());
+
+        const qsizetype opensBefore = fixture.dialogs.openFilters.size();
+        QTest::mouseClick(fixture.Main().applyOperatorButton, Qt::LeftButton);
+        QTest::mouseClick(fixture.Main().exportOperatorButton, Qt::LeftButton);
+        const QString message = QString::fromStdString(*refusal);
+        QCOMPARE(fixture.dialogs.warnings, QStringList({message, message}));
+        QCOMPARE(fixture.Main().statusBar->currentMessage(), message);
+        QCOMPARE(fixture.dialogs.openFilters.size(), opensBefore);
+        QCOMPARE(fixture.dialogs.saveAsFilters.size(), 0);
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QVERIFY(fixture.Main().Volumes().Task() == nullptr);
+    }
+
+    // Designed, the button writes the volume the engine writes with the
+    // operator of the design: every trace, and the status bar says so.
+    void appliesTheDesignedOperatorToAVolume() {
+        const VolumeFolder folder(SmallVolume());
+        WorkbenchFixture fixture;
+        QVERIFY(DesignFromVolume(fixture, folder.volume));
+        const QString output = folder.File(QStringLiteral("out.sgy"));
+        const qsizetype opensBefore = fixture.dialogs.openFilters.size();
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+        QVERIFY(ClickApply(fixture, folder.volume, output));
+        QVERIFY(ended.wait(kTaskTimeoutMs));
+
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(fixture.dialogs.openFilters.value(opensBefore), SegyVolumeFilters());
+        QCOMPARE(fixture.dialogs.saveAsSuffixes, QStringList{QStringLiteral("sgy")});
+        QVERIFY(fixture.dialogs.saveAsFilters.value(0).value(0).contains(QStringLiteral("*.sgy")));
+        QVERIFY(QFileInfo::exists(output));
+        QCOMPARE(SegyReader(output.toStdString()).Layout().traceCount,
+                 std::int64_t{SmallVolume().Traces()});
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("48 traces written to %1").arg(output));
+
+        const QString reference = folder.File(QStringLiteral("reference.sgy"));
+        ApplyOperatorToVolume(folder.volume.toStdString(), reference.toStdString(),
+                              OperatorFromDesign(fixture.Design()), ApplyOptions{});
+        QCOMPARE(Contents(output), Contents(reference));
+    }
+
+    // Cancel while the operator is being applied: no output and no temporary
+    // file; an output that was there before stays as it was.
+    void cancellingTheApplicationLeavesNothingBehind_data() {
+        QTest::addColumn<bool>("outputExisted");
+        QTest::newRow("a new output") << false;
+        QTest::newRow("an output that existed") << true;
+    }
+
+    void cancellingTheApplicationLeavesNothingBehind() {
+        QFETCH(bool, outputExisted);
+        const VolumeFolder folder(SmallVolume());
+        WorkbenchFixture fixture;
+        QVERIFY(DesignFromVolume(fixture, folder.volume));
+        const QString output = folder.File(QStringLiteral("out.sgy"));
+        const QByteArray old = "an older file";
+        if (outputExisted) {
+            QFile file(output);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        const QStringList entriesBefore = folder.Entries();
+        HeldWork hold;
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+        QVERIFY(ClickApply(fixture, folder.volume, output));
+        VolumeTask* task = fixture.Main().Volumes().Task();
+        QTRY_VERIFY(hold.Held());
+        QTest::mouseClick(task->cancelButton, Qt::LeftButton);
+        hold.Release();
+        QVERIFY(ended.wait(kTaskTimeoutMs));
+
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(folder.Entries(), entriesBefore);
+        QCOMPARE(QFileInfo::exists(output), outputExisted);
+        if (outputExisted) {
+            QCOMPARE(Contents(output), old);
+        }
+        QCOMPARE(
+            fixture.Main().statusBar->currentMessage(),
+            QStringLiteral("Operator application cancelled: nothing written to %1").arg(output));
+    }
+
+    // A volume whose sample interval is not the operator's: the engine's
+    // message in the error report, nothing written.
+    void reportsAVolumeTheOperatorDoesNotFit() {
+        const VolumeFolder folder(SmallVolume());
+        TestVolume finer = SmallVolume();
+        finer.sampleIntervalUs = 2000;
+        const QString other = folder.File(QStringLiteral("finer.sgy"));
+        WriteTestVolume(other, finer);
+        WorkbenchFixture fixture;
+        QVERIFY(DesignFromVolume(fixture, folder.volume));
+        QString refusal;
+        try {
+            CheckOperatorMatchesVolume(OperatorFromDesign(fixture.Design()),
+                                       SegyReader(other.toStdString()).Layout());
+        } catch (const UserError& error) {
+            refusal = QString::fromUtf8(error.what());
+        }
+        QVERIFY(!refusal.isEmpty());
+
+        const QString output = folder.File(QStringLiteral("out.sgy"));
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+        QVERIFY(ClickApply(fixture, other, output));
+        QVERIFY(ended.wait(kTaskTimeoutMs));
+        QCOMPARE(fixture.dialogs.errors, QStringList{refusal});
+        QVERIFY(!QFileInfo::exists(output));
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("Operator application stopped: %1").arg(refusal));
+    }
+
+    // A volume given in the seismic place (dropped on the seismic chart, on
+    // the command line, in any case of its extension) opens its options; in
+    // the well place it is refused with a message naming it.
+    void takesAVolumeOnlyInTheSeismicPlace_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("dropped on the seismic chart") << "vol.sgy"
+                                                      << "seismic drop" << true;
+        QTest::newRow("first on the command line") << "VOL.SEGY"
+                                                   << "first argument" << true;
+        QTest::newRow("dropped on the well chart") << "vol.sgy"
+                                                   << "well drop" << false;
+        QTest::newRow("second on the command line") << "vol.Sgy"
+                                                    << "second argument" << false;
+    }
+
+    void takesAVolumeOnlyInTheSeismicPlace() {
+        QFETCH(QString, name);
+        QFETCH(QString, how);
+        QFETCH(bool, opens);
+        const VolumeFolder folder(SmallVolume(), name);
+        WorkbenchFixture fixture;
+        MainWindow& main = fixture.Main();
+        if (how == QLatin1String("seismic drop")) {
+            DropOn(fixture.Charts().seismicChart, folder.volume);
+        } else if (how == QLatin1String("well drop")) {
+            DropOn(fixture.Charts().wellChart, folder.volume);
+        } else {
+            const QStringList arguments =
+                how == QLatin1String("first argument")
+                    ? QStringList{folder.volume}
+                    : QStringList{ExampleFile("seismic_spectrum.txt"), folder.volume};
+            const QList<InputRole> roles = StartupRoles(arguments);
+            for (qsizetype i = 0; i < arguments.size(); ++i) {
+                NivraApplication::RunHandler([&] { main.LoadInput(roles.at(i), arguments.at(i)); });
+            }
+        }
+        VolumeSpectrumDialog* dialog = main.Volumes().SpectrumDialog();
+        QCOMPARE(dialog != nullptr, opens);
+        if (opens) {
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->VolumePath(), folder.volume);
+            QCOMPARE(fixture.dialogs.errors, QStringList());
+            dialog->reject();
+        } else {
+            QCOMPARE(fixture.dialogs.errors,
+                     QStringList{QStringLiteral("\"%1\" is a SEG-Y volume: it loads as the seismic "
+                                                "spectrum, not as the well spectrum")
+                                     .arg(name)});
+            QVERIFY(!fixture.Design().WellLoaded);
+        }
+    }
+
+    // The progress window counts the traces done (the first block of 256
+    // here, where the work is held) and goes when the work ends.
+    void showsTheProgressOfTheWork() {
+        const VolumeFolder folder(ManyTraceVolume());
+        WorkbenchFixture fixture;
+        HeldWork hold;
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+        QVERIFY(StartVolumeLoad(fixture, folder.volume));
+        const QPointer<VolumeTask> task = fixture.Main().Volumes().Task();
+        QCOMPARE(task->textLabel->text(),
+                 QStringLiteral("Computing the seismic spectrum of vol.sgy"));
+        QTRY_VERIFY(hold.Held());
+        QTRY_COMPARE(task->tracesLabel->text(), QStringLiteral("256 of 3200 traces"));
+        QCOMPARE(task->progressBar->value(), 1000 * 256 / 3200);
+        hold.Release();
+        QVERIFY(ended.wait(kTaskTimeoutMs));
+        QTRY_VERIFY(task.isNull());
+        QVERIFY(fixture.Session().SeismicFromVolume());
+    }
+};
+
+NIVRA_UI_TEST_MAIN(VolumeTest)
+#include "volume_test.moc"

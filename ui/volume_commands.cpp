@@ -1,0 +1,196 @@
+#include "ui/volume_commands.h"
+
+#include "engine/operator_export.h"
+#include "engine/segy_volume.h"
+#include "engine/user_error.h"
+#include "engine/volume_apply.h"
+#include "engine/volume_spectrum.h"
+#include "ui/design_session.h"
+#include "ui/dialog_seam.h"
+#include "ui/input_files.h"
+#include "ui/nivra_application.h"
+#include "ui/volume_spectrum_dialog.h"
+#include "ui/volume_task.h"
+
+#include <QFileInfo>
+#include <QStatusBar>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace nivra::ui {
+
+namespace {
+
+QString FileName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+VolumeCommands::VolumeCommands(QWidget* window, DesignSession& session, QStatusBar* statusBar)
+    : window_(window), session_(session), statusBar_(statusBar) {}
+
+VolumeCommands::~VolumeCommands() {
+    delete task_.data();
+    delete dialog_.data();
+}
+
+VolumeSpectrumDialog* VolumeCommands::SpectrumDialog() const {
+    return dialog_;
+}
+
+VolumeTask* VolumeCommands::Task() const {
+    return task_;
+}
+
+bool VolumeCommands::Busy() {
+    if (task_ == nullptr) {
+        return false;
+    }
+    statusBar_->showMessage(QStringLiteral("Wait for the volume work in progress to end"));
+    return true;
+}
+
+void VolumeCommands::LoadSeismicVolume(const QString& path) {
+    if (Busy()) {
+        return;
+    }
+    // The options this volume was last loaded with, as a start.
+    std::optional<VolumeSpectrumOptions> start;
+    const std::optional<SeismicVolumeSource>& loaded = session_.Design().SeismicVolume;
+    if (loaded && QFileInfo(QString::fromStdString(loaded->path)) == QFileInfo(path)) {
+        start = loaded->options;
+    }
+    delete dialog_.data();
+    dialog_ = new VolumeSpectrumDialog(window_, path, session_.Design().Numbers, start);
+    dialog_->setWindowModality(Qt::WindowModal);
+    VolumeSpectrumDialog* dialog = dialog_;
+    connect(dialog, &QDialog::finished, this, [this, dialog, path](int result) {
+        dialog->deleteLater();
+        const std::optional<VolumeSpectrumOptions> options = dialog->Options();
+        if (result == QDialog::Accepted && options) {
+            ComputeSpectrum(path, *options);
+        }
+    });
+    dialog->open();
+}
+
+void VolumeCommands::ComputeSpectrum(const QString& path, const VolumeSpectrumOptions& options) {
+    auto spectrum = std::make_shared<VolumeSpectrum>();
+    const std::string volume = path.toStdString();
+    task_ = new VolumeTask(
+        window_, QStringLiteral("Computing the seismic spectrum of %1").arg(FileName(path)),
+        [spectrum, volume, options](VolumeProgress& progress) {
+            *spectrum = ComputeVolumeSpectrum(volume, options, &progress);
+        });
+    VolumeTask* task = task_;
+    connect(
+        task, &VolumeTask::Ended, this,
+        [this, task, spectrum, path, options](VolumeTask::Outcome outcome, const QString& error) {
+            task->deleteLater();
+            task_ = nullptr;
+            NivraApplication::RunHandler([&] {
+                // Cancel wins over a result that came in before the work saw it.
+                if (outcome == VolumeTask::Outcome::Cancelled ||
+                    (outcome == VolumeTask::Outcome::Completed && task->CancelRequested())) {
+                    statusBar_->showMessage(
+                        QStringLiteral("Seismic spectrum of %1 cancelled: the previous one stays")
+                            .arg(FileName(path)));
+                } else if (outcome == VolumeTask::Outcome::Failed) {
+                    statusBar_->showMessage(QStringLiteral("Seismic spectrum of %1 not loaded: %2")
+                                                .arg(FileName(path), error));
+                    throw UserError(error.toStdString());
+                } else {
+                    session_.LoadSeismicVolumeSpectrum(*spectrum, path, options);
+                }
+            });
+            Q_EMIT TaskEnded();
+        });
+    task->Start();
+}
+
+void VolumeCommands::SaveSpectrum() {
+    if (const std::optional<QString> refusal = session_.SaveVolumeSpectrumRefusal()) {
+        statusBar_->showMessage(*refusal);
+        Dialogs().ShowWarning(window_, *refusal);
+        return;
+    }
+    const std::optional<QString> path = Dialogs().SaveFileAs(
+        window_, {QStringLiteral("Spectrum text files (*.txt)"), QStringLiteral("All files (*)")},
+        QStringLiteral("txt"));
+    if (!path) {
+        return;
+    }
+    const std::size_t lines = session_.SaveVolumeSpectrum(*path);
+    statusBar_->showMessage(
+        QStringLiteral("Seismic spectrum of %1 frequencies written to %2").arg(lines).arg(*path));
+}
+
+void VolumeCommands::ApplyOperator() {
+    if (Busy()) {
+        return;
+    }
+    // A refusal is no error of the application: a warning with OK, nothing
+    // asked and nothing written, as Export Operator refuses.
+    if (const std::optional<std::string> refusal = OperatorExportRefusal(session_.Design())) {
+        const QString message = QString::fromStdString(*refusal);
+        statusBar_->showMessage(message);
+        Dialogs().ShowWarning(window_, message);
+        return;
+    }
+    const std::optional<QString> input =
+        Dialogs().OpenFile(window_, LastUsedFolder(), SegyVolumeFilters());
+    if (!input) {
+        return;
+    }
+    const std::optional<QString> output = Dialogs().SaveFileAs(
+        window_, {QStringLiteral("SEG-Y volumes (*.sgy *.segy)")}, QStringLiteral("sgy"));
+    if (!output) {
+        return;
+    }
+    const ConvolutionOperator op = OperatorFromDesign(session_.Design());
+    auto traces = std::make_shared<std::int64_t>(0);
+    const std::string inputPath = input->toStdString();
+    const std::string outputPath = output->toStdString();
+    task_ = new VolumeTask(
+        window_, QStringLiteral("Applying the operator to %1").arg(FileName(*input)),
+        [op, inputPath, outputPath, traces](VolumeProgress& progress) {
+            {
+                const SegyReader reader(inputPath);
+                CheckOperatorMatchesVolume(op, reader.Layout());
+                *traces = reader.Layout().traceCount;
+            }
+            ApplyOperatorToVolume(inputPath, outputPath, op, ApplyOptions{}, &progress);
+        });
+    VolumeTask* task = task_;
+    const QString written = *output;
+    connect(task, &VolumeTask::Ended, this,
+            [this, task, traces, written](VolumeTask::Outcome outcome, const QString& error) {
+                task->deleteLater();
+                task_ = nullptr;
+                NivraApplication::RunHandler([&] {
+                    switch (outcome) {
+                    case VolumeTask::Outcome::Completed:
+                        statusBar_->showMessage(
+                            QStringLiteral("%1 traces written to %2").arg(*traces).arg(written));
+                        return;
+                    case VolumeTask::Outcome::Cancelled:
+                        statusBar_->showMessage(
+                            QStringLiteral("Operator application cancelled: nothing written to %1")
+                                .arg(written));
+                        return;
+                    case VolumeTask::Outcome::Failed:
+                        statusBar_->showMessage(
+                            QStringLiteral("Operator application stopped: %1").arg(error));
+                        throw UserError(error.toStdString());
+                    }
+                });
+                Q_EMIT TaskEnded();
+            });
+    task->Start();
+}
+
+} // namespace nivra::ui
