@@ -75,16 +75,16 @@ def write_volume(path):
     base = rng.standard_normal(SAMPLES + 80)
     wavelet = ricker_spectrum(2 * SAMPLES, INTERVAL_MS / 1000.0, 30.0)
 
-    spec = segyio.spec()
-    spec.format = 1
-    spec.sorting = segyio.TraceSortingFormat.INLINE_SORTING
-    spec.samples = np.arange(SAMPLES) * INTERVAL_MS
-    spec.ilines = np.arange(FIRST_INLINE, FIRST_INLINE + INLINES)
-    spec.xlines = np.arange(FIRST_CROSSLINE, FIRST_CROSSLINE + CROSSLINES)
-    spec.endian = "big"
+    geometry = segyio.spec()
+    geometry.format = 1
+    geometry.sorting = segyio.TraceSortingFormat.INLINE_SORTING
+    geometry.samples = np.arange(SAMPLES) * INTERVAL_MS
+    geometry.ilines = np.arange(FIRST_INLINE, FIRST_INLINE + INLINES)
+    geometry.xlines = np.arange(FIRST_CROSSLINE, FIRST_CROSSLINE + CROSSLINES)
+    geometry.endian = "big"
 
     temporary = path + ".partial"
-    with segyio.create(temporary, spec) as f:
+    with segyio.create(temporary, geometry) as f:
         f.text[0] = segyio.tools.create_text_header(
             {
                 1: "NIVRA VOLUME BENCHMARK: SYNTHETIC DATA, SEEDED",

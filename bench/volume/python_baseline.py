@@ -24,7 +24,6 @@ by whole-array numpy / scipy calls, which is as quick as this route gets.
 
 import argparse
 import math
-import os
 import sys
 
 import numpy as np
@@ -123,10 +122,10 @@ def apply(args):
             sys.exit(
                 "operator interval %s differs from the volume's %s" % (interval, volume_interval)
             )
-        spec = segyio.tools.metadata(src)
+        geometry = segyio.tools.metadata(src)
         ns = len(src.samples)
-        with segyio.create(args.output, spec) as dst:
-            for i in range(1 + spec.ext_headers):
+        with segyio.create(args.output, geometry) as dst:
+            for i in range(1 + geometry.ext_headers):
                 dst.text[i] = src.text[i]
             dst.bin = src.bin
             dst.header = src.header

@@ -11,33 +11,36 @@ the page cache, then times each case RUNS times and reports the median. Each
 run's output is deleted before the next; the outputs the checks need are
 deleted once checked. Times are wall-clock seconds of the whole command
 (interpreter start and imports included for Python, mpirun's start for the
-two-rank runs).
+two-rank runs, which use Open MPI's shared-memory transport: OMPI_MCA_pml=ob1
+unless the caller sets another).
 
 Checks, printed with the table (any failure: exit status 1):
 - the Python spectrum agrees with nivra-spectrum's (check_outputs.py states
   the tolerances), and the applied volumes' samples agree within float32
   tolerance, nivra-apply's output keeping every header of the input;
-- the two-rank outputs equal the one-process outputs byte for byte.
+- the one-thread and two-rank outputs equal the all-cores outputs byte for
+  byte.
 Goals (reported, not enforced): nivra-spectrum >= 8x and nivra-apply >= 5x
 faster than Python, two ranks of one thread >= 1.7x one rank of one thread.
 """
 
 import argparse
+import math
 import os
 import statistics
 import subprocess
 import sys
 import time
 
-import check_outputs
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import check_outputs  # noqa: E402
+import make_volume  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
 SPECTRUM_GOAL = 8.0
 APPLY_GOAL = 5.0
 RANKS_GOAL = 1.7
-SAMPLE_BYTES = 4 * 1250
-TRACES = 320 * 320
 
 
 def tool_environment():
@@ -46,6 +49,11 @@ def tool_environment():
     # Open MPI refuses to start as root without both.
     env["OMPI_ALLOW_RUN_AS_ROOT"] = "1"
     env["OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"] = "1"
+    # One machine has no fabric for the UCX transport, yet Open MPI probes it
+    # at every start unless told to use its own shared-memory transport: 0.35 s
+    # instead of 0.15 s per start, a tenth of a run here. A setting of the
+    # caller's own is kept.
+    env.setdefault("OMPI_MCA_pml", "ob1")
     return env
 
 
@@ -106,7 +114,8 @@ class Report:
 
 def goal_text(ratio, goal, what):
     met = "met" if ratio >= goal else "NOT met"
-    return "%.2fx %s (goal >= %gx: %s)" % (ratio, what, goal, met)
+    # Shown rounded down, so a ratio just short of its goal never reads as it.
+    return "%.2fx %s (goal >= %gx: %s)" % (math.floor(ratio * 100) / 100, what, goal, met)
 
 
 def main():
@@ -162,6 +171,7 @@ def main():
         "%d cores, load average %s at the start, %d runs each, warm cache"
         % (os.cpu_count(), load_average(), args.runs)
     )
+    print("mpirun with OMPI_MCA_pml=%s" % env["OMPI_MCA_pml"])
     read_through(volume)
     try:
         # Spectrum with every core, beside Python.
@@ -193,7 +203,9 @@ def main():
         agreement = check_outputs.compare_volumes(nivra_applied, python_applied)
         report.check("apply: samples python vs nivra", *agreement)
         remove(python_applied)
-        kept = check_outputs.trace_headers_equal(nivra_applied, volume, TRACES, SAMPLE_BYTES)
+        traces = make_volume.INLINES * make_volume.CROSSLINES
+        sample_bytes = 4 * make_volume.SAMPLES
+        kept = check_outputs.trace_headers_equal(nivra_applied, volume, traces, sample_bytes)
         report.check("apply: headers kept", kept, "text, binary and every trace header")
 
         # Two ranks of one thread beside one process of one thread; the
