@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace nivra {
 
@@ -25,7 +27,51 @@ int LastError() {
     return errno != 0 ? errno : EIO;
 }
 
+void StoreWord(std::uint32_t word, bool littleEndian, unsigned char* out) {
+    for (int i = 0; i < kOutputSampleBytes; ++i) {
+        const int shift = littleEndian ? 8 * i : 8 * (kOutputSampleBytes - 1 - i);
+        out[i] = static_cast<unsigned char>((word >> shift) & 0xFFU);
+    }
+}
+
 } // namespace
+
+std::uint32_t IbmFromFloat(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint32_t sign = bits & 0x80000000U;
+    // The 23 fraction bits at the top of the word, the exponent apart.
+    int exponent = static_cast<int>((bits >> 23) & 0xFFU);
+    std::uint32_t fraction = bits << 9;
+    if (exponent == 0 && fraction == 0) {
+        return 0; // either zero
+    }
+    // segyio gives every exponent the implicit one: floats below the normal
+    // range become 2^-127 times one plus their fraction, infinities and NaN
+    // 2^128 times it. So does this, to match its bytes.
+    fraction = (fraction >> 1) | 0x80000000U;
+    // From 1.f * 2^(e - 127) to 0.f * 16^(E - 64): the base-2 exponent moved
+    // to a multiple of 4 by shifting the fraction right, the rest truncated.
+    exponent += 130;
+    fraction >>= (-exponent) & 3;
+    exponent = (exponent + 3) >> 2;
+    return sign | (static_cast<std::uint32_t>(exponent) << 24) | (fraction >> 8);
+}
+
+void EncodeOutputSamples(const SegyOutputLayout& layout, std::span<const double> samples,
+                         unsigned char* out) {
+    const bool ibm = layout.format == SEGY_IBM_FLOAT_4_BYTE;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto value = static_cast<float>(samples[i]);
+        std::uint32_t word = 0;
+        if (ibm) {
+            word = IbmFromFloat(value);
+        } else {
+            std::memcpy(&word, &value, sizeof word);
+        }
+        StoreWord(word, layout.littleEndian, out + i * kOutputSampleBytes);
+    }
+}
 
 SegyOutputLayout OutputLayoutFor(const SegyLayout& input) {
     SegyOutputLayout out;
@@ -73,12 +119,18 @@ UserError OutputWriteError(const std::string& path, int error) {
 }
 
 SegyOutputFile::SegyOutputFile(const std::string& path, const SegyOutputLayout& layout)
-    : path_(path), layout_(layout),
-      buffer_(static_cast<std::size_t>(std::max(layout.samplesPerTrace, 0))) {
+    : path_(path), layout_(layout) {
     errno = 0;
     file_ = segy_open(path.c_str(), "r+b");
     if (file_ == nullptr) {
         Fail(LastError());
+    }
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int error = errno;
+        segy_close(file_);
+        file_ = nullptr;
+        Fail(error);
     }
     // Headers are written as given: segyio leaves bytes alone while it takes
     // the file as big-endian, and swaps header fields and samples once told
@@ -92,6 +144,9 @@ SegyOutputFile::SegyOutputFile(const std::string& path, const SegyOutputLayout& 
 SegyOutputFile::~SegyOutputFile() {
     if (file_ != nullptr) {
         segy_close(file_);
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
     }
 }
 
@@ -148,32 +203,47 @@ void SegyOutputFile::WriteBinaryHeader(const std::string& bytes) {
     }
 }
 
-void SegyOutputFile::WriteTrace(std::int64_t index, const SegyTraceHeader& header,
-                                std::span<const double> samples) {
-    if (index < 0 || index > INT_MAX || samples.size() != buffer_.size()) {
-        throw std::invalid_argument("SegyOutputFile::WriteTrace: no such trace");
+void SegyOutputFile::WriteTraces(std::int64_t first, std::span<const SegyTraceHeader> headers,
+                                 std::span<const double> samples) {
+    const auto perTrace = static_cast<std::size_t>(std::max(layout_.samplesPerTrace, 0));
+    const auto count = static_cast<std::int64_t>(headers.size());
+    if (first < 0 || count > layout_.traceCount - first ||
+        samples.size() != perTrace * headers.size()) {
+        throw std::invalid_argument("SegyOutputFile::WriteTraces: no such traces");
     }
-    const int trace = static_cast<int>(index);
-    const long first = static_cast<long>(layout_.firstTraceOffset);
-    const int sampleBytes = static_cast<int>(layout_.traceBytes - kTraceHeaderBytes);
-
-    SetByteOrder(false);
-    errno = 0;
-    if (segy_write_traceheader(file_, trace, reinterpret_cast<const char*>(header.data()), first,
-                               sampleBytes) != SEGY_OK) {
-        Fail(LastError());
+    if (fd_ < 0) {
+        throw std::logic_error("SegyOutputFile::WriteTraces: the file is closed");
     }
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        buffer_[i] = static_cast<float>(samples[i]);
+    const auto traceBytes = static_cast<std::size_t>(layout_.traceBytes);
+    block_.resize(traceBytes * headers.size());
+    for (std::size_t t = 0; t < headers.size(); ++t) {
+        unsigned char* trace = block_.data() + t * traceBytes;
+        std::memcpy(trace, headers[t].data(), kTraceHeaderBytes);
+        EncodeOutputSamples(layout_, samples.subspan(t * perTrace, perTrace),
+                            trace + kTraceHeaderBytes);
     }
-    // Native floats to the format's big-endian bytes; segyio's writer swaps
-    // them once more for a little-endian file.
-    segy_from_native(layout_.format, static_cast<long long>(buffer_.size()), buffer_.data());
-    SetByteOrder(layout_.littleEndian);
-    errno = 0;
-    if (segy_writetrace(file_, trace, buffer_.data(), first, sampleBytes) != SEGY_OK) {
-        Fail(LastError());
+    const off_t offset = static_cast<off_t>(layout_.firstTraceOffset + first * layout_.traceBytes);
+    std::size_t written = 0;
+    while (written < block_.size()) {
+        const ssize_t n = ::pwrite(fd_, block_.data() + written, block_.size() - written,
+                                   offset + static_cast<off_t>(written));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Fail(errno);
+        }
+        if (n == 0) {
+            Fail(ENOSPC); // no progress and no reason: taken as a full device
+        }
+        written += static_cast<std::size_t>(n);
     }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Starts the write-back now, so that it overlaps the computation rather
+    // than all falling to the fsync before the rename. Only a hint: a failure
+    // here shows again at that fsync.
+    ::sync_file_range(fd_, offset, static_cast<off_t>(block_.size()), SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 void SegyOutputFile::Close() {
@@ -182,16 +252,23 @@ void SegyOutputFile::Close() {
     }
     segy_file* file = file_;
     file_ = nullptr;
+    const int fd = fd_;
+    fd_ = -1;
     errno = 0;
     const int flushed = segy_flush(file, false);
     const int flushError = LastError();
     errno = 0;
     const int closed = segy_close(file);
+    const int closeError = LastError();
+    const int fdError = ::close(fd) != 0 ? errno : 0;
     if (flushed != SEGY_OK) {
         Fail(flushError);
     }
     if (closed != SEGY_OK) {
-        Fail(LastError());
+        Fail(closeError);
+    }
+    if (fdError != 0) {
+        Fail(fdError);
     }
 }
 

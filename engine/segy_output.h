@@ -1,7 +1,8 @@
 #pragma once
-// Writing a SEG-Y volume in place through segyio: the output of the operator
-// application. Nothing here formats SEG-Y bytes itself: headers and samples
-// go through segyio's writers and its sample conversion.
+// Writing a SEG-Y volume in place: the output of the operator application.
+// Text and binary headers go through segyio's writers; traces are written in
+// blocks with one positioned write each, their samples encoded here exactly as
+// segyio's sample conversion encodes them.
 //
 // The output has the input's layout, except that integer samples (formats 2,
 // 3 and 8) become IEEE floats (format 5), and it keeps the input's byte order.
@@ -40,8 +41,21 @@ std::string OutputBinaryHeader(const std::string& inputBinaryHeader, const SegyL
 // a file-size limit and a disk quota say so in words the user can act on.
 UserError OutputWriteError(const std::string& path, int error);
 
+// The IBM System/360 single-precision word of a float, as segyio's
+// segy_from_native makes it, bit for bit: the fraction truncated, -0 written
+// as +0, and every exponent given the implicit leading one (a float below the
+// normal range taken as 2^-127 times one plus its fraction, infinity and NaN
+// as 2^128 times it).
+std::uint32_t IbmFromFloat(float value);
+
+// samples as the output's 4-byte samples (format 1 or 5) in the file's byte
+// order, written to out (4 * samples.size() bytes). Each double is first
+// rounded to float, as the output holds single precision.
+void EncodeOutputSamples(const SegyOutputLayout& layout, std::span<const double> samples,
+                         unsigned char* out);
+
 // An existing file (already of its full size) opened for positioned writes.
-// One per thread: the handle keeps a file position.
+// One per thread: the segyio handle for the headers keeps a file position.
 class SegyOutputFile {
 public:
     SegyOutputFile(const std::string& path, const SegyOutputLayout& layout);
@@ -54,9 +68,12 @@ public:
     // EBCDIC conversion each way undoes the other for all 256 byte values.
     void CopyTextHeaders(const std::string& inputPath, int extended);
     void WriteBinaryHeader(const std::string& bytes);
-    // The trace header byte for byte and the samples in the output's format.
-    void WriteTrace(std::int64_t index, const SegyTraceHeader& header,
-                    std::span<const double> samples);
+    // The traces first .. first + headers.size() - 1: each trace header byte
+    // for byte and its samplesPerTrace samples (taken in turn from samples) in
+    // the output's format, built in memory and written with one positioned
+    // write, whose write-back to disk is started at once.
+    void WriteTraces(std::int64_t first, std::span<const SegyTraceHeader> headers,
+                     std::span<const double> samples);
     // Flushes and closes; throws UserError naming the file on any failure.
     void Close();
 
@@ -67,8 +84,9 @@ private:
     std::string path_;
     SegyOutputLayout layout_;
     segy_file_handle* file_ = nullptr;
+    int fd_ = -1;               // for the traces
     bool samplesOrder_ = false; // whether segyio is set to the samples' byte order
-    std::vector<float> buffer_;
+    std::vector<unsigned char> block_;
 };
 
 } // namespace nivra

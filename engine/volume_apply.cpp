@@ -3,8 +3,9 @@
 // core and written in place, and the temporary file renamed over the output.
 //
 // Memory: each thread holds one block of traces (kBlockSampleBytes of samples
-// as doubles, the block's raw bytes in the reader, its trace headers) and the
-// convolver's few trace-length buffers, a few MB whatever the volume's size.
+// as doubles, the block's raw bytes in the reader, its trace headers, its
+// output bytes) and the convolver's few trace-length buffers, a few MB
+// whatever the volume's size.
 
 #include "engine/volume_apply.h"
 
@@ -94,10 +95,12 @@ public:
                 headers.resize(count);
                 reader.ReadTraces(first, last, samples, headers);
                 for (std::size_t t = 0; t < count; ++t) {
-                    convolver.Apply(
-                        std::span<const double>(samples).subspan(t * perTrace, perTrace), result);
-                    output.WriteTrace(first + static_cast<std::int64_t>(t), headers[t], result);
+                    const std::span<double> trace =
+                        std::span<double>(samples).subspan(t * perTrace, perTrace);
+                    convolver.Apply(trace, result);
+                    std::copy(result.begin(), result.end(), trace.begin());
                 }
+                output.WriteTraces(first, headers, samples);
                 Report(static_cast<std::int64_t>(count));
             }
             output.Close();

@@ -9,11 +9,13 @@
 #include "engine/volume_apply.h"
 
 #include "design_fixture.h"
+#include "engine/segy_output.h"
 #include "engine/user_error.h"
 #include "segy_fixture.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <segyio/segy.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,8 +23,11 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -496,6 +501,96 @@ TEST(VolumeApplyOutput, TheTemporaryFileLiesBesideTheOutput) {
     EXPECT_EQ(TemporaryOutputPath("/data/run 1/out.sgy"), "/data/run 1/.out.sgy.nivra-tmp");
     EXPECT_EQ(TemporaryOutputPath("out.sgy"), ".out.sgy.nivra-tmp");
     EXPECT_EQ(TemporaryOutputPath("/out"), "/.out.nivra-tmp");
+}
+
+// The IBM word of a float, hand-worked: 16^(E - 64) * F / 2^24 with the
+// fraction truncated; zero, floats below the normal range and infinities as
+// segyio writes them.
+struct IbmCase {
+    const char* name;
+    float value;
+    std::uint32_t word;
+};
+
+std::ostream& operator<<(std::ostream& os, const IbmCase& c) {
+    return os << c.name;
+}
+
+class IbmEncoding : public ::testing::TestWithParam<IbmCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, IbmEncoding,
+    ::testing::Values(
+        IbmCase{"zero", 0.0F, 0x00000000U}, IbmCase{"negativeZero", -0.0F, 0x00000000U},
+        IbmCase{"one", 1.0F, 0x41100000U}, IbmCase{"minusOne", -1.0F, 0xC1100000U},
+        IbmCase{"half", 0.5F, 0x40800000U}, IbmCase{"minus118_625", -118.625F, 0xC276A000U},
+        // 0xCCCCCD * 2^-27: three bits shifted out, not rounded.
+        IbmCase{"tenth", 0.1F, 0x40199999U},
+        IbmCase{"largest", std::numeric_limits<float>::max(), 0x60FFFFFFU},
+        IbmCase{"smallestNormal", std::numeric_limits<float>::min(), 0x21400000U},
+        // Below the normal range segyio reads 2^-127 * (1 + fraction / 2^23):
+        // 2^-127 = 16^-31 * 0x200000 / 2^24. Infinity it reads as 2^128.
+        IbmCase{"smallestDenormal", std::numeric_limits<float>::denorm_min(), 0x21200000U},
+        IbmCase{"minusSmallestDenormal", -std::numeric_limits<float>::denorm_min(), 0xA1200000U},
+        IbmCase{"infinity", std::numeric_limits<float>::infinity(), 0x61100000U},
+        IbmCase{"minusInfinity", -std::numeric_limits<float>::infinity(), 0xE1100000U}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// segyio's conversion of one float: its big-endian IBM bytes as a word.
+std::uint32_t SegyioIbm(float value) {
+    float buffer = value;
+    segy_from_native(SEGY_IBM_FLOAT_4_BYTE, 1, &buffer);
+    unsigned char bytes[4];
+    std::memcpy(bytes, &buffer, sizeof bytes);
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+}
+
+TEST_P(IbmEncoding, MatchesTheHandWorkedWordAndSegyio) {
+    const IbmCase& c = GetParam();
+    EXPECT_EQ(IbmFromFloat(c.value), c.word);
+    EXPECT_EQ(IbmFromFloat(c.value), SegyioIbm(c.value));
+}
+
+TEST(IbmEncodingRandom, EqualsSegyioForAMillionRandomBitPatterns) {
+    constexpr int kFloats = 1'000'000;
+    std::mt19937 random(20261215);
+    int mismatches = 0;
+    for (int i = 0; i < kFloats; ++i) {
+        // Any bit pattern, NaN included, every eighth one below the normal range.
+        const auto drawn = static_cast<std::uint32_t>(random());
+        const std::uint32_t bits = i % 8 == 0 ? drawn & 0x807FFFFFU : drawn;
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (IbmFromFloat(value) != SegyioIbm(value) && ++mismatches <= 5) {
+            ADD_FAILURE() << "bits 0x" << std::hex << bits;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Both formats in both byte orders, the bytes written out by hand.
+TEST(OutputSampleEncoding, WritesTheFormatInTheFilesByteOrder) {
+    struct Case {
+        int format;
+        bool littleEndian;
+        std::vector<unsigned char> bytes;
+    };
+    const std::vector<Case> cases = {
+        {1, false, {0xC2, 0x76, 0xA0, 0x00}},
+        {1, true, {0x00, 0xA0, 0x76, 0xC2}},
+        {5, false, {0xC2, 0xED, 0x40, 0x00}}, // IEEE -118.625
+        {5, true, {0x00, 0x40, 0xED, 0xC2}},
+    };
+    for (const Case& c : cases) {
+        SegyOutputLayout layout;
+        layout.format = c.format;
+        layout.littleEndian = c.littleEndian;
+        const std::vector<double> samples = {-118.625};
+        std::vector<unsigned char> out(4);
+        EncodeOutputSamples(layout, samples, out.data());
+        EXPECT_EQ(out, c.bytes) << "format " << c.format << (c.littleEndian ? " LE" : " BE");
+    }
 }
 
 } // namespace
