@@ -140,18 +140,6 @@ std::vector<char> BigEndianImage(const unsigned char* binary, bool littleEndian)
     return image;
 }
 
-std::string QuotedPath(const std::string& path) {
-    std::string s = "\"";
-    for (const char c : path) {
-        if (c == '\0') {
-            s += "\\0";
-        } else {
-            s += c;
-        }
-    }
-    return s + '"';
-}
-
 } // namespace
 
 UserError SegyVolumeError(const std::string& path, std::string_view what) {

@@ -45,8 +45,13 @@ std::size_t Utf8SequenceLength(std::string_view s) {
     return 0;
 }
 
-// A path is quoted whole, so the user sees which file failed; only a NUL byte is
-// escaped, as \0, for the reason given at QuotedWord.
+std::string HexEscape(unsigned char c) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    return {'\\', 'x', kDigits[c >> 4], kDigits[c & 0x0F]};
+}
+
+} // namespace
+
 std::string QuotedPath(std::string_view path) {
     std::string s = "\"";
     for (const char c : path) {
@@ -59,13 +64,6 @@ std::string QuotedPath(std::string_view path) {
     s += '"';
     return s;
 }
-
-std::string HexEscape(unsigned char c) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    return {'\\', 'x', kDigits[c >> 4], kDigits[c & 0x0F]};
-}
-
-} // namespace
 
 // The message travels as a C string (what()), which would end at a NUL byte of
 // the quoted text and lose the rest of the message; a NUL is written as \0.

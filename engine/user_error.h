@@ -27,6 +27,10 @@ inline constexpr std::string_view kFloatingPointOverflow = "Floating point overf
 // (E2 80 A6 in UTF-8).
 std::string QuotedWord(std::string_view text);
 
+// PATH in double quotes, whole, so the user sees which file failed; only a
+// NUL byte is escaped, as \0 (see QuotedWord).
+std::string QuotedPath(std::string_view path);
+
 // "WORD" is an invalid float
 UserError InvalidFloat(std::string_view word);
 // "TEXT" is an invalid integer
