@@ -89,9 +89,10 @@ bench-volume: configure
 	cmake --build $(BUILD) -j$(JOBS) --target nivra-spectrum nivra-apply
 	/usr/bin/python3 bench/volume/run_bench.py --build $(BUILD) --runs $(BENCH_VOLUME_RUNS)
 
-# The README's picture: the real windows, offscreen, with the example pair loaded.
+# The README's pictures: the real windows, offscreen, with the example inputs loaded.
 screenshot: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/nivra_screenshot docs/workbench.png
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/nivra_screenshot --wells docs/wells.png docs/wells-dialog.png
 
 clean:
 	rm -rf $(BUILD)

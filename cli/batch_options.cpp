@@ -55,12 +55,16 @@ constexpr const char* kDescription =
     "reshapes the spectrum of the seismic data towards the spectrum seen in the well logs.\n"
     "Both inputs are text files of \"frequency (Hz) <TAB> level (dB)\" lines, as exported\n"
     "from the interpretation system; the seismic one may instead be a SEG-Y volume\n"
-    "(.sgy, .segy), whose average spectrum is computed as nivra-spectrum computes it.\n"
+    "(.sgy, .segy), whose average spectrum is computed as nivra-spectrum computes it,\n"
+    "and the well one may instead come from wells' LAS logs (--well-las), whose\n"
+    "spectrum is computed as nivra-well computes it.\n"
     "The steps run in this order: load the seismic and the well spectrum, apply the\n"
     "options below, design the operator, write the outputs.";
 
 constexpr const char* kVolumeGroup =
     "Seismic volume (only when SEISMIC_FILE is a .sgy or .segy file)";
+
+constexpr const char* kWellLogGroup = "Wells from their logs (in place of WELL_FILE)";
 
 constexpr const char* kFooter =
     "Numbers in the files and in the options use the decimal separator of your regional\n"
@@ -68,6 +72,33 @@ constexpr const char* kFooter =
     "are refused.\n"
     "Without --operator, --report or --json the processing report goes to standard output.\n"
     "Exit status: 0 done, 1 the design failed (the message says why), 2 wrong arguments.";
+
+// The well spectrum comes from exactly one of WELL_FILE and the logs, and
+// the logs need their window.
+void CheckWellSource(const BatchOptions& options) {
+    const WellLogArgs& logs = options.wellLogs;
+    if (logs.las.empty()) {
+        if (logs.AnyGiven()) {
+            throw CLI::ValidationError("the well-log options (--well-td, --well-window, "
+                                       "--well-dt, --well-nfft, --ai-curve, --density-curve, "
+                                       "--sonic-curve) need the wells' logs: --well-las");
+        }
+        if (options.wellPath.empty()) {
+            throw CLI::ValidationError("WELL_FILE is required, or the wells' logs: --well-las "
+                                       "and --well-td for each well, with --well-window");
+        }
+        return;
+    }
+    if (!options.wellPath.empty()) {
+        throw CLI::ValidationError("WELL_FILE and --well-las both give the well spectrum: "
+                                   "give one of them");
+    }
+    CheckWellLogArgs(logs, WellOptionsOf::DesignTool);
+    if (!logs.window) {
+        throw CLI::ValidationError("--well-las needs --well-window, the two-way time window "
+                                   "T1:T2 of the wells' spectrum");
+    }
+}
 
 } // namespace
 
@@ -86,9 +117,9 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
         ->required();
     app.add_option("WELL_FILE", options.wellPath,
                    "Amplitude spectrum of an acoustic-impedance log from\n"
-                   "a well, the target. Lines at 0 Hz are skipped.")
-        ->type_name("")
-        ->required();
+                   "a well, the target. Lines at 0 Hz are skipped.\n"
+                   "Required unless --well-las gives the wells' logs.")
+        ->type_name("");
 
     app.add_option("--mode", options.mode,
                    "Operator type (default CI):\n"
@@ -156,6 +187,7 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
 
     DeclareSpectrumOptions(app, options.volume, kVolumeGroup);
     DeclareThreadsOption(app, options.volumeThreads, kVolumeGroup, false);
+    DeclareWellLogOptions(app, options.wellLogs, WellOptionsOf::DesignTool, kWellLogGroup);
 
     app.set_version_flag("--version", NIVRA_VERSION, "Print the version and stop.");
 
@@ -168,6 +200,7 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
                                        "--endian, --threads) need a SEISMIC_FILE ending in .sgy "
                                        "or .segy");
         }
+        CheckWellSource(options);
     });
 }
 

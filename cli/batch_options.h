@@ -2,6 +2,7 @@
 // The command line of the batch tool: what it accepts and how it explains it.
 
 #include "cli/spectrum_options.h"
+#include "cli/well_options.h"
 
 #include <CLI/CLI.hpp>
 
@@ -14,7 +15,7 @@ namespace nivra::cli {
 // converts them with the user's decimal separator.
 struct BatchOptions {
     std::string seismicPath;
-    std::string wellPath;
+    std::string wellPath; // empty when the well spectrum comes from logs
     std::string mode = "CI";
     std::optional<std::string> ampThreshold;
     std::optional<std::string> regressionLowHz;
@@ -28,6 +29,8 @@ struct BatchOptions {
     // How the seismic spectrum is computed when SEISMIC_FILE is a SEG-Y volume.
     SpectrumArgs volume;
     int volumeThreads = 0; // 0: every core
+    // The wells whose logs give the well spectrum, in place of WELL_FILE.
+    WellLogArgs wellLogs;
 
     // True when no output file was asked for: the report goes to standard output.
     bool WritesNoFile() const { return !operatorPath && !reportPath && !jsonPath; }
@@ -36,7 +39,10 @@ struct BatchOptions {
 // Declares every argument, its help text and its checks on app, storing into
 // options. Numbers are checked while parsing, so a bad one is a usage error
 // whose message is the usual "... is an invalid float/integer". The volume
-// options with a SEISMIC_FILE that is not a volume are a usage error too.
+// options with a SEISMIC_FILE that is not a volume are a usage error too. The
+// well spectrum comes from WELL_FILE or from the wells' logs (--well-las and
+// --well-td pairs with --well-window), never both and never neither; a well-log
+// option without --well-las is a usage error.
 void DeclareBatchOptions(CLI::App& app, BatchOptions& options);
 
 } // namespace nivra::cli

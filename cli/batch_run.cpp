@@ -9,6 +9,7 @@
 #include "engine/spectrum_import.h"
 #include "engine/user_error.h"
 #include "engine/volume_spectrum.h"
+#include "engine/well_spectrum.h"
 
 #include <cmath>
 
@@ -24,6 +25,21 @@ DesignMode ModeFromName(const std::string& name) {
         return DesignMode::SpectralWhitening;
     }
     return DesignMode::ColourInversion;
+}
+
+// The well spectrum from WELL_FILE, or computed from the wells' logs at the
+// seismic spectrum's sample interval unless --well-dt gives another; after
+// the seismic load, which sets that interval.
+void LoadWell(OperatorDesign& design, const BatchOptions& options, DesignRunProgress* run) {
+    if (options.wellLogs.las.empty()) {
+        LoadWellSpectrum(design, options.wellPath, run);
+        return;
+    }
+    const WellLogOptions logs =
+        ToWellLogOptions(options.wellLogs, design.SampleInterval, design.Numbers);
+    LoadWellLogsSpectrum(design,
+                         ComputeWellLogsSpectrum(LoadWellLogs(options.wellLogs, logs.curves), logs),
+                         RegressionLimitsOnLoad::Reset, run);
 }
 
 } // namespace
@@ -59,7 +75,7 @@ OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
     // error of the load itself stops the tool here.
     DesignRunProgress firstRun;
     try {
-        LoadWellSpectrum(design, options.wellPath, &firstRun);
+        LoadWell(design, options, &firstRun);
     } catch (const UserError&) {
         if (!firstRun.started) {
             throw;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace nivra::cli {
 
@@ -75,6 +76,59 @@ Json VolumeJson(const std::optional<SeismicVolumeSource>& source) {
     return v;
 }
 
+Json Numbers(const std::vector<double>& values) {
+    Json array = Json::array();
+    for (const double v : values) {
+        array.push_back(Number(v));
+    }
+    return array;
+}
+
+// The wells the well spectrum was computed from, in the order given, each
+// with its position from the LAS file; null for a spectrum read from text.
+Json WellsJson(const std::optional<WellLogsSource>& source) {
+    if (!source) {
+        return nullptr;
+    }
+    Json wells = Json::array();
+    for (const WellLogRecord& well : source->wells) {
+        Json w = Json::object();
+        w["las"] = well.input.lasPath;
+        w["td"] = well.input.timeDepthPath;
+        w["x"] = Number(well.x);
+        w["y"] = Number(well.y);
+        wells.push_back(std::move(w));
+    }
+    return wells;
+}
+
+Json WellWindowJson(const std::optional<WellLogsSource>& source) {
+    if (!source) {
+        return nullptr;
+    }
+    return Json::array(
+        {Number(source->options.windowS.first), Number(source->options.windowS.second)});
+}
+
+// The wells' levels about their mean, dB; the percentiles null when there
+// are too few wells for them.
+Json WellSpreadJson(const std::optional<WellLogsSource>& source) {
+    if (!source) {
+        return nullptr;
+    }
+    const WellSpread& spread = source->spread;
+    const auto optionalList = [](const std::vector<double>& values) -> Json {
+        return values.empty() ? Json(nullptr) : Numbers(values);
+    };
+    Json s = Json::object();
+    s["x"] = Numbers(spread.frequencyHz);
+    s["min"] = Numbers(spread.minDb);
+    s["max"] = Numbers(spread.maxDb);
+    s["p10"] = optionalList(spread.p10Db);
+    s["p90"] = optionalList(spread.p90Db);
+    return s;
+}
+
 } // namespace
 
 Json DesignJson(const OperatorDesign& d) {
@@ -106,6 +160,9 @@ Json DesignJson(const OperatorDesign& d) {
     j["seismic_file"] = d.SeismicFileName;
     j["well_file"] = d.WellFileName;
     j["seismic_volume"] = VolumeJson(d.SeismicVolume);
+    j["wells"] = WellsJson(d.WellLogs);
+    j["well_window_s"] = WellWindowJson(d.WellLogs);
+    j["well_spread"] = WellSpreadJson(d.WellLogs);
 
     Json lists = Json::object();
     lists["seismic_spectrum"] = ListJson(d.SeismicSpectrum);

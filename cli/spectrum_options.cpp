@@ -1,5 +1,7 @@
 #include "cli/spectrum_options.h"
 
+#include "cli/option_text.h"
+
 #include "engine/segy_volume.h"
 #include "engine/user_error.h"
 
@@ -22,19 +24,6 @@ std::optional<std::pair<std::string_view, std::string_view>> SplitRange(std::str
         return std::nullopt;
     }
     return std::make_pair(text.substr(0, colon), text.substr(colon + 1));
-}
-
-std::pair<double, double> ParseTimeRange(std::string_view text, const NumberLocale& numbers) {
-    const auto parts = SplitRange(text);
-    if (!parts) {
-        throw UserError("expected T1:T2, two times in seconds");
-    }
-    const double first = ParseFloat(parts->first, numbers);
-    const double last = ParseFloat(parts->second, numbers);
-    if (!(first < last)) {
-        throw UserError("T1 must come before T2");
-    }
-    return {first, last};
 }
 
 std::pair<std::int32_t, std::int32_t> ParseNumberRange(std::string_view text) {
@@ -65,28 +54,6 @@ int ParseHeaderByte(std::string_view text) {
                         std::to_string(kLastFieldByte));
     }
     return value;
-}
-
-int ParseNfft(std::string_view text) {
-    const std::int32_t value = ParseIntegerFrom(text, 2, "NFFT must be at least 2");
-    if (value % 2 != 0) {
-        throw UserError("NFFT must be even, so the last frequency is the Nyquist frequency");
-    }
-    return value;
-}
-
-// A validator that runs the conversion the tool will run and reports its words.
-template <typename Convert> CLI::Validator Checked(Convert convert, const char* name) {
-    return CLI::Validator(
-        [convert](std::string& text) -> std::string {
-            try {
-                convert(text);
-            } catch (const UserError& e) {
-                return e.what();
-            }
-            return {};
-        },
-        "", name);
 }
 
 } // namespace

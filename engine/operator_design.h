@@ -8,6 +8,7 @@
 #include "engine/number_locale.h"
 #include "engine/point_list.h"
 #include "engine/volume_spectrum_options.h"
+#include "engine/well_log_source.h"
 
 #include <cstdint>
 #include <optional>
@@ -67,6 +68,9 @@ struct OperatorDesign {
     double FitIntercept = 0.0;
     double FitSlope = 0.0;
     bool FitValid = false;
+    // Whether WellFitPointsLog10 was last selected by the regression limits
+    // (SelectRegressionPoints) rather than copied whole by a well load.
+    bool FitPointsSelectedByLimits = false;
 
     // Whether Operator is a finished design of the inputs as they stand: set
     // by a design run that completes; cleared by every run that starts and
@@ -85,6 +89,9 @@ struct OperatorDesign {
     // The volume and options the seismic spectrum was computed from, when it
     // came from a SEG-Y volume; a load of a text spectrum clears it.
     std::optional<SeismicVolumeSource> SeismicVolume;
+    // The wells the well spectrum was computed from, when it came from LAS
+    // logs; a load of a text well spectrum clears it.
+    std::optional<WellLogsSource> WellLogs;
 
     // Separators used by every conversion of this design (files, Beta text).
     NumberLocale Numbers = NumberLocale::User();

@@ -47,6 +47,26 @@ void AddVolumeLines(const SeismicVolumeSource& volume, const Number& number,
     lines.push_back("\tNFFT: \t" + std::to_string(volume.nfft));
     lines.push_back("\tLive traces: \t" + std::to_string(volume.liveTraces));
 }
+
+// The wells the well spectrum was computed from, and how: after every other
+// line, so the lines of a text well spectrum stay as they are.
+template <typename Number>
+void AddWellLines(const WellLogsSource& wells, const Number& number,
+                  std::vector<std::string>& lines) {
+    const WellLogOptions& options = wells.options;
+    lines.push_back("Well Logs:");
+    for (const WellLogRecord& well : wells.wells) {
+        lines.push_back("\t" + well.input.lasPath + "\t" + well.input.timeDepthPath);
+    }
+    lines.push_back("\tWindow: \t" + number(options.windowS.first) + " to " +
+                    number(options.windowS.second) + " s");
+    lines.push_back("\tdt: \t" + number(options.sampleInterval) + " s");
+    lines.push_back("\tNFFT: \t" + std::to_string(wells.nfft));
+    const WellCurveChoice& curves = options.curves;
+    lines.push_back("\tImpedance: \t" + (curves.impedanceCurve
+                                             ? *curves.impedanceCurve
+                                             : curves.densityCurve + " x " + curves.sonicCurve));
+}
 } // namespace
 
 std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesign& design,
@@ -89,6 +109,9 @@ std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesi
     lines.push_back("\tKaiser W. Beta: \t" + std::to_string(design.ConfirmedKaiserBeta));
     if (design.SeismicVolume) {
         AddVolumeLines(*design.SeismicVolume, number, lines);
+    }
+    if (design.WellLogs) {
+        AddWellLines(*design.WellLogs, number, lines);
     }
     return lines;
 }

@@ -2,7 +2,9 @@
 // The processing report: 21 lines (20 when SampleInterval is 0) summarising
 // how the current operator was made, then, when the seismic spectrum was
 // computed from a SEG-Y volume, 9 lines naming the volume and its spectrum
-// options. It only reads the design.
+// options, then, when the well spectrum was computed from LAS logs, "Well
+// Logs:", one line per well ("<TAB>LAS path<TAB>time-depth path") and 4 lines
+// of the window, dt, NFFT and the impedance curves. It only reads the design.
 
 #include "engine/operator_design.h"
 

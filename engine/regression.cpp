@@ -12,6 +12,7 @@ void SelectRegressionPoints(OperatorDesign& design) {
             design.WellFitPointsLog10.Add(p.x, p.y, kDefaultColour);
         }
     }
+    design.FitPointsSelectedByLimits = true;
     FitWellTrend(design);
 }
 

@@ -9,7 +9,8 @@
 namespace nivra {
 
 // Refills WellFitPointsLog10 with the points of WellSpectrumLog10 strictly
-// between RegressionLowLog10 and RegressionHighLog10 (default colour), then refits.
+// between RegressionLowLog10 and RegressionHighLog10 (default colour), sets
+// FitPointsSelectedByLimits, then refits.
 void SelectRegressionPoints(OperatorDesign& design);
 // Ordinary least squares over the points with numeric X and Y. Fewer than two
 // such points, or a single X value: FitValid false, intercept and slope kept.

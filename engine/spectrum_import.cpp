@@ -205,8 +205,18 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
     RecomputeDesign(design, run);
 }
 
-void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                          DesignRunProgress* run) {
+namespace {
+
+// What a well load does with the regression limits and the fit points.
+enum class WellLimits {
+    // The limits span the new spectrum and the fit takes every point of it.
+    WholeSpectrum,
+    // The limits stay; the fit points are selected again as they last were.
+    AsTheyStand,
+};
+
+void LoadWellPoints(OperatorDesign& design, std::string_view text, const std::string& path,
+                    WellLimits limits, DesignRunProgress* run) {
     const LoadPlace place(kWellKind, path);
     const std::vector<std::string_view> lines = SplitLines(text);
     if (lines.empty()) {
@@ -241,8 +251,9 @@ void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const s
         throw place.InFile(kNoWellFrequency, "every line is at 0 Hz, and 0 Hz lines are skipped");
     }
 
-    // Accepted: the well spectrum, the fit points, the fit and the regression
-    // limits are replaced; the seismic spectrum and its settings stay.
+    // Accepted: the well spectrum, the fit points, the fit and (unless they
+    // stand) the regression limits are replaced; the seismic spectrum and its
+    // settings stay.
     ClearDesignProducts(design);
     PointList& spectrum = design.WellSpectrumLog10;
     spectrum.Clear();
@@ -250,16 +261,37 @@ void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const s
     for (const WellPoint& p : points) {
         spectrum.Add(p.logFrequency, p.logAmplitude, kSkyBlue);
     }
-    // The regression starts from every well point, so the first fit covers the
-    // whole spectrum.
-    design.WellFitPointsLog10.CopyFrom(spectrum);
-    FitWellTrend(design);
-    design.RegressionLowLog10 = spectrum.MinX();
-    design.RegressionHighLog10 = spectrum.MaxX();
+    if (limits == WellLimits::AsTheyStand && design.FitPointsSelectedByLimits) {
+        SelectRegressionPoints(design);
+    } else {
+        // The regression starts from every well point, so the first fit covers
+        // the whole spectrum.
+        design.WellFitPointsLog10.CopyFrom(spectrum);
+        FitWellTrend(design);
+    }
+    if (limits == WellLimits::WholeSpectrum) {
+        design.RegressionLowLog10 = spectrum.MinX();
+        design.RegressionHighLog10 = spectrum.MaxX();
+        design.FitPointsSelectedByLimits = false;
+    }
     design.WellLoaded = true;
     design.WellFileName = path;
+    design.WellLogs.reset();
 
     RecomputeDesign(design, run);
+}
+
+} // namespace
+
+void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
+                          DesignRunProgress* run) {
+    LoadWellPoints(design, text, path, WellLimits::WholeSpectrum, run);
+}
+
+void ReloadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
+                            DesignRunProgress* run) {
+    LoadWellPoints(design, text, path,
+                   design.WellLoaded ? WellLimits::AsTheyStand : WellLimits::WholeSpectrum, run);
 }
 
 } // namespace nivra

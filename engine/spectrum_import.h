@@ -24,8 +24,9 @@ namespace nivra {
 void LoadSeismicSpectrum(OperatorDesign& design, const std::string& path,
                          DesignRunProgress* run = nullptr);
 // Well impedance spectrum (log10-log10) into WellSpectrumLog10 and
-// WellFitPointsLog10; sets the regression limits to its whole range and fits
-// the trend.
+// WellFitPointsLog10; sets the regression limits to its whole range, fits the
+// trend, clears FitPointsSelectedByLimits and WellLogs (LoadWellLogsSpectrum
+// sets it again after this load).
 void LoadWellSpectrum(OperatorDesign& design, const std::string& path,
                       DesignRunProgress* run = nullptr);
 
@@ -35,5 +36,13 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
                              DesignRunProgress* run = nullptr);
 void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
                           DesignRunProgress* run = nullptr);
+// The well load of a new spectrum of the same wells' kind (only the set of
+// wells changed): when a well spectrum is already loaded, the regression
+// limits stay where they stand and the fit points are selected as they last
+// were (SelectRegressionPoints when FitPointsSelectedByLimits, else the whole
+// new spectrum); without one, exactly LoadWellSpectrumText. Same errors and
+// run as LoadWellSpectrumText.
+void ReloadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
+                            DesignRunProgress* run = nullptr);
 
 } // namespace nivra

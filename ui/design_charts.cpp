@@ -33,6 +33,10 @@ constexpr int kOperatorWidth = 2;
 constexpr nivra::Colour kYellow = 0xFFFF00u;
 constexpr nivra::Colour kSilver = 0xC0C0C0u;
 constexpr double kWellMarkerSize = 5.0;
+// The wells' spread: a light band of the well points' colour, edged a little
+// darker.
+constexpr int kSpreadFillTransparency = 195;
+constexpr int kSpreadEdgeTransparency = 120;
 // Significant digits of a line's value in its readout and its edit field.
 constexpr int kShownDigits = 6;
 // Axes that follow the data leave this share of the data's span free at
@@ -144,6 +148,12 @@ void DesignCharts::BuildWellChart(QWidget* area) {
     wellChart = CreateChart(area, QStringLiteral("Well Impedance Spectrum"),
                             QStringLiteral("log(Amplitude)"), QStringLiteral("log(Frequency)"));
     wellChart->setObjectName(QStringLiteral("wellChart"));
+    // First, so the band lies under the lines and the points.
+    const QPen spreadEdge = LinePen(nivra::kSkyBlue, 1, kSpreadEdgeTransparency);
+    wellSpreadLow = AddLineSeries(wellChart, spreadEdge, {});
+    wellSpreadHigh = AddLineSeries(wellChart, spreadEdge, {});
+    wellSpreadHigh->setBrush(QBrush(ChartColour(nivra::kSkyBlue, kSpreadFillTransparency)));
+    wellSpreadHigh->setChannelFillGraph(wellSpreadLow);
     const QPen fit = LinePen(nivra::kBlue, kCurveWidth);
     AddLegendKey(wellChart, fit, QStringLiteral("Linear Fit on Well Spectrum"));
     wellFitLine = AddStraightLine(wellChart, fit);
@@ -252,6 +262,12 @@ void DesignCharts::BuildTools() {
         keys.Add(design_.RegressionHighLog10);
         Extent values;
         values.AddValues(design_.WellSpectrumLog10);
+        for (QCPGraph* edge : {wellSpreadLow, wellSpreadHigh}) {
+            for (auto point = edge->data()->constBegin(); point != edge->data()->constEnd();
+                 ++point) {
+                values.Add(point->value);
+            }
+        }
         return ChartView{keys.Range(wellChart->axisRect()->width()), values.Range()};
     });
 
@@ -472,6 +488,8 @@ void DesignCharts::Refresh() {
         dirty[1] = true;
     }
 
+    dirty[1] = ShowWellSpread() || dirty[1];
+
     std::array<std::pair<QCPRange, QCPRange>, 4> before;
     for (std::size_t i = 0; i < charts.size(); ++i) {
         before[i] = {charts[i]->xAxis->range(), charts[i]->yAxis->range()};
@@ -493,6 +511,42 @@ void DesignCharts::Refresh() {
             charts[i]->replot();
         }
     }
+}
+
+// The band in the well points' log-log form: x = log10 f, y = level / 20
+// (log10 of the amplitude); 0 Hz has no logarithm and is left out.
+bool DesignCharts::ShowWellSpread() {
+    const std::optional<nivra::WellSpread> spread =
+        design_.WellLogs ? std::optional(design_.WellLogs->spread) : std::nullopt;
+    const std::size_t wells = design_.WellLogs ? design_.WellLogs->wells.size() : 0;
+    if (spread == shownSpread_ && wells == shownWells_) {
+        return false;
+    }
+    QVector<double> keys;
+    QVector<double> lows;
+    QVector<double> highs;
+    if (spread) {
+        for (std::size_t k = 0; k < spread->frequencyHz.size(); ++k) {
+            if (spread->frequencyHz[k] > 0.0) {
+                keys << std::log10(spread->frequencyHz[k]);
+                lows << spread->minDb[k] / 20.0;
+                highs << spread->maxDb[k] / 20.0;
+            }
+        }
+    }
+    wellSpreadLow->setData(keys, lows, true);
+    wellSpreadHigh->setData(keys, highs, true);
+    if (spread) {
+        wellSpreadHigh->setName(wells == 1 ? QStringLiteral("Well spread (1 well)")
+                                           : QStringLiteral("Well spread (%1 wells)").arg(wells));
+        wellSpreadHigh->addToLegend();
+    } else {
+        wellSpreadHigh->setName({});
+        wellSpreadHigh->removeFromLegend();
+    }
+    shownSpread_ = spread;
+    shownWells_ = wells;
+    return true;
 }
 
 ZoomRule& DesignCharts::ZoomOf(const QCustomPlot* chart) {

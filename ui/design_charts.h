@@ -7,8 +7,10 @@
 
 #include "engine/operator_design.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCustomPlot;
@@ -70,6 +72,13 @@ public:
 
     QCPGraph* seismicArea = nullptr;
     QCPItemStraightLine* amplitudeThresholdLine = nullptr;
+    // The spread of the wells about their average, when the well spectrum
+    // came from LAS logs: a band filled from wellSpreadLow (the wells'
+    // minimum) up to wellSpreadHigh (their maximum), under the well points;
+    // wellSpreadHigh carries the legend entry "Well spread (N wells)", shown
+    // only then. Both empty otherwise.
+    QCPGraph* wellSpreadLow = nullptr;
+    QCPGraph* wellSpreadHigh = nullptr;
     QCPGraph* wellPoints = nullptr;
     QCPItemStraightLine* wellFitLine = nullptr;
     QCPItemStraightLine* regressionLowLine = nullptr;
@@ -107,12 +116,17 @@ private:
     QMenu* AddCopyMenu(QCustomPlot* chart);
     void AddFeed(QCPGraph* graph, const nivra::PointList& list);
     bool PlaceThresholdLines(QCustomPlot* chart);
+    // Draws the design's well spread; whether the band or its legend changed.
+    bool ShowWellSpread();
     std::vector<QCustomPlot*> Charts() const;
 
     const nivra::OperatorDesign& design_;
     ChartGestures gestures_;
     std::vector<Feed> feeds_;
     std::vector<ZoomRule*> zoomRules_;
+    // The spread the band shows, and the wells its legend counts.
+    std::optional<nivra::WellSpread> shownSpread_;
+    std::size_t shownWells_ = 0;
 };
 
 } // namespace nivra::ui

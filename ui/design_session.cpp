@@ -135,6 +135,22 @@ void DesignSession::LoadWellSpectrum(const QString& path) {
     });
 }
 
+QString WellLogsName(const std::vector<WellLogRecord>& wells) {
+    if (wells.size() == 1) {
+        return QFileInfo(QString::fromStdString(wells.front().input.lasPath)).fileName();
+    }
+    return QStringLiteral("%1 wells").arg(wells.size());
+}
+
+void DesignSession::LoadWellLogsSpectrum(const WellLogsSpectrum& spectrum,
+                                         RegressionLimitsOnLoad limits) {
+    const QString action =
+        QStringLiteral("Well spectrum of %1 loaded").arg(WellLogsName(spectrum.wells));
+    Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
+        nivra::LoadWellLogsSpectrum(design_, spectrum, limits, &run);
+    });
+}
+
 void DesignSession::CycleMode() {
     const DesignMode next = NextDesignMode(design_.DesignMode);
     const QString action = QStringLiteral("Mode %1").arg(QLatin1String(DesignModeName(next)));

@@ -10,6 +10,7 @@
 #include "engine/design_run.h"
 #include "engine/operator_design.h"
 #include "engine/volume_spectrum.h"
+#include "engine/well_spectrum.h"
 
 #include <QObject>
 #include <QString>
@@ -71,6 +72,11 @@ public:
     // SaveVolumeSpectrum. Same announcement and errors as the text load.
     void LoadSeismicVolumeSpectrum(const nivra::VolumeSpectrum& spectrum, const QString& volumePath,
                                    const nivra::VolumeSpectrumOptions& options);
+    // A well spectrum computed from LAS logs (ComputeWellLogsSpectrum), loaded
+    // by nivra::LoadWellLogsSpectrum with the given treatment of the
+    // regression limits. Same announcement and errors as the text load.
+    void LoadWellLogsSpectrum(const nivra::WellLogsSpectrum& spectrum,
+                              nivra::RegressionLimitsOnLoad limits);
     // Whether the seismic spectrum in the design was computed from a volume
     // (a later text load of the seismic spectrum clears it).
     bool SeismicFromVolume() const { return volumeSpectrum_.has_value(); }
@@ -144,6 +150,9 @@ private:
     QString samplesText_ = QStringLiteral("0");
     ChartDisplay display_;
 };
+
+// Wells from logs in words: the LAS file's name for one well, else "N wells".
+QString WellLogsName(const std::vector<nivra::WellLogRecord>& wells);
 
 // The mirror rule of the two length lines, before the held line moves: a
 // pointer before time zero puts the end line at its mirror image, one after

@@ -11,6 +11,7 @@
 #include "ui/nivra_application.h"
 #include "ui/plot_widgets.h"
 #include "ui/volume_commands.h"
+#include "ui/wells_dialog.h"
 #include "ui/window_placement.h"
 
 #include <QAction>
@@ -96,6 +97,7 @@ MainWindow::MainWindow(DesignSession& session, QWidget* parent)
     charts_ = std::make_unique<DesignCharts>(chartArea, session_.Design(), std::move(gestures));
     charts_->ApplyDisplay(session_.Display());
     volumeCommands_ = std::make_unique<VolumeCommands>(this, session_, statusBar);
+    wellsDialog_ = new WellsDialog(this, session_);
     BuildSeismicChartMenu();
     LayOut();
     ShowDesignSummary();
@@ -232,9 +234,10 @@ void MainWindow::ShowDesignSummary() {
                      .arg(design.OperatorSamples)
                      .arg(milliseconds, 0, 'g', 6);
     }
+    const QString well = design.WellLogs ? WellLogsName(design.WellLogs->wells)
+                                         : fileName(design.WellFileName, design.WellLoaded);
     designSummary->setText(QStringLiteral("Seismic: %1 | Well: %2 | %3 | %4 | %5")
-                               .arg(fileName(design.SeismicFileName, design.SeismicLoaded),
-                                    fileName(design.WellFileName, design.WellLoaded),
+                               .arg(fileName(design.SeismicFileName, design.SeismicLoaded), well,
                                     QLatin1String(DesignModeName(design.DesignMode)),
                                     design.Polarity == Polarity::Europe ? QStringLiteral("Europe")
                                                                         : QStringLiteral("USA"),
@@ -268,6 +271,7 @@ void MainWindow::LoadInput(InputRole role, const QString& path) {
     loads.seismicText = [this](const QString& file) { session_.LoadSeismicSpectrum(file); };
     loads.seismicVolume = [this](const QString& file) { volumeCommands_->LoadSeismicVolume(file); };
     loads.wellText = [this](const QString& file) { session_.LoadWellSpectrum(file); };
+    loads.wellLogs = [this](const QString& file) { wellsDialog_->AddLasWell(file); };
     LoadInputFile(loads, role, path);
 }
 
@@ -279,7 +283,8 @@ void MainWindow::LoadSeismicClicked() {
 }
 
 void MainWindow::LoadWellClicked() {
-    if (const std::optional<QString> path = Dialogs().OpenFile(this, LastUsedFolder(), {})) {
+    if (const std::optional<QString> path =
+            Dialogs().OpenFile(this, LastUsedFolder(), WellInputFilters())) {
         LoadInput(InputRole::WellSpectrum, *path);
     }
 }

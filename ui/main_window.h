@@ -25,6 +25,7 @@ namespace nivra::ui {
 class DesignCharts;
 class DesignSession;
 class VolumeCommands;
+class WellsDialog;
 struct SessionChange;
 
 class MainWindow : public QWidget {
@@ -36,6 +37,9 @@ public:
     DesignCharts& Charts() { return *charts_; }
     // The commands on SEG-Y volumes (the spectrum load, Save spectrum, Apply).
     VolumeCommands& Volumes() { return *volumeCommands_; }
+    // The wells whose LAS logs give the well spectrum (modeless; hidden until
+    // a LAS file is loaded).
+    WellsDialog& Wells() { return *wellsDialog_; }
     // The mode glyphs "CI", "SB", "SW", in the order of the modes.
     const QList<QIcon>& ModeGlyphs() const { return modeGlyphs_; }
 
@@ -67,7 +71,8 @@ public:
     QMenu* seismicChartMenu = nullptr;
 
     // Loads a file as its role's load button would (a SEG-Y volume in the
-    // seismic role opens the volume's spectrum options); the drops and the
+    // seismic role opens the volume's spectrum options, a LAS well log in the
+    // well role the wells dialog with that well added); the drops and the
     // command line come here. Errors propagate.
     void LoadInput(InputRole role, const QString& path);
 
@@ -111,6 +116,7 @@ private:
     DesignSession& session_;
     std::unique_ptr<DesignCharts> charts_;
     std::unique_ptr<VolumeCommands> volumeCommands_;
+    WellsDialog* wellsDialog_ = nullptr; // a child of this window
     QList<QIcon> modeGlyphs_;
     int statusBarHeight_ = 0;
     bool placed_ = false;

@@ -1,6 +1,7 @@
 #include "ui/volume_spectrum_dialog.h"
 
 #include "engine/volume_spectrum.h"
+#include "ui/field_text.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -38,18 +39,6 @@ namespace {
 
 // The count waits this long after the last keystroke.
 constexpr int kCountDelayMilliseconds = 250;
-
-QString Trimmed(const QLineEdit* edit) {
-    return edit->text().trimmed();
-}
-
-// A value in the fields' form: the shortest text that reads back to it, the
-// given separator.
-QString Typed(double value, const NumberLocale& numbers) {
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    text.replace(QLatin1Char('.'), QLatin1Char(numbers.decimal));
-    return text;
-}
 
 // A range from two fields; an empty side has no limit.
 std::optional<std::pair<std::int32_t, std::int32_t>> RangeOf(const QLineEdit* first,

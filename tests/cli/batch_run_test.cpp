@@ -3,6 +3,7 @@
 #include "cli/design_json.h"
 
 #include "engine/user_error.h"
+#include "tests/cli/well_log_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -264,6 +267,82 @@ TEST_F(BatchRun, FailedExportLeavesNoLaterOutput) {
         RunBatch(Parse({kSeismic, kWell, "--operator", badPath, "--json", json.string()}), out_),
         UserError);
     EXPECT_FALSE(fs::exists(json));
+}
+
+// The wells' options as nivra-design gives them to the engine: the window,
+// the seismic interval unless --well-dt gives another, NFFT and curve names as
+// typed; the wells in the order given.
+struct WellLogCase {
+    const char* name;
+    std::vector<std::string> extra;
+    double dt;
+    std::optional<int> nfft;
+    int nfftUsed; // the default: the smallest power of two >= 2n
+    WellCurveChoice curves;
+};
+
+void PrintTo(const WellLogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BatchWellLogs : public BatchRun, public ::testing::WithParamInterface<WellLogCase> {};
+
+TEST_P(BatchWellLogs, ReachTheEngineAndLoadAsTheWellSpectrum) {
+    const WellLogCase& c = GetParam();
+    const auto first = testing::WriteFixtureWell(dir_, 0);
+    const auto second = testing::WriteFixtureWell(dir_, 1);
+    std::vector<std::string> args = {kSeismic,  "--well-las",    first.las,           "--well-td",
+                                     first.td,  "--well-las",    second.las,          "--well-td",
+                                     second.td, "--well-window", testing::kWellWindow};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const OperatorDesign d = RunBatch(Parse(args), out_);
+
+    ASSERT_TRUE(d.WellLogs);
+    WellLogOptions expected;
+    expected.windowS = {testing::kWellT1, testing::kWellT2};
+    expected.sampleInterval = c.dt;
+    expected.nfft = c.nfft;
+    expected.curves = c.curves;
+    EXPECT_EQ(d.WellLogs->options, expected);
+    ASSERT_EQ(d.WellLogs->wells.size(), 2u);
+    EXPECT_EQ(d.WellLogs->wells[0].input, (WellLogInput{first.las, first.td, std::nullopt}));
+    EXPECT_EQ(d.WellLogs->wells[1].input, (WellLogInput{second.las, second.td, std::nullopt}));
+    EXPECT_EQ(d.WellFileName, first.las + "; " + second.las);
+    // NFFT / 2 lines above 0 Hz, spaced 1 / (NFFT dt).
+    const int nfft = c.nfftUsed;
+    EXPECT_EQ(d.WellLogs->nfft, nfft);
+    ASSERT_EQ(d.WellSpectrumLog10.Count(), static_cast<std::size_t>(nfft / 2));
+    EXPECT_NEAR(d.WellSpectrumLog10.Point(0).x, std::log10(1.0 / (nfft * c.dt)), 1e-12);
+    EXPECT_TRUE(d.FitValid);
+    EXPECT_EQ(out_.str(), ReportText(d));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BatchWellLogs,
+    ::testing::Values(
+        WellLogCase{"defaults", {}, kDt, std::nullopt, 512, {}},
+        WellLogCase{"dt_nfft_and_curve_names",
+                    {"--well-dt", "0.002", "--well-nfft", "1000", "--density-curve", "rhob",
+                     "--sonic-curve", "Dt"},
+                    0.002,
+                    1000,
+                    1000,
+                    {std::nullopt, "rhob", "Dt"}},
+        WellLogCase{
+            "impedance_curve", {"--ai-curve", "AI"}, kDt, std::nullopt, 512, {"AI", "RHOB", "DT"}}),
+    [](const ::testing::TestParamInfo<WellLogCase>& info) { return info.param.name; });
+
+TEST_F(BatchRun, WellLogErrorsStopTheRunWithTheEnginesMessage) {
+    const auto well = testing::WriteFixtureWell(dir_, 0);
+    try {
+        RunBatch(Parse({kSeismic, "--well-las", well.las, "--well-td", well.td, "--well-window",
+                        "0.1:1.2", "--operator", (dir_ / "op.txt").string()}),
+                 out_);
+        FAIL() << "no error";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("W0.las"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "op.txt"));
 }
 
 } // namespace

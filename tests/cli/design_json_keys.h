@@ -37,6 +37,9 @@ inline const std::vector<std::string> kExpectedTopLevelKeys = {
     "seismic_file",
     "well_file",
     "seismic_volume",
+    "wells",
+    "well_window_s",
+    "well_spread",
     "lists",
 };
 

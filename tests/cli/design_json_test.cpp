@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -271,6 +272,71 @@ TEST(DesignJson, SeismicVolumeRecordsThePathAndEveryOption) {
         EXPECT_EQ(v["live_traces"], 4321);
     }
 }
+
+// The wells a well spectrum was computed from, its window and the wells'
+// spread; all three null for a well spectrum read from text.
+struct WellLogsCase {
+    const char* name;
+    bool percentiles;
+};
+
+void PrintTo(const WellLogsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DesignJsonWellLogs : public ::testing::TestWithParam<WellLogsCase> {};
+
+TEST_P(DesignJsonWellLogs, RecordTheWellsTheWindowAndTheSpread) {
+    OperatorDesign d;
+    const auto text = DesignJson(d);
+    for (const char* key : {"wells", "well_window_s", "well_spread"}) {
+        EXPECT_TRUE(text[key].is_null()) << key;
+    }
+
+    WellLogsSource source;
+    WellLogRecord placed;
+    placed.input = {"logs/A \"1\".las", "logs/A_td.txt", std::nullopt};
+    placed.x = 431250.5;
+    placed.y = -6.25e6;
+    WellLogRecord unplaced;
+    unplaced.input = {"B.las", "B_td.txt", std::make_pair(101, 2002)};
+    source.wells = {placed, unplaced};
+    source.options.windowS = {0.25, 1.75};
+    source.options.sampleInterval = 0.002;
+    source.spread.wells = GetParam().percentiles ? 5 : 2;
+    source.spread.frequencyHz = {0.0, 1.0 / 3.0, 2.0 / 3.0};
+    source.spread.minDb = {-300.0, -12.5, -0.1};
+    source.spread.maxDb = {-250.0, 0.0, -0.05};
+    if (GetParam().percentiles) {
+        source.spread.p10Db = {-290.0, -11.0, -0.09};
+        source.spread.p90Db = {-260.0, -1.0, -0.06};
+    }
+    d.WellLogs = source;
+    const auto j = DesignJson(d);
+
+    const Json expectedWells = Json::parse(R"([
+        {"las": "logs/A \"1\".las", "td": "logs/A_td.txt", "x": 431250.5, "y": -6.25e6},
+        {"las": "B.las", "td": "B_td.txt", "x": null, "y": null}])");
+    EXPECT_EQ(Json(j["wells"]), expectedWells);
+    EXPECT_EQ(Json(j["well_window_s"]), Json::array({0.25, 1.75}));
+    const auto& spread = j["well_spread"];
+    EXPECT_EQ(KeysOf(spread), (std::vector<std::string>{"x", "min", "max", "p10", "p90"}));
+    EXPECT_EQ(Json(spread["x"]), Json::array({0.0, 1.0 / 3.0, 2.0 / 3.0}));
+    EXPECT_EQ(Json(spread["min"]), Json::array({-300.0, -12.5, -0.1}));
+    EXPECT_EQ(Json(spread["max"]), Json::array({-250.0, 0.0, -0.05}));
+    if (GetParam().percentiles) {
+        EXPECT_EQ(Json(spread["p10"]), Json::array({-290.0, -11.0, -0.09}));
+        EXPECT_EQ(Json(spread["p90"]), Json::array({-260.0, -1.0, -0.06}));
+    } else {
+        EXPECT_TRUE(spread["p10"].is_null());
+        EXPECT_TRUE(spread["p90"].is_null());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spread, DesignJsonWellLogs,
+                         ::testing::Values(WellLogsCase{"two_wells", false},
+                                           WellLogsCase{"five_wells", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace nivra::cli

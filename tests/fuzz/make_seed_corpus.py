@@ -323,6 +323,68 @@ def operator_dump():
     write(t, "big_numbers", dump(y=[1e308, -1e308, 1e-320, 0, 1, 2, 3, 4, 5, 6]))
 
 
+LAS_HEADER = (b"~VERSION INFORMATION\n VERS.   2.0 : version of the format\n"
+              b" WRAP.   NO  : one line per depth\n"
+              b"~WELL INFORMATION\n NULL.   -999.25 : missing value\n"
+              b" XCOORD.M 456000.5 : easting\n YCOORD.M 6780000.25 : northing\n")
+LAS_CURVES = (b"~CURVE INFORMATION\n DEPT.M : depth\n RHOB.G/CC : density\n"
+              b" DT.US/F : sonic\n AI.kg/m2s : impedance\n")
+LAS_DATA = (b"~A DEPT RHOB DT AI\n1000.0 2.50 100.0 7.62e6\n1000.5 -999.25 110.5 7.1e6\n"
+            b"1001.0 2.45 -999.25 -999.25\n1001.5 2.40 95.25 7.7e6\n")
+
+
+def las_file():
+    # The whole input is a LAS file's text.
+    t = "las_file"
+    plain = LAS_HEADER + LAS_CURVES + LAS_DATA
+    write(t, "plain", plain)
+    write(t, "feet_crlf_byte_order_mark", b"\xef\xbb\xbf" + plain.replace(b"DEPT.M", b"DEPT.FT")
+          .replace(b"\n", b"\r\n"))
+    write(t, "comments_tabs_other_sections",
+          b"# by hand\n\n" + LAS_HEADER.replace(b" ", b"\t") + b"~P\n BHT.DEGC 35 : temp\n"
+          b"~O\nfree text\n" + LAS_CURVES + b"# data\n" + LAS_DATA + b"\n# end\n")
+    write(t, "location_lower_case",
+          b"~v\n vers. 2 :\n wrap. no :\n~w\n loc. x=1.5; y=2.5 :\n~c\n dept.f :\n"
+          b" rhob.kg/m3 :\n dt.usec/m :\n~a\n10 2400 400\n20 2500 410\n")
+    write(t, "impedance_only", LAS_HEADER + b"~C\n DEPT.M :\n AI.kg/m2s :\n~A\n1 5e6\n2 6e6\n")
+    write(t, "no_null_line", plain.replace(b" NULL.   -999.25 : missing value\n", b""))
+    write(t, "every_row_null", LAS_HEADER + LAS_CURVES + b"~A\n1 -999.25 100 1\n2 2 -999.25 1\n")
+    write(t, "sonic_zero", LAS_HEADER + LAS_CURVES + b"~A\n1 2.5 0 1\n")
+    write(t, "density_unit_unknown", plain.replace(b"RHOB.G/CC", b"RHOB.LB/FT3"))
+    write(t, "impedance_overflow", LAS_HEADER + LAS_CURVES + b"~A\n1 1e300 1e-300 1\n")
+    write(t, "wrapped", plain.replace(b"WRAP.   NO", b"WRAP.   YES"))
+    write(t, "version_1_2", plain.replace(b"VERS.   2.0", b"VERS.   1.2"))
+    write(t, "count_mismatch", plain.replace(b"1000.0 2.50 100.0 7.62e6", b"1000.0 2.50 7.62e6"))
+    write(t, "not_a_number", plain.replace(b"2.50", b"2,50"))
+    write(t, "no_data_section", LAS_HEADER + LAS_CURVES)
+    write(t, "no_data_lines", LAS_HEADER + LAS_CURVES + b"~A\n# none\n")
+    write(t, "no_curve_section", LAS_HEADER + LAS_DATA)
+    write(t, "bad_depth_unit", plain.replace(b"DEPT.M", b"DEPT.S"))
+    write(t, "header_line_without_colon", plain.replace(b"DT.US/F : sonic", b"DT.US/F sonic"))
+    write(t, "second_curve_section", LAS_HEADER + LAS_CURVES + LAS_CURVES + LAS_DATA)
+    write(t, "section_after_data", plain + b"~O\n")
+    write(t, "empty", b"")
+    write(t, "binary", bytes((i * 37 + 11) % 256 for i in range(600)))
+    write(t, "long_words", LAS_HEADER + b"~C\n DEPT.M :\n " + "\u00e9".encode() * 70
+          + b".x :\n~A\n1 " + b"\x01" * 80 + b"\n")
+
+
+def time_depth():
+    # The whole input is a time-depth table's text.
+    t = "time_depth"
+    write(t, "plain", b"# depth twt\n0 0\n1000 0.8\n2000 1.4\n")
+    write(t, "crlf_tabs_byte_order_mark", b"\xef\xbb\xbf0\t0\r\n\r\n  500\t0.41  \r\n1500 1.1\r\n")
+    write(t, "extreme_numbers", b"-1.7e308 -1.7e308\n1.7e308 1.7e308\n")
+    write(t, "subnormal_steps", b"0 0\n5e-324 1e-300\n1e-323 2e-300\n")
+    write(t, "depth_repeated", b"0 0\n1000 0.8\n1000 0.9\n")
+    write(t, "time_decreasing", b"0 0\n1000 0.8\n1500 0.7\n")
+    write(t, "one_pair", b"0 0\n")
+    write(t, "three_words", b"0 0 0\n1 1\n")
+    write(t, "not_a_number", b"0 0\n1,5 0.8\n")
+    write(t, "empty", b"")
+    write(t, "binary", bytes((i * 151 + 3) % 256 for i in range(400)))
+
+
 def main():
     spectrum_reader()
     number_syntax()
@@ -331,6 +393,8 @@ def main():
     operator_file()
     segy_header()
     operator_dump()
+    las_file()
+    time_depth()
 
 
 if __name__ == "__main__":

@@ -17,13 +17,17 @@
 
 #include <QtTest>
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QList>
+#include <QMimeData>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -109,6 +113,17 @@ inline QPoint PixelOf(const QCustomPlot* chart, double key, double value) {
 // The middle of the chart's plot area.
 inline QPoint PlotCentre(const QCustomPlot* chart) {
     return chart->axisRect()->rect().center();
+}
+
+// A file dropped on the middle of target, as a file manager drops it.
+inline void DropOn(QWidget* target, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
 }
 
 // Simulated gestures: press, moves through the given points, release at the last.

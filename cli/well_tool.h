@@ -1,0 +1,34 @@
+#pragma once
+// nivra-well: the acoustic-impedance spectrum of one or more wells from their
+// LAS logs, written as the well spectrum file nivra-design and the workbench
+// load, with the wells' spread about it when asked for.
+
+#include "cli/well_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace nivra::cli {
+
+struct WellToolOptions {
+    WellLogArgs wells;
+    std::string outputPath;
+    std::optional<std::string> spreadPath;
+};
+
+void DeclareWellToolOptions(CLI::App& app, WellToolOptions& options);
+
+// Reads every well, computes their spectrum and writes the files the options
+// name, each atomically; everything is read, computed and checked before the
+// first file is written, so a failure leaves every file as it was. Prints one
+// summary line to out. Throws UserError with the message the user sees.
+void RunWellTool(const WellToolOptions& options, std::ostream& out);
+
+// The whole tool: parses the arguments, runs, and returns the exit status
+// (0 done, 1 the run failed, 2 wrong arguments), the message printed.
+int WellToolMain(int argc, char** argv);
+
+} // namespace nivra::cli

@@ -1,0 +1,43 @@
+#pragma once
+// How the readers of well files (LAS logs, time-depth tables) name the file
+// and line a message is about: "KIND "NAME", line N: SENTENCE", or
+// "KIND "NAME": SENTENCE" for a fault of the whole file, with NAME the file
+// name without its folders (QuotedWord).
+
+#include "engine/user_error.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace nivra {
+
+class WellFilePlace {
+public:
+    WellFilePlace(std::string_view kind, const std::string& path)
+        : opening_(std::string(kind) + " " +
+                   QuotedWord(std::filesystem::path(path).filename().string())) {}
+
+    [[nodiscard]] UserError AtLine(std::size_t line, std::string_view sentence) const {
+        return UserError(opening_ + ", line " + std::to_string(line) + ": " +
+                         std::string(sentence));
+    }
+    [[nodiscard]] UserError InFile(std::string_view sentence) const {
+        return UserError(opening_ + ": " + std::string(sentence));
+    }
+
+private:
+    std::string opening_;
+};
+
+// The text without a leading UTF-8 byte-order mark.
+inline std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    return text;
+}
+
+} // namespace nivra

@@ -1,0 +1,70 @@
+#pragma once
+// What a well spectrum computed from LAS logs was made of: kept in the design
+// (for the report, the JSON and the well chart's spread band) without seeing
+// the LAS or FFT code.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nivra {
+
+// Which curves give the acoustic impedance; mnemonics compared without case.
+struct WellCurveChoice {
+    std::optional<std::string> impedanceCurve; // used as is when given
+    std::string densityCurve = "RHOB";
+    std::string sonicCurve = "DT";
+    bool operator==(const WellCurveChoice&) const = default;
+};
+
+// One well: its LAS file, its time-depth table and, when the user gave it,
+// the trace of the seismic volume at the well (inline, crossline).
+struct WellLogInput {
+    std::string lasPath;
+    std::string timeDepthPath;
+    std::optional<std::pair<std::int32_t, std::int32_t>> volumeTrace;
+    bool operator==(const WellLogInput&) const = default;
+};
+
+// How the wells' spectra are computed; the same for every well of a run.
+struct WellLogOptions {
+    std::pair<double, double> windowS{0.0, 0.0}; // T1, T2: two-way time, s
+    double sampleInterval = 0.0;                 // dt, s
+    std::optional<int> nfft;                     // even, >= n; none: smallest power of two >= 2n
+    WellCurveChoice curves;
+    bool operator==(const WellLogOptions&) const = default;
+};
+
+// The spread of the wells' levels at each frequency, dB (each well relative to
+// its own maximum). p10 and p90 are empty under five wells.
+struct WellSpread {
+    int wells = 0;
+    std::vector<double> frequencyHz;
+    std::vector<double> minDb;
+    std::vector<double> maxDb;
+    std::vector<double> p10Db;
+    std::vector<double> p90Db;
+    bool operator==(const WellSpread&) const = default;
+};
+
+// A well as the design records it.
+struct WellLogRecord {
+    WellLogInput input;
+    std::optional<double> x; // from the LAS ~W section, as written there
+    std::optional<double> y;
+    std::pair<double, double> coveredS{0.0, 0.0}; // two-way times the log covers
+    bool operator==(const WellLogRecord&) const = default;
+};
+
+// The design's record of a well spectrum computed from logs.
+struct WellLogsSource {
+    std::vector<WellLogRecord> wells; // the wells used, in the order given
+    WellLogOptions options;
+    int nfft = 0; // the NFFT used
+    WellSpread spread;
+    bool operator==(const WellLogsSource&) const = default;
+};
+
+} // namespace nivra

@@ -1,0 +1,103 @@
+// The well-log options as the tools hand them to the engine: pairs in the
+// order given, numbers converted with the user's decimal separator, defaults
+// where an option is left out.
+
+#include "cli/well_options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace nivra::cli {
+namespace {
+
+WellLogArgs Parse(WellOptionsOf tool, const std::vector<std::string>& args) {
+    CLI::App app;
+    WellLogArgs parsed;
+    DeclareWellLogOptions(app, parsed, tool);
+    std::vector<const char*> argv = {"tool"};
+    for (const std::string& a : args) {
+        argv.push_back(a.c_str());
+    }
+    app.parse(static_cast<int>(argv.size()), argv.data());
+    return parsed;
+}
+
+TEST(WellOptions, PairsKeepTheOrderGivenUnderEitherSpelling) {
+    const std::vector<WellLogInput> expected = {{"b.las", "b_td.txt", std::nullopt},
+                                                {"a.las", "a_td.txt", std::nullopt}};
+    // The tables may follow the logs in any arrangement: the i-th table is
+    // the i-th log's.
+    EXPECT_EQ(
+        ToWellLogInputs(Parse(WellOptionsOf::WellTool, {"--las", "b.las", "--las", "a.las", "--td",
+                                                        "b_td.txt", "--td", "a_td.txt"})),
+        expected);
+    EXPECT_EQ(ToWellLogInputs(Parse(WellOptionsOf::DesignTool,
+                                    {"--well-las", "b.las", "--well-td", "b_td.txt", "--well-las",
+                                     "a.las", "--well-td", "a_td.txt"})),
+              expected);
+}
+
+struct ConversionCase {
+    const char* name;
+    NumberLocale numbers;
+    WellLogArgs args;
+    double defaultDt;
+    WellLogOptions expected;
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+WellLogOptions Options(double t1, double t2, double dt, std::optional<int> nfft,
+                       WellCurveChoice curves = {}) {
+    WellLogOptions o;
+    o.windowS = {t1, t2};
+    o.sampleInterval = dt;
+    o.nfft = nfft;
+    o.curves = std::move(curves);
+    return o;
+}
+
+std::vector<ConversionCase> ConversionCases() {
+    WellLogArgs point;
+    point.window = "0.5:1.25";
+    WellLogArgs comma;
+    comma.window = "0,5:1,25";
+    comma.dt = "0,002";
+    comma.nfft = "600";
+    WellLogArgs curves;
+    curves.window = "-0.1:0.9";
+    curves.densityCurve = "den";
+    curves.sonicCurve = "DTCO";
+    WellLogArgs impedance;
+    impedance.window = "0.5:1.25";
+    impedance.impedanceCurve = "AI";
+    return {
+        {"point_default_dt", NumberLocale::Point(), point, 0.004,
+         Options(0.5, 1.25, 0.004, std::nullopt)},
+        {"comma_given_dt_and_nfft", NumberLocale::Comma(), comma, 0.004,
+         Options(0.5, 1.25, 0.002, 600)},
+        {"density_and_sonic_names", NumberLocale::Point(), curves, 0.001,
+         Options(-0.1, 0.9, 0.001, std::nullopt, {std::nullopt, "den", "DTCO"})},
+        {"impedance_curve", NumberLocale::Point(), impedance, 0.004,
+         Options(0.5, 1.25, 0.004, std::nullopt, {"AI", "RHOB", "DT"})},
+    };
+}
+
+class WellOptionsConversion : public ::testing::TestWithParam<ConversionCase> {};
+
+TEST_P(WellOptionsConversion, GivesTheEnginesOptions) {
+    const ConversionCase& c = GetParam();
+    EXPECT_EQ(ToWellLogOptions(c.args, c.defaultDt, c.numbers), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WellOptionsConversion, ::testing::ValuesIn(ConversionCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace nivra::cli

@@ -1,0 +1,246 @@
+// Wells' spectrum as the design's well spectrum: the load gives the design
+// that writing its text to a file and loading that file gives, a load after
+// a change of wells keeps the regression limits when asked, the text load
+// forgets the wells, and the report names them after its own lines.
+
+#include "engine/processing_report.h"
+#include "engine/regression.h"
+#include "engine/spectrum_import.h"
+#include "engine/spectrum_text.h"
+#include "engine/user_error.h"
+#include "engine/well_spectrum.h"
+#include "tests/engine/temp_folder.h"
+#include "tests/engine/well_spectrum_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace nivra {
+namespace {
+
+using testing::DenseLog;
+using testing::LogImpedance;
+using testing::TempFolder;
+using testing::Tones;
+using testing::WellOptions;
+
+constexpr double kTolerance = 1e-12;
+
+// 64 samples at 4 ms from 0.5 s: NFFT 128, frequencies in steps of 1.953125 Hz.
+WellLogOptions Window() {
+    return WellOptions(0.5, 0.752, 0.004);
+}
+
+WellLog WellA() {
+    return DenseLog("/data/A.las", Window(), LogImpedance);
+}
+
+// A well of other tones on another trend.
+WellLog WellC() {
+    return DenseLog("/data/C.las", Window(), [](double t) {
+        return 8e6 - 2e6 * t + 150.0 * Tones(1.7 * t) + 90.0 * std::sin(190.0 * t);
+    });
+}
+
+// A design with a seismic spectrum to 125 Hz (a hump about 35 Hz) loaded.
+OperatorDesign SeismicDesign(const NumberLocale& locale) {
+    std::vector<double> frequency;
+    std::vector<double> level;
+    for (int k = 0; k <= 64; ++k) {
+        frequency.push_back(125.0 * k / 64.0);
+        const double x = (frequency.back() - 35.0) / 30.0;
+        level.push_back(-20.0 * x * x);
+    }
+    OperatorDesign design;
+    design.Numbers = locale;
+    LoadSeismicSpectrumText(design, FrequencyLevelText(frequency, level, locale.decimal),
+                            "seismic.txt");
+    return design;
+}
+
+class WellLogsLoad : public ::testing::TestWithParam<char> {};
+
+TEST_P(WellLogsLoad, GivesTheDesignOfItsTextLoadedFromAFile) {
+    const NumberLocale locale = GetParam() == ',' ? NumberLocale::Comma() : NumberLocale::Point();
+    const WellLogOptions options = Window();
+    const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum({WellA(), WellC()}, options);
+    OperatorDesign direct = SeismicDesign(locale);
+    OperatorDesign viaFile = direct;
+
+    DesignRunProgress run;
+    LoadWellLogsSpectrum(direct, spectrum, RegressionLimitsOnLoad::Reset, &run);
+    EXPECT_TRUE(run.completed);
+    const TempFolder folder;
+    LoadWellSpectrum(viaFile,
+                     folder.Write("wells.txt", WellSpectrumText(spectrum, locale.decimal)));
+
+    ASSERT_TRUE(direct.WellLogs.has_value());
+    EXPECT_EQ(*direct.WellLogs, (WellLogsSource{spectrum.wells, options, 128, spectrum.spread}));
+    EXPECT_EQ(direct.WellFileName, "/data/A.las; /data/C.las");
+    EXPECT_FALSE(viaFile.WellLogs.has_value());
+    EXPECT_TRUE(direct.OperatorDesigned);
+    // Apart from the file's name and the wells, the two designs are the same.
+    viaFile.WellFileName = direct.WellFileName;
+    viaFile.WellLogs = direct.WellLogs;
+    EXPECT_TRUE(direct == viaFile);
+    EXPECT_EQ(direct.WellSpectrumLog10, viaFile.WellSpectrumLog10);
+    EXPECT_EQ(direct.Operator, viaFile.Operator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, WellLogsLoad, ::testing::Values('.', ','),
+                         [](const ::testing::TestParamInfo<char>& info) {
+                             return info.param == ',' ? std::string("comma") : std::string("point");
+                         });
+
+// A second load (well A alone, NFFT 256: steps of 0.9765625 Hz) after wells A
+// and C (steps of 1.953125 Hz), with the limits dragged to 8 and 60 Hz or
+// left on the whole spectrum.
+struct LimitsCase {
+    const char* name;
+    bool wellLoadedFirst;
+    bool limitsDragged;
+    RegressionLimitsOnLoad limits;
+    double lowHz;
+    double highHz;
+    std::size_t fitPoints;
+    bool selectedByLimits;
+};
+
+void PrintTo(const LimitsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SecondLoad : public ::testing::TestWithParam<LimitsCase> {};
+
+TEST_P(SecondLoad, KeepsOrResetsTheRegressionLimits) {
+    const LimitsCase& c = GetParam();
+    OperatorDesign design = SeismicDesign(NumberLocale::Point());
+    const WellLogOptions options = Window();
+    if (c.wellLoadedFirst) {
+        LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum({WellA(), WellC()}, options));
+    }
+    if (c.limitsDragged) {
+        design.RegressionLowLog10 = std::log10(8.0);
+        design.RegressionHighLog10 = std::log10(60.0);
+        SelectRegressionPoints(design);
+        RecomputeDesign(design);
+    }
+    WellLogOptions finer = options;
+    finer.nfft = 256;
+    const WellLogsSpectrum second = ComputeWellLogsSpectrum({WellA()}, finer);
+    OperatorDesign reset = design;
+    LoadWellLogsSpectrum(reset, second, RegressionLimitsOnLoad::Reset);
+
+    DesignRunProgress run;
+    LoadWellLogsSpectrum(design, second, c.limits, &run);
+    EXPECT_TRUE(run.completed);
+    EXPECT_NEAR(design.RegressionLowLog10, std::log10(c.lowHz), kTolerance);
+    EXPECT_NEAR(design.RegressionHighLog10, std::log10(c.highHz), kTolerance);
+    EXPECT_EQ(design.WellFitPointsLog10.Count(), c.fitPoints);
+    EXPECT_EQ(design.FitPointsSelectedByLimits, c.selectedByLimits);
+    // The same design as a reset load followed by the limits put back where
+    // they stood (and the points selected by them when they had been).
+    OperatorDesign expected = reset;
+    expected.RegressionLowLog10 = design.RegressionLowLog10;
+    expected.RegressionHighLog10 = design.RegressionHighLog10;
+    if (c.selectedByLimits) {
+        SelectRegressionPoints(expected);
+        RecomputeDesign(expected);
+    }
+    EXPECT_TRUE(design == expected);
+    EXPECT_EQ(design.WellLogs->options, finer);
+}
+
+// Whole spectrum: 128 points from 0.9765625 to 125 Hz (0 Hz is skipped).
+// Dragged to 8 and 60 Hz: k = 9 .. 61 of 0.9765625 Hz lies strictly between.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SecondLoad,
+    ::testing::Values(LimitsCase{"reset_whole", true, false, RegressionLimitsOnLoad::Reset,
+                                 0.9765625, 125.0, 128, false},
+                      LimitsCase{"reset_dragged", true, true, RegressionLimitsOnLoad::Reset,
+                                 0.9765625, 125.0, 128, false},
+                      LimitsCase{"keep_whole", true, false, RegressionLimitsOnLoad::Keep, 1.953125,
+                                 125.0, 128, false},
+                      LimitsCase{"keep_dragged", true, true, RegressionLimitsOnLoad::Keep, 8.0,
+                                 60.0, 53, true},
+                      LimitsCase{"keep_without_a_well_loaded", false, false,
+                                 RegressionLimitsOnLoad::Keep, 0.9765625, 125.0, 128, false}),
+    [](const ::testing::TestParamInfo<LimitsCase>& info) { return std::string(info.param.name); });
+
+TEST(WellLogsLoad, ATextWellLoadForgetsTheWellsAndASeismicLoadDoesNot) {
+    OperatorDesign design = SeismicDesign(NumberLocale::Point());
+    const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum({WellA()}, Window());
+    LoadWellLogsSpectrum(design, spectrum);
+    design.RegressionLowLog10 = 1.0;
+    SelectRegressionPoints(design);
+    LoadSeismicSpectrumText(design, "10\t-20\n20\t-6\n30\t0\n40\t-10\n", "other.txt");
+    EXPECT_TRUE(design.WellLogs.has_value());
+    EXPECT_TRUE(design.FitPointsSelectedByLimits);
+    LoadWellSpectrumText(design, WellSpectrumText(spectrum, '.'), "well.txt");
+    EXPECT_FALSE(design.WellLogs.has_value());
+    EXPECT_FALSE(design.FitPointsSelectedByLimits);
+}
+
+// A design run that stops after the load was accepted leaves the load
+// standing, the wells included; a refused load changes nothing.
+TEST(WellLogsLoad, KeepsTheWellsWhenTheRunStopsAndNothingWhenRefused) {
+    OperatorDesign design = SeismicDesign(NumberLocale::Point());
+    design.RunBetaText = "not a number";
+    const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum({WellA()}, Window());
+    DesignRunProgress run;
+    EXPECT_THROW(LoadWellLogsSpectrum(design, spectrum, RegressionLimitsOnLoad::Reset, &run),
+                 UserError);
+    EXPECT_TRUE(run.started);
+    EXPECT_TRUE(design.WellLoaded);
+    ASSERT_TRUE(design.WellLogs.has_value());
+    EXPECT_EQ(design.WellLogs->wells, spectrum.wells);
+
+    WellLogsSpectrum onlyZeroHertz = spectrum;
+    onlyZeroHertz.wells[0].input.lasPath = "/data/Z.las";
+    onlyZeroHertz.average.frequencyHz = {0.0};
+    onlyZeroHertz.average.levelDb = {0.0};
+    const OperatorDesign before = design;
+    EXPECT_THROW(LoadWellLogsSpectrum(design, onlyZeroHertz, RegressionLimitsOnLoad::Keep),
+                 UserError);
+    EXPECT_TRUE(design == before);
+}
+
+// The report keeps its lines, then the volume's, then names the wells.
+TEST(WellLogsLoad, ReportNamesTheWellsAfterEveryOtherLine) {
+    OperatorDesign design = SeismicDesign(NumberLocale::Comma());
+    WellLogOptions options = Window();
+    options.curves.impedanceCurve = "AI";
+    LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum({WellA(), WellC()}, options));
+    design.SeismicVolume = SeismicVolumeSource{"/data/survey.sgy", {}, 12, 256};
+    OperatorDesign withoutWells = design;
+    withoutWells.WellLogs.reset();
+
+    const auto report = BuildProcessingReport(design, "64");
+    const auto without = BuildProcessingReport(withoutWells, "64");
+    ASSERT_TRUE(report && without);
+    ASSERT_EQ(without->size(), 30u);
+    ASSERT_GE(report->size(), without->size());
+    EXPECT_TRUE(std::equal(without->begin(), without->end(), report->begin()));
+    const std::vector<std::string> wellLines(report->begin() + 30, report->end());
+    const std::vector<std::string> expected = {
+        "Well Logs:",
+        "\t/data/A.las\t/data/A.las.td",
+        "\t/data/C.las\t/data/C.las.td",
+        "\tWindow: \t0,5 to 0,752 s",
+        "\tdt: \t0,004 s",
+        "\tNFFT: \t128",
+        "\tImpedance: \tAI",
+    };
+    EXPECT_EQ(wellLines, expected);
+
+    design.WellLogs->options.curves = WellCurveChoice{std::nullopt, "RHOZ", "DTCO"};
+    EXPECT_EQ(BuildProcessingReport(design, "64")->back(), "\tImpedance: \tRHOZ x DTCO");
+}
+
+} // namespace
+} // namespace nivra

@@ -1,0 +1,448 @@
+#include "ui/wells_dialog.h"
+
+#include "engine/number_locale.h"
+#include "engine/user_error.h"
+#include "ui/design_session.h"
+#include "ui/dialog_seam.h"
+#include "ui/field_text.h"
+#include "ui/input_files.h"
+#include "ui/nivra_application.h"
+
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace nivra::ui {
+
+namespace {
+
+// The times a log covers, to the millisecond: "0.412–1.876 s".
+QString CoveredText(const std::pair<double, double>& covered, const NumberLocale& numbers) {
+    auto time = [&numbers](double seconds) {
+        QString text = QString::number(seconds, 'f', 3);
+        text.replace(QLatin1Char('.'), QLatin1Char(numbers.decimal));
+        return text;
+    };
+    return QStringLiteral("%1–%2 s").arg(time(covered.first), time(covered.second));
+}
+
+QString FileName(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName();
+}
+
+// A cell the user reads but does not edit; the full path as its tip.
+QTableWidgetItem* ShownItem(const QString& text, const QString& tip = {}) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    item->setToolTip(tip);
+    return item;
+}
+
+QLineEdit* AddEdit(QWidget* parent, const QString& name, const QString& text,
+                   const QString& placeholder) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* widget : widgets) {
+        layout->addWidget(widget);
+    }
+    return row;
+}
+
+QPushButton* AddButton(QWidget* parent, const QString& name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+WellsDialog::WellsDialog(QWidget* parent, DesignSession& session)
+    : QDialog(parent), session_(session) {
+    setObjectName(QStringLiteral("wellsDialog"));
+    setWindowTitle(QStringLiteral("Wells"));
+    setModal(false);
+
+    wellTable = new QTableWidget(0, 6, this);
+    wellTable->setObjectName(QStringLiteral("wellTable"));
+    wellTable->setHorizontalHeaderLabels(
+        {QStringLiteral("LAS file"), QStringLiteral("Time-depth file"), QStringLiteral("Use"),
+         QStringLiteral("Covered"), QStringLiteral("Inline"), QStringLiteral("Crossline")});
+    wellTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    wellTable->verticalHeader()->setVisible(false);
+    // The files and the times as wide as they are; the traces share the rest.
+    for (const Column column : {LasColumn, TimeDepthColumn, UseColumn, CoveredColumn}) {
+        wellTable->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    for (const Column column : {InlineColumn, CrosslineColumn}) {
+        wellTable->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+    }
+    wellTable->setEditTriggers(QAbstractItemView::DoubleClicked |
+                               QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::AnyKeyPressed);
+    addButton = AddButton(this, QStringLiteral("addWellButton"), QStringLiteral("Add Well…"));
+    removeButton = AddButton(this, QStringLiteral("removeWellButton"), QStringLiteral("Remove"));
+
+    windowStartEdit = AddEdit(this, QStringLiteral("windowStartEdit"), {}, QStringLiteral("T1"));
+    windowEndEdit = AddEdit(this, QStringLiteral("windowEndEdit"), {}, QStringLiteral("T2"));
+    sampleIntervalEdit =
+        AddEdit(this, QStringLiteral("sampleIntervalEdit"), {}, QStringLiteral("the seismic one"));
+    nfftEdit = AddEdit(this, QStringLiteral("nfftEdit"), {}, QStringLiteral("default"));
+    nfftEdit->setToolTip(
+        QStringLiteral("Blank: the smallest power of two at least twice the window's samples"));
+    const WellCurveChoice defaults;
+    impedanceCurveEdit = AddEdit(this, QStringLiteral("impedanceCurveEdit"), {},
+                                 QStringLiteral("density × velocity"));
+    densityCurveEdit = AddEdit(this, QStringLiteral("densityCurveEdit"),
+                               QString::fromStdString(defaults.densityCurve), {});
+    sonicCurveEdit = AddEdit(this, QStringLiteral("sonicCurveEdit"),
+                             QString::fromStdString(defaults.sonicCurve), {});
+    messageLabel = new QLabel(this);
+    messageLabel->setObjectName(QStringLiteral("wellsMessageLabel"));
+    messageLabel->setWordWrap(true);
+    loadButton = AddButton(this, QStringLiteral("loadWellsButton"), QStringLiteral("Load"));
+    loadButton->setDefault(true);
+    closeButton = AddButton(this, QStringLiteral("closeWellsButton"), QStringLiteral("Close"));
+
+    auto* wellButtons = new QHBoxLayout;
+    wellButtons->addWidget(addButton);
+    wellButtons->addWidget(removeButton);
+    wellButtons->addStretch();
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Window:"),
+                 Row(this, {windowStartEdit, new QLabel(QStringLiteral("to"), this), windowEndEdit,
+                            new QLabel(QStringLiteral("s"), this)}));
+    form->addRow(QStringLiteral("Sample interval dt:"),
+                 Row(this, {sampleIntervalEdit, new QLabel(QStringLiteral("s"), this)}));
+    form->addRow(QStringLiteral("NFFT:"), nfftEdit);
+    form->addRow(QStringLiteral("Impedance curve:"), impedanceCurveEdit);
+    form->addRow(QStringLiteral("Density curve:"), densityCurveEdit);
+    form->addRow(QStringLiteral("Sonic curve:"), sonicCurveEdit);
+    auto* endButtons = new QHBoxLayout;
+    endButtons->addStretch();
+    endButtons->addWidget(loadButton);
+    endButtons->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(wellTable);
+    layout->addLayout(wellButtons);
+    layout->addLayout(form);
+    layout->addWidget(messageLabel);
+    layout->addLayout(endButtons);
+    resize(680, 460);
+
+    auto handled = [this](void (WellsDialog::*handler)()) {
+        return [this, handler] { NivraApplication::RunHandler([&] { (this->*handler)(); }); };
+    };
+    connect(addButton, &QPushButton::clicked, this, handled(&WellsDialog::AddWellClicked));
+    connect(removeButton, &QPushButton::clicked, this, handled(&WellsDialog::RemoveClicked));
+    connect(loadButton, &QPushButton::clicked, this, handled(&WellsDialog::LoadClicked));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(wellTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        NivraApplication::RunHandler([&] { CellChanged(item); });
+    });
+    connect(sampleIntervalEdit, &QLineEdit::textEdited, this,
+            [this](const QString& text) { sampleIntervalTyped_ = !text.trimmed().isEmpty(); });
+    connect(&session_, &DesignSession::Changed, this, [this] { FollowSeismicSampleInterval(); });
+    FollowSeismicSampleInterval();
+}
+
+// Until the user types a sample interval, the field shows the seismic one.
+void WellsDialog::FollowSeismicSampleInterval() {
+    const OperatorDesign& design = session_.Design();
+    if (sampleIntervalTyped_ || !design.SeismicLoaded || !(design.SampleInterval > 0.0)) {
+        return;
+    }
+    sampleIntervalEdit->setText(Typed(design.SampleInterval, design.Numbers));
+}
+
+std::optional<WellCurveChoice> WellsDialog::Curves(QString* problem) const {
+    WellCurveChoice curves;
+    if (!Trimmed(impedanceCurveEdit).isEmpty()) {
+        curves.impedanceCurve = Trimmed(impedanceCurveEdit).toStdString();
+    } else if (Trimmed(densityCurveEdit).isEmpty() || Trimmed(sonicCurveEdit).isEmpty()) {
+        if (problem != nullptr) {
+            *problem = QStringLiteral(
+                "Curves: name the density and the sonic curve, or the impedance curve");
+        }
+        return std::nullopt;
+    }
+    curves.densityCurve = Trimmed(densityCurveEdit).toStdString();
+    curves.sonicCurve = Trimmed(sonicCurveEdit).toStdString();
+    return curves;
+}
+
+std::optional<WellLogOptions> WellsDialog::Options(QString* problem) const {
+    const NumberLocale& numbers = session_.Design().Numbers;
+    // Each field's refusal names the field.
+    auto number = [&numbers](const char* name, const QLineEdit* edit) {
+        if (Trimmed(edit).isEmpty()) {
+            throw std::invalid_argument(std::string(name) + ": give a value");
+        }
+        try {
+            return ParseFloat(Trimmed(edit).toStdString(), numbers);
+        } catch (const std::exception& wrong) {
+            throw std::invalid_argument(std::string(name) + ": " + wrong.what());
+        }
+    };
+    WellLogOptions options;
+    try {
+        options.windowS = {number("Window start", windowStartEdit),
+                           number("Window end", windowEndEdit)};
+        options.sampleInterval = number("Sample interval", sampleIntervalEdit);
+        if (!Trimmed(nfftEdit).isEmpty()) {
+            try {
+                options.nfft = ParseInteger(Trimmed(nfftEdit).toStdString());
+            } catch (const std::exception& wrong) {
+                throw std::invalid_argument(std::string("NFFT: ") + wrong.what());
+            }
+        }
+    } catch (const std::exception& wrong) {
+        if (problem != nullptr) {
+            *problem = QString::fromStdString(wrong.what());
+        }
+        return std::nullopt;
+    }
+    const std::optional<WellCurveChoice> curves = Curves(problem);
+    if (!curves) {
+        return std::nullopt;
+    }
+    options.curves = *curves;
+    return options;
+}
+
+std::vector<WellLog> WellsDialog::Wells() const {
+    std::vector<WellLog> logs;
+    logs.reserve(wells_.size());
+    for (const Well& well : wells_) {
+        logs.push_back(well.log);
+    }
+    return logs;
+}
+
+void WellsDialog::AddLasWell(const QString& lasPath) {
+    show();
+    raise();
+    activateWindow();
+    AddWell(lasPath);
+}
+
+void WellsDialog::AddWellClicked() {
+    if (const std::optional<QString> las =
+            Dialogs().OpenFile(this, LastUsedFolder(), LasFilters())) {
+        AddWell(*las);
+    }
+}
+
+void WellsDialog::AddWell(const QString& lasPath) {
+    const QString name = QFileInfo(lasPath).fileName();
+    for (const Well& well : wells_) {
+        if (QFileInfo(QString::fromStdString(well.log.input.lasPath)) == QFileInfo(lasPath)) {
+            Dialogs().ShowWarning(this,
+                                  QStringLiteral("The well %1 is in the list already").arg(name));
+            return;
+        }
+    }
+    const std::optional<QString> timeDepth = Dialogs().OpenFile(
+        this, LastUsedFolder(),
+        {QStringLiteral("All files (*)"), QStringLiteral("Time-depth tables (*.txt *.TXT)")});
+    if (!timeDepth) {
+        return;
+    }
+    Well well;
+    try {
+        QString problem;
+        const std::optional<WellCurveChoice> curves = Curves(&problem);
+        if (!curves) {
+            throw UserError(problem.toStdString());
+        }
+        WellLogInput input;
+        input.lasPath = lasPath.toStdString();
+        input.timeDepthPath = timeDepth->toStdString();
+        well.log = LoadWellLog(input, *curves);
+        well.readWith = *curves;
+    } catch (const UserError& refused) {
+        // A well that cannot be read is no error of the application: it is
+        // not added, and the warning says why.
+        Dialogs().ShowWarning(this, QStringLiteral("The well %1 was not added: %2")
+                                        .arg(name, QString::fromUtf8(refused.what())));
+        return;
+    }
+    wells_.push_back(std::move(well));
+    AppendRow(wells_.back());
+    UsedWellsChanged();
+}
+
+void WellsDialog::AppendRow(const Well& well) {
+    filling_ = true;
+    const int row = wellTable->rowCount();
+    wellTable->insertRow(row);
+    const WellLogInput& input = well.log.input;
+    wellTable->setItem(row, LasColumn,
+                       ShownItem(FileName(input.lasPath), QString::fromStdString(input.lasPath)));
+    wellTable->setItem(
+        row, TimeDepthColumn,
+        ShownItem(FileName(input.timeDepthPath), QString::fromStdString(input.timeDepthPath)));
+    auto* use = new QTableWidgetItem;
+    use->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    use->setCheckState(Qt::Checked);
+    wellTable->setItem(row, UseColumn, use);
+    wellTable->setItem(row, CoveredColumn,
+                       ShownItem(CoveredText(well.log.coveredS, session_.Design().Numbers)));
+    for (const Column column : {InlineColumn, CrosslineColumn}) {
+        auto* trace = new QTableWidgetItem;
+        trace->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
+        trace->setToolTip(QStringLiteral("The well's trace in the seismic volume; blank: none"));
+        wellTable->setItem(row, column, trace);
+    }
+    filling_ = false;
+}
+
+void WellsDialog::RemoveClicked() {
+    QList<int> rows;
+    for (const QModelIndex& index : wellTable->selectionModel()->selectedRows()) {
+        rows << index.row();
+    }
+    if (rows.isEmpty() && wellTable->currentRow() >= 0) {
+        rows << wellTable->currentRow();
+    }
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    bool usedRemoved = false;
+    for (const int row : rows) {
+        usedRemoved = usedRemoved || wellTable->item(row, UseColumn)->checkState() == Qt::Checked;
+        wellTable->removeRow(row);
+        wells_.erase(wells_.begin() + row);
+    }
+    if (usedRemoved) {
+        UsedWellsChanged();
+    }
+}
+
+void WellsDialog::CellChanged(QTableWidgetItem* item) {
+    if (filling_ || item->column() == LasColumn || item->column() == TimeDepthColumn ||
+        item->column() == CoveredColumn) {
+        return;
+    }
+    UsedWellsChanged();
+}
+
+void WellsDialog::LoadClicked() {
+    QString problem;
+    const std::optional<WellLogOptions> options = Options(&problem);
+    if (!options) {
+        messageLabel->setText(problem);
+        return;
+    }
+    Compute(*options, RegressionLimitsOnLoad::Reset);
+}
+
+// Only while the well spectrum in the design comes from logs: the wells'
+// options stay those of that load, so only the set of wells changed.
+void WellsDialog::UsedWellsChanged() {
+    const std::optional<WellLogsSource>& loaded = session_.Design().WellLogs;
+    if (!loaded) {
+        return;
+    }
+    const WellLogOptions options = loaded->options;
+    Compute(options, RegressionLimitsOnLoad::Keep);
+}
+
+void WellsDialog::Compute(const WellLogOptions& options, RegressionLimitsOnLoad limits) {
+    messageLabel->clear();
+    std::vector<UsedRow> rows;
+    try {
+        rows = UsedRows();
+    } catch (const UserError& wrong) {
+        messageLabel->setText(QString::fromUtf8(wrong.what()));
+        return;
+    }
+    if (rows.empty()) {
+        messageLabel->setText(
+            QStringLiteral("No well is ticked: tick the wells to use, and the well spectrum loads "
+                           "from them"));
+        return;
+    }
+    WellLogsSpectrum spectrum;
+    try {
+        spectrum = ComputeWellLogsSpectrum(UsedWells(rows, options.curves), options);
+    } catch (const std::exception& failure) {
+        // The reason stays in the dialog after the error report is closed.
+        messageLabel->setText(QStringLiteral("No well spectrum was loaded: %1")
+                                  .arg(QString::fromUtf8(failure.what())));
+        throw;
+    }
+    session_.LoadWellLogsSpectrum(spectrum, limits);
+}
+
+std::vector<WellsDialog::UsedRow> WellsDialog::UsedRows() const {
+    std::vector<UsedRow> rows;
+    for (std::size_t row = 0; row < wells_.size(); ++row) {
+        const int tableRow = static_cast<int>(row);
+        if (wellTable->item(tableRow, UseColumn)->checkState() != Qt::Checked) {
+            continue;
+        }
+        const std::string name = FileName(wells_[row].log.input.lasPath).toStdString();
+        const QString inlineText = wellTable->item(tableRow, InlineColumn)->text().trimmed();
+        const QString crosslineText = wellTable->item(tableRow, CrosslineColumn)->text().trimmed();
+        if (inlineText.isEmpty() != crosslineText.isEmpty()) {
+            throw UserError("Give both the inline and the crossline of " + name + ", or neither");
+        }
+        UsedRow used;
+        used.row = row;
+        if (!inlineText.isEmpty()) {
+            auto number = [&name](const char* field, const QString& text) {
+                try {
+                    return ParseInteger(text.toStdString());
+                } catch (const UserError& wrong) {
+                    throw UserError(std::string(field) + " of " + name + ": " + wrong.what());
+                }
+            };
+            used.trace =
+                std::pair{number("Inline", inlineText), number("Crossline", crosslineText)};
+        }
+        rows.push_back(used);
+    }
+    return rows;
+}
+
+std::vector<WellLog> WellsDialog::UsedWells(const std::vector<UsedRow>& rows,
+                                            const WellCurveChoice& curves) {
+    std::vector<WellLog> used;
+    used.reserve(rows.size());
+    for (const UsedRow& row : rows) {
+        Well& well = wells_[row.row];
+        if (well.readWith != curves) {
+            well.log = LoadWellLog(well.log.input, curves);
+            well.readWith = curves;
+            filling_ = true;
+            wellTable->item(static_cast<int>(row.row), CoveredColumn)
+                ->setText(CoveredText(well.log.coveredS, session_.Design().Numbers));
+            filling_ = false;
+        }
+        well.log.input.volumeTrace = row.trace;
+        used.push_back(well.log);
+    }
+    return used;
+}
+
+} // namespace nivra::ui

@@ -1,0 +1,120 @@
+#pragma once
+// The wells whose LAS logs give the well spectrum: a modeless window listing
+// each well (its LAS file, its time-depth table, whether it is used, the
+// two-way times its log covers, and its trace in the seismic volume), with the
+// window, the sample interval, the NFFT and the curve names that every well
+// shares. Load computes the average spectrum of the used wells and loads it
+// through the session with the regression limits reset; once a spectrum from
+// logs is loaded, every change of the used wells (a tick, an added or removed
+// well, an edited trace) loads the recomputed spectrum at once, with the
+// options of that load and the regression limits kept.
+//
+// A well is read when it is added; a well that cannot be read is not added
+// and a warning names its file. What is typed wrong, or no well used, is said
+// in the dialog and nothing loads; an error of the computation or the load
+// itself goes to the error report.
+
+#include "engine/well_impedance.h"
+#include "engine/well_log_source.h"
+#include "engine/well_spectrum.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace nivra::ui {
+
+class DesignSession;
+
+class WellsDialog : public QDialog {
+    Q_OBJECT
+public:
+    WellsDialog(QWidget* parent, DesignSession& session);
+
+    // The columns of wellTable.
+    enum Column {
+        LasColumn,
+        TimeDepthColumn,
+        UseColumn,
+        CoveredColumn,
+        InlineColumn,
+        CrosslineColumn
+    };
+
+    // Shows the dialog and adds the well of this LAS file, its time-depth
+    // table asked for with an open dialog (Cancel adds nothing).
+    void AddLasWell(const QString& lasPath);
+    // Add Well…: asks for a LAS file, then for its time-depth table.
+    void AddWellClicked();
+    // Removes the selected wells.
+    void RemoveClicked();
+    // Computes the spectrum of the used wells with the options as typed and
+    // loads it with the regression limits reset.
+    void LoadClicked();
+
+    // The options as typed with the design's separators, or nullopt with what
+    // is wrong in problem. Blank NFFT: the default; a blank impedance curve:
+    // density x sonic.
+    std::optional<nivra::WellLogOptions> Options(QString* problem = nullptr) const;
+    // The wells in the table, in its order, as they were read.
+    std::vector<nivra::WellLog> Wells() const;
+
+    QTableWidget* wellTable = nullptr;
+    QPushButton* addButton = nullptr;
+    QPushButton* removeButton = nullptr;
+    QLineEdit* windowStartEdit = nullptr;
+    QLineEdit* windowEndEdit = nullptr;
+    QLineEdit* sampleIntervalEdit = nullptr;
+    QLineEdit* nfftEdit = nullptr;
+    QLineEdit* impedanceCurveEdit = nullptr;
+    QLineEdit* densityCurveEdit = nullptr;
+    QLineEdit* sonicCurveEdit = nullptr;
+    // Why the last Load or change loaded nothing; empty when it loaded.
+    QLabel* messageLabel = nullptr;
+    QPushButton* loadButton = nullptr;
+    QPushButton* closeButton = nullptr;
+
+private:
+    struct Well {
+        nivra::WellLog log;
+        nivra::WellCurveChoice readWith;
+    };
+
+    std::optional<nivra::WellCurveChoice> Curves(QString* problem) const;
+    void AddWell(const QString& lasPath);
+    void AppendRow(const Well& well);
+    void CellChanged(QTableWidgetItem* item);
+    void UsedWellsChanged();
+    void Compute(const nivra::WellLogOptions& options, nivra::RegressionLimitsOnLoad limits);
+    // A ticked row and the trace typed in it.
+    struct UsedRow {
+        std::size_t row = 0;
+        std::optional<std::pair<std::int32_t, std::int32_t>> trace;
+    };
+    // The ticked rows; throws UserError naming a trace typed wrong.
+    std::vector<UsedRow> UsedRows() const;
+    // Those rows' wells with their traces, read again where they were read
+    // with other curves.
+    std::vector<nivra::WellLog> UsedWells(const std::vector<UsedRow>& rows,
+                                          const nivra::WellCurveChoice& curves);
+    void FollowSeismicSampleInterval();
+
+    DesignSession& session_;
+    std::vector<Well> wells_; // one per table row, in row order
+    bool filling_ = false;    // rows being filled: no cell change is the user's
+    // The sample interval field holds what the user typed, not the seismic one.
+    bool sampleIntervalTyped_ = false;
+};
+
+} // namespace nivra::ui
