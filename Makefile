@@ -93,6 +93,7 @@ bench-volume: configure
 screenshot: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/nivra_screenshot docs/workbench.png
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/nivra_screenshot --wells docs/wells.png docs/wells-dialog.png
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/nivra_screenshot --section docs/section.png
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,6 @@
 #include "cli/batch_options.h"
 
+#include "cli/option_text.h"
 #include "engine/number_locale.h"
 #include "engine/user_error.h"
 
@@ -71,6 +72,9 @@ constexpr const char* kFooter =
     "settings (LC_ALL, LC_NUMERIC or LANG), as the workbench does; thousands separators\n"
     "are refused.\n"
     "Without --operator, --report or --json the processing report goes to standard output.\n"
+    "When the result correlates negatively with the impedance at a placed well, a warning\n"
+    "that the polarity looks reversed goes to standard error, as does the reason when the\n"
+    "ties at the wells cannot be made; the run still succeeds.\n"
     "Exit status: 0 done, 1 the design failed (the message says why), 2 wrong arguments.";
 
 // The well spectrum comes from exactly one of WELL_FILE and the logs, and
@@ -97,6 +101,30 @@ void CheckWellSource(const BatchOptions& options) {
     if (!logs.window) {
         throw CLI::ValidationError("--well-las needs --well-window, the two-way time window "
                                    "T1:T2 of the wells' spectrum");
+    }
+}
+
+// A well's trace is a trace of the volume, and belongs to one of the wells
+// given by their logs; the wells are placed all by number or none.
+void CheckWellTraces(const BatchOptions& options) {
+    const std::size_t traces = options.wellTraces.size();
+    if (traces == 0) {
+        return;
+    }
+    if (options.wellLogs.las.empty()) {
+        throw CLI::ValidationError("--well-trace places a well given by its logs: it needs "
+                                   "--well-las");
+    }
+    if (!IsVolumePath(options.seismicPath)) {
+        throw CLI::ValidationError("--well-trace places a well in the seismic volume: it needs a "
+                                   "SEISMIC_FILE ending in .sgy or .segy");
+    }
+    const std::size_t wells = options.wellLogs.las.size();
+    if (traces != wells) {
+        throw CLI::ValidationError("give one --well-trace for each --well-las, in the same order, "
+                                   "or none: " +
+                                   std::to_string(wells) + " --well-las and " +
+                                   std::to_string(traces) + " --well-trace given");
     }
 }
 
@@ -158,6 +186,11 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
                    "(twice the number of lines of the seismic file).")
         ->type_name("S")
         ->check(WholeNumber());
+    app.add_flag("--suggest-length", options.suggestLength,
+                 "Design, then export the suggested length: the\n"
+                 "shortest span about time zero that holds 99.9 % of\n"
+                 "the operator's energy, widened to its next sign\n"
+                 "changes. Not with --samples.");
     app.add_option("--beta", options.beta,
                    "Kaiser window shape, a whole number: 0 leaves the\n"
                    "operator untapered, larger values taper it harder\n"
@@ -188,6 +221,17 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
     DeclareSpectrumOptions(app, options.volume, kVolumeGroup);
     DeclareThreadsOption(app, options.volumeThreads, kVolumeGroup, false);
     DeclareWellLogOptions(app, options.wellLogs, WellOptionsOf::DesignTool, kWellLogGroup);
+    app.add_option("--well-trace", options.wellTraces,
+                   "The volume's trace at a well, INLINE:CROSSLINE (the\n"
+                   "numbers at --inline-byte and --crossline-byte), for\n"
+                   "the tie of the result to the well's impedance.\n"
+                   "Repeat for each --well-las, in the same order.\n"
+                   "Default: the trace nearest the well's X/Y, when the\n"
+                   "LAS file and the trace headers give them.")
+        ->group(kWellLogGroup)
+        ->type_name("IL:XL")
+        ->allow_extra_args(false)
+        ->check(Checked([](const std::string& t) { ParseTracePosition(t); }, "trace position"));
 
     app.set_version_flag("--version", NIVRA_VERSION, "Print the version and stop.");
 
@@ -201,6 +245,11 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
                                        "or .segy");
         }
         CheckWellSource(options);
+        CheckWellTraces(options);
+        if (options.suggestLength && options.samples) {
+            throw CLI::ValidationError("--suggest-length and --samples both set the operator's "
+                                       "length: give one of them");
+        }
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nivra::cli {
 
@@ -21,6 +22,7 @@ struct BatchOptions {
     std::optional<std::string> regressionLowHz;
     std::optional<std::string> regressionHighHz;
     std::optional<std::string> samples;
+    bool suggestLength = false; // design, take the suggested length, design again
     std::optional<std::string> beta;
     std::string polarity = "usa";
     std::optional<std::string> operatorPath;
@@ -31,6 +33,9 @@ struct BatchOptions {
     int volumeThreads = 0; // 0: every core
     // The wells whose logs give the well spectrum, in place of WELL_FILE.
     WellLogArgs wellLogs;
+    // "INLINE:CROSSLINE" of the volume's trace at each well, the i-th for the
+    // i-th --well-las; none: the trace nearest the well's X/Y, if any.
+    std::vector<std::string> wellTraces;
 
     // True when no output file was asked for: the report goes to standard output.
     bool WritesNoFile() const { return !operatorPath && !reportPath && !jsonPath; }
@@ -42,7 +47,9 @@ struct BatchOptions {
 // options with a SEISMIC_FILE that is not a volume are a usage error too. The
 // well spectrum comes from WELL_FILE or from the wells' logs (--well-las and
 // --well-td pairs with --well-window), never both and never neither; a well-log
-// option without --well-las is a usage error.
+// option without --well-las is a usage error. --well-trace needs a volume and
+// the wells' logs, and comes once for every --well-las or not at all.
+// --suggest-length and --samples both choose the length: a usage error.
 void DeclareBatchOptions(CLI::App& app, BatchOptions& options);
 
 } // namespace nivra::cli

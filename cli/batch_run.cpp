@@ -1,6 +1,7 @@
 #include "cli/batch_run.h"
 
 #include "cli/design_json.h"
+#include "cli/option_text.h"
 #include "engine/atomic_file.h"
 #include "engine/design_run.h"
 #include "engine/operator_export.h"
@@ -12,6 +13,11 @@
 #include "engine/well_spectrum.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace nivra::cli {
 
@@ -29,7 +35,8 @@ DesignMode ModeFromName(const std::string& name) {
 
 // The well spectrum from WELL_FILE, or computed from the wells' logs at the
 // seismic spectrum's sample interval unless --well-dt gives another; after
-// the seismic load, which sets that interval.
+// the seismic load, which sets that interval. Each well keeps its trace in
+// the volume when --well-trace gives it.
 void LoadWell(OperatorDesign& design, const BatchOptions& options, DesignRunProgress* run) {
     if (options.wellLogs.las.empty()) {
         LoadWellSpectrum(design, options.wellPath, run);
@@ -37,12 +44,29 @@ void LoadWell(OperatorDesign& design, const BatchOptions& options, DesignRunProg
     }
     const WellLogOptions logs =
         ToWellLogOptions(options.wellLogs, design.SampleInterval, design.Numbers);
-    LoadWellLogsSpectrum(design,
-                         ComputeWellLogsSpectrum(LoadWellLogs(options.wellLogs, logs.curves), logs),
+    std::vector<WellLog> wells = LoadWellLogs(options.wellLogs, logs.curves);
+    for (std::size_t i = 0; i < wells.size() && i < options.wellTraces.size(); ++i) {
+        wells[i].input.volumeTrace = ParseTracePosition(options.wellTraces[i]);
+    }
+    LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum(wells, logs),
                          RegressionLimitsOnLoad::Reset, run);
 }
 
 } // namespace
+
+void UseSuggestedLength(OperatorDesign& design) {
+    const std::optional<std::int64_t> suggested =
+        design.Qc ? design.Qc->suggestedLengthSamples : std::nullopt;
+    if (!suggested) {
+        throw UserError("No length to suggest: the designed operator is empty or all zero");
+    }
+    if (*suggested > std::numeric_limits<std::int32_t>::max()) {
+        throw UserError("The suggested length of " + std::to_string(*suggested) +
+                        " samples is too long to export");
+    }
+    SetOperatorLength(design, static_cast<std::int32_t>(*suggested));
+    RecomputeDesign(design);
+}
 
 std::string ReportText(const OperatorDesign& design) {
     const auto lines = BuildProcessingReport(design, std::to_string(design.OperatorSamples));
@@ -105,6 +129,9 @@ OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
     design.Polarity = options.polarity == "europe" ? Polarity::Europe : Polarity::USA;
 
     RecomputeDesign(design);
+    if (options.suggestLength) {
+        UseSuggestedLength(design);
+    }
 
     if (options.operatorPath) {
         ExportOperator(design, *options.operatorPath);

@@ -14,6 +14,11 @@ namespace nivra::cli {
 // Returns the design as it ends, for callers that want to look at it.
 OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out);
 
+// Sets the length positions to the design's suggested length
+// (Qc->suggestedLengthSamples, as --samples would) and runs the design again.
+// A design without a suggestion: UserError.
+void UseSuggestedLength(OperatorDesign& design);
+
 // The processing report as text, each line ended by LF.
 std::string ReportText(const OperatorDesign& design);
 

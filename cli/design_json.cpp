@@ -129,6 +129,38 @@ Json WellSpreadJson(const std::optional<WellLogsSource>& source) {
     return s;
 }
 
+// The QC scorecard of the last run that completed; null when there is none.
+// A number that does not exist for the design is null.
+Json QcJson(const std::optional<QcScorecard>& qc) {
+    if (!qc) {
+        return nullptr;
+    }
+    Json q = Json::object();
+    q["shape_misfit_db"] = Number(qc->shapeMisfitDb);
+    q["matched_band_hz"] =
+        qc->matchedBandHz
+            ? Json::array({Number(qc->matchedBandHz->first), Number(qc->matchedBandHz->second)})
+            : Json(nullptr);
+    q["energy_kept_percent"] = Number(qc->energyKeptPercent);
+    q["suggested_length_samples"] =
+        qc->suggestedLengthSamples ? Json(*qc->suggestedLengthSamples) : Json(nullptr);
+    q["suggested_length_s"] = Number(qc->suggestedLengthS);
+    q["phase_deg"] = Number(qc->phaseDeg);
+    Json ties = Json::array();
+    for (const WellTie& tie : qc->wellTies) {
+        Json t = Json::object();
+        t["well"] = tie.well;
+        t["inline"] = tie.inlineNumber;
+        t["crossline"] = tie.crosslineNumber;
+        t["r"] = Number(tie.r);
+        t["lag_samples"] = tie.lagSamples;
+        ties.push_back(std::move(t));
+    }
+    q["well_ties"] = std::move(ties);
+    q["well_tie_problem"] = qc->wellTieProblem.empty() ? Json(nullptr) : Json(qc->wellTieProblem);
+    return q;
+}
+
 } // namespace
 
 Json DesignJson(const OperatorDesign& d) {
@@ -163,6 +195,7 @@ Json DesignJson(const OperatorDesign& d) {
     j["wells"] = WellsJson(d.WellLogs);
     j["well_window_s"] = WellWindowJson(d.WellLogs);
     j["well_spread"] = WellSpreadJson(d.WellLogs);
+    j["qc"] = QcJson(d.Qc);
 
     Json lists = Json::object();
     lists["seismic_spectrum"] = ListJson(d.SeismicSpectrum);

@@ -2,6 +2,7 @@
 
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
+#include "engine/qc_scorecard_record.h"
 
 #include <exception>
 #include <iostream>
@@ -23,7 +24,16 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : kUsageError;
     }
     try {
-        nivra::cli::RunBatch(options, std::cout);
+        const nivra::OperatorDesign design = nivra::cli::RunBatch(options, std::cout);
+        // The report has the same lines; standard error shows them also to a
+        // run that writes only the operator or the JSON. Neither stops the
+        // run: the operator stands without its tie.
+        if (design.Qc && !design.Qc->wellTieProblem.empty()) {
+            std::cerr << design.Qc->wellTieProblem << '\n';
+        }
+        if (design.Qc && nivra::PolarityLooksReversed(*design.Qc)) {
+            std::cerr << nivra::kReversedPolarityWarning << '\n';
+        }
     } catch (const std::exception& e) {
         // Any error ends the run with its message, as the workbench's error
         // report would show it.

@@ -29,4 +29,12 @@ int ParseNfft(std::string_view text) {
     return value;
 }
 
+std::pair<std::int32_t, std::int32_t> ParseTracePosition(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos) {
+        throw UserError("expected INLINE:CROSSLINE, two whole numbers");
+    }
+    return {ParseInteger(text.substr(0, colon)), ParseInteger(text.substr(colon + 1))};
+}
+
 } // namespace nivra::cli

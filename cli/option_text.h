@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,8 @@ namespace nivra::cli {
 std::pair<double, double> ParseTimeRange(std::string_view text, const NumberLocale& numbers);
 // An even whole number from 2.
 int ParseNfft(std::string_view text);
+// "INLINE:CROSSLINE", two whole numbers: a trace by its header numbers.
+std::pair<std::int32_t, std::int32_t> ParseTracePosition(std::string_view text);
 
 template <typename Convert> CLI::Validator Checked(Convert convert, const char* name) {
     return CLI::Validator(

@@ -61,7 +61,7 @@ void DeclareWellLogOptions(CLI::App& app, WellLogArgs& args, WellOptionsOf tool,
 void CheckWellLogArgs(const WellLogArgs& args, WellOptionsOf tool);
 
 // The wells as the engine takes them, pairs in the order given; no volume
-// trace (the command line gives none).
+// trace (nivra-design sets its --well-trace on the wells it loads).
 std::vector<WellLogInput> ToWellLogInputs(const WellLogArgs& args);
 
 // The engine's options from checked text; the window must have been given.

@@ -3,6 +3,7 @@
 #include "engine/checked_arithmetic.h"
 #include "engine/kaiser_window.h"
 #include "engine/number_locale.h"
+#include "engine/qc_scorecard.h"
 #include "engine/qc_spectra.h"
 #include "engine/transforms.h"
 #include "engine/user_error.h"
@@ -298,7 +299,6 @@ void RunDesignStages(OperatorDesign& design, DesignRunProgress& run) {
 
     FillOperatorSpectrum(design, timeSeries, n);
     ComputeQcSpectra(design);
-    run.completed = true;
 }
 
 } // namespace
@@ -313,13 +313,21 @@ void RecomputeDesign(OperatorDesign& design, DesignRunProgress* progress) {
     run.started = true;
     design.OperatorDesigned = false;
     design.DesignStopReason.clear();
+    design.Qc.reset();
     try {
         RunDesignStages(design, run);
+        // The scorecard judges the finished design (the well ties apply its
+        // exported operator), so it comes last; a scorecard that cannot be
+        // made (a volume that can no longer be read) stops the run.
+        design.OperatorDesigned = true;
+        design.Qc = ComputeQcScorecard(design);
     } catch (const std::exception& stop) {
+        design.OperatorDesigned = false;
+        design.Qc.reset();
         design.DesignStopReason = stop.what();
         throw;
     }
-    design.OperatorDesigned = true;
+    run.completed = true;
 }
 
 } // namespace nivra

@@ -21,8 +21,10 @@ struct DesignRunProgress {
 };
 
 // Does nothing unless both spectra are loaded. A run that starts clears
-// OperatorDesigned and DesignStopReason; it sets OperatorDesigned when it
-// completes, or DesignStopReason to its message when it stops. A seismic
+// OperatorDesigned, DesignStopReason and Qc; when it completes it sets
+// OperatorDesigned and then Qc (ComputeQcScorecard, from the final lists),
+// when it stops it sets DesignStopReason to its message. A scorecard that
+// cannot be made (its well tie cannot read the volume) stops the run. A seismic
 // spectrum of fewer than 3 points stops the run before any list is emptied.
 // progress, when given, is reset and then filled as the run goes.
 void RecomputeDesign(OperatorDesign& design, DesignRunProgress* progress = nullptr);

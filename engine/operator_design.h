@@ -7,6 +7,7 @@
 
 #include "engine/number_locale.h"
 #include "engine/point_list.h"
+#include "engine/qc_scorecard_record.h"
 #include "engine/volume_spectrum_options.h"
 #include "engine/well_log_source.h"
 
@@ -78,6 +79,10 @@ struct OperatorDesign {
     // empty when none did.
     bool OperatorDesigned = false;
     std::string DesignStopReason;
+
+    // The QC scorecard of the last run that completed; cleared when a run
+    // starts (engine/qc_scorecard.h).
+    std::optional<QcScorecard> Qc;
 
     // Unset until the first design run gets that far.
     std::optional<double> TimeChartTop;

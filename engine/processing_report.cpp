@@ -67,6 +67,44 @@ void AddWellLines(const WellLogsSource& wells, const Number& number,
                                              ? *curves.impedanceCurve
                                              : curves.densityCurve + " x " + curves.sonicCurve));
 }
+
+// The scorecard of the last completed run: after every other line, so the
+// lines before it stay as they are. A number that does not exist reads "none".
+template <typename Number>
+void AddScorecardLines(const QcScorecard& qc, const Number& number,
+                       std::vector<std::string>& lines) {
+    const std::string none = "none";
+    lines.push_back("QC Scorecard:");
+    lines.push_back("\tShape misfit: \t" +
+                    (qc.shapeMisfitDb ? number(*qc.shapeMisfitDb) + " dB" : none));
+    lines.push_back("\tMatched band: \t" + (qc.matchedBandHz
+                                                ? number(qc.matchedBandHz->first) + " to " +
+                                                      number(qc.matchedBandHz->second) + " Hz"
+                                                : none));
+    lines.push_back("\tEnergy kept: \t" +
+                    (qc.energyKeptPercent ? number(*qc.energyKeptPercent) + " %" : none));
+    std::string length = none;
+    if (qc.suggestedLengthSamples) {
+        length = std::to_string(*qc.suggestedLengthSamples) + " samples";
+        if (qc.suggestedLengthS) {
+            length += " (" + number(*qc.suggestedLengthS) + " s)";
+        }
+    }
+    lines.push_back("\tSuggested length: \t" + length);
+    lines.push_back("\tPhase: \t" + (qc.phaseDeg ? number(*qc.phaseDeg) + " deg" : none));
+    for (const WellTie& tie : qc.wellTies) {
+        lines.push_back("\tWell tie: \t" + tie.well + " (inline " +
+                        std::to_string(tie.inlineNumber) + ", crossline " +
+                        std::to_string(tie.crosslineNumber) + "): r = " + number(tie.r) +
+                        " at lag " + std::to_string(tie.lagSamples) + " samples");
+    }
+    if (!qc.wellTieProblem.empty()) {
+        lines.push_back("\tWell tie: \t" + qc.wellTieProblem);
+    }
+    if (PolarityLooksReversed(qc)) {
+        lines.push_back(kReversedPolarityWarning);
+    }
+}
 } // namespace
 
 std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesign& design,
@@ -112,6 +150,9 @@ std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesi
     }
     if (design.WellLogs) {
         AddWellLines(*design.WellLogs, number, lines);
+    }
+    if (design.Qc) {
+        AddScorecardLines(*design.Qc, number, lines);
     }
     return lines;
 }

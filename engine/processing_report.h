@@ -4,7 +4,11 @@
 // computed from a SEG-Y volume, 9 lines naming the volume and its spectrum
 // options, then, when the well spectrum was computed from LAS logs, "Well
 // Logs:", one line per well ("<TAB>LAS path<TAB>time-depth path") and 4 lines
-// of the window, dt, NFFT and the impedance curves. It only reads the design.
+// of the window, dt, NFFT and the impedance curves, then, when the design holds
+// a QC scorecard, "QC Scorecard:", 5 lines of the shape misfit, matched band,
+// energy kept, suggested length and phase (a number that does not exist reads
+// "none"), one line per well tie and, when the polarity looks reversed,
+// kReversedPolarityWarning. It only reads the design.
 
 #include "engine/operator_design.h"
 

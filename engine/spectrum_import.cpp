@@ -117,7 +117,8 @@ void LoadWellSpectrum(OperatorDesign& design, const std::string& path, DesignRun
 }
 
 void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                             DesignRunProgress* run) {
+                             DesignRunProgress* run,
+                             const std::optional<SeismicVolumeSource>& volume) {
     // Everything is read and derived into locals first: the design changes only
     // once the whole file has been accepted.
     const LoadPlace place(kSeismicKind, path);
@@ -200,7 +201,7 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
     design.LengthStart = lengthStart;
     design.LengthEnd = lengthEnd;
     design.SeismicFileName = path;
-    design.SeismicVolume.reset();
+    design.SeismicVolume = volume;
 
     RecomputeDesign(design, run);
 }
@@ -216,7 +217,8 @@ enum class WellLimits {
 };
 
 void LoadWellPoints(OperatorDesign& design, std::string_view text, const std::string& path,
-                    WellLimits limits, DesignRunProgress* run) {
+                    WellLimits limits, DesignRunProgress* run,
+                    const std::optional<WellLogsSource>& logs) {
     const LoadPlace place(kWellKind, path);
     const std::vector<std::string_view> lines = SplitLines(text);
     if (lines.empty()) {
@@ -276,7 +278,7 @@ void LoadWellPoints(OperatorDesign& design, std::string_view text, const std::st
     }
     design.WellLoaded = true;
     design.WellFileName = path;
-    design.WellLogs.reset();
+    design.WellLogs = logs;
 
     RecomputeDesign(design, run);
 }
@@ -284,14 +286,15 @@ void LoadWellPoints(OperatorDesign& design, std::string_view text, const std::st
 } // namespace
 
 void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                          DesignRunProgress* run) {
-    LoadWellPoints(design, text, path, WellLimits::WholeSpectrum, run);
+                          DesignRunProgress* run, const std::optional<WellLogsSource>& logs) {
+    LoadWellPoints(design, text, path, WellLimits::WholeSpectrum, run, logs);
 }
 
 void ReloadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                            DesignRunProgress* run) {
+                            DesignRunProgress* run, const std::optional<WellLogsSource>& logs) {
     LoadWellPoints(design, text, path,
-                   design.WellLoaded ? WellLimits::AsTheyStand : WellLimits::WholeSpectrum, run);
+                   design.WellLoaded ? WellLimits::AsTheyStand : WellLimits::WholeSpectrum, run,
+                   logs);
 }
 
 } // namespace nivra

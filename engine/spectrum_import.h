@@ -13,6 +13,7 @@
 #include "engine/design_run.h"
 #include "engine/operator_design.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,22 +21,27 @@ namespace nivra {
 
 // Seismic amplitude spectrum into SeismicSpectrum / SeismicSpectrumNormalised;
 // sets the amplitude threshold, the sample interval and the length positions,
-// and clears SeismicVolume (LoadVolumeSpectrum sets it again after this load).
+// and clears SeismicVolume.
 void LoadSeismicSpectrum(OperatorDesign& design, const std::string& path,
                          DesignRunProgress* run = nullptr);
 // Well impedance spectrum (log10-log10) into WellSpectrumLog10 and
 // WellFitPointsLog10; sets the regression limits to its whole range, fits the
-// trend, clears FitPointsSelectedByLimits and WellLogs (LoadWellLogsSpectrum
-// sets it again after this load).
+// trend, clears FitPointsSelectedByLimits and WellLogs.
 void LoadWellSpectrum(OperatorDesign& design, const std::string& path,
                       DesignRunProgress* run = nullptr);
 
 // The same loads from text already in memory (path is what the design stores
 // as the file name); the file loads read the whole file and call these.
+// volume / logs: where a spectrum computed by the engine came from (a SEG-Y
+// volume, wells' logs), recorded in SeismicVolume / WellLogs with the accepted
+// spectrum, before the design run, so the run (its QC scorecard) sees it;
+// none for a text file.
 void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                             DesignRunProgress* run = nullptr);
+                             DesignRunProgress* run = nullptr,
+                             const std::optional<SeismicVolumeSource>& volume = std::nullopt);
 void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                          DesignRunProgress* run = nullptr);
+                          DesignRunProgress* run = nullptr,
+                          const std::optional<WellLogsSource>& logs = std::nullopt);
 // The well load of a new spectrum of the same wells' kind (only the set of
 // wells changed): when a well spectrum is already loaded, the regression
 // limits stay where they stand and the fit points are selected as they last
@@ -43,6 +49,7 @@ void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const s
 // new spectrum); without one, exactly LoadWellSpectrumText. Same errors and
 // run as LoadWellSpectrumText.
 void ReloadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                            DesignRunProgress* run = nullptr);
+                            DesignRunProgress* run = nullptr,
+                            const std::optional<WellLogsSource>& logs = std::nullopt);
 
 } // namespace nivra

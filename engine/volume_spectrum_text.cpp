@@ -17,20 +17,7 @@ void LoadVolumeSpectrum(OperatorDesign& design, const VolumeSpectrum& spectrum,
                         DesignRunProgress* progress) {
     const std::string text = VolumeSpectrumText(spectrum, design.Numbers.decimal);
     const SeismicVolumeSource source{volumePath, options, spectrum.liveTraces, spectrum.nfft};
-    DesignRunProgress ownRun;
-    DesignRunProgress& run = progress != nullptr ? *progress : ownRun;
-    run = DesignRunProgress{};
-    try {
-        LoadSeismicSpectrumText(design, text, volumePath, &run);
-    } catch (...) {
-        // A design run that started means the load itself was accepted and
-        // stands: the design's seismic spectrum is now this volume's.
-        if (run.started) {
-            design.SeismicVolume = source;
-        }
-        throw;
-    }
-    design.SeismicVolume = source;
+    LoadSeismicSpectrumText(design, text, volumePath, progress, source);
 }
 
 } // namespace nivra

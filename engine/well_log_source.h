@@ -55,6 +55,9 @@ struct WellLogRecord {
     std::optional<double> x; // from the LAS ~W section, as written there
     std::optional<double> y;
     std::pair<double, double> coveredS{0.0, 0.0}; // two-way times the log covers
+    // The box-averaged impedance at the well window's times T1 + k dt (set by
+    // ComputeWellLogsSpectrum; empty until then).
+    std::vector<double> windowImpedance;
     bool operator==(const WellLogRecord&) const = default;
 };
 

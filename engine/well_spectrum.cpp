@@ -5,6 +5,7 @@
 
 #include "engine/spectrum_import.h"
 #include "engine/spectrum_text.h"
+#include "engine/straight_line_trend.h"
 #include "engine/user_error.h"
 #include "engine/volume_spectrum_trace.h"
 #include "engine/well_spectrum_words.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nivra {
@@ -37,32 +39,6 @@ int NfftFor(const WellLogOptions& options, int n) {
     return nfft;
 }
 
-// The samples less their least-squares line over k, fitted about the middle
-// of the window (centred abscissa and mean-removed values keep the sums
-// small beside a large impedance level).
-std::vector<double> Detrended(const std::vector<double>& samples) {
-    const std::size_t n = samples.size();
-    const double middle = 0.5 * static_cast<double>(n - 1);
-    double sum = 0.0;
-    for (const double v : samples) {
-        sum += v;
-    }
-    const double mean = sum / static_cast<double>(n);
-    double sxy = 0.0;
-    double sxx = 0.0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const double x = static_cast<double>(k) - middle;
-        sxy += x * (samples[k] - mean);
-        sxx += x * x;
-    }
-    const double slope = sxy / sxx;
-    std::vector<double> residues(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        residues[k] = (samples[k] - mean) - slope * (static_cast<double>(k) - middle);
-    }
-    return residues;
-}
-
 // ImpedanceSpectrum for options already checked, with messages that name the
 // well when there is one (whose is "" or "of well "NAME" ").
 WellSpectrum SpectrumOf(const std::vector<double>& samples, const WellLogOptions& options,
@@ -76,7 +52,7 @@ WellSpectrum SpectrumOf(const std::vector<double>& samples, const WellLogOptions
         }
         largest = std::max(largest, std::abs(v));
     }
-    const std::vector<double> residues = Detrended(samples);
+    const std::vector<double> residues = RemoveStraightLine(samples);
     double largestResidue = 0.0;
     for (const double r : residues) {
         largestResidue = std::max(largestResidue, std::abs(r));
@@ -127,9 +103,11 @@ WellLogsSpectrum ComputeWellLogsSpectrum(const std::vector<WellLog>& wells,
     spectra.reserve(wells.size());
     for (const WellLog& well : wells) {
         // ImpedanceOnWindow checks the options and gives a window's samples.
-        spectra.push_back(SpectrumOf(ImpedanceOnWindow(well, options), options,
-                                     "of well " + WellFileWord(well.input) + " "));
+        std::vector<double> samples = ImpedanceOnWindow(well, options);
+        spectra.push_back(
+            SpectrumOf(samples, options, "of well " + WellFileWord(well.input) + " "));
         records.push_back(well.Record());
+        records.back().windowImpedance = std::move(samples);
     }
     return AverageWellSpectra(records, spectra, options);
 }
@@ -157,24 +135,11 @@ void LoadWellLogsSpectrum(OperatorDesign& design, const WellLogsSpectrum& spectr
     }
     const WellLogsSource source{spectrum.wells, spectrum.options, spectrum.average.nfft,
                                 spectrum.spread};
-    DesignRunProgress ownRun;
-    DesignRunProgress& run = progress != nullptr ? *progress : ownRun;
-    run = DesignRunProgress{};
-    try {
-        if (limits == RegressionLimitsOnLoad::Keep) {
-            ReloadWellSpectrumText(design, text, names, &run);
-        } else {
-            LoadWellSpectrumText(design, text, names, &run);
-        }
-    } catch (...) {
-        // A design run that started means the load itself was accepted and
-        // stands: the design's well spectrum is now these wells'.
-        if (run.started) {
-            design.WellLogs = source;
-        }
-        throw;
+    if (limits == RegressionLimitsOnLoad::Keep) {
+        ReloadWellSpectrumText(design, text, names, progress, source);
+    } else {
+        LoadWellSpectrumText(design, text, names, progress, source);
     }
-    design.WellLogs = source;
 }
 
 } // namespace nivra

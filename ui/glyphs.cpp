@@ -25,7 +25,7 @@ Glyphs LoadGlyphs() {
         Glyph("load_seismic"),      Glyph("load_well"), Glyph("mode_ci"), Glyph("mode_sb"),
         Glyph("mode_sw"),           Glyph("options"),   Glyph("refresh"), Glyph("export_operator"),
         Glyph("processing_report"), Glyph("help"),      Glyph("qc_plot"), Glyph("save_image"),
-        Glyph("apply_operator"),
+        Glyph("apply_operator"),    Glyph("section"),
     };
 }
 

@@ -21,6 +21,7 @@ struct Glyphs {
     QIcon qcPlot;         // shield with the letters "QC"
     QIcon saveImage;      // framed red picture
     QIcon applyOperator;  // a volume's traces with the operator's wavelet
+    QIcon section;        // two coloured sections side by side, an arrow between
 };
 
 Glyphs LoadGlyphs();

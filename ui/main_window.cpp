@@ -37,7 +37,7 @@ constexpr int kClientWidth = 861;
 constexpr int kClientHeight = 555;
 // The lowest command button's bottom edge, and the smallest chart that still
 // shows its title, axes and a plot to drag in.
-constexpr int kCommandBarBottom = 470 + 32 + 4;
+constexpr int kCommandBarBottom = 516 + 32 + 4;
 constexpr int kMinimumChartWidth = 240;
 constexpr int kMinimumChartHeight = 200;
 constexpr int kCommandBarWidth = 38;
@@ -174,6 +174,9 @@ void MainWindow::BuildCommandBar() {
     applyOperatorButton = AddCommandButton(470, QStringLiteral("applyOperatorButton"),
                                            QStringLiteral("Apply Operator to SEG-Y Volume"),
                                            glyphs.applyOperator, &MainWindow::ApplyOperatorClicked);
+    sectionButton = AddCommandButton(516, QStringLiteral("sectionButton"),
+                                     QStringLiteral("Section Before/After"), glyphs.section,
+                                     &MainWindow::SectionClicked);
 }
 
 QToolButton* MainWindow::AddCommandButton(int top, const QString& name, const QString& hint,
@@ -337,6 +340,10 @@ void MainWindow::SaveImageClicked() {
 
 void MainWindow::ApplyOperatorClicked() {
     volumeCommands_->ApplyOperator();
+}
+
+void MainWindow::SectionClicked() {
+    Q_EMIT SectionRequested();
 }
 
 void MainWindow::SaveSpectrumTriggered() {

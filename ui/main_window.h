@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the command bar of eleven buttons on the left and the four
+// The main window: the command bar of twelve buttons on the left and the four
 // linked charts on the right. It draws the design session and forwards the
 // user's commands to it; the other windows are opened through its request
 // signals, which the start-up wires. Every handler runs through the error
@@ -63,6 +63,7 @@ public:
     QToolButton* qcButton = nullptr;
     QToolButton* saveImageButton = nullptr;
     QToolButton* applyOperatorButton = nullptr;
+    QToolButton* sectionButton = nullptr;
 
     // "Save spectrum…" (Ctrl+Shift+S, and the seismic chart's context menu):
     // the seismic spectrum computed from a volume, as text; enabled only
@@ -88,12 +89,15 @@ public:
     void QcClicked();
     void SaveImageClicked();
     void ApplyOperatorClicked();
+    void SectionClicked();
     void SaveSpectrumTriggered();
 
 Q_SIGNALS:
     void OptionsRequested();
     void ReportRequested();
     void AboutRequested();
+    // The section window, before and after the operator.
+    void SectionRequested();
     // The QC window, at the given size: a chart's width, the window's height.
     void QcRequested(QSize size);
     // The main window was closed: the application ends.

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace nivra::ui {
 
@@ -68,6 +69,8 @@ OptionsDialog::OptionsDialog(DesignSession& session, QWidget* parent)
     sampleCountEdit = NumberEdit(operatorGroup, QStringLiteral("0"));
     betaLabel = new QLabel(QStringLiteral("Beta"), operatorGroup);
     betaEdit = NumberEdit(operatorGroup, QStringLiteral("50"));
+    suggestedLengthButton = new QPushButton(QStringLiteral("Use suggested length"), operatorGroup);
+    suggestedLengthButton->setAutoDefault(false);
 
     polarityGroup = new QGroupBox(QStringLiteral("Polarity"), this);
     usaPolarityButton = new QRadioButton(QStringLiteral("USA (Peak=AI increase)"), polarityGroup);
@@ -100,18 +103,17 @@ OptionsDialog::OptionsDialog(DesignSession& session, QWidget* parent)
     okButton->setMinimumWidth(buttonWidth);
     cancelButton->setMinimumWidth(buttonWidth);
 
-    // Operator: the two labelled fields in one row, then room for one more
-    // button as large as OK and Cancel at the row's end: the row is as wide
-    // and as high as with the button there.
+    // Operator: the two labelled fields in one row, then the suggestion
+    // button at the row's end, at least as large as OK and Cancel.
+    suggestedLengthButton->setMinimumSize(buttonWidth, okButton->sizeHint().height());
     auto* operatorRow = new QHBoxLayout(operatorGroup);
     operatorRow->addWidget(sampleCountLabel);
     operatorRow->addWidget(sampleCountEdit);
     operatorRow->addSpacing(2 * operatorRow->spacing());
     operatorRow->addWidget(betaLabel);
     operatorRow->addWidget(betaEdit);
-    operatorRow->addSpacerItem(new QSpacerItem(operatorRow->spacing() + buttonWidth,
-                                               okButton->sizeHint().height(),
-                                               QSizePolicy::Expanding, QSizePolicy::Fixed));
+    operatorRow->addStretch(1);
+    operatorRow->addWidget(suggestedLengthButton);
 
     // Polarity: the two items side by side, in two columns of equal share.
     auto* polarityColumns = new QGridLayout(polarityGroup);
@@ -157,7 +159,8 @@ OptionsDialog::OptionsDialog(DesignSession& session, QWidget* parent)
 
     // Focus order: operatorGroup, graphGroup, okButton, cancelButton, polarityGroup.
     setTabOrder(sampleCountEdit, betaEdit);
-    setTabOrder(betaEdit, gridBox);
+    setTabOrder(betaEdit, suggestedLengthButton);
+    setTabOrder(suggestedLengthButton, gridBox);
     setTabOrder(gridBox, legendBox);
     setTabOrder(legendBox, kaiserCurveBox);
     setTabOrder(kaiserCurveBox, legendCornerBox);
@@ -168,6 +171,7 @@ OptionsDialog::OptionsDialog(DesignSession& session, QWidget* parent)
 
     sampleCountEdit->setText(session_.OperatorSamplesText());
     betaEdit->setText(QString::fromStdString(session_.Design().RunBetaText));
+    ShowSuggestion();
 
     // Every design run reads the Beta text, the sample count and the polarity
     // as they stand, OK or not, so each edit and each click goes straight to
@@ -188,6 +192,8 @@ OptionsDialog::OptionsDialog(DesignSession& session, QWidget* parent)
 
     connect(okButton, &QPushButton::clicked, this,
             [this] { NivraApplication::RunHandler([this] { OkClicked(); }); });
+    connect(suggestedLengthButton, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { UseSuggestedLengthClicked(); }); });
     connect(cancelButton, &QPushButton::clicked, this,
             [this] { NivraApplication::RunHandler([this] { CancelClicked(); }); });
 }
@@ -204,6 +210,27 @@ void OptionsDialog::ShowChange(const SessionChange&) {
     if (sampleCountEdit->text() != session_.OperatorSamplesText()) {
         sampleCountEdit->setText(session_.OperatorSamplesText());
     }
+    ShowSuggestion();
+}
+
+void OptionsDialog::ShowSuggestion() {
+    const std::optional<QcScorecard>& qc = session_.Design().Qc;
+    const bool suggested = qc && qc->suggestedLengthSamples;
+    suggestedLengthButton->setEnabled(suggested);
+    suggestedLengthButton->setToolTip(
+        suggested ? QStringLiteral("Sets No. of Samples to %1, then acts as OK")
+                        .arg(*qc->suggestedLengthSamples)
+                  : QStringLiteral("No suggestion: it comes with a design run that completes"));
+}
+
+void OptionsDialog::UseSuggestedLengthClicked() {
+    const std::optional<QcScorecard>& qc = session_.Design().Qc;
+    if (!qc || !qc->suggestedLengthSamples) {
+        return;
+    }
+    // The field's edit reaches the session's sample-count text at once.
+    sampleCountEdit->setText(QString::number(*qc->suggestedLengthSamples));
+    OkClicked();
 }
 
 void OptionsDialog::OkClicked() {

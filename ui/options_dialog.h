@@ -3,7 +3,8 @@
 // switches. Not modal. Every edit of Beta and of the sample count and every
 // polarity click reaches the design session at once, so each design run sees
 // them as they stand; OK applies the switches, confirms Beta and the length,
-// and runs the design.
+// and runs the design. "Use suggested length" puts the last completed run's
+// suggested length into the sample count, then acts as OK.
 
 #include <QDialog>
 
@@ -33,6 +34,9 @@ public:
     QLineEdit* sampleCountEdit = nullptr; // "No. of Samples"
     QLabel* betaLabel = nullptr;
     QLineEdit* betaEdit = nullptr;
+    // At the end of the Operator row; enabled only while the design holds a
+    // suggested length, its tool tip says why not otherwise.
+    QPushButton* suggestedLengthButton = nullptr;
     QGroupBox* polarityGroup = nullptr; // two columns
     QRadioButton* usaPolarityButton = nullptr;
     QRadioButton* europePolarityButton = nullptr;
@@ -48,6 +52,9 @@ public:
     // OK: grid, legend and its corner, Beta confirmed, Kaiser curve, hide, operator
     // length, design run; an error stops it where it happens.
     void OkClicked();
+    // "Use suggested length": the suggestion into "No. of Samples", then OK.
+    // Without a suggestion (the button is then disabled) it does nothing.
+    void UseSuggestedLengthClicked();
     // Cancel: hide, nothing else.
     void CancelClicked();
 
@@ -57,6 +64,8 @@ protected:
 
 private:
     void ShowChange(const SessionChange& change);
+    // Enables the suggestion button when the design has a suggestion.
+    void ShowSuggestion();
 
     DesignSession& session_;
     bool placed_ = false;

@@ -5,11 +5,13 @@
 #include "ui/chart_style.h"
 #include "ui/design_session.h"
 #include "ui/plot_widgets.h"
+#include "ui/qc_scorecard_panel.h"
 #include "ui/window_placement.h"
 #include "ui/zoom_rule.h"
 
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
@@ -96,6 +98,9 @@ QcWindow::QcWindow(const DesignSession& session, QWidget* parent)
     });
     LinkHorizontalRanges(*qcSpectrumZoom, *qcResidualZoom);
 
+    scorecardPanel = new QcScorecardPanel(this);
+    scorecardPanel->Show(session_.Design().Qc, session_.Design().Numbers);
+
     LayOutCharts();
     connect(&session_, &DesignSession::Changed, this,
             [this](const SessionChange& change) { ShowChange(change); });
@@ -137,6 +142,9 @@ void QcWindow::Replot() {
 }
 
 void QcWindow::ShowChange(const SessionChange& change) {
+    // The scorecard is the design's; every announcement may have changed it.
+    scorecardPanel->Show(session_.Design().Qc, session_.Design().Numbers);
+    LayOutCharts();
     switch (change.kind) {
     case SessionChange::Kind::Design:
         ShowDesign();
@@ -170,8 +178,23 @@ void QcWindow::resizeEvent(QResizeEvent* event) {
 void QcWindow::LayOutCharts() {
     const int w = width();
     const int h = height();
-    qcSpectrumChart->setGeometry(0, 0, w, h / 2);
-    qcResidualChart->setGeometry(0, qcSpectrumChart->height(), w, h - qcSpectrumChart->height());
+    const int panelHeight =
+        std::min(h, scorecardPanel->hasHeightForWidth() ? scorecardPanel->heightForWidth(w)
+                                                        : scorecardPanel->sizeHint().height());
+    const int chartsHeight = h - panelHeight;
+    qcSpectrumChart->setGeometry(0, 0, w, chartsHeight / 2);
+    qcResidualChart->setGeometry(0, qcSpectrumChart->height(), w,
+                                 chartsHeight - qcSpectrumChart->height());
+    scorecardPanel->setGeometry(0, chartsHeight, w, panelHeight);
+}
+
+bool QcWindow::event(QEvent* event) {
+    // A shown panel whose text changed asks its parent, which has no layout,
+    // to lay it out again.
+    if (event->type() == QEvent::LayoutRequest) {
+        LayOutCharts();
+    }
+    return QWidget::event(event);
 }
 
 void QcWindow::showEvent(QShowEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
 // "QC": the well trend against the seismic spectrum multiplied by the
-// operator, and the residual, in two stacked charts linked horizontally. It
-// follows every change of the design session; hidden, it keeps its data
-// current and draws only when shown.
+// operator, and the residual, in two stacked charts linked horizontally, with
+// the QC scorecard of the last completed run under them. It follows every
+// change of the design session; hidden, it keeps its data current and draws
+// only when shown.
 
 #include <QSize>
 #include <QWidget>
@@ -16,6 +17,7 @@ class QCPGraph;
 namespace nivra::ui {
 
 class DesignSession;
+class QcScorecardPanel;
 struct SessionChange;
 class ZoomRule;
 
@@ -32,6 +34,7 @@ public:
     QCPGraph* wellTrendCurve = nullptr;
     QCPGraph* correctedSpectrumArea = nullptr;
     QCPGraph* residualCurve = nullptr;
+    QcScorecardPanel* scorecardPanel = nullptr; // under the charts
 
     // Zoom and pan of the two charts: zoom with the left button, pan with the right.
     ZoomRule* qcSpectrumZoom = nullptr;
@@ -40,9 +43,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override; // centred on the screen the first time
+    bool event(QEvent* event) override;         // the scorecard's new height: lay out again
 
 private:
-    // The spectrum chart takes height div 2 at the top, the residual chart the rest.
+    // The scorecard takes the height it needs at the bottom; of the rest the
+    // spectrum chart takes half (rounded down) at the top, the residual chart
+    // what remains.
     void LayOutCharts();
     // Redraws both charts from the design's lists; after a design run that
     // refilled the QC lists, the vertical ranges follow QcRangeTop: 0..top

@@ -25,7 +25,8 @@ ReportWindow::ReportWindow(const DesignSession& session, QWidget* parent)
     reportText->setGeometry(8, 8, 432, 376);
     reportText->setLineWrapMode(QPlainTextEdit::NoWrap);
     reportText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    reportText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The report runs longer than the memo is high once the scorecard follows it.
+    reportText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab leaves the memo like any other control; the report's own tabs stay.
     reportText->setTabChangesFocus(true);
     // Enter is the window's: it presses OK and never makes a new line in the memo.
@@ -62,6 +63,8 @@ void ReportWindow::ShowReport() {
     for (const std::string& line : *lines) {
         reportText->appendPlainText(QString::fromStdString(line));
     }
+    // The report opens at its first line, however long it is.
+    reportText->moveCursor(QTextCursor::Start);
     show();
     raise();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// "Processing Report": the report text in an editable memo, "Copy Text" and
-// OK. Not modal; hidden, never destroyed, when closed. Enter anywhere in the
+// "Processing Report": the report text in an editable memo with both scroll
+// bars, "Copy Text" and OK. Not modal; hidden, never destroyed, when closed. Enter anywhere in the
 // window presses OK (the memo takes no new lines from it); Esc does nothing.
 
 #include <QDialog>
@@ -23,7 +23,8 @@ public:
 
     // The report of the session's design as it stands: "Load Input Spectrums
     // First!" when a spectrum is missing (the memo keeps its text);
-    // otherwise the memo's text is replaced and the window shown.
+    // otherwise the memo's text is replaced, the memo put at its first line
+    // and the window shown.
     void ShowReport();
 
     void OkClicked();

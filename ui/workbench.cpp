@@ -6,6 +6,7 @@
 #include "ui/options_dialog.h"
 #include "ui/qc_window.h"
 #include "ui/report_window.h"
+#include "ui/section_window.h"
 
 namespace nivra::ui {
 
@@ -14,6 +15,7 @@ Workbench::Workbench() = default;
 Workbench::~Workbench() {
     // The windows hold references to the session: they go first.
     aboutDialog.reset();
+    sectionWindow.reset();
     qcWindow.reset();
     reportWindow.reset();
     optionsDialog.reset();
@@ -28,16 +30,19 @@ std::unique_ptr<Workbench> CreateWorkbench() {
     bench->optionsDialog = std::make_unique<OptionsDialog>(*bench->session);
     bench->reportWindow = std::make_unique<ReportWindow>(*bench->session);
     bench->qcWindow = std::make_unique<QcWindow>(*bench->session);
+    bench->sectionWindow = std::make_unique<SectionWindow>(*bench->session);
     bench->aboutDialog = std::make_unique<AboutDialog>();
 
     MainWindow* main = bench->mainWindow.get();
     OptionsDialog* options = bench->optionsDialog.get();
     ReportWindow* report = bench->reportWindow.get();
     QcWindow* qc = bench->qcWindow.get();
+    SectionWindow* section = bench->sectionWindow.get();
     AboutDialog* about = bench->aboutDialog.get();
     QObject::connect(main, &MainWindow::OptionsRequested, options, &OptionsDialog::Open);
     QObject::connect(main, &MainWindow::ReportRequested, report, &ReportWindow::ShowReport);
     QObject::connect(main, &MainWindow::QcRequested, qc, &QcWindow::ShowAtSize);
+    QObject::connect(main, &MainWindow::SectionRequested, section, &SectionWindow::Open);
     QObject::connect(main, &MainWindow::AboutRequested, about, [about] {
         about->show();
         about->raise();

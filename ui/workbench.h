@@ -1,8 +1,8 @@
 #pragma once
-// The workbench: the design session and the five windows that show it, wired
+// The workbench: the design session and the six windows that show it, wired
 // together. The main window is created first; the Options dialog, the report
-// window, the QC window and the About dialog follow, hidden. This is the one
-// place that connects the windows to each other.
+// window, the QC window, the section window and the About dialog follow,
+// hidden. This is the one place that connects the windows to each other.
 
 #include <memory>
 
@@ -14,6 +14,7 @@ class MainWindow;
 class OptionsDialog;
 class QcWindow;
 class ReportWindow;
+class SectionWindow;
 
 struct Workbench {
     Workbench();
@@ -26,6 +27,7 @@ struct Workbench {
     std::unique_ptr<OptionsDialog> optionsDialog;
     std::unique_ptr<ReportWindow> reportWindow;
     std::unique_ptr<QcWindow> qcWindow;
+    std::unique_ptr<SectionWindow> sectionWindow;
     std::unique_ptr<AboutDialog> aboutDialog;
 };
 

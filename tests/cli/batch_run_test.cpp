@@ -156,7 +156,10 @@ TEST_F(BatchRun, DefaultRunDesignsTheWholeOperatorAndPrintsTheReport) {
 
     const std::string report = out_.str();
     EXPECT_EQ(report, ReportText(d));
-    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 21);
+    // The summary's 21 lines, then the scorecard of the run.
+    const std::size_t scorecard = report.find("QC Scorecard:\n");
+    ASSERT_NE(scorecard, std::string::npos) << report;
+    EXPECT_EQ(std::count(report.begin(), report.begin() + scorecard, '\n'), 21);
     EXPECT_EQ(report.find('\r'), std::string::npos);
     EXPECT_NE(report.find("\tNumber of Samples: \t1026\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\tdt: \t\t0.004 s\n"), std::string::npos) << report;

@@ -40,8 +40,17 @@ inline const std::vector<std::string> kExpectedTopLevelKeys = {
     "wells",
     "well_window_s",
     "well_spread",
+    "qc",
     "lists",
 };
+
+// The keys under "qc", and of each element of its "well_ties".
+inline const std::vector<std::string> kExpectedQcKeys = {
+    "shape_misfit_db",    "matched_band_hz", "energy_kept_percent", "suggested_length_samples",
+    "suggested_length_s", "phase_deg",       "well_ties",           "well_tie_problem",
+};
+inline const std::vector<std::string> kExpectedWellTieKeys = {"well", "inline", "crossline", "r",
+                                                              "lag_samples"};
 
 struct ExpectedList {
     std::string key;

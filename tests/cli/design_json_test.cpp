@@ -338,5 +338,94 @@ INSTANTIATE_TEST_SUITE_P(Spread, DesignJsonWellLogs,
                                            WellLogsCase{"five_wells", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The QC scorecard under "qc": null before a run completes; a number that
+// does not exist is null; one object per well tie, in the order of the ties.
+struct QcCase {
+    const char* name;
+    std::optional<QcScorecard> qc;
+    const char* expected; // the "qc" value as JSON text
+};
+
+void PrintTo(const QcCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QcScorecard FullScorecard() {
+    QcScorecard q;
+    q.shapeMisfitDb = 0.1 + 0.2;
+    q.matchedBandHz = std::make_pair(9.765625, 52.734375);
+    q.energyKeptPercent = 99.95;
+    q.suggestedLengthSamples = 73;
+    q.suggestedLengthS = 0.292;
+    q.phaseDeg = -89.5;
+    q.wellTies = {{"wells/a \"1\".las", 1005, 2008, -0.625, 3}, {"b.las", -7, 0, 0.5, -10}};
+    return q;
+}
+
+QcScorecard TieProblemScorecard() {
+    QcScorecard q;
+    q.wellTieProblem = "Well \"a.las\": no trace";
+    return q;
+}
+
+QcScorecard EmptyScorecard() {
+    return {};
+}
+
+class DesignJsonQc : public ::testing::TestWithParam<QcCase> {};
+
+TEST_P(DesignJsonQc, HoldsTheScorecardWithNullForMissingNumbers) {
+    OperatorDesign d;
+    d.Qc = GetParam().qc;
+    const auto j = DesignJson(d);
+    const Json expected = Json::parse(GetParam().expected);
+    EXPECT_EQ(Json(j["qc"]), expected);
+    if (expected.is_object()) {
+        EXPECT_EQ(KeysOf(j["qc"]), kExpectedQcKeys);
+        for (const auto& tie : j["qc"]["well_ties"]) {
+            EXPECT_EQ(KeysOf(tie), kExpectedWellTieKeys);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scorecards, DesignJsonQc,
+    ::testing::Values(QcCase{"no_run", std::nullopt, "null"},
+                      QcCase{"nothing_exists", EmptyScorecard(),
+                             R"({"shape_misfit_db": null, "matched_band_hz": null,
+                   "energy_kept_percent": null, "suggested_length_samples": null,
+                   "suggested_length_s": null, "phase_deg": null, "well_ties": [],
+                   "well_tie_problem": null})"},
+                      QcCase{"ties_not_made", TieProblemScorecard(),
+                             R"({"shape_misfit_db": null, "matched_band_hz": null,
+                   "energy_kept_percent": null, "suggested_length_samples": null,
+                   "suggested_length_s": null, "phase_deg": null, "well_ties": [],
+                   "well_tie_problem": "Well \"a.las\": no trace"})"},
+                      QcCase{"every_number_and_two_ties", FullScorecard(),
+                             R"({"shape_misfit_db": 0.30000000000000004,
+                   "matched_band_hz": [9.765625, 52.734375],
+                   "energy_kept_percent": 99.95, "suggested_length_samples": 73,
+                   "suggested_length_s": 0.292, "phase_deg": -89.5,
+                   "well_ties": [
+                     {"well": "wells/a \"1\".las", "inline": 1005, "crossline": 2008,
+                      "r": -0.625, "lag_samples": 3},
+                     {"well": "b.las", "inline": -7, "crossline": 0, "r": 0.5,
+                      "lag_samples": -10}],
+                   "well_tie_problem": null})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DesignJsonQc, NonFiniteScorecardNumbersAreNull) {
+    QcScorecard q = FullScorecard();
+    q.shapeMisfitDb = kNaN;
+    q.matchedBandHz = std::make_pair(-kInf, kInf);
+    q.wellTies[0].r = kNaN;
+    OperatorDesign d;
+    d.Qc = q;
+    const Json j = RoundTrip(d)["qc"];
+    EXPECT_TRUE(j["shape_misfit_db"].is_null());
+    EXPECT_EQ(j["matched_band_hz"], Json::parse("[null, null]"));
+    EXPECT_TRUE(j["well_ties"][0]["r"].is_null());
+}
+
 } // namespace
 } // namespace nivra::cli

@@ -175,7 +175,12 @@ TEST_F(EndToEnd, ReportGoesToStandardOutputWhenNoFileIsAsked) {
     EXPECT_EQ(ReadBytes(report), printed.out);
 
     const std::string& text = printed.out;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 21);
+    // The summary's 21 lines, then the scorecard: its title and five numbers
+    // (no well is placed, so no tie).
+    const std::size_t scorecard = text.find("QC Scorecard:\n");
+    ASSERT_NE(scorecard, std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.begin() + scorecard, '\n'), 21);
+    EXPECT_EQ(std::count(text.begin() + scorecard, text.end(), '\n'), 6) << text;
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_EQ(text.rfind("Processing Summary:\nInput Seismic Amplitude Spectrum:\n\t" + kSeismic +
                              "\n\tSamplingRate: \t250 Hz\n\tdt: \t\t0.004 s\n",
@@ -193,11 +198,11 @@ TEST_F(EndToEnd, VersionAndHelp) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option :
-         {"SEISMIC_FILE",  "WELL_FILE", "--mode",      "--amp-threshold", "--reg-low",
-          "--reg-high",    "--samples", "--beta",      "--polarity",      "--operator",
-          "--report",      "--json",    "--version",   "--well-las",      "--well-td",
-          "--well-window", "--well-dt", "--well-nfft", "--ai-curve",      "--density-curve",
-          "--sonic-curve"}) {
+         {"SEISMIC_FILE",  "WELL_FILE",        "--mode",      "--amp-threshold", "--reg-low",
+          "--reg-high",    "--samples",        "--beta",      "--polarity",      "--operator",
+          "--report",      "--json",           "--version",   "--well-las",      "--well-td",
+          "--well-window", "--well-dt",        "--well-nfft", "--ai-curve",      "--density-curve",
+          "--sonic-curve", "--suggest-length", "--well-trace"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }

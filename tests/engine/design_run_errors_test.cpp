@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 // Failures found before the derived lists are emptied change no list or value;
-// only the record of the run's outcome changes.
+// only the record of the run's outcome changes (with the scorecard, which a
+// run that stops does not have).
 class RunRefusedUpFront : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(RunRefusedUpFront, LeavesEverythingButTheOutcomeUntouched) {
@@ -165,6 +166,7 @@ TEST_P(RunRefusedUpFront, LeavesEverythingButTheOutcomeUntouched) {
     OperatorDesign expected = d;
     expected.OperatorDesigned = false;
     expected.DesignStopReason = GetParam().message;
+    expected.Qc.reset();
     testing::ExpectUserError([&] { RecomputeDesign(d); }, GetParam().message);
     EXPECT_EQ(d, expected);
 }

@@ -153,5 +153,53 @@ TEST(ProcessingReport, OnlyReadsTheDesign) {
     EXPECT_EQ(copy, d);
 }
 
+struct ScorecardCase {
+    const char* name;
+    QcScorecard qc;
+    std::vector<std::string> lines;
+};
+
+// The scorecard follows every other line (the well-log lines are the last of
+// them), which stay exactly as a report without it prints them.
+TEST(ProcessingReport, ScorecardFollowsTheOtherLines) {
+    QcScorecard full;
+    full.shapeMisfitDb = 1.23456;
+    full.matchedBandHz = std::pair{4.8828125, 41.9921875};
+    full.energyKeptPercent = 94.881;
+    full.suggestedLengthSamples = 263;
+    full.suggestedLengthS = 1.052;
+    full.phaseDeg = -90.0;
+    full.wellTies = {{"/wells/W-1.las", 1012, 2034, 0.81234, -2},
+                     {"/wells/W 2.las", 5, 6, -0.5, 3}};
+    const std::vector<ScorecardCase> cases = {
+        {"Full",
+         full,
+         {"QC Scorecard:", "\tShape misfit: \t1.235 dB", "\tMatched band: \t4.883 to 41.99 Hz",
+          "\tEnergy kept: \t94.88 %", "\tSuggested length: \t263 samples (1.052 s)",
+          "\tPhase: \t-90 deg",
+          "\tWell tie: \t/wells/W-1.las (inline 1012, crossline 2034): r = 0.8123 at lag -2 "
+          "samples",
+          "\tWell tie: \t/wells/W 2.las (inline 5, crossline 6): r = -0.5 at lag 3 samples",
+          "The result correlates negatively with the impedance at the well: the polarity looks "
+          "reversed."}},
+        {"NoNumbers",
+         QcScorecard{},
+         {"QC Scorecard:", "\tShape misfit: \tnone", "\tMatched band: \tnone",
+          "\tEnergy kept: \tnone", "\tSuggested length: \tnone", "\tPhase: \tnone"}},
+    };
+    OperatorDesign d = ReadyDesign();
+    d.WellLogs = WellLogsSource{};
+    const auto without = BuildProcessingReport(d, "1026");
+    ASSERT_TRUE(without.has_value());
+    for (const ScorecardCase& c : cases) {
+        d.Qc = c.qc;
+        const auto report = BuildProcessingReport(d, "1026");
+        ASSERT_TRUE(report.has_value()) << c.name;
+        std::vector<std::string> expected = *without;
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(*report, expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace nivra

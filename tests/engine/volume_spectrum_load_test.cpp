@@ -135,7 +135,8 @@ TEST(LoadVolumeSpectrum, KeepsTheVolumeWhenTheRunStops) {
     EXPECT_TRUE(design == before);
 }
 
-// The report keeps its lines and names the volume and its options after them.
+// The report keeps its lines and names the volume and its options after them
+// (the scorecard's lines, which come last, are left out).
 TEST(LoadVolumeSpectrum, ReportNamesTheVolumeAfterItsOwnLines) {
     const TempFolder folder;
     std::string path;
@@ -145,6 +146,7 @@ TEST(LoadVolumeSpectrum, ReportNamesTheVolumeAfterItsOwnLines) {
     design.Numbers = NumberLocale::Point();
     LoadWellSpectrumText(design, kWellText, "well.txt");
     LoadVolumeSpectrum(design, spectrum, path, options);
+    design.Qc.reset();
     OperatorDesign plain = design;
     plain.SeismicVolume.reset();
 

@@ -210,13 +210,15 @@ TEST(WellLogsLoad, KeepsTheWellsWhenTheRunStopsAndNothingWhenRefused) {
     EXPECT_TRUE(design == before);
 }
 
-// The report keeps its lines, then the volume's, then names the wells.
+// The report keeps its lines, then the volume's, then names the wells (the
+// scorecard's lines, which come last, are left out).
 TEST(WellLogsLoad, ReportNamesTheWellsAfterEveryOtherLine) {
     OperatorDesign design = SeismicDesign(NumberLocale::Comma());
     WellLogOptions options = Window();
     options.curves.impedanceCurve = "AI";
     LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum({WellA(), WellC()}, options));
     design.SeismicVolume = SeismicVolumeSource{"/data/survey.sgy", {}, 12, 256};
+    design.Qc.reset();
     OperatorDesign withoutWells = design;
     withoutWells.WellLogs.reset();
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 namespace nivra::fuzz {
 
 [[noreturn]] inline void Fail(std::string_view what, std::string_view detail = {}) {
@@ -149,6 +151,29 @@ inline bool AllFinite(const PointList& list) {
         }
     }
     return true;
+}
+
+// A file of this process for the inputs of readers that take a path:
+// /tmp/nivra-STEM-fuzz-PID.sgy.
+inline std::string FuzzFilePath(std::string_view stem) {
+    return "/tmp/nivra-" + std::string(stem) + "-fuzz-" +
+           std::to_string(static_cast<long>(::getpid())) + ".sgy";
+}
+
+inline void WriteFuzzFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    Require(file != nullptr, "cannot write the fuzz input file", path);
+    Require(std::fwrite(data, 1, size, file) == size, "short write of the fuzz input file", path);
+    Require(std::fclose(file) == 0, "cannot close the fuzz input file", path);
+}
+
+// The little-endian 32-bit two's-complement integer at `at`.
+inline std::int32_t Int32At(const std::uint8_t* at) {
+    std::uint32_t bits = 0;
+    for (int b = 3; b >= 0; --b) {
+        bits = (bits << 8) | at[b];
+    }
+    return static_cast<std::int32_t>(bits);
 }
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {

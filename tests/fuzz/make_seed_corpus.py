@@ -385,6 +385,73 @@ def time_depth():
     write(t, "binary", bytes((i * 151 + 3) % 256 for i in range(400)))
 
 
+def well_trace():
+    # Byte 0: the byte order asked for (as segy_header); bytes 1-8: the first
+    # well's inline and crossline (int32); 9-24: the second well's X and Y
+    # (doubles), all little-endian; the rest is the file.
+    t = "well_trace"
+
+    def prefix(order, il, xl, x, y):
+        return bytes([order]) + struct.pack("<iidd", il, xl, x, y)
+
+    def placed(data, scalar, little=False, samples=16, coordinates=None):
+        """data with each trace's CDP X/Y (bytes 181-188) and their scalar
+        (bytes 71-72) set: trace t at X = 1000 + 20 t, Y = 5000 m unless
+        coordinates(t) gives the raw values."""
+        order = "<" if little else ">"
+        out = bytearray(data)
+        size = 240 + samples * 4
+        for trace in range((len(out) - 3600) // size):
+            at = 3600 + trace * size
+            metres = (1000 + 20 * trace, 5000)
+            if coordinates:
+                raw = coordinates(trace)
+            elif scalar < 0:
+                raw = (metres[0] * -scalar, metres[1] * -scalar)
+            elif scalar > 0:
+                raw = (metres[0] // scalar, metres[1] // scalar)
+            else:
+                raw = metres
+            struct.pack_into(order + "i", out, at + 180, raw[0])
+            struct.pack_into(order + "i", out, at + 184, raw[1])
+            struct.pack_into(order + "h", out, at + 70, scalar)
+        return bytes(out)
+
+    write(t, "lines_and_scalar_minus_100",
+          prefix(0, 1, 2, 1019.0, 5003.0) + placed(segy(), -100))
+    write(t, "scalar_10_little", prefix(2, 1, 3, 1041.0, 4990.0) + placed(segy(little=True), 10,
+                                                                            little=True))
+    write(t, "scalar_0_equal_distances", prefix(0, 1, 1, 1010.0, 5000.0) + placed(segy(), 0))
+    write(t, "no_coordinates", prefix(0, 1, 3, 1000.0, 5000.0) + segy())
+    write(t, "lines_missing", prefix(0, 2, 1, 1000.0, 5000.0) + placed(segy(), -100))
+    write(t, "extreme_coordinates",
+          prefix(1, 1, 1, 1e308, -1e308)
+          + placed(segy(), -32768, coordinates=lambda k: (-2**31, 2**31 - 1)))
+    write(t, "well_not_a_number", prefix(0, 1, 2, math.nan, math.inf) + placed(segy(), 3))
+    write(t, "not_segy", prefix(0, 0, 0, 0.0, 0.0) + b"not a volume\n" * 300)
+
+
+def volume_section():
+    # Byte 0: the byte order asked for (as segy_header); byte 1: the choice,
+    # 0 inline, 1 crossline, 2 trace range; bytes 2-13: the line number and the
+    # range's first and last trace (int32, little-endian); the rest is the file.
+    t = "volume_section"
+
+    def prefix(order, kind, line=0, first=0, last=0):
+        return bytes([order, kind]) + struct.pack("<iii", line, first, last)
+
+    write(t, "inline_1", prefix(0, 0, 1) + segy())
+    write(t, "crossline_2_little", prefix(2, 1, 2) + segy(little=True))
+    write(t, "range_0_to_2_ibm", prefix(0, 2, 0, 0, 2) + segy(fmt=1))
+    write(t, "range_one_trace_int16", prefix(0, 2, 0, 1, 1) + segy(fmt=3))
+    write(t, "inline_absent", prefix(0, 0, 7) + segy())
+    write(t, "range_past_the_end", prefix(0, 2, 0, 1, 3) + segy())
+    write(t, "range_reversed", prefix(0, 2, 0, 2, 1) + segy())
+    write(t, "range_negative", prefix(0, 2, 0, -5, 0) + segy())
+    write(t, "delay_differs", prefix(0, 0, 1) + segy(delays={0: 40}))
+    write(t, "not_segy", prefix(0, 0, 0) + b"not a volume\n" * 300)
+
+
 def main():
     spectrum_reader()
     number_syntax()
@@ -395,6 +462,8 @@ def main():
     operator_dump()
     las_file()
     time_depth()
+    well_trace()
+    volume_section()
 
 
 if __name__ == "__main__":

@@ -22,19 +22,7 @@
 namespace {
 
 using nivra::fuzz::Require;
-
-const std::string& FilePath() {
-    static const std::string path =
-        "/tmp/nivra-segy-fuzz-" + std::to_string(static_cast<long>(::getpid())) + ".sgy";
-    return path;
-}
-
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    Require(file != nullptr, "cannot write the fuzz input file", path);
-    Require(std::fwrite(data, 1, size, file) == size, "short write of the fuzz input file", path);
-    Require(std::fclose(file) == 0, "cannot close the fuzz input file", path);
-}
+using nivra::fuzz::WriteFuzzFile;
 
 void CheckRefusal(const nivra::UserError& e, const std::string& path) {
     const std::string_view message = e.what();
@@ -69,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            nivra::SegyByteOrder::BigEndian,
                                            nivra::SegyByteOrder::LittleEndian};
     const nivra::SegyByteOrder order = orders[data[0] % 3];
-    const std::string& path = FilePath();
-    WriteFile(path, data + 1, size - 1);
+    static const std::string path = nivra::fuzz::FuzzFilePath("segy");
+    WriteFuzzFile(path, data + 1, size - 1);
 
     bool opened = false;
     try {

@@ -253,7 +253,7 @@ private Q_SLOTS:
         main.resize(1, 1);
         QTRY_COMPARE(main.size(), main.minimumSize());
         const QList<QToolButton*> buttons = main.commandBar->findChildren<QToolButton*>();
-        QCOMPARE(buttons.size(), 11);
+        QCOMPARE(buttons.size(), 12);
         for (const QToolButton* button : buttons) {
             QVERIFY2(main.commandBar->rect().contains(button->geometry()),
                      qPrintable(button->objectName()));
@@ -290,6 +290,7 @@ private Q_SLOTS:
         QTest::newRow("qc") << "qcButton" << 376 << "QC Plot";
         QTest::newRow("image") << "saveImageButton" << 424 << "Save Image";
         QTest::newRow("apply") << "applyOperatorButton" << 470 << "Apply Operator to SEG-Y Volume";
+        QTest::newRow("section") << "sectionButton" << 516 << "Section Before/After";
     }
 
     void placesTheCommandBar() {

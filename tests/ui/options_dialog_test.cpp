@@ -1,6 +1,7 @@
 // The Options dialog driven through the real workbench: its layout, what OK
-// applies in order and where a bad number stops it, and the Beta text, the
-// polarity and the sample count reaching the session without OK.
+// applies in order and where a bad number stops it, the Beta text, the
+// polarity and the sample count reaching the session without OK, and "Use
+// suggested length".
 
 #include "support/workbench_fixture.h"
 
@@ -160,8 +161,10 @@ private Q_SLOTS:
         const std::vector<Row> rows = {
             {w.operatorGroup,
              QStringLiteral("Operator"),
-             {w.sampleCountLabel, w.sampleCountEdit, w.betaLabel, w.betaEdit},
-             {QStringLiteral("No. of Samples"), QString(), QStringLiteral("Beta"), QString()}},
+             {w.sampleCountLabel, w.sampleCountEdit, w.betaLabel, w.betaEdit,
+              w.suggestedLengthButton},
+             {QStringLiteral("No. of Samples"), QString(), QStringLiteral("Beta"), QString(),
+              QStringLiteral("Use suggested length")}},
             {w.polarityGroup,
              QStringLiteral("Polarity"),
              {w.usaPolarityButton, w.europePolarityButton},
@@ -230,10 +233,19 @@ private Q_SLOTS:
     // size it asks for.
     void everyTextShowsWhole() {
         OptionsDialog& w = Options();
-        const QList<QWidget*> controls = {
-            w.operatorGroup,     w.sampleCountLabel,     w.betaLabel,  w.polarityGroup,
-            w.usaPolarityButton, w.europePolarityButton, w.graphGroup, w.gridBox,
-            w.legendBox,         w.kaiserCurveBox,       w.okButton,   w.cancelButton};
+        const QList<QWidget*> controls = {w.operatorGroup,
+                                          w.sampleCountLabel,
+                                          w.betaLabel,
+                                          w.suggestedLengthButton,
+                                          w.polarityGroup,
+                                          w.usaPolarityButton,
+                                          w.europePolarityButton,
+                                          w.graphGroup,
+                                          w.gridBox,
+                                          w.legendBox,
+                                          w.kaiserCurveBox,
+                                          w.okButton,
+                                          w.cancelButton};
         for (QWidget* control : controls) {
             const QString cut = CutOff(control);
             QVERIFY2(cut.isEmpty(), qPrintable(cut));
@@ -246,34 +258,25 @@ private Q_SLOTS:
         const QFontInfo dialogFont(w.font());
         QCOMPARE(w.font().pointSizeF(), QApplication::font(&w).pointSizeF());
         const QList<QWidget*> controls = w.findChildren<QWidget*>();
-        QVERIFY(controls.size() >= 14);
+        QVERIFY(controls.size() >= 15);
         for (QWidget* control : controls) {
             QCOMPARE(control->font().pointSizeF(), w.font().pointSizeF());
             QCOMPARE(QFontInfo(control->font()).pixelSize(), dialogFont.pixelSize());
         }
     }
 
-    // Right of the Beta field the Operator group keeps room for one more
-    // button as large as the dialog's own, a gap before it included, in the
-    // row of its fields.
-    void operatorGroupHasRoomForOneMoreButton() {
+    // The suggestion button ends the Operator row, at least as large as the
+    // dialog's own buttons.
+    void suggestionButtonEndsTheOperatorRow() {
         OptionsDialog& w = Options();
-        QRect row;
+        QPushButton* button = w.suggestedLengthButton;
+        QVERIFY(button->width() >= w.okButton->width());
+        QVERIFY(button->height() >= w.okButton->height());
         for (QWidget* control :
              QList<QWidget*>{w.sampleCountLabel, w.sampleCountEdit, w.betaLabel, w.betaEdit}) {
-            row |= control->geometry();
+            QVERIFY(control->geometry().right() < button->x());
         }
-        const int gap = w.betaEdit->x() - w.betaLabel->geometry().right() - 1;
-        const QSize room(w.operatorGroup->contentsRect().right() - row.right() - gap, row.height());
-        for (QPushButton* button : {w.okButton, w.cancelButton}) {
-            QVERIFY2(button->sizeHint().width() <= room.width() &&
-                         button->sizeHint().height() <= room.height(),
-                     qPrintable(QStringLiteral("button %1 x %2, room %3 x %4")
-                                    .arg(button->sizeHint().width())
-                                    .arg(button->sizeHint().height())
-                                    .arg(room.width())
-                                    .arg(room.height())));
-        }
+        QVERIFY(!button->isDefault());
     }
 
     void startsWithTheSessionsSettings() {
@@ -321,11 +324,10 @@ private Q_SLOTS:
 
     void tabGoesThroughTheGroupsThenTheButtonsThenThePolarity() {
         OptionsDialog& w = Options();
-        const QList<QWidget*> expected = {w.sampleCountEdit,   w.betaEdit,
-                                          w.gridBox,           w.legendBox,
-                                          w.kaiserCurveBox,    w.legendCornerBox,
-                                          w.okButton,          w.cancelButton,
-                                          w.usaPolarityButton, w.europePolarityButton};
+        const QList<QWidget*> expected = {
+            w.sampleCountEdit, w.betaEdit,          w.suggestedLengthButton, w.gridBox,
+            w.legendBox,       w.kaiserCurveBox,    w.legendCornerBox,       w.okButton,
+            w.cancelButton,    w.usaPolarityButton, w.europePolarityButton};
         QCOMPARE(TabChain(w.sampleCountEdit), expected);
     }
 
@@ -519,6 +521,73 @@ private Q_SLOTS:
         QCOMPARE(w.sampleCountEdit->text(), written);
         QCOMPARE(fx_->Session().OperatorSamplesText(), written);
         QCOMPARE(design.ConfirmedKaiserBeta, 50);
+    }
+
+    // The button is there only while the design holds a suggestion: none
+    // before a run, one after a run that completes, none after one that stops.
+    void suggestionButtonFollowsTheDesignsSuggestion() {
+        OptionsDialog& w = Options();
+        QVERIFY(!w.suggestedLengthButton->isEnabled());
+        QVERIFY(!w.suggestedLengthButton->toolTip().isEmpty());
+        fx_->LoadExamplePair();
+        QVERIFY(fx_->Design().Qc && fx_->Design().Qc->suggestedLengthSamples);
+        QVERIFY(w.suggestedLengthButton->isEnabled());
+        Retype(w.betaEdit, QStringLiteral("abc"));
+        QTest::mouseClick(fx_->Main().refreshButton, Qt::LeftButton);
+        QCOMPARE(fx_->dialogs.errors.size(), 1);
+        QVERIFY(!fx_->Design().Qc.has_value());
+        QVERIFY(!w.suggestedLengthButton->isEnabled());
+    }
+
+    // The suggestion goes into "No. of Samples", then everything OK does
+    // happens, and stops where OK stops: a bad Beta gives OK's error and no
+    // run, the suggestion staying in the field.
+    void useSuggestedLengthSetsTheCountThenActsAsOk_data() {
+        QTest::addColumn<QString>("beta");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("good Beta") << QStringLiteral("30") << QString();
+        QTest::newRow("Beta word")
+            << QStringLiteral("abc") << InvalidInteger(QStringLiteral("abc"));
+        QTest::newRow("Beta fraction")
+            << QStringLiteral("7.5") << InvalidInteger(QStringLiteral("7.5"));
+    }
+    void useSuggestedLengthSetsTheCountThenActsAsOk() {
+        QFETCH(QString, beta);
+        QFETCH(QString, message);
+        const bool ok = message.isEmpty();
+        fx_->LoadExamplePair();
+        const OperatorDesign& design = fx_->Design();
+        OptionsDialog& w = Options();
+        OpenOptions();
+        const std::int64_t suggestion = *design.Qc->suggestedLengthSamples;
+        // A fixture whose suggestion differs from the count it has, so the
+        // change shows.
+        QVERIFY(suggestion != design.OperatorSamples);
+        w.gridBox->setChecked(false);
+        Retype(w.betaEdit, beta);
+        QSignalSpy changes(&fx_->Session(), &DesignSession::Changed);
+
+        QTest::mouseClick(w.suggestedLengthButton, Qt::LeftButton);
+
+        QCOMPARE(fx_->dialogs.errors, ok ? QStringList() : QStringList{message});
+        const QString count = QString::number(suggestion);
+        QCOMPARE(w.sampleCountEdit->text(), count);
+        QCOMPARE(fx_->Session().OperatorSamplesText(), count);
+        QVERIFY(!fx_->Session().Display().grid); // applied before the Beta is read
+        QCOMPARE(w.isVisible(), !ok);
+        const QList<DesignRunProgress> runs = Runs(changes);
+        QCOMPARE(runs.size(), ok ? 1 : 0);
+        if (ok) {
+            QVERIFY(runs.first().completed);
+            QCOMPARE(design.ConfirmedKaiserBeta, 30);
+            QCOMPARE(design.OperatorSamples, suggestion);
+            // As OK places them for that count: N x dt / 2 either side of zero.
+            const double half = static_cast<double>(suggestion) * design.SampleInterval / 2.0;
+            QVERIFY(qAbs(design.LengthEnd - half) <= kTimeTolerance);
+            QVERIFY(qAbs(design.LengthStart + half) <= kTimeTolerance);
+        } else {
+            QCOMPARE(design.ConfirmedKaiserBeta, 50);
+        }
     }
 
     void okBeforeAnyLoadPutsBothLengthLinesAtZero() {

@@ -1,12 +1,16 @@
 // The QC window: its charts and looks, the QC Plot command of the main window,
-// following the session while hidden, the resize rule, the horizontal link
-// and the vertical ranges after a run.
+// following the session while hidden, the resize rule, the horizontal link,
+// the vertical ranges after a run and the scorecard under the charts.
 
 #include "support/workbench_fixture.h"
 
+#include "engine/qc_scorecard.h"
 #include "ui/plot_widgets.h"
+#include "ui/qc_scorecard_panel.h"
 #include "ui/qc_window.h"
 
+#include <QFileInfo>
+#include <QLabel>
 #include <QtTest>
 
 using namespace nivra;
@@ -47,6 +51,43 @@ QList<QPointF> Points(const PointList& list) {
         points << QPointF(point.x, point.y);
     }
     return points;
+}
+
+const QString kAbsent = QStringLiteral("—");
+
+// The scorecard's labels, top to bottom.
+QStringList ScorecardTexts(const QcScorecardPanel& panel) {
+    return {panel.misfitValue->text(), panel.bandValue->text(),  panel.energyValue->text(),
+            panel.lengthValue->text(), panel.phaseValue->text(), panel.tiesValue->text()};
+}
+
+// What the labels must read for the engine's scorecard of a design: the
+// engine's numbers written out here, a point as the decimal separator.
+QStringList ExpectedTexts(const QcScorecard& card) {
+    const auto fixed = [](const std::optional<double>& value, int decimals, const char* unit) {
+        return value ? QString::number(*value, 'f', decimals) + QString::fromUtf8(unit) : kAbsent;
+    };
+    QStringList ties;
+    for (const WellTie& tie : card.wellTies) {
+        ties << QStringLiteral("%1  IL %2 XL %3: r = %4, lag %5 samples")
+                    .arg(QFileInfo(QString::fromStdString(tie.well)).fileName())
+                    .arg(tie.inlineNumber)
+                    .arg(tie.crosslineNumber)
+                    .arg(QString::number(tie.r, 'f', 2))
+                    .arg(tie.lagSamples);
+    }
+    return {fixed(card.shapeMisfitDb, 2, " dB RMS"),
+            card.matchedBandHz ? QStringLiteral("%1–%2 Hz")
+                                     .arg(QString::number(card.matchedBandHz->first, 'f', 1),
+                                          QString::number(card.matchedBandHz->second, 'f', 1))
+                               : kAbsent,
+            fixed(card.energyKeptPercent, 2, " %"),
+            card.suggestedLengthSamples ? QStringLiteral("%1 samples, %2 s")
+                                              .arg(*card.suggestedLengthSamples)
+                                              .arg(QString::number(*card.suggestedLengthS, 'g', 6))
+                                        : kAbsent,
+            fixed(card.phaseDeg, 1, "°"),
+            ties.isEmpty() ? kAbsent : ties.join(QLatin1Char('\n'))};
 }
 
 // Whether what the chart shows now is what a fresh drawing shows.
@@ -237,22 +278,28 @@ private Q_SLOTS:
         }
     }
 
-    void upperChartTakesHalfTheHeightRoundedDown_data() {
+    // The scorecard keeps the height it asks for at the bottom; the upper
+    // chart takes half the rest, rounded down, the lower chart what remains.
+    void upperChartTakesHalfTheChartsHeightRoundedDown_data() {
         QTest::addColumn<int>("height");
-        QTest::addColumn<int>("upper");
-        QTest::newRow("odd") << 561 << 280;
-        QTest::newRow("even") << 562 << 281;
-        QTest::newRow("small odd") << 101 << 50;
+        QTest::newRow("odd") << 561;
+        QTest::newRow("even") << 562;
+        QTest::newRow("odd rest") << 563;
     }
-    void upperChartTakesHalfTheHeightRoundedDown() {
+    void upperChartTakesHalfTheChartsHeightRoundedDown() {
         QFETCH(int, height);
-        QFETCH(int, upper);
         Qc().show();
         QVERIFY(QTest::qWaitForWindowExposed(&Qc()));
         Qc().resize(400, height);
         QTRY_COMPARE(Qc().height(), height);
-        QCOMPARE(Qc().qcSpectrumChart->geometry(), QRect(0, 0, 400, upper));
-        QCOMPARE(Qc().qcResidualChart->geometry(), QRect(0, upper, 400, height - upper));
+        QcScorecardPanel* panel = Qc().scorecardPanel;
+        const int panelHeight = panel->height();
+        QVERIFY(panelHeight > 0);
+        QVERIFY(panelHeight >= panel->minimumSizeHint().height());
+        const int charts = height - panelHeight;
+        QCOMPARE(Qc().qcSpectrumChart->geometry(), QRect(0, 0, 400, charts / 2));
+        QCOMPARE(Qc().qcResidualChart->geometry(), QRect(0, charts / 2, 400, charts - charts / 2));
+        QCOMPARE(panel->geometry(), QRect(0, charts, 400, panelHeight));
     }
 
     void horizontalRangesAreLinkedVerticalOnesAreNot() {
@@ -334,6 +381,98 @@ private Q_SLOTS:
         // Above the curve: the white plot background.
         const int yAbove = qRound(w.qcSpectrumChart->yAxis->coordToPixel(1.8));
         QCOMPARE(image.pixelColor(x, yAbove), QColor(Qt::white));
+    }
+
+    // Every number absent before the first run; after each run, hidden or
+    // shown, the engine's scorecard of the design as it stands.
+    void scorecardFollowsEveryRun_data() {
+        QTest::addColumn<int>("modeClicks"); // CI, then SB, then SW
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("colour inversion, hidden") << 0 << false;
+        QTest::newRow("colour inversion, shown") << 0 << true;
+        QTest::newRow("spectral blueing") << 1 << false;
+        QTest::newRow("spectral whitening") << 2 << true;
+    }
+    void scorecardFollowsEveryRun() {
+        QFETCH(int, modeClicks);
+        QFETCH(bool, shown);
+        QcScorecardPanel& panel = *Qc().scorecardPanel;
+        QCOMPARE(ScorecardTexts(panel), QStringList(6, kAbsent));
+        QVERIFY(panel.warningLabel->isHidden());
+
+        fx_->LoadExamplePair();
+        if (shown) {
+            PressQcPlot();
+        }
+        for (int i = 0; i < modeClicks; ++i) {
+            fx_->Main().ModeClicked();
+        }
+        QCOMPARE(Qc().isVisible(), shown);
+        const OperatorDesign& design = fx_->Design();
+        QVERIFY(design.Qc.has_value());
+        const QcScorecard engine = ComputeQcScorecard(design);
+        QVERIFY(engine == *design.Qc);
+        QVERIFY(engine.shapeMisfitDb.has_value());
+        QVERIFY(engine.suggestedLengthSamples.has_value());
+        QCOMPARE(ScorecardTexts(panel), ExpectedTexts(engine));
+        QVERIFY(panel.warningLabel->isHidden());
+
+        // A run that stops clears the scorecard, and the panel with it.
+        fx_->Session().SetKaiserBetaText(QStringLiteral("abc"));
+        QTest::mouseClick(fx_->Main().refreshButton, Qt::LeftButton);
+        QCOMPARE(fx_->dialogs.errors.size(), 1);
+        QVERIFY(!design.Qc.has_value());
+        QCOMPARE(ScorecardTexts(panel), QStringList(6, kAbsent));
+    }
+
+    // The ties in words, one line each, and the warning in red while any r
+    // is negative; the design's decimal separator in every number.
+    void tiesAndTheReversedPolarityWarning_data() {
+        QTest::addColumn<QList<double>>("correlations"); // one tie each
+        QTest::addColumn<char>("decimal");
+        QTest::addColumn<QString>("ties");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("no tie") << QList<double>{} << '.' << kAbsent << false;
+        QTest::newRow("positive") << QList<double>{0.834} << '.'
+                                  << QStringLiteral("w0.las  IL 100 XL -7: r = 0.83, lag 0 samples")
+                                  << false;
+        QTest::newRow("negative, comma")
+            << QList<double>{-0.5} << ','
+            << QStringLiteral("w0.las  IL 100 XL -7: r = -0,50, lag 0 samples") << true;
+        QTest::newRow("one of two negative")
+            << QList<double>{0.9, -0.126} << '.'
+            << QStringLiteral("w0.las  IL 100 XL -7: r = 0.90, lag 0 samples\n"
+                              "w1.las  IL 101 XL -6: r = -0.13, lag -1 samples")
+            << true;
+    }
+    void tiesAndTheReversedPolarityWarning() {
+        QFETCH(QList<double>, correlations);
+        QFETCH(char, decimal);
+        QFETCH(QString, ties);
+        QFETCH(bool, warned);
+        QcScorecard card;
+        card.phaseDeg = 89.96;
+        for (int i = 0; i < correlations.size(); ++i) {
+            card.wellTies.push_back(
+                {"/data/w" + std::to_string(i) + ".las", 100 + i, -7 + i, correlations[i], -i});
+        }
+        QcScorecardPanel& panel = *Qc().scorecardPanel;
+        panel.Show(card, NumberLocale{decimal, decimal == ',' ? '.' : ','});
+        QCOMPARE(panel.tiesValue->text(), ties);
+        QCOMPARE(panel.phaseValue->text(),
+                 QStringLiteral("90") + QLatin1Char(decimal) + QStringLiteral("0°"));
+        QCOMPARE(panel.misfitValue->text(), kAbsent);
+        QCOMPARE(!panel.warningLabel->isHidden(), warned);
+        QCOMPARE(panel.warningLabel->text(), QString::fromUtf8(kReversedPolarityWarning));
+        Qc().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Qc()));
+        QCOMPARE(panel.warningLabel->isVisible(), warned);
+        // The panel grows to show every line: the charts give it the room.
+        QTRY_VERIFY(panel.height() >= panel.heightForWidth(panel.width()));
+        QCOMPARE(panel.geometry().bottom(), Qc().rect().bottom());
+        QCOMPARE(Qc().qcResidualChart->geometry().bottom() + 1, panel.y());
+        QCOMPARE(panel.warningLabel->palette().color(panel.warningLabel->foregroundRole()),
+                 QColor(Qt::red));
     }
 
     void closingOnlyHides() {

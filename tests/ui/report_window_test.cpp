@@ -1,7 +1,7 @@
 // The Processing Report window driven through the main window's command:
-// its layout, the report text (once per press), the not-ready message,
-// "Copy Text" and the keys: Enter presses OK, Tab leaves the memo, Esc does
-// nothing.
+// its layout, the report text (once per press) and its scrolling, the
+// not-ready message, "Copy Text" and the keys: Enter presses OK, Tab leaves
+// the memo, Esc does nothing.
 
 #include "support/workbench_fixture.h"
 
@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace nivra;
@@ -28,6 +29,16 @@ const QString kNotReady = QStringLiteral("Load Input Spectrums First!");
 
 QStringList Lines(const QPlainTextEdit* memo) {
     return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+// The engine's report of the design with the sample-count text.
+QStringList EngineReport(const OperatorDesign& design, const QString& samples) {
+    const auto report = BuildProcessingReport(design, samples.toStdString());
+    QStringList lines;
+    for (const std::string& line : report.value()) {
+        lines << QString::fromStdString(line);
+    }
+    return lines;
 }
 
 } // namespace
@@ -54,7 +65,7 @@ private Q_SLOTS:
         QCOMPARE(w.reportText->geometry(), QRect(8, 8, 432, 376));
         QCOMPARE(w.reportText->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(w.reportText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(w.reportText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(w.reportText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(!w.reportText->isReadOnly());
         QCOMPARE(w.okButton->geometry(), QRect(365, 392, 75, 30));
         QCOMPARE(w.okButton->text(), QStringLiteral("OK"));
@@ -109,7 +120,8 @@ private Q_SLOTS:
         QVERIFY(fx_->dialogs.messages.isEmpty());
 
         const QStringList lines = Lines(Report().reportText);
-        QCOMPARE(lines.size(), 21);
+        // The twenty-one lines of the report, then the scorecard's.
+        QVERIFY(lines.size() > 21);
         QCOMPARE(lines.count(QStringLiteral("Processing Summary:")), 1);
         QCOMPARE(lines.first(), QStringLiteral("Processing Summary:"));
         QCOMPARE(lines[1], QStringLiteral("Input Seismic Amplitude Spectrum:"));
@@ -121,14 +133,25 @@ private Q_SLOTS:
         QCOMPARE(lines[20], QStringLiteral("\tKaiser W. Beta: \t50"));
 
         // Line for line what the engine builds.
-        const auto expected = BuildProcessingReport(fx_->Design(), samples.toStdString());
-        QVERIFY(expected.has_value());
-        QStringList expectedLines;
-        for (const std::string& line : *expected) {
-            expectedLines << QString::fromStdString(line);
-        }
-        QCOMPARE(lines, expectedLines);
-        QCOMPARE(Report().reportText->document()->blockCount(), 21);
+        QCOMPARE(lines, EngineReport(fx_->Design(), samples));
+        QCOMPARE(Report().reportText->document()->blockCount(), lines.size());
+    }
+
+    // The report is longer than the memo is high: the vertical scroll bar
+    // shows and reaches the last line.
+    void theMemoScrollsToTheEndOfTheReport() {
+        fx_->LoadExamplePair();
+        PressReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&Report()));
+        QPlainTextEdit* memo = Report().reportText;
+        QScrollBar* bar = memo->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        QVERIFY(memo->cursorForPosition(QPoint(1, memo->viewport()->height() - 1)).blockNumber() <
+                memo->document()->blockCount() - 1);
+        bar->setValue(bar->maximum());
+        QCOMPARE(memo->cursorForPosition(QPoint(1, memo->viewport()->height() - 1)).blockNumber(),
+                 memo->document()->blockCount() - 1);
     }
 
     void theSampleCountIsPrintedAsItStands() {
@@ -164,7 +187,7 @@ private Q_SLOTS:
         // The next report discards the edits.
         PressReport();
         QVERIFY(!memo->toPlainText().contains(QStringLiteral("A. Interpreter")));
-        QCOMPARE(Lines(memo).size(), 21);
+        QCOMPARE(Lines(memo), EngineReport(fx_->Design(), fx_->Session().OperatorSamplesText()));
     }
 
     void copyFromAnEmptyMemoLeavesTheClipboard() {
@@ -228,7 +251,7 @@ private Q_SLOTS:
 
         QVERIFY(!w.isVisible());
         QCOMPARE(memo->toPlainText(), text);
-        QCOMPARE(memo->document()->blockCount(), 21);
+        QCOMPARE(Lines(memo), EngineReport(fx_->Design(), fx_->Session().OperatorSamplesText()));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
 

@@ -8,18 +8,28 @@
 //       the example seismic spectrum and the three example wells' logs
 //       (examples/wells/) through the wells dialog, window 0.5 to 1.5 s: the
 //       main window with the wells' spread band, and the wells dialog
+//   nivra_screenshot --section OUTPUT.png
+//       the example volume's spectrum (window 0.5 to 1.5 s) and the example
+//       well spectrum: the section window on inline 1010, before and after
 
 #include "ui/design_session.h"
 #include "ui/dialog_seam.h"
 #include "ui/main_window.h"
 #include "ui/nivra_application.h"
+#include "ui/section_window.h"
 #include "ui/wells_dialog.h"
 #include "ui/workbench.h"
 
+#include "engine/volume_spectrum.h"
+
+#include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -70,34 +80,75 @@ bool SavePicture(QWidget& widget, const QString& path) {
     return true;
 }
 
+// The section window on inline 1010 of the example volume, whose spectrum is
+// the seismic one, against the example well spectrum.
+int SectionPicture(nivra::ui::Workbench& workbench, const QDir& examples, const QString& output) {
+    const QString volume = examples.filePath(QStringLiteral("example_volume.sgy"));
+    nivra::VolumeSpectrumOptions options;
+    options.windowS = std::pair{0.5, 1.5};
+    workbench.mainWindow->loadWellButton->click();
+    workbench.session->LoadSeismicVolumeSpectrum(
+        nivra::ComputeVolumeSpectrum(volume.toStdString(), options), volume, options);
+    if (!workbench.session->Design().OperatorDesigned) {
+        std::fprintf(stderr, "nivra_screenshot: the example volume did not design an operator\n");
+        return 1;
+    }
+    nivra::ui::SectionWindow& window = *workbench.sectionWindow;
+    window.resize(1000, 620);
+    window.kindCombo->setCurrentIndex(0);
+    window.firstEdit->setText(QStringLiteral("1010"));
+    QEventLoop loop;
+    QObject::connect(&window, &nivra::ui::SectionWindow::SectionShown, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    workbench.mainWindow->sectionButton->click();
+    if (window.Computing()) {
+        loop.exec();
+    }
+    if (window.After() == nullptr) {
+        QTextStream(stderr) << "nivra_screenshot: no section: " << window.statusLabel->text()
+                            << '\n';
+        return 1;
+    }
+    QApplication::processEvents();
+    return SavePicture(window, output) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     const bool wells = argc == 4 && std::string_view(argv[1]) == "--wells";
-    if (argc != 2 && !wells) {
+    const bool section = argc == 3 && std::string_view(argv[1]) == "--section";
+    if (argc != 2 && !wells && !section) {
         std::fprintf(stderr, "usage: nivra_screenshot OUTPUT.png\n"
-                             "       nivra_screenshot --wells OUTPUT.png DIALOG.png\n");
+                             "       nivra_screenshot --wells OUTPUT.png DIALOG.png\n"
+                             "       nivra_screenshot --section OUTPUT.png\n");
         return 2;
     }
     QApplication::setApplicationName(QStringLiteral("NIVRA"));
     QApplication::setApplicationDisplayName(QStringLiteral("NIVRA"));
     nivra::ui::NivraApplication application(argc, argv);
-    const QString output = QString::fromLocal8Bit(argv[wells ? 2 : 1]);
+    const QString output = QString::fromLocal8Bit(argv[wells || section ? 2 : 1]);
 
     const QDir examples(QStringLiteral(NIVRA_EXAMPLES_DIR));
     const auto example = [&examples](const char* name) {
         return examples.filePath(QString::fromLatin1(name));
     };
     ExampleFiles files(
-        wells ? QStringList{example("seismic_spectrum.txt"), example("wells/well_a.las"),
-                            example("wells/well_a_td.txt"), example("wells/well_b.las"),
-                            example("wells/well_b_td.txt"), example("wells/well_c.las"),
-                            example("wells/well_c_td.txt")}
-              : QStringList{example("well_spectrum.txt"), example("seismic_spectrum.txt")});
+        section ? QStringList{example("well_spectrum.txt")}
+        : wells ? QStringList{example("seismic_spectrum.txt"), example("wells/well_a.las"),
+                              example("wells/well_a_td.txt"), example("wells/well_b.las"),
+                              example("wells/well_b_td.txt"), example("wells/well_c.las"),
+                              example("wells/well_c_td.txt")}
+                : QStringList{example("well_spectrum.txt"), example("seismic_spectrum.txt")});
     nivra::ui::SetDialogs(&files);
     const auto workbench = nivra::ui::CreateWorkbench();
     nivra::ui::MainWindow& window = *workbench->mainWindow;
     window.show();
     QApplication::processEvents();
 
+    if (section) {
+        const int status = SectionPicture(*workbench, examples, output);
+        nivra::ui::SetDialogs(nullptr);
+        return files.failed ? 1 : status;
+    }
     if (wells) {
         // The seismic spectrum first, so the dialog takes its sample interval;
         // the first well through the well load, the others through Add Well.

@@ -1,0 +1,344 @@
+// nivra-design's options for the QC scorecard: --suggest-length exports the
+// suggested length, --well-trace places each well in the seismic volume, and
+// a tie that looks reversed is warned on standard error.
+
+#include "cli/batch_options.h"
+#include "cli/batch_run.h"
+#include "cli/option_text.h"
+#include "engine/qc_scorecard_record.h"
+#include "engine/user_error.h"
+#include "tests/cli/tool_run.h"
+#include "tests/engine/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nivra::cli {
+namespace {
+
+using Json = nlohmann::json;
+using testing::ReadBytes;
+using testing::RunTool;
+using testing::Shown;
+using testing::TempFolder;
+using testing::ToolOutcome;
+
+const std::string kProgram = NIVRA_DESIGN_PROGRAM;
+const std::string kExamples = NIVRA_EXAMPLES_DIR;
+const std::string kSeismic = kExamples + "/seismic_spectrum.txt";
+const std::string kWell = kExamples + "/well_spectrum.txt";
+const std::string kVolume = kExamples + "/example_volume.sgy";
+
+// The example wells, with the X/Y their LAS files give. The example volume
+// puts crossline 2001 + i at CDP X = 500000 + 25 i and inline 1001 + j at
+// CDP Y = 6700000 + 25 j (m), so the nearest trace follows from X/Y.
+struct ExampleWell {
+    std::string stem;
+    double x;
+    double y;
+    std::string Las() const { return kExamples + "/wells/" + stem + ".las"; }
+    std::string TimeDepth() const { return kExamples + "/wells/" + stem + "_td.txt"; }
+    std::pair<std::int32_t, std::int32_t> NearestTrace() const {
+        return {1001 + static_cast<std::int32_t>(std::lround((y - 6700000.0) / 25.0)),
+                2001 + static_cast<std::int32_t>(std::lround((x - 500000.0) / 25.0))};
+    }
+};
+const std::vector<ExampleWell> kExampleWells = {{"well_a", 500175.0, 6700100.0},
+                                                {"well_b", 500450.0, 6700325.0},
+                                                {"well_c", 500300.0, 6700225.0}};
+// Every example log covers this window.
+const std::string kExampleWindow = "0.5:1.5";
+
+// The example volume as the seismic input, the example wells' logs as the
+// well input, and the given traces.
+std::vector<std::string> VolumeAndWells(const std::vector<std::string>& traces) {
+    std::vector<std::string> args = {kVolume, "--well-window", kExampleWindow};
+    for (const ExampleWell& w : kExampleWells) {
+        args.insert(args.end(), {"--well-las", w.Las(), "--well-td", w.TimeDepth()});
+    }
+    for (const std::string& t : traces) {
+        args.insert(args.end(), {"--well-trace", t});
+    }
+    return args;
+}
+
+BatchOptions Parse(const std::vector<std::string>& args) {
+    CLI::App app;
+    BatchOptions options;
+    DeclareBatchOptions(app, options);
+    std::vector<const char*> argv = {"nivra-design"};
+    for (const std::string& a : args) {
+        argv.push_back(a.c_str());
+    }
+    app.parse(static_cast<int>(argv.size()), argv.data());
+    return options;
+}
+
+ToolOutcome RunDesign(std::vector<std::string> args, const TempFolder& scratch) {
+    args.insert(args.begin(), kProgram);
+    return RunTool(args, scratch.Path());
+}
+
+TEST(TracePosition, ReadsInlineThenCrossline) {
+    const std::vector<std::pair<std::string, std::pair<std::int32_t, std::int32_t>>> cases = {
+        {"1010:2020", {1010, 2020}},
+        {"-5:+7", {-5, 7}},
+        {"2147483647:-2147483648", {2147483647, -2147483647 - 1}},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(ParseTracePosition(text), expected) << text;
+    }
+}
+
+// Each refusal: exit status 2 and a message on standard error naming the fault.
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DesignQcUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(DesignQcUsage, ExitsWithTwoAndSaysWhy) {
+    const TempFolder scratch;
+    const ToolOutcome o = RunDesign(GetParam().args, scratch);
+    EXPECT_EQ(o.status, 2) << Shown(GetParam().args);
+    EXPECT_NE(o.err.find(GetParam().message), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty()) << o.out;
+}
+
+// The files are never read: each run stops while parsing.
+const std::vector<std::string> kOneWell = {"v.sgy",    "--well-las",    "a.las",  "--well-td",
+                                           "a_td.txt", "--well-window", "0.5:1.5"};
+const std::vector<std::string> kTwoWells = {"v.sgy",    "--well-las",    "a.las",  "--well-td",
+                                            "a_td.txt", "--well-las",    "b.las",  "--well-td",
+                                            "b_td.txt", "--well-window", "0.5:1.5"};
+
+std::vector<std::string> With(std::vector<std::string> args,
+                              const std::vector<std::string>& extra) {
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesignQcUsage,
+    ::testing::Values(
+        UsageCase{"suggest_length_with_samples",
+                  {kSeismic, kWell, "--suggest-length", "--samples", "101"},
+                  "--suggest-length and --samples both set the operator's length"},
+        UsageCase{"trace_without_logs",
+                  {"v.sgy", kWell, "--well-trace", "1010:2020"},
+                  "--well-trace places a well given by its logs: it needs --well-las"},
+        UsageCase{"trace_with_text_seismic",
+                  With({kSeismic, "--well-las", "a.las", "--well-td", "a_td.txt", "--well-window",
+                        "0.5:1.5"},
+                       {"--well-trace", "1010:2020"}),
+                  "it needs a SEISMIC_FILE ending in .sgy or .segy"},
+        UsageCase{"fewer_traces_than_wells", With(kTwoWells, {"--well-trace", "1010:2020"}),
+                  "2 --well-las and 1 --well-trace given"},
+        UsageCase{"more_traces_than_wells",
+                  With(kOneWell, {"--well-trace", "1:2", "--well-trace", "3:4"}),
+                  "1 --well-las and 2 --well-trace given"},
+        UsageCase{"no_colon", With(kOneWell, {"--well-trace", "1010"}),
+                  "expected INLINE:CROSSLINE, two whole numbers"},
+        UsageCase{"two_colons", With(kOneWell, {"--well-trace", "1:2:3"}),
+                  "expected INLINE:CROSSLINE, two whole numbers"},
+        UsageCase{"crossline_not_whole", With(kOneWell, {"--well-trace", "1010:20.5"}),
+                  "\"20.5\" is an invalid integer"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --suggest-length exports exactly what --samples with the suggestion of a
+// plain run exports.
+struct SuggestCase {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+void PrintTo(const SuggestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SuggestLength : public ::testing::TestWithParam<SuggestCase> {};
+
+TEST_P(SuggestLength, ExportsTheSuggestionOfThePlainRun) {
+    const TempFolder dir;
+    const std::vector<std::string> base = With({kSeismic, kWell}, GetParam().options);
+    const std::string plainJson = (dir.Path() / "plain.json").string();
+    const ToolOutcome plain = RunDesign(With(base, {"--json", plainJson}), dir);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Json suggested = Json::parse(ReadBytes(plainJson))["qc"]["suggested_length_samples"];
+    ASSERT_TRUE(suggested.is_number_integer()) << suggested;
+    const std::int64_t samples = suggested.get<std::int64_t>();
+    // A whole operator of 2 x 513 samples leaves room to shorten it.
+    ASSERT_GT(samples, 0);
+    ASSERT_LT(samples, 2 * 513);
+
+    const auto outputs = [&](const std::string& stem) {
+        return std::vector<std::string>{"--operator", (dir.Path() / (stem + ".txt")).string(),
+                                        "--json", (dir.Path() / (stem + ".json")).string()};
+    };
+    const ToolOutcome suggestedRun =
+        RunDesign(With(With(base, {"--suggest-length"}), outputs("suggested")), dir);
+    ASSERT_EQ(suggestedRun.status, 0) << suggestedRun.err;
+    const ToolOutcome counted = RunDesign(
+        With(With(base, {"--samples", std::to_string(samples)}), outputs("counted")), dir);
+    ASSERT_EQ(counted.status, 0) << counted.err;
+
+    const std::string op = ReadBytes(dir.Path() / "suggested.txt");
+    EXPECT_EQ(op, ReadBytes(dir.Path() / "counted.txt"));
+    // Three header lines, then one sample a line.
+    EXPECT_EQ(std::count(op.begin(), op.end(), '\n'), 3 + samples);
+    const Json json = Json::parse(ReadBytes(dir.Path() / "suggested.json"));
+    EXPECT_EQ(json["operator_samples"], samples);
+    EXPECT_EQ(json, Json::parse(ReadBytes(dir.Path() / "counted.json")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SuggestLength,
+                         ::testing::Values(SuggestCase{"colour_inversion", {}},
+                                           SuggestCase{"blueing_europe",
+                                                       {"--mode", "SB", "--polarity", "europe"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SuggestLength, RefusesADesignWithoutASuggestion) {
+    OperatorDesign notRun;
+    OperatorDesign zeroOperator;
+    zeroOperator.Qc = QcScorecard{};
+    for (OperatorDesign* d : {&notRun, &zeroOperator}) {
+        try {
+            UseSuggestedLength(*d);
+            ADD_FAILURE() << "no error";
+        } catch (const UserError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "No length to suggest: the designed operator is empty or all zero");
+        }
+    }
+}
+
+// --well-trace reaches the engine in the order of the wells; without it each
+// well takes the trace nearest its X/Y. Blueing has no tie.
+struct PlacementCase {
+    const char* name;
+    std::vector<std::string> traces;
+    std::vector<std::string> options;
+    bool ties;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WellPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(WellPlacement, TiesEachWellAtItsTrace) {
+    const PlacementCase& c = GetParam();
+    std::ostringstream report;
+    const OperatorDesign d = RunBatch(Parse(With(VolumeAndWells(c.traces), c.options)), report);
+    ASSERT_TRUE(d.WellLogs);
+    ASSERT_EQ(d.WellLogs->wells.size(), kExampleWells.size());
+    ASSERT_TRUE(d.Qc);
+    ASSERT_EQ(d.Qc->wellTies.size(), c.ties ? kExampleWells.size() : 0u);
+    for (std::size_t i = 0; i < kExampleWells.size(); ++i) {
+        const std::optional<std::pair<std::int32_t, std::int32_t>> given =
+            c.traces.empty() ? std::nullopt : std::optional(ParseTracePosition(c.traces[i]));
+        EXPECT_EQ(d.WellLogs->wells[i].input.volumeTrace, given) << i;
+        if (!c.ties) {
+            continue;
+        }
+        const WellTie& tie = d.Qc->wellTies[i];
+        const auto trace = given.value_or(kExampleWells[i].NearestTrace());
+        EXPECT_EQ(tie.well, kExampleWells[i].Las());
+        EXPECT_EQ(tie.inlineNumber, trace.first) << i;
+        EXPECT_EQ(tie.crosslineNumber, trace.second) << i;
+        EXPECT_LE(std::abs(tie.r), 1.0) << i;
+        EXPECT_LE(std::abs(tie.lagSamples), 10) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Traces, WellPlacement,
+    ::testing::Values(
+        PlacementCase{"by_number", {"1001:2001", "1020:2025", "1010:2013"}, {}, true},
+        PlacementCase{"nearest_by_coordinates", {}, {}, true},
+        PlacementCase{"blueing", {"1001:2001", "1020:2025", "1010:2013"}, {"--mode", "SB"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The two polarities negate the result, so each tie's r changes sign at the
+// same lag; standard error carries the warning exactly when an r is negative,
+// and so does the report. The example wells were not made from the example
+// volume's impedance, so their ties are weak, but positive with the USA
+// polarity the example volume is made with.
+TEST(ReversedPolarity, IsWarnedOnStandardErrorWhenATieIsNegative) {
+    const TempFolder dir;
+    std::vector<std::string> traces;
+    for (const ExampleWell& w : kExampleWells) {
+        const auto [inlineNumber, crosslineNumber] = w.NearestTrace();
+        traces.push_back(std::to_string(inlineNumber) + ":" + std::to_string(crosslineNumber));
+    }
+    const std::vector<std::string> placed = VolumeAndWells(traces);
+    // Sums over the window in a different order after the sign change.
+    constexpr double kRoundingR = 1e-12;
+    std::vector<Json> ties;
+    for (const char* polarity : {"usa", "europe"}) {
+        const std::string json = (dir.Path() / (std::string(polarity) + ".json")).string();
+        const std::string report = (dir.Path() / (std::string(polarity) + ".txt")).string();
+        const ToolOutcome o = RunDesign(
+            With(placed, {"--polarity", polarity, "--json", json, "--report", report}), dir);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const Json t = Json::parse(ReadBytes(json))["qc"]["well_ties"];
+        ASSERT_EQ(t.size(), kExampleWells.size()) << polarity;
+        bool negative = false;
+        for (const Json& tie : t) {
+            negative = negative || tie["r"].get<double>() < 0.0;
+        }
+        const std::string warning = std::string(kReversedPolarityWarning) + "\n";
+        EXPECT_EQ(o.err, negative ? warning : "") << polarity;
+        EXPECT_EQ(ReadBytes(report).find(kReversedPolarityWarning) != std::string::npos, negative)
+            << polarity;
+        EXPECT_EQ(negative, std::string(polarity) == "europe");
+        ties.push_back(t);
+    }
+    for (std::size_t i = 0; i < kExampleWells.size(); ++i) {
+        EXPECT_NEAR(ties[1][i]["r"].get<double>(), -ties[0][i]["r"].get<double>(), kRoundingR) << i;
+        EXPECT_EQ(ties[1][i]["lag_samples"], ties[0][i]["lag_samples"]) << i;
+    }
+}
+
+// The design stands without the tie: its reason goes to standard error, the
+// report and the JSON.
+TEST(WellPlacement, ATraceNotInTheVolumeIsSaidAndTheDesignStands) {
+    const TempFolder dir;
+    const ExampleWell& well = kExampleWells[0];
+    const std::string json = (dir.Path() / "d.json").string();
+    const std::string report = (dir.Path() / "r.txt").string();
+    const ToolOutcome o = RunDesign({kVolume, "--well-las", well.Las(), "--well-td",
+                                     well.TimeDepth(), "--well-window", kExampleWindow,
+                                     "--well-trace", "1:2", "--json", json, "--report", report},
+                                    dir);
+    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_TRUE(testing::IsOneLine(o.err)) << o.err;
+    EXPECT_NE(o.err.find("well_a.las"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("inline 1 and crossline 2"), std::string::npos) << o.err;
+    const std::string problem = o.err.substr(0, o.err.size() - 1);
+    const Json qc = Json::parse(ReadBytes(json))["qc"];
+    EXPECT_EQ(qc["well_ties"], Json::array());
+    EXPECT_EQ(qc["well_tie_problem"], problem);
+    EXPECT_NE(ReadBytes(report).find(problem), std::string::npos);
+}
+
+} // namespace
+} // namespace nivra::cli

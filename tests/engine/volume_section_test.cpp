@@ -1,0 +1,235 @@
+// One section of a small volume: the traces an inline, a crossline or a trace
+// range chooses, read as segyio wrote them; the refusals of a choice that
+// holds no trace; the same traces convolved with an operator, equal to the
+// convolution written out here; an operator at another interval refused; a
+// set cancel flag stops the work.
+
+#include "engine/volume_section.h"
+
+#include "engine/user_error.h"
+#include "segy_fixture.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace nivra {
+namespace {
+
+using testing::SegyVolumeContent;
+using testing::TempFolder;
+
+constexpr int kSamples = 48;
+constexpr std::int16_t kDelayMs = 20;
+// Inlines 10..12 x crosslines 20..23, inline-major: trace t has inline
+// 10 + t / 4 and crossline 20 + t % 4.
+const std::vector<std::int32_t> kInlines = {10, 11, 12};
+const std::vector<std::int32_t> kCrosslines = {20, 21, 22, 23};
+
+// Integers in [-11, 11], exact in IEEE float.
+double Sample(int trace, int i) {
+    return static_cast<double>((trace * 7 + i * 3 + (i * i) % 5) % 23 - 11);
+}
+
+struct Volume {
+    TempFolder folder;
+    std::string path;
+    SegyVolumeContent content;
+
+    Volume() {
+        content = testing::GridVolume(5, false, kSamples, kInlines, kCrosslines, Sample);
+        for (auto& trace : content.traces) {
+            trace.delayMs = kDelayMs;
+        }
+        path = (folder.Path() / "section.sgy").string();
+        testing::WriteSegy(path, content);
+    }
+};
+
+SectionChoice Line(SectionChoice::Kind kind, std::int32_t line) {
+    SectionChoice choice;
+    choice.kind = kind;
+    choice.line = line;
+    return choice;
+}
+
+SectionChoice Range(std::int64_t first, std::int64_t last) {
+    SectionChoice choice;
+    choice.kind = SectionChoice::Kind::TraceRange;
+    choice.firstTrace = first;
+    choice.lastTrace = last;
+    return choice;
+}
+
+struct SelectionCase {
+    const char* name;
+    SectionChoice choice;
+    std::vector<std::int64_t> traces;
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SectionSelection : public ::testing::TestWithParam<SelectionCase> {};
+
+TEST_P(SectionSelection, ReadsTheChosenTracesAsWritten) {
+    const SelectionCase& c = GetParam();
+    const Volume volume;
+    for (const bool withLines : {false, true}) {
+        const VolumeLineNumbers lines = ReadVolumeLineNumbers(volume.path, {});
+        const VolumeSection section =
+            ReadVolumeSection(volume.path, c.choice, {}, withLines ? &lines : nullptr);
+        EXPECT_EQ(section.traces, c.traces);
+        EXPECT_EQ(section.samplesPerTrace, kSamples);
+        EXPECT_DOUBLE_EQ(section.delayS, 0.020);
+        EXPECT_DOUBLE_EQ(section.sampleInterval, 0.004);
+        ASSERT_EQ(section.samples.size(), c.traces.size() * kSamples);
+        for (std::size_t t = 0; t < c.traces.size(); ++t) {
+            for (int i = 0; i < kSamples; ++i) {
+                ASSERT_EQ(section.At(t, i), Sample(static_cast<int>(c.traces[t]), i))
+                    << "trace " << c.traces[t] << " sample " << i;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SectionSelection,
+    ::testing::Values(
+        SelectionCase{"inline_11", Line(SectionChoice::Kind::Inline, 11), {4, 5, 6, 7}},
+        SelectionCase{"crossline_22", Line(SectionChoice::Kind::Crossline, 22), {2, 6, 10}},
+        SelectionCase{"range_3_to_8", Range(3, 8), {3, 4, 5, 6, 7, 8}},
+        SelectionCase{"one_trace", Range(11, 11), {11}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    SectionChoice choice;
+    std::string message; // after "SEG-Y volume "PATH": "
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SectionRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(SectionRefusal, NamesTheVolumeAndTheChoice) {
+    const RefusalCase& c = GetParam();
+    const Volume volume;
+    try {
+        ReadVolumeSection(volume.path, c.choice, {});
+        FAIL() << "no refusal";
+    } catch (const UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "SEG-Y volume \"" + volume.path + "\": " + c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SectionRefusal,
+    ::testing::Values(
+        RefusalCase{"inline_absent", Line(SectionChoice::Kind::Inline, 13),
+                    "no trace lies on inline 13 (trace header bytes 189-192)"},
+        RefusalCase{"crossline_absent", Line(SectionChoice::Kind::Crossline, 19),
+                    "no trace lies on crossline 19 (trace header bytes 193-196)"},
+        RefusalCase{"range_past_the_end", Range(10, 12),
+                    "the trace range 10:12 is not within its traces 0:11 (file positions, from "
+                    "0, first to last)"},
+        RefusalCase{"range_reversed", Range(5, 4),
+                    "the trace range 5:4 is empty: its first trace is after its last"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// y[k] = sum_j op[j] * x[k - (j - c)], x = 0 outside the trace.
+std::vector<double> DirectConvolution(const std::vector<double>& x, const ConvolutionOperator& op) {
+    const auto n = static_cast<std::int64_t>(x.size());
+    const auto c = static_cast<std::int64_t>(op.zeroIndex);
+    std::vector<double> y(x.size(), 0.0);
+    for (std::int64_t k = 0; k < n; ++k) {
+        for (std::int64_t j = 0; j < static_cast<std::int64_t>(op.samples.size()); ++j) {
+            const std::int64_t at = k - (j - c);
+            if (at >= 0 && at < n) {
+                y[static_cast<std::size_t>(k)] +=
+                    op.samples[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(at)];
+            }
+        }
+    }
+    return y;
+}
+
+ConvolutionOperator Operator(std::vector<double> samples, std::size_t zeroIndex) {
+    ConvolutionOperator op;
+    op.samples = std::move(samples);
+    op.zeroIndex = zeroIndex;
+    op.sampleInterval = 0.004;
+    op.sampleIntervalText = "0.004";
+    return op;
+}
+
+// A long operator: the convolver's transform path for these trace lengths.
+std::vector<double> LongOperator() {
+    std::vector<double> samples;
+    for (int j = -20; j <= 20; ++j) {
+        samples.push_back(j == 0 ? 0.0 : std::sin(0.7 * j) / j);
+    }
+    return samples;
+}
+
+// The transform path's rounding: values here are at most about 100.
+constexpr double kConvolutionTolerance = 1e-9;
+
+TEST(SectionConvolution, EqualsTheDirectConvolutionOfEachTrace) {
+    const Volume volume;
+    const VolumeSection before =
+        ReadVolumeSection(volume.path, Line(SectionChoice::Kind::Crossline, 21), {});
+    for (const ConvolutionOperator& op :
+         {Operator({0.5, -1.0, 2.0, 0.25, -0.75}, 2), Operator({1.0, -0.5, 0.125}, 0),
+          Operator(LongOperator(), 20)}) {
+        const VolumeSection after = ConvolveSection(before, op);
+        EXPECT_EQ(after.traces, before.traces);
+        EXPECT_EQ(after.delayS, before.delayS);
+        for (std::size_t t = 0; t < before.traces.size(); ++t) {
+            const std::vector<double> x(before.samples.begin() + t * kSamples,
+                                        before.samples.begin() + (t + 1) * kSamples);
+            const std::vector<double> expected = DirectConvolution(x, op);
+            for (int k = 0; k < kSamples; ++k) {
+                ASSERT_NEAR(after.At(t, k), expected[static_cast<std::size_t>(k)],
+                            kConvolutionTolerance)
+                    << "operator of " << op.samples.size() << " samples, trace " << t << ", sample "
+                    << k;
+            }
+        }
+    }
+}
+
+TEST(SectionConvolution, RefusesAnOperatorAtAnotherInterval) {
+    const Volume volume;
+    const VolumeSection before = ReadVolumeSection(volume.path, Range(0, 1), {});
+    ConvolutionOperator op = Operator({1.0}, 0);
+    op.sampleInterval = 0.002;
+    op.sampleIntervalText = "0.002";
+    EXPECT_THROW(ConvolveSection(before, op), UserError);
+}
+
+TEST(SectionWork, StopsWhenTheCancelFlagIsSet) {
+    const Volume volume;
+    std::atomic<bool> cancel{true};
+    VolumeProgress progress;
+    progress.cancel = &cancel;
+    EXPECT_THROW(ReadVolumeLineNumbers(volume.path, {}, &progress), VolumeWorkCancelled);
+    EXPECT_THROW(ReadVolumeSection(volume.path, Range(0, 3), {}, nullptr, &progress),
+                 VolumeWorkCancelled);
+    cancel = false;
+    const VolumeSection before = ReadVolumeSection(volume.path, Range(0, 3), {});
+    cancel = true;
+    EXPECT_THROW(ConvolveSection(before, Operator({1.0}, 0), &progress), VolumeWorkCancelled);
+}
+
+} // namespace
+} // namespace nivra

@@ -1,0 +1,354 @@
+// The section window, through the real windows: the twelfth button opens it on
+// the volume the seismic spectrum came from; the traces chosen in it are the
+// volume's; the after image is the engine's convolution of the shown traces
+// with the design's operator, and follows every design run (the newest only);
+// the analysis window is marked; with a text spectrum it asks for a volume; a
+// right-click copies either image.
+
+#include "support/segy_test_volume.h"
+#include "support/workbench_fixture.h"
+
+#include "engine/volume_apply.h"
+#include "engine/volume_section.h"
+#include "engine/volume_spectrum.h"
+#include "ui/chart_clipboard.h"
+#include "ui/section_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+using namespace nivra;
+using namespace nivra::ui;
+using namespace nivra::ui::test;
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+
+// 4 inlines (100..103) x 6 crosslines (20..25), 64 samples at 4 ms: the
+// interval of the example spectra, so their operator applies.
+TestVolume SmallVolume() {
+    TestVolume volume;
+    volume.inlines = 4;
+    volume.crosslines = 6;
+    volume.firstInline = 100;
+    volume.firstCrossline = 20;
+    volume.samplesPerTrace = 64;
+    volume.sample = NoiseSample;
+    return volume;
+}
+
+struct VolumeFile {
+    QTemporaryDir dir;
+    QString path;
+    explicit VolumeFile(const TestVolume& contents = SmallVolume())
+        : path(dir.filePath(QStringLiteral("section.sgy"))) {
+        WriteTestVolume(path, contents);
+    }
+};
+
+// The analysis window of the volume spectrum, s.
+constexpr double kWindowStart = 0.04;
+constexpr double kWindowEnd = 0.2;
+
+// The example well, then the volume's spectrum over the analysis window,
+// loaded through the session as the volume dialog's OK loads it.
+void DesignFromVolume(WorkbenchFixture& fixture, const QString& path) {
+    fixture.LoadWell(ExampleFile("well_spectrum.txt"));
+    VolumeSpectrumOptions options;
+    options.windowS = std::pair{kWindowStart, kWindowEnd};
+    fixture.Session().LoadSeismicVolumeSpectrum(ComputeVolumeSpectrum(path.toStdString(), options),
+                                                path, options);
+}
+
+// Clicks the twelfth button and waits for the section to show.
+bool OpenSection(WorkbenchFixture& fixture) {
+    QSignalSpy shown(fixture.bench->sectionWindow.get(), &SectionWindow::SectionShown);
+    QTest::mouseClick(fixture.Main().sectionButton, Qt::LeftButton);
+    return !shown.isEmpty() || shown.wait(kTimeoutMs); // a refusal shows at once
+}
+
+bool ShowChoice(SectionWindow& window, int kind, const QString& first, const QString& last) {
+    window.kindCombo->setCurrentIndex(kind);
+    window.firstEdit->setText(first);
+    window.lastEdit->setText(last);
+    QSignalSpy shown(&window, &SectionWindow::SectionShown);
+    QTest::mouseClick(window.showButton, Qt::LeftButton);
+    return !shown.isEmpty() || shown.wait(kTimeoutMs);
+}
+
+// Every cell of image against the section's samples, exactly.
+void CompareCells(QCPColorMap* image, const VolumeSection& expected) {
+    QCPColorMapData* data = image->data();
+    QCOMPARE(data->keySize(), static_cast<int>(expected.traces.size()));
+    QCOMPARE(data->valueSize(), expected.samplesPerTrace);
+    for (int t = 0; t < data->keySize(); ++t) {
+        for (int i = 0; i < data->valueSize(); ++i) {
+            if (data->cell(t, i) != expected.At(static_cast<std::size_t>(t), i)) {
+                QFAIL(qPrintable(QStringLiteral("cell %1, %2: %3, expected %4")
+                                     .arg(t)
+                                     .arg(i)
+                                     .arg(data->cell(t, i))
+                                     .arg(expected.At(static_cast<std::size_t>(t), i))));
+            }
+        }
+    }
+}
+
+// The engine's convolution of the traces the window shows with the design's operator.
+VolumeSection EngineAfter(WorkbenchFixture& fixture, const QString& path,
+                          const SectionChoice& choice) {
+    const VolumeSection before = ReadVolumeSection(path.toStdString(), choice, {});
+    return ConvolveSection(before, OperatorFromDesign(fixture.Design()));
+}
+
+SectionChoice Choice(SectionChoice::Kind kind, std::int32_t line, std::int64_t first = 0,
+                     std::int64_t last = 0) {
+    SectionChoice choice;
+    choice.kind = kind;
+    choice.line = line;
+    choice.firstTrace = first;
+    choice.lastTrace = last;
+    return choice;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(nivra::SectionChoice)
+
+using DesignEdit = std::function<void(DesignSession&)>;
+Q_DECLARE_METATYPE(DesignEdit)
+
+class SectionTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Opened on the volume the seismic spectrum came from, it shows the
+    // first trace's inline; the before image holds the file's samples, the
+    // after image the engine's convolution; the analysis window is marked
+    // on both.
+    void opensOnTheDesignsVolume() {
+        const VolumeFile volume;
+        WorkbenchFixture fixture;
+        DesignFromVolume(fixture, volume.path);
+        QVERIFY(fixture.Design().OperatorDesigned);
+        const qsizetype asked = fixture.dialogs.openFilters.size();
+        QVERIFY(OpenSection(fixture));
+        SectionWindow& window = *fixture.bench->sectionWindow;
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.VolumePath(), volume.path);
+        QCOMPARE(window.firstEdit->text(), QStringLiteral("100"));
+        QCOMPARE(fixture.dialogs.openFilters.size(), asked); // nothing asked
+
+        const SectionChoice inline100 = Choice(SectionChoice::Kind::Inline, 100);
+        CompareCells(window.beforeImage,
+                     ReadVolumeSection(volume.path.toStdString(), inline100, {}));
+        CompareCells(window.afterImage, EngineAfter(fixture, volume.path, inline100));
+        for (QCPItemStraightLine* line : window.windowLines) {
+            QVERIFY(line->visible());
+        }
+        QCOMPARE(window.windowLines.at(0)->point1->coords().y(), kWindowStart);
+        QCOMPARE(window.windowLines.at(1)->point1->coords().y(), kWindowEnd);
+    }
+
+    // The controls choose the traces: an inline, a crossline, a range in file order.
+    void showsTheChosenTraces_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<SectionChoice>("choice");
+        QTest::addColumn<int>("traces");
+        QTest::newRow("inline 102") << 0 << "102"
+                                    << "" << Choice(SectionChoice::Kind::Inline, 102) << 6;
+        QTest::newRow("crossline 23") << 1 << "23"
+                                      << "" << Choice(SectionChoice::Kind::Crossline, 23) << 4;
+        QTest::newRow("traces 5 to 13")
+            << 2 << "5"
+            << "13" << Choice(SectionChoice::Kind::TraceRange, 0, 5, 13) << 9;
+    }
+
+    void showsTheChosenTraces() {
+        QFETCH(int, kind);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(SectionChoice, choice);
+        QFETCH(int, traces);
+        const VolumeFile volume;
+        WorkbenchFixture fixture;
+        DesignFromVolume(fixture, volume.path);
+        QVERIFY(OpenSection(fixture));
+        SectionWindow& window = *fixture.bench->sectionWindow;
+        QVERIFY(ShowChoice(window, kind, first, last));
+        QVERIFY2(window.Before() != nullptr, qPrintable(window.statusLabel->text()));
+        QCOMPARE(static_cast<int>(window.Before()->traces.size()), traces);
+        CompareCells(window.beforeImage, ReadVolumeSection(volume.path.toStdString(), choice, {}));
+        CompareCells(window.afterImage, EngineAfter(fixture, volume.path, choice));
+    }
+
+    // A run while the window is open recomputes the after image: it becomes
+    // the engine's convolution with the new operator.
+    void followsADesignRun_data() {
+        QTest::addColumn<DesignEdit>("edit");
+        QTest::newRow("polarity") << DesignEdit([](DesignSession& session) {
+            session.SetPolarity(Polarity::Europe);
+            session.Refresh();
+        });
+        QTest::newRow("length") << DesignEdit([](DesignSession& session) {
+            session.SetOperatorSamplesText(QStringLiteral("21"));
+            session.ApplyOperatorSamples();
+        });
+    }
+
+    void followsADesignRun() {
+        QFETCH(DesignEdit, edit);
+        const VolumeFile volume;
+        WorkbenchFixture fixture;
+        DesignFromVolume(fixture, volume.path);
+        QVERIFY(OpenSection(fixture));
+        SectionWindow& window = *fixture.bench->sectionWindow;
+        const std::vector<double> earlier = window.After()->samples;
+
+        QSignalSpy shown(&window, &SectionWindow::SectionShown);
+        edit(fixture.Session());
+        QVERIFY(shown.wait(kTimeoutMs));
+        QVERIFY(window.After()->samples != earlier);
+        CompareCells(window.afterImage,
+                     EngineAfter(fixture, volume.path, Choice(SectionChoice::Kind::Inline, 100)));
+    }
+
+    // Two runs in a row: the first computation is stale when it ends, so the
+    // first images shown are the second run's.
+    void showsOnlyTheNewestRun() {
+        const VolumeFile volume;
+        WorkbenchFixture fixture;
+        DesignFromVolume(fixture, volume.path);
+        QVERIFY(OpenSection(fixture));
+        SectionWindow& window = *fixture.bench->sectionWindow;
+
+        QSignalSpy shown(&window, &SectionWindow::SectionShown);
+        fixture.Session().SetOperatorSamplesText(QStringLiteral("31"));
+        fixture.Session().ApplyOperatorSamples();
+        fixture.Session().SetPolarity(Polarity::Europe);
+        fixture.Session().Refresh();
+        QVERIFY(shown.wait(kTimeoutMs));
+        QCOMPARE(shown.size(), 1);
+        CompareCells(window.afterImage,
+                     EngineAfter(fixture, volume.path, Choice(SectionChoice::Kind::Inline, 100)));
+        QTRY_VERIFY(!window.Computing());
+        QCOMPARE(shown.size(), 1);
+    }
+
+    // With text spectra the window asks for a volume, then shows it; without
+    // an answer it shows, says so and draws nothing.
+    void asksForAVolumeWithATextSpectrum() {
+        const VolumeFile volume;
+        WorkbenchFixture fixture;
+        fixture.LoadExamplePair();
+        const qsizetype asked = fixture.dialogs.openFilters.size();
+        fixture.dialogs.openAnswers.push_back(volume.path);
+        QVERIFY(OpenSection(fixture));
+        SectionWindow& window = *fixture.bench->sectionWindow;
+        QCOMPARE(fixture.dialogs.openFilters.size(), asked + 1);
+        QCOMPARE(window.VolumePath(), volume.path);
+        CompareCells(window.afterImage,
+                     EngineAfter(fixture, volume.path, Choice(SectionChoice::Kind::Inline, 100)));
+        for (QCPItemStraightLine* line : window.windowLines) {
+            QVERIFY(!line->visible()); // no analysis window from a text spectrum
+        }
+    }
+
+    // An operator at another interval than the volume's: the section shows
+    // before, the after image stays empty and the window says why.
+    void showsTheSectionWhenTheOperatorDoesNotApply() {
+        TestVolume twoMs = SmallVolume();
+        twoMs.sampleIntervalUs = 2000;
+        const VolumeFile volume(twoMs);
+        WorkbenchFixture fixture;
+        fixture.LoadExamplePair(); // 4 ms
+        fixture.dialogs.openAnswers.push_back(volume.path);
+        QVERIFY(OpenSection(fixture));
+        SectionWindow& window = *fixture.bench->sectionWindow;
+        QVERIFY(window.Before() != nullptr);
+        QVERIFY(window.After() == nullptr);
+        QVERIFY(!window.afterImage->visible());
+        QVERIFY2(window.statusLabel->text().contains(QStringLiteral("differs from the volume's")),
+                 qPrintable(window.statusLabel->text()));
+    }
+
+    void saysSoWithoutAVolume() {
+        WorkbenchFixture fixture;
+        fixture.LoadExamplePair();
+        fixture.dialogs.openAnswers.push_back(std::nullopt);
+        QVERIFY(OpenSection(fixture));
+        SectionWindow& window = *fixture.bench->sectionWindow;
+        QVERIFY(window.isVisible());
+        QVERIFY(window.Before() == nullptr);
+        QCOMPARE(window.statusLabel->text(), QStringLiteral("No volume: choose one with Volume…"));
+    }
+
+    // The clip of each image: the 99th percentile of its magnitudes, the
+    // smallest value at or above 99 % of them; 1 for silence.
+    void clipsAtTheRobustAmplitude_data() {
+        QTest::addColumn<std::vector<double>>("samples");
+        QTest::addColumn<double>("amplitude");
+        std::vector<double> hundred; // -1, 2, -3, ..., 100: rank 99 of 100 is 99
+        for (int k = 1; k <= 100; ++k) {
+            hundred.push_back(k % 2 == 0 ? k : -k);
+        }
+        QTest::newRow("1 to 100, alternating signs") << hundred << 99.0;
+        // 198 at 0.5 and two outliers: the 198th smallest of 200 is 0.5, so
+        // both outliers are cut.
+        std::vector<double> outliers(200, 0.5);
+        outliers[7] = -1000.0;
+        outliers[8] = 2.0;
+        QTest::newRow("two outliers among 200") << outliers << 0.5;
+        QTest::newRow("silence") << std::vector<double>(10, 0.0) << 1.0;
+        QTest::newRow("nothing") << std::vector<double>{} << 1.0;
+    }
+
+    void clipsAtTheRobustAmplitude() {
+        QFETCH(std::vector<double>, samples);
+        QFETCH(double, amplitude);
+        QCOMPARE(RobustAmplitude(samples), amplitude);
+    }
+
+    // A right-click on either image offers the copy; it puts the picture on
+    // the clipboard as SVG and as an image.
+    void copiesEitherImage_data() {
+        QTest::addColumn<bool>("after");
+        QTest::newRow("before") << false;
+        QTest::newRow("after") << true;
+    }
+
+    void copiesEitherImage() {
+        QFETCH(bool, after);
+        const VolumeFile volume;
+        WorkbenchFixture fixture;
+        DesignFromVolume(fixture, volume.path);
+        QVERIFY(OpenSection(fixture));
+        SectionWindow& window = *fixture.bench->sectionWindow;
+        QMenu* menu = after ? window.afterMenu : window.beforeMenu;
+        QApplication::clipboard()->clear();
+        QCOMPARE(menu->actions().size(), 1);
+        menu->actions().at(0)->trigger();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data != nullptr);
+        QVERIFY(data->data(QString::fromLatin1(kSvgMimeType)).contains("<svg"));
+        QVERIFY(data->hasImage());
+    }
+};
+
+QTEST_MAIN(SectionTest)
+#include "section_test.moc"

@@ -1,0 +1,267 @@
+// The tie at the well through the real windows: the seismic spectrum from a
+// SEG-Y volume, a well from its logs with its trace typed in the wells
+// dialog, and the design run of that load. The ties are the engine's for that
+// trace, the QC window and the report show them, and a reversed polarity is
+// warned of. The volume is made from the well's own impedance, so the right
+// polarity ties positively and the other one negatively.
+
+#include "support/segy_test_volume.h"
+#include "support/workbench_fixture.h"
+
+#include "engine/qc_scorecard_record.h"
+#include "engine/volume_spectrum.h"
+#include "engine/well_tie.h"
+#include "ui/qc_scorecard_panel.h"
+#include "ui/qc_window.h"
+#include "ui/report_window.h"
+#include "ui/wells_dialog.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+using namespace nivra;
+using namespace nivra::ui;
+using namespace nivra::ui::test;
+
+namespace {
+
+// Two-way time t = 2 z / kVelocity; the logs run from 1000 m to 1699.5 m,
+// 0.6667 s to 1.133 s, and the well window lies inside that.
+constexpr double kVelocity = 3000.0;
+constexpr double kFirstDepth = 1000.0;
+constexpr double kDepthStep = 0.5;
+constexpr int kDepths = 1400;
+constexpr double kSonic = 1.0e6 / kVelocity; // us/m
+const QString kWindowStart = QStringLiteral("0.72");
+const QString kWindowEnd = QStringLiteral("1.08");
+
+// The volume: 3 x 3 traces of 1.28 s at 4 ms; the well at the middle one.
+constexpr int kSamplesPerTrace = 320;
+constexpr double kDt = 0.004;
+constexpr std::int32_t kFirstInline = 10;
+constexpr std::int32_t kFirstCrossline = 20;
+constexpr std::int32_t kWellInline = 11;
+constexpr std::int32_t kWellCrossline = 21;
+constexpr int kWellTrace = 4; // file order, inline-major
+constexpr double kRickerHz = 25.0;
+constexpr float kNoiseShare = 0.01f;
+
+// Density (g/cc) in layers of 6 m whose values follow a fixed pseudo-random
+// sequence, so the impedance has edges across the whole band.
+double Density(double depth) {
+    const auto layer = static_cast<std::uint32_t>(std::floor(depth / 6.0));
+    std::uint32_t state = layer * 2654435761u + 12345u;
+    state = state * 1664525u + 1013904223u;
+    return 2.2 + 0.3 * static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
+}
+
+// The impedance the logs give at two-way time t, held at the log's ends.
+double Impedance(double t) {
+    const double lastDepth = kFirstDepth + kDepthStep * (kDepths - 1);
+    const double depth = std::clamp(t * kVelocity / 2.0, kFirstDepth, lastDepth);
+    return Density(depth) * 1000.0 * kVelocity;
+}
+
+// The trace at the well: the reflectivity of that impedance convolved with a
+// zero-phase Ricker wavelet, a peak for an impedance increase.
+std::vector<float> WellTrace() {
+    std::vector<double> reflectivity(kSamplesPerTrace, 0.0);
+    for (int k = 0; k + 1 < kSamplesPerTrace; ++k) {
+        const double a = Impedance(k * kDt);
+        const double b = Impedance((k + 1) * kDt);
+        reflectivity[k] = (b - a) / (b + a);
+    }
+    std::vector<float> trace(kSamplesPerTrace, 0.0f);
+    const double pi2 = std::numbers::pi * std::numbers::pi;
+    for (int k = 0; k < kSamplesPerTrace; ++k) {
+        double sum = 0.0;
+        for (int j = 0; j < kSamplesPerTrace; ++j) {
+            const double t = (k - j) * kDt;
+            const double arg = pi2 * kRickerHz * kRickerHz * t * t;
+            sum += reflectivity[j] * (1.0 - 2.0 * arg) * std::exp(-arg);
+        }
+        trace[k] = static_cast<float>(sum);
+    }
+    return trace;
+}
+
+std::string LasText(bool withPosition) {
+    std::string text = "~VERSION INFORMATION\n"
+                       " VERS.   2.0 : version\n"
+                       " WRAP.   NO : one line per depth\n"
+                       "~WELL INFORMATION\n"
+                       " NULL.   -999.25 : null value\n";
+    if (withPosition) {
+        text += " XCOORD.M  500100.0 : x\n"
+                " YCOORD.M  6700200.0 : y\n";
+    }
+    text += "~CURVE INFORMATION\n"
+            " DEPT.M     : measured depth\n"
+            " DT  .US/M  : sonic\n"
+            " RHOB.G/CC  : density\n"
+            "~A\n";
+    for (int i = 0; i < kDepths; ++i) {
+        const double z = kFirstDepth + kDepthStep * i;
+        char line[80];
+        std::snprintf(line, sizeof line, "%.1f %.6f %.6f\n", z, kSonic, Density(z));
+        text += line;
+    }
+    return text;
+}
+
+std::string TimeDepthText() {
+    std::string text = "# measured depth (m), two-way time (s)\n";
+    for (const double z : {0.0, 1500.0, 3000.0}) {
+        text += std::to_string(z) + " " + std::to_string(2.0 * z / kVelocity) + "\n";
+    }
+    return text;
+}
+
+// The ties in words, every digit of r, for a readable comparison.
+QString TiesText(const std::vector<WellTie>& ties) {
+    QStringList lines;
+    for (const WellTie& tie : ties) {
+        lines << QStringLiteral("%1 %2/%3 r=%4 lag=%5")
+                     .arg(QString::fromStdString(tie.well))
+                     .arg(tie.inlineNumber)
+                     .arg(tie.crosslineNumber)
+                     .arg(tie.r, 0, 'g', 17)
+                     .arg(tie.lagSamples);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+struct Files {
+    QTemporaryDir dir;
+
+    QString Write(const QString& name, const std::string& text) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(text.data(), static_cast<qint64>(text.size())) !=
+                static_cast<qint64>(text.size())) {
+            throw std::runtime_error("cannot write " + path.toStdString());
+        }
+        return path;
+    }
+};
+
+} // namespace
+
+class WellTieTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A well whose trace is typed ties at that trace, positively under the
+    // volume's own polarity and negatively under the other, which is warned
+    // of; a well with no trace and no position is not tied.
+    void theTypedTraceTiesTheWell_data() {
+        QTest::addColumn<bool>("europe");
+        QTest::addColumn<bool>("traceTyped");
+        QTest::newRow("USA, trace typed") << false << true;
+        QTest::newRow("Europe, trace typed") << true << true;
+        QTest::newRow("USA, no trace") << false << false;
+    }
+    void theTypedTraceTiesTheWell() {
+        QFETCH(bool, europe);
+        QFETCH(bool, traceTyped);
+        Files files;
+        const QString volume = files.dir.filePath(QStringLiteral("volume.sgy"));
+        TestVolume cube;
+        cube.inlines = 3;
+        cube.crosslines = 3;
+        cube.firstInline = kFirstInline;
+        cube.firstCrossline = kFirstCrossline;
+        cube.samplesPerTrace = kSamplesPerTrace;
+        cube.sampleIntervalUs = static_cast<int>(std::lround(kDt * 1e6));
+        const std::vector<float> atWell = WellTrace();
+        float peak = 0.0f;
+        for (const float value : atWell) {
+            peak = std::max(peak, std::abs(value));
+        }
+        // Every other trace the reverse of the well's, so only the well's
+        // own trace ties positively under the right polarity.
+        cube.sample = [&](int trace, int sample) {
+            const float sign = trace == kWellTrace ? 1.0f : -1.0f;
+            return sign * atWell[sample] + kNoiseShare * peak * NoiseSample(trace, sample);
+        };
+        WriteTestVolume(volume, cube);
+        const QString las = files.Write(QStringLiteral("w.las"), LasText(false));
+        const QString timeDepth = files.Write(QStringLiteral("w_td.txt"), TimeDepthText());
+
+        WorkbenchFixture fixture;
+        fixture.Session().SetPolarity(europe ? Polarity::Europe : Polarity::USA);
+        const VolumeSpectrumOptions options;
+        fixture.Session().LoadSeismicVolumeSpectrum(
+            ComputeVolumeSpectrum(volume.toStdString(), options), volume, options);
+        WellsDialog& wells = fixture.Main().Wells();
+        wells.show();
+        fixture.dialogs.openAnswers.push_back(las);
+        fixture.dialogs.openAnswers.push_back(timeDepth);
+        QTest::mouseClick(wells.addButton, Qt::LeftButton);
+        if (traceTyped) {
+            wells.wellTable->item(0, WellsDialog::InlineColumn)
+                ->setText(QString::number(kWellInline));
+            wells.wellTable->item(0, WellsDialog::CrosslineColumn)
+                ->setText(QString::number(kWellCrossline));
+        }
+        wells.windowStartEdit->setText(kWindowStart);
+        wells.windowEndEdit->setText(kWindowEnd);
+        wells.sampleIntervalEdit->setText(QStringLiteral("0.004"));
+        QTest::mouseClick(wells.loadButton, Qt::LeftButton);
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+
+        const OperatorDesign& design = fixture.Design();
+        QVERIFY(design.OperatorDesigned);
+        QVERIFY(design.Qc.has_value());
+        QVERIFY(design.Qc->matchedBandHz.has_value());
+        const std::vector<WellTie>& ties = design.Qc->wellTies;
+        QCOMPARE(TiesText(ties), TiesText(ComputeWellTies(design, *design.Qc->matchedBandHz)));
+        QcScorecardPanel& panel = *fixture.bench->qcWindow->scorecardPanel;
+        if (!traceTyped) {
+            QVERIFY(ties.empty());
+            QCOMPARE(panel.tiesValue->text(), QStringLiteral("—"));
+            QVERIFY(panel.warningLabel->isHidden());
+            return;
+        }
+        QCOMPARE(ties.size(), std::size_t{1});
+        QCOMPARE(ties[0].inlineNumber, kWellInline);
+        QCOMPARE(ties[0].crosslineNumber, kWellCrossline);
+        QCOMPARE(QString::fromStdString(ties[0].well), las);
+        // The volume is the well's own impedance: a strong tie, its sign the
+        // polarity's, at a lag of at most one sample (the reflectivity sits
+        // half a sample from the impedance step).
+        constexpr double kStrongTie = 0.5;
+        constexpr int kLagTolerance = 1;
+        QVERIFY2(std::abs(ties[0].r) >= kStrongTie, qPrintable(QString::number(ties[0].r)));
+        QCOMPARE(ties[0].r < 0.0, europe);
+        QVERIFY2(std::abs(ties[0].lagSamples) <= kLagTolerance,
+                 qPrintable(QString::number(ties[0].lagSamples)));
+
+        QCOMPARE(panel.tiesValue->text(), WellTieLine(ties[0], design.Numbers));
+        QVERIFY(panel.tiesValue->text().startsWith(QStringLiteral("w.las  IL 11 XL 21: r = ")));
+        QCOMPARE(!panel.warningLabel->isHidden(), europe);
+
+        // The report window's last lines: the scorecard, and the warning.
+        fixture.Main().ReportClicked();
+        const QStringList report =
+            fixture.bench->reportWindow->reportText->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(report.contains(QString::fromUtf8(kReversedPolarityWarning)), europe);
+    }
+};
+
+NIVRA_UI_TEST_MAIN(WellTieTest)
+#include "well_tie_test.moc"

@@ -1,0 +1,501 @@
+#include "ui/section_window.h"
+
+#include "engine/operator_design.h"
+#include "engine/user_error.h"
+#include "engine/volume_apply.h"
+#include "ui/chart_clipboard.h"
+#include "ui/chart_style.h"
+#include "ui/design_session.h"
+#include "ui/dialog_seam.h"
+#include "ui/input_files.h"
+#include "ui/nivra_application.h"
+#include "ui/plot_widgets.h"
+#include "ui/window_placement.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace nivra::ui {
+
+namespace {
+
+constexpr double kRobustFraction = 0.99;
+
+QCPColorGradient Gradient(int choice) {
+    QCPColorGradient gradient;
+    gradient.setColorInterpolation(QCPColorGradient::ciRGB);
+    if (choice == 1) {
+        gradient.setColorStops({{0.0, Qt::black}, {1.0, Qt::white}});
+    } else {
+        gradient.setColorStops(
+            {{0.0, QColor(0x1d, 0x4f, 0xd8)}, {0.5, Qt::white}, {1.0, QColor(0xe0, 0x20, 0x1b)}});
+    }
+    return gradient;
+}
+
+bool ParseInteger(const QString& text, qint64& value) {
+    bool ok = false;
+    value = text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+double RobustAmplitude(const std::vector<double>& samples) {
+    if (samples.empty()) {
+        return 1.0;
+    }
+    std::vector<double> magnitudes(samples.size());
+    std::transform(samples.begin(), samples.end(), magnitudes.begin(),
+                   [](double x) { return std::isfinite(x) ? std::abs(x) : 0.0; });
+    const auto rank = static_cast<std::size_t>(
+        std::ceil(kRobustFraction * static_cast<double>(magnitudes.size())) - 1.0);
+    const auto at = magnitudes.begin() + static_cast<std::ptrdiff_t>(rank);
+    std::nth_element(magnitudes.begin(), at, magnitudes.end());
+    return *at > 0.0 ? *at : 1.0;
+}
+
+// What one computation hands back to the window.
+struct SectionWindow::Result {
+    std::uint64_t generation = 0;
+    std::shared_ptr<const nivra::VolumeLineNumbers> lines;
+    std::shared_ptr<const nivra::VolumeSection> before;
+    std::shared_ptr<const nivra::VolumeSection> after;
+    std::optional<nivra::SectionChoice> choice; // as used, the line filled in
+    QString error;
+    QString noAfter; // why there is no after image, when there is none
+    bool cancelled = false;
+};
+
+SectionWindow::SectionWindow(const DesignSession& session, QWidget* parent)
+    : QWidget(parent), session_(session) {
+    setWindowTitle(QStringLiteral("Section Before/After"));
+    resize(900, 600);
+
+    kindCombo = new QComboBox(this);
+    kindCombo->addItems(
+        {QStringLiteral("Inline"), QStringLiteral("Crossline"), QStringLiteral("Trace range")});
+    firstEdit = new QLineEdit(this);
+    firstEdit->setPlaceholderText(QStringLiteral("first trace's"));
+    lastEdit = new QLineEdit(this);
+    lastEdit->setEnabled(false);
+    colourCombo = new QComboBox(this);
+    colourCombo->addItems({QStringLiteral("Red-white-blue"), QStringLiteral("Grey")});
+    showButton = new QPushButton(QStringLiteral("Show"), this);
+    volumeButton = new QPushButton(QStringLiteral("Volume…"), this);
+    statusLabel = new QLabel(this);
+    statusLabel->setWordWrap(true);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(kindCombo);
+    controls->addWidget(new QLabel(QStringLiteral("Number / first:"), this));
+    controls->addWidget(firstEdit);
+    controls->addWidget(new QLabel(QStringLiteral("Last:"), this));
+    controls->addWidget(lastEdit);
+    controls->addWidget(showButton);
+    controls->addSpacing(12);
+    controls->addWidget(new QLabel(QStringLiteral("Colours:"), this));
+    controls->addWidget(colourCombo);
+    controls->addStretch(1);
+    controls->addWidget(volumeButton);
+
+    beforeChart = AddImageChart(QStringLiteral("Before"), beforeImage, beforeMenu);
+    afterChart = AddImageChart(QStringLiteral("After the operator"), afterImage, afterMenu);
+    colourBar = new QCPColorScale(afterChart);
+    afterChart->plotLayout()->addElement(1, 1, colourBar);
+    colourBar->setType(QCPAxis::atRight);
+    colourBar->setDataRange(QCPRange(-1.0, 1.0));
+    colourBar->axis()->setLabel(QStringLiteral("Amplitude / 99th percentile of |amplitude|"));
+    auto* margins = new QCPMarginGroup(afterChart);
+    afterChart->axisRect()->setMarginGroup(QCP::msBottom | QCP::msTop, margins);
+    colourBar->setMarginGroup(QCP::msBottom | QCP::msTop, margins);
+    LinkCharts();
+    ApplyColours();
+
+    auto* charts = new QHBoxLayout;
+    charts->addWidget(beforeChart, 1);
+    charts->addWidget(afterChart, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addLayout(charts, 1);
+    layout->addWidget(statusLabel);
+
+    connect(kindCombo, &QComboBox::currentIndexChanged, this, [this](int kind) {
+        lastEdit->setEnabled(kind == 2);
+        firstEdit->clear();
+        lastEdit->clear();
+    });
+    connect(colourCombo, &QComboBox::currentIndexChanged, this, [this] { ApplyColours(); });
+    connect(showButton, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { ShowChosen(); }); });
+    connect(firstEdit, &QLineEdit::returnPressed, showButton, &QPushButton::click);
+    connect(lastEdit, &QLineEdit::returnPressed, showButton, &QPushButton::click);
+    connect(volumeButton, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { ChooseVolume(); }); });
+    connect(&session_, &DesignSession::Changed, this,
+            [this](const SessionChange& change) { ShowChange(change); });
+}
+
+SectionWindow::~SectionWindow() {
+    if (cancel_) {
+        cancel_->store(true);
+    }
+    for (QThread* worker : workers_) {
+        worker->wait();
+        delete worker;
+    }
+}
+
+QCustomPlot* SectionWindow::AddImageChart(const QString& title, QCPColorMap*& image, QMenu*& menu) {
+    QCustomPlot* chart =
+        CreateChart(this, title, QStringLiteral("Time (s)"), QStringLiteral("Trace in section"));
+    chart->legend->setVisible(false);
+    chart->yAxis->setRangeReversed(true);
+    chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    image = new QCPColorMap(chart->xAxis, chart->yAxis);
+    image->setInterpolate(false);
+    image->setTightBoundary(false);
+    for (int edge = 0; edge < 2; ++edge) {
+        auto* line = new QCPItemStraightLine(chart);
+        line->setPen(QPen(QColor(0x20, 0xa0, 0x20), 2, Qt::DashLine));
+        line->setVisible(false);
+        windowLines.push_back(line);
+    }
+    menu = new QMenu(chart);
+    QAction* copy = menu->addAction(QStringLiteral("Copy to clipboard (vector)"));
+    connect(copy, &QAction::triggered, chart,
+            [chart] { NivraApplication::RunHandler([chart] { CopyChartToClipboard(chart); }); });
+    chart->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(chart, &QWidget::customContextMenuRequested, menu,
+            [chart, menu](const QPoint& position) { menu->popup(chart->mapToGlobal(position)); });
+    return chart;
+}
+
+void SectionWindow::LinkCharts() {
+    // Zooming or panning either image moves the other the same way.
+    const auto link = [this](QCPAxis* from, QCPAxis* to) {
+        connect(from, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+                [this, to](const QCPRange& range) {
+                    if (linking_) {
+                        return;
+                    }
+                    linking_ = true;
+                    to->setRange(range);
+                    to->parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+                    linking_ = false;
+                });
+    };
+    link(beforeChart->xAxis, afterChart->xAxis);
+    link(afterChart->xAxis, beforeChart->xAxis);
+    link(beforeChart->yAxis, afterChart->yAxis);
+    link(afterChart->yAxis, beforeChart->yAxis);
+}
+
+void SectionWindow::ApplyColours() {
+    const QCPColorGradient gradient = Gradient(colourCombo->currentIndex());
+    beforeImage->setGradient(gradient);
+    afterImage->setGradient(gradient);
+    colourBar->setGradient(gradient);
+    beforeChart->replot();
+    afterChart->replot();
+}
+
+void SectionWindow::Open() {
+    TakeDesignVolume();
+    if (volumePath_.isEmpty()) {
+        if (const std::optional<QString> path =
+                Dialogs().OpenFile(this, LastUsedFolder(), SegyVolumeFilters())) {
+            RememberFolderOf(*path);
+            volumePath_ = *path;
+            lines_.reset();
+        }
+    }
+    if (!isVisible()) {
+        show();
+        CentreOnScreen(this);
+    }
+    raise();
+    activateWindow();
+    Recompute();
+}
+
+void SectionWindow::ChooseVolume() {
+    if (const std::optional<QString> path =
+            Dialogs().OpenFile(this, LastUsedFolder(), SegyVolumeFilters())) {
+        RememberFolderOf(*path);
+        volumePath_ = *path;
+        headerBytes_ = {};
+        lines_.reset();
+        firstEdit->clear();
+        lastEdit->clear();
+        Recompute();
+    }
+}
+
+void SectionWindow::ShowChosen() {
+    Recompute();
+}
+
+void SectionWindow::TakeDesignVolume() {
+    const std::optional<nivra::SeismicVolumeSource>& source = session_.Design().SeismicVolume;
+    if (!source) {
+        return;
+    }
+    const QString path = QString::fromStdString(source->path);
+    nivra::SectionHeaderBytes bytes;
+    bytes.inlineByte = source->options.inlineByte;
+    bytes.crosslineByte = source->options.crosslineByte;
+    bytes.byteOrder = source->options.byteOrder;
+    if (path != volumePath_ || !(bytes == headerBytes_)) {
+        if (path != volumePath_) {
+            firstEdit->clear(); // a line of another volume
+            lastEdit->clear();
+        }
+        volumePath_ = path;
+        headerBytes_ = bytes;
+        lines_.reset();
+    }
+}
+
+void SectionWindow::ShowChange(const SessionChange& change) {
+    if (change.kind != SessionChange::Kind::Design || !isVisible()) {
+        return;
+    }
+    TakeDesignVolume();
+    Recompute();
+}
+
+std::optional<nivra::SectionChoice> SectionWindow::ChoiceFromControls() {
+    nivra::SectionChoice choice;
+    choice.kind = static_cast<nivra::SectionChoice::Kind>(kindCombo->currentIndex());
+    qint64 first = 0;
+    qint64 last = 0;
+    const bool hasFirst = ParseInteger(firstEdit->text(), first);
+    if (choice.kind == nivra::SectionChoice::Kind::TraceRange) {
+        if (!hasFirst || !ParseInteger(lastEdit->text(), last)) {
+            throw nivra::UserError("A trace range needs its first and last trace (file "
+                                   "positions, from 0) as whole numbers");
+        }
+        choice.firstTrace = first;
+        choice.lastTrace = last;
+        return choice;
+    }
+    if (firstEdit->text().trimmed().isEmpty()) {
+        return std::nullopt; // the first trace's line
+    }
+    if (!hasFirst || first < INT32_MIN || first > INT32_MAX) {
+        throw nivra::InvalidInteger(firstEdit->text().toStdString());
+    }
+    choice.line = static_cast<std::int32_t>(first);
+    return choice;
+}
+
+void SectionWindow::Recompute() {
+    if (cancel_) {
+        cancel_->store(true); // the stale computation stops at its next block
+    }
+    ++generation_;
+    if (volumePath_.isEmpty()) {
+        statusLabel->setText(QStringLiteral("No volume: choose one with Volume…"));
+        Q_EMIT SectionShown();
+        return;
+    }
+    std::optional<nivra::SectionChoice> choice;
+    try {
+        choice = ChoiceFromControls();
+    } catch (const nivra::UserError& e) {
+        statusLabel->setText(QString::fromStdString(e.what()));
+        Q_EMIT SectionShown();
+        return;
+    }
+    std::optional<nivra::ConvolutionOperator> op;
+    QString noOperator;
+    try {
+        op = nivra::OperatorFromDesign(session_.Design());
+    } catch (const nivra::UserError& e) {
+        noOperator = QString::fromStdString(e.what());
+    }
+
+    const nivra::SectionChoice::Kind kind =
+        static_cast<nivra::SectionChoice::Kind>(kindCombo->currentIndex());
+    auto result = std::make_shared<Result>();
+    result->generation = generation_;
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    const std::string path = volumePath_.toStdString();
+    const nivra::SectionHeaderBytes bytes = headerBytes_;
+    std::shared_ptr<const nivra::VolumeLineNumbers> lines = lines_;
+    std::shared_ptr<const nivra::VolumeSection> cachedBefore = before_;
+    const std::optional<nivra::SectionChoice> shownChoice = shownChoice_;
+    const bool sameBytes = shownBytes_ == bytes;
+    std::shared_ptr<std::atomic<bool>> cancel = cancel_;
+
+    QThread* worker = QThread::create([=, this] {
+        nivra::VolumeProgress progress;
+        progress.cancel = cancel.get();
+        try {
+            std::shared_ptr<const nivra::VolumeLineNumbers> useLines = lines;
+            nivra::SectionChoice used;
+            if (choice) {
+                used = *choice;
+            } else {
+                if (!useLines || useLines->path != path || !(useLines->bytes == bytes)) {
+                    useLines = std::make_shared<const nivra::VolumeLineNumbers>(
+                        nivra::ReadVolumeLineNumbers(path, bytes, &progress));
+                }
+                used.kind = kind;
+                if (useLines->inlines.empty()) {
+                    throw nivra::SegyVolumeError(path, "it holds no trace");
+                }
+                used.line = kind == nivra::SectionChoice::Kind::Inline
+                                ? useLines->inlines.front()
+                                : useLines->crosslines.front();
+            }
+            std::shared_ptr<const nivra::VolumeSection> before;
+            if (cachedBefore && cachedBefore->layout.path == path && shownChoice &&
+                *shownChoice == used && sameBytes) {
+                before = cachedBefore;
+            } else {
+                if (used.kind != nivra::SectionChoice::Kind::TraceRange &&
+                    (!useLines || useLines->path != path || !(useLines->bytes == bytes))) {
+                    useLines = std::make_shared<const nivra::VolumeLineNumbers>(
+                        nivra::ReadVolumeLineNumbers(path, bytes, &progress));
+                }
+                before = std::make_shared<const nivra::VolumeSection>(
+                    nivra::ReadVolumeSection(path, used, bytes, useLines.get(), &progress));
+            }
+            result->lines = useLines;
+            result->before = before;
+            result->choice = used;
+            if (op) {
+                try {
+                    result->after = std::make_shared<const nivra::VolumeSection>(
+                        nivra::ConvolveSection(*before, *op, &progress));
+                } catch (const nivra::UserError& e) {
+                    // The section still shows; the after image says why it is empty.
+                    result->noAfter = QString::fromStdString(e.what());
+                }
+            } else {
+                result->noAfter = QStringLiteral("no operator: ") + noOperator;
+            }
+        } catch (const nivra::VolumeWorkCancelled&) {
+            result->cancelled = true;
+        } catch (const nivra::UserError& e) {
+            result->error = QString::fromStdString(e.what());
+        } catch (const std::exception& e) {
+            result->error = QString::fromStdString(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, result] { Finish(result); }, Qt::QueuedConnection);
+    });
+    workers_.push_back(worker);
+    connect(worker, &QThread::finished, this, [this, worker] {
+        workers_.erase(std::remove(workers_.begin(), workers_.end(), worker), workers_.end());
+        worker->deleteLater();
+    });
+    statusLabel->setText(
+        QStringLiteral("Computing the section of %1…").arg(QFileInfo(volumePath_).fileName()));
+    worker->start();
+}
+
+void SectionWindow::Finish(const std::shared_ptr<Result>& result) {
+    if (result->lines && result->lines->path == volumePath_.toStdString()) {
+        lines_ = result->lines;
+    }
+    if (result->generation != generation_ || result->cancelled) {
+        return; // a newer computation is under way
+    }
+    if (!result->error.isEmpty()) {
+        statusLabel->setText(result->error);
+        Q_EMIT SectionShown();
+        return;
+    }
+    before_ = result->before;
+    after_ = result->after;
+    shownChoice_ = result->choice;
+    shownBytes_ = headerBytes_;
+    if (result->choice && firstEdit->text().trimmed().isEmpty() &&
+        result->choice->kind != nivra::SectionChoice::Kind::TraceRange) {
+        firstEdit->setText(QString::number(result->choice->line));
+    }
+    DrawImages();
+    QString text = QStringLiteral("%1: %2 traces, %3 samples of %4 s")
+                       .arg(QFileInfo(volumePath_).fileName())
+                       .arg(before_->traces.size())
+                       .arg(before_->samplesPerTrace)
+                       .arg(before_->sampleInterval);
+    if (!after_) {
+        text += QStringLiteral(" — ") + result->noAfter;
+    }
+    statusLabel->setText(text);
+    Q_EMIT SectionShown();
+}
+
+void SectionWindow::DrawImages() {
+    const auto fill = [](QCPColorMap* image, const nivra::VolumeSection* section) {
+        if (section == nullptr) {
+            image->data()->clear();
+            image->setVisible(false);
+            return;
+        }
+        const int traces = static_cast<int>(section->traces.size());
+        const int samples = section->samplesPerTrace;
+        const double t0 = section->delayS;
+        const double t1 = t0 + (samples - 1) * section->sampleInterval;
+        image->data()->setSize(traces, samples);
+        image->data()->setRange(QCPRange(1.0, traces), QCPRange(t0, t1));
+        for (int t = 0; t < traces; ++t) {
+            for (int i = 0; i < samples; ++i) {
+                image->data()->setCell(t, i, section->At(static_cast<std::size_t>(t), i));
+            }
+        }
+        const double clip = RobustAmplitude(section->samples);
+        image->setDataRange(QCPRange(-clip, clip));
+        image->setVisible(true);
+    };
+    fill(beforeImage, before_.get());
+    fill(afterImage, after_.get());
+    if (before_) {
+        const double dt = before_->sampleInterval;
+        const QCPRange keys(0.5, static_cast<double>(before_->traces.size()) + 0.5);
+        const QCPRange times(before_->delayS - dt / 2,
+                             before_->delayS + (before_->samplesPerTrace - 0.5) * dt);
+        linking_ = true;
+        for (QCustomPlot* chart : {beforeChart, afterChart}) {
+            chart->xAxis->setRange(keys);
+            chart->yAxis->setRange(times);
+        }
+        linking_ = false;
+    }
+    DrawWindowLines();
+    beforeChart->replot();
+    afterChart->replot();
+}
+
+void SectionWindow::DrawWindowLines() {
+    const std::optional<nivra::SeismicVolumeSource>& source = session_.Design().SeismicVolume;
+    const bool shown =
+        source && source->options.windowS && QString::fromStdString(source->path) == volumePath_;
+    for (std::size_t i = 0; i < windowLines.size(); ++i) {
+        QCPItemStraightLine* line = windowLines[i];
+        line->setVisible(shown);
+        if (shown) {
+            const double time =
+                i % 2 == 0 ? source->options.windowS->first : source->options.windowS->second;
+            line->point1->setCoords(0.0, time);
+            line->point2->setCoords(1.0, time);
+        }
+    }
+}
+
+} // namespace nivra::ui

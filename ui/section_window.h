@@ -1,0 +1,125 @@
+#pragma once
+// "Section Before/After": one inline, crossline or range of traces of a SEG-Y
+// volume as read and with the designed operator applied (the volume
+// application's convolution), two variable-density images side by side, time
+// down and traces across, with one colour bar, linked zoom and pan, and the
+// analysis window of the volume spectrum marked.
+//
+// Colour scale: symmetric about 0; each image is clipped at its own robust
+// amplitude, the 99th percentile of its |samples|, so the two read alike
+// whatever the operator's gain; the colour bar shows amplitude over that
+// percentile, -1 to 1.
+//
+// The volume is the design's when its seismic spectrum came from one; else the
+// window asks for one. While the window is open every design run recomputes
+// the section in a worker thread; a newer run cancels an older computation,
+// and the images change only when a computation has finished.
+
+#include "engine/volume_section.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCPColorMap;
+class QCPColorScale;
+class QCPItemStraightLine;
+class QComboBox;
+class QCustomPlot;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QThread;
+
+namespace nivra::ui {
+
+class DesignSession;
+struct SessionChange;
+
+// The robust amplitude of a set of samples: the 99th percentile of their
+// magnitudes (the smallest value at or above 99 % of them); 1 when that is 0
+// or the set is empty, so an image of silence stays drawable.
+double RobustAmplitude(const std::vector<double>& samples);
+
+class SectionWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SectionWindow(const DesignSession& session, QWidget* parent = nullptr);
+    // Cancels a computation under way and waits for it.
+    ~SectionWindow() override;
+
+    // Shows the window and computes the section. Without a volume from the
+    // design or chosen before, it first asks for one (through the dialog
+    // seam); without an answer the window shows and says so.
+    void Open();
+    // Asks for a volume to show (the "Volume…" button).
+    void ChooseVolume();
+    // Recomputes with the controls as they stand (the "Show" button).
+    void ShowChosen();
+
+    const QString& VolumePath() const { return volumePath_; }
+    bool Computing() const { return !workers_.empty(); }
+    // The section the images show, and its convolution; null before the first
+    // computation ends (after one without a designed operator).
+    const nivra::VolumeSection* Before() const { return before_.get(); }
+    const nivra::VolumeSection* After() const { return after_.get(); }
+
+    QComboBox* kindCombo = nullptr;   // Inline, Crossline, Trace range
+    QLineEdit* firstEdit = nullptr;   // the line number, or the range's first trace
+    QLineEdit* lastEdit = nullptr;    // the range's last trace
+    QComboBox* colourCombo = nullptr; // Red-white-blue, Grey
+    QPushButton* showButton = nullptr;
+    QPushButton* volumeButton = nullptr;
+    QLabel* statusLabel = nullptr;
+    QCustomPlot* beforeChart = nullptr;
+    QCustomPlot* afterChart = nullptr;
+    QCPColorMap* beforeImage = nullptr;
+    QCPColorMap* afterImage = nullptr;
+    QCPColorScale* colourBar = nullptr;
+    // The analysis window's top and bottom on each chart; hidden without one.
+    std::vector<QCPItemStraightLine*> windowLines;
+    QMenu* beforeMenu = nullptr;
+    QMenu* afterMenu = nullptr;
+
+Q_SIGNALS:
+    // A computation ended and its outcome shows (new images, or the message
+    // of why there are none).
+    void SectionShown();
+
+private:
+    struct Result;
+    void ShowChange(const SessionChange& change);
+    void TakeDesignVolume();
+    void Recompute();
+    void Finish(const std::shared_ptr<Result>& result);
+    void DrawImages();
+    void DrawWindowLines();
+    void ApplyColours();
+    void LinkCharts();
+    QCustomPlot* AddImageChart(const QString& title, QCPColorMap*& image, QMenu*& menu);
+    std::optional<nivra::SectionChoice> ChoiceFromControls();
+
+    const DesignSession& session_;
+    QString volumePath_;
+    nivra::SectionHeaderBytes headerBytes_;
+    // Kept between computations: the line numbers of the volume's traces and
+    // the last section read, so a design run only convolves again.
+    std::shared_ptr<const nivra::VolumeLineNumbers> lines_;
+    std::shared_ptr<const nivra::VolumeSection> before_;
+    std::shared_ptr<const nivra::VolumeSection> after_;
+    // The choice and header bytes the shown section was read with.
+    std::optional<nivra::SectionChoice> shownChoice_;
+    nivra::SectionHeaderBytes shownBytes_;
+    std::uint64_t generation_ = 0;
+    std::shared_ptr<std::atomic<bool>> cancel_;
+    std::vector<QThread*> workers_;
+    bool linking_ = false;
+};
+
+} // namespace nivra::ui
