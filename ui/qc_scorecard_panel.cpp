@@ -121,6 +121,10 @@ void QcScorecardPanel::Show(const std::optional<nivra::QcScorecard>& scorecard,
     for (const nivra::WellTie& tie : card.wellTies) {
         ties << WellTieLine(tie, numbers);
     }
+    // A tie that could not be made says why in its place.
+    if (!card.wellTieProblem.empty()) {
+        ties << QString::fromStdString(card.wellTieProblem);
+    }
     tiesValue->setText(ties.isEmpty() ? Absent() : ties.join(QLatin1Char('\n')));
 
     warningLabel->setVisible(nivra::PolarityLooksReversed(card));

@@ -432,26 +432,33 @@ private Q_SLOTS:
         QTest::addColumn<char>("decimal");
         QTest::addColumn<QString>("ties");
         QTest::addColumn<bool>("warned");
-        QTest::newRow("no tie") << QList<double>{} << '.' << kAbsent << false;
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("no tie") << QList<double>{} << '.' << kAbsent << false << QString();
         QTest::newRow("positive") << QList<double>{0.834} << '.'
                                   << QStringLiteral("w0.las  IL 100 XL -7: r = 0.83, lag 0 samples")
-                                  << false;
+                                  << false << QString();
         QTest::newRow("negative, comma")
             << QList<double>{-0.5} << ','
-            << QStringLiteral("w0.las  IL 100 XL -7: r = -0,50, lag 0 samples") << true;
+            << QStringLiteral("w0.las  IL 100 XL -7: r = -0,50, lag 0 samples") << true
+            << QString();
         QTest::newRow("one of two negative")
             << QList<double>{0.9, -0.126} << '.'
             << QStringLiteral("w0.las  IL 100 XL -7: r = 0.90, lag 0 samples\n"
                               "w1.las  IL 101 XL -6: r = -0.13, lag -1 samples")
-            << true;
+            << true << QString();
+        QTest::newRow("a tie that could not be made")
+            << QList<double>{} << '.' << QStringLiteral("Unable to open file \"/data/v.sgy\"")
+            << false << QStringLiteral("Unable to open file \"/data/v.sgy\"");
     }
     void tiesAndTheReversedPolarityWarning() {
         QFETCH(QList<double>, correlations);
         QFETCH(char, decimal);
         QFETCH(QString, ties);
         QFETCH(bool, warned);
+        QFETCH(QString, problem);
         QcScorecard card;
         card.phaseDeg = 89.96;
+        card.wellTieProblem = problem.toStdString();
         for (int i = 0; i < correlations.size(); ++i) {
             card.wellTies.push_back(
                 {"/data/w" + std::to_string(i) + ".las", 100 + i, -7 + i, correlations[i], -i});
