@@ -17,7 +17,8 @@ SANITIZE_GUI_ENV = ASAN_OPTIONS=$(SANITIZE_ASAN):fast_unwind_on_malloc=0 \
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
-FUZZ_TARGETS = spectrum_reader number_syntax format_general design_run segy_header operator_file operator_dump
+FUZZ_TARGETS = spectrum_reader number_syntax format_general design_run segy_header operator_file \
+	operator_dump las_file time_depth well_trace volume_section session_file operator_formats
 FUZZ_MAX_LEN_spectrum_reader = 16384
 FUZZ_MAX_LEN_number_syntax = 512
 FUZZ_MAX_LEN_format_general = 9
@@ -25,8 +26,14 @@ FUZZ_MAX_LEN_design_run = 4096
 FUZZ_MAX_LEN_segy_header = 16384
 FUZZ_MAX_LEN_operator_file = 32768
 FUZZ_MAX_LEN_operator_dump = 16384
+FUZZ_MAX_LEN_las_file = 16384
+FUZZ_MAX_LEN_time_depth = 4096
+FUZZ_MAX_LEN_well_trace = 16384
+FUZZ_MAX_LEN_volume_section = 16384
+FUZZ_MAX_LEN_session_file = 8192
+FUZZ_MAX_LEN_operator_formats = 16384
 
-.PHONY: deps configure build run test bench bench-volume screenshot clean asan-engine-build test-sanitize fuzz
+.PHONY: deps configure build run test bench bench-volume screenshot clean asan-engine-build test-sanitize fuzz package
 
 deps:
 	bash scripts/install-deps.sh
@@ -41,6 +48,13 @@ build: configure
 run: configure
 	cmake --build $(BUILD) -j$(JOBS) --target nivra
 	./$(BUILD)/nivra examples/seismic_spectrum.txt examples/well_spectrum.txt
+
+# The Debian package, $(BUILD)/nivra_<version>_<architecture>.deb: the five
+# programs, their manual pages and the desktop files (packaging/), no tests.
+package: configure
+	cmake --build $(BUILD) -j$(JOBS) --target nivra nivra-design nivra-spectrum nivra-apply \
+		nivra-well nivra_man_pages nivra_icons
+	cd $(BUILD) && cpack -G DEB
 
 # The engine tests run a second time under the sanitizers; the whole suite runs
 # last, so the output ends with its summary. Any failure fails the target.

@@ -147,16 +147,18 @@ void DeclareApplyToolOptions(CLI::App& app, ApplyToolOptions& options) {
     app.add_option("OPERATOR", options.operatorPath,
                    "The operator: a design dump (nivra-design --json),\n"
                    "or an operator file (nivra-design --operator, Export\n"
-                   "Operator). Its sample interval must be the volume's.")
+                   "Operator) in the classic, wavelet or SEG-Y form.\n"
+                   "Its sample interval must be the volume's.")
         ->type_name("")
         ->required();
     app.add_option("-o,--output", options.outputPath, "The volume to write.")
         ->type_name("OUT")
         ->required();
     app.add_option("--zero-sample", options.zeroSample,
-                   "For an operator file of an even number of samples:\n"
-                   "the 0-based sample at time zero. An odd one has it\n"
-                   "in the middle; a design dump says where it is.")
+                   "For a classic operator file of an even number of\n"
+                   "samples: the 0-based sample at time zero. An odd one\n"
+                   "has it in the middle; a design dump, a wavelet file\n"
+                   "and a SEG-Y operator say where it is (refused with them).")
         ->type_name("K")
         ->check(CLI::NonNegativeNumber.description(""));
     DeclareThreadsOption(app, options.threads);

@@ -140,9 +140,8 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
     app.add_option("SEISMIC_FILE", options.seismicPath,
                    "Average amplitude spectrum of the seismic volume,\n"
                    "the data the operator will be applied to; or the\n"
-                   "SEG-Y volume itself.")
-        ->type_name("")
-        ->required();
+                   "SEG-Y volume itself. Required unless --session.")
+        ->type_name("");
     app.add_option("WELL_FILE", options.wellPath,
                    "Amplitude spectrum of an acoustic-impedance log from\n"
                    "a well, the target. Lines at 0 Hz are skipped.\n"
@@ -209,6 +208,18 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
                    "into the interpretation system: a header with the\n"
                    "sample interval, then one amplitude per line.")
         ->type_name("PATH");
+    app.add_option("--operator-format", options.operatorFormat,
+                   "The form --operator writes (default classic):\n"
+                   "classic  the header above, then one amplitude per line;\n"
+                   "columns  time (s) TAB amplitude per line, no header;\n"
+                   "segy     a single-trace SEG-Y file, IEEE floats, time\n"
+                   "         zero in the trace header's delay;\n"
+                   "wavelet  a text header with the interval, the number\n"
+                   "         of samples and the time-zero sample, then\n"
+                   "         one amplitude per line.")
+        ->type_name("classic|columns|segy|wavelet")
+        ->transform(
+            hideSet(CLI::IsMember({"classic", "columns", "segy", "wavelet"}, CLI::ignore_case)));
     app.add_option("--report", options.reportPath,
                    "Write the processing report (input files, sampling,\n"
                    "threshold, regression results, operator parameters).")
@@ -233,10 +244,20 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
         ->allow_extra_args(false)
         ->check(Checked([](const std::string& t) { ParseTracePosition(t); }, "trace position"));
 
+    DeclareSessionOptions(app, options.session);
+
     app.set_version_flag("--version", NIVRA_VERSION, "Print the version and stop.");
 
-    // A volume option with a text spectrum would silently do nothing.
-    app.callback([&options] {
+    app.callback([&app, &options] {
+        // A session holds the inputs and settings, so none is checked here.
+        CheckSessionUse(app, options.session);
+        if (options.session.sessionPath) {
+            return;
+        }
+        if (options.seismicPath.empty()) {
+            throw CLI::RequiredError("SEISMIC_FILE");
+        }
+        // A volume option with a text spectrum would silently do nothing.
         if ((options.volume.AnyGiven() || options.volumeThreads != 0) &&
             !IsVolumePath(options.seismicPath)) {
             throw CLI::ValidationError("the volume options (--window, --inlines, --crosslines, "

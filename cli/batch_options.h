@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the batch tool: what it accepts and how it explains it.
 
+#include "cli/batch_session.h"
 #include "cli/spectrum_options.h"
 #include "cli/well_options.h"
 
@@ -26,6 +27,9 @@ struct BatchOptions {
     std::optional<std::string> beta;
     std::string polarity = "usa";
     std::optional<std::string> operatorPath;
+    // The form --operator writes: classic, columns, segy or wavelet
+    // (engine/operator_formats.h).
+    std::string operatorFormat = "classic";
     std::optional<std::string> reportPath;
     std::optional<std::string> jsonPath;
     // How the seismic spectrum is computed when SEISMIC_FILE is a SEG-Y volume.
@@ -36,6 +40,8 @@ struct BatchOptions {
     // "INLINE:CROSSLINE" of the volume's trace at each well, the i-th for the
     // i-th --well-las; none: the trace nearest the well's X/Y, if any.
     std::vector<std::string> wellTraces;
+    // --session in place of the inputs and settings; --save-session.
+    BatchSessionArgs session;
 
     // True when no output file was asked for: the report goes to standard output.
     bool WritesNoFile() const { return !operatorPath && !reportPath && !jsonPath; }
@@ -50,6 +56,8 @@ struct BatchOptions {
 // option without --well-las is a usage error. --well-trace needs a volume and
 // the wells' logs, and comes once for every --well-las or not at all.
 // --suggest-length and --samples both choose the length: a usage error.
+// --session replaces SEISMIC_FILE, WELL_FILE and every design setting
+// (CheckSessionUse); without it SEISMIC_FILE is required.
 void DeclareBatchOptions(CLI::App& app, BatchOptions& options);
 
 } // namespace nivra::cli

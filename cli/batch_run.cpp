@@ -1,10 +1,12 @@
 #include "cli/batch_run.h"
 
+#include "cli/batch_session.h"
 #include "cli/design_json.h"
 #include "cli/option_text.h"
 #include "engine/atomic_file.h"
 #include "engine/design_run.h"
 #include "engine/operator_export.h"
+#include "engine/operator_formats.h"
 #include "engine/processing_report.h"
 #include "engine/regression.h"
 #include "engine/spectrum_import.h"
@@ -81,7 +83,11 @@ std::string ReportText(const OperatorDesign& design) {
     return text;
 }
 
-OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
+namespace {
+
+// The design of SEISMIC_FILE and WELL_FILE (or the wells' logs) with the
+// settings of the command line.
+OperatorDesign DesignFromArguments(const BatchOptions& options) {
     OperatorDesign design;
     const NumberLocale& numbers = design.Numbers;
 
@@ -132,9 +138,21 @@ OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
     if (options.suggestLength) {
         UseSuggestedLength(design);
     }
+    return design;
+}
+
+} // namespace
+
+OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
+    const BatchSessionArgs& session = options.session;
+    OperatorDesign design =
+        session.sessionPath ? ReplayBatchSession(*session.sessionPath, session.acceptChangedInputs)
+                            : DesignFromArguments(options);
 
     if (options.operatorPath) {
-        ExportOperator(design, *options.operatorPath);
+        ExportOperator(design, *options.operatorPath,
+                       OperatorFileFormatFromWord(options.operatorFormat)
+                           .value_or(OperatorFileFormat::Classic));
     }
     if (options.reportPath) {
         WriteFileAtomically(*options.reportPath, ReportText(design));
@@ -144,6 +162,9 @@ OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
     }
     if (options.WritesNoFile()) {
         out << ReportText(design);
+    }
+    if (session.saveSessionPath) {
+        SaveBatchSession(design, *session.saveSessionPath);
     }
     return design;
 }

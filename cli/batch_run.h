@@ -9,7 +9,9 @@
 namespace nivra::cli {
 
 // Loads both spectra, applies the options, designs the operator and writes
-// the outputs the options ask for (the report to out when none is asked for).
+// the outputs the options ask for (the report to out when none is asked for);
+// with --session, replays the session (ReplayBatchSession) in place of the
+// loads and options. With --save-session, then saves the design as a session.
 // Engine failures propagate as UserError with the workbench's message.
 // Returns the design as it ends, for callers that want to look at it.
 OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out);

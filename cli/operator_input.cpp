@@ -2,6 +2,8 @@
 
 #include "cli/design_json.h"
 #include "engine/format_general.h"
+#include "engine/operator_segy.h"
+#include "engine/operator_wavelet.h"
 #include "engine/user_error.h"
 #include "engine/whole_file.h"
 
@@ -118,12 +120,27 @@ ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::str
 ConvolutionOperator ReadOperatorInput(const std::string& path,
                                       std::optional<std::size_t> zeroSample) {
     const std::string text = ReadWholeFile(path);
-    if (!LooksLikeJson(text)) {
+    const bool json = LooksLikeJson(text);
+    const bool wavelet = !json && LooksLikeOperatorWavelet(text);
+    const bool segy = !json && !wavelet && LooksLikeOperatorSegy(text);
+    if (!json && !wavelet && !segy) {
         return ParseOperatorText(text, path, zeroSample);
     }
-    if (zeroSample) {
+    if (zeroSample && json) {
         throw DumpError(path, "--zero-sample is for operator files; a design dump gives its "
                               "time zero itself");
+    }
+    if (zeroSample) {
+        throw UserError(std::string(wavelet ? "Wavelet file " : "SEG-Y operator ") +
+                        QuotedPath(path) +
+                        ": --zero-sample is for classic operator files; this one gives its "
+                        "time zero itself");
+    }
+    if (wavelet) {
+        return ParseOperatorWavelet(text, path);
+    }
+    if (segy) {
+        return ReadOperatorSegy(path);
     }
     return OperatorFromDesignJson(text, path);
 }

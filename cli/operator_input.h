@@ -1,8 +1,11 @@
 #pragma once
 // The OPERATOR argument of nivra-apply: a design dump written by
-// `nivra-design --json`, or an operator file as the export writes it. The two
-// are told apart by their content: a dump is a JSON object, its first
-// non-blank byte is "{".
+// `nivra-design --json`, or an operator file in the classic, wavelet or SEG-Y
+// form (engine/operator_formats.h). They are told apart by their content, in
+// this order: a dump is a JSON object, its first non-blank byte is "{"; a
+// wavelet file starts with its first line ("NIVRA OPERATOR WAVELET 1"); a
+// file of at least 3600 bytes that does not start with asterisks is SEG-Y;
+// anything else is read as a classic operator file.
 
 #include "engine/volume_apply.h"
 
@@ -13,9 +16,10 @@
 
 namespace nivra::cli {
 
-// Reads path as either kind. zeroSample (0-based) places time zero in an
-// operator file of an even number of samples; a dump states its time zero
-// itself, so a zeroSample with a dump is refused. Throws UserError naming
+// Reads path as any of those kinds. zeroSample (0-based) places time zero in
+// a classic operator file of an even number of samples; a dump, a wavelet and
+// a SEG-Y operator state their time zero themselves, so a zeroSample with one
+// of them is refused. Throws UserError naming
 // the file.
 ConvolutionOperator ReadOperatorInput(const std::string& path,
                                       std::optional<std::size_t> zeroSample = std::nullopt);

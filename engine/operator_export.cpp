@@ -28,6 +28,17 @@ std::size_t ExportedSampleCount(const OperatorDesign& design) {
 
 } // namespace
 
+std::vector<ListPoint> ExportedOperatorPoints(const OperatorDesign& design) {
+    std::vector<ListPoint> points;
+    points.reserve(ExportedSampleCount(design));
+    for (const ListPoint& p : design.Operator.Points()) {
+        if (Exported(design, p)) {
+            points.push_back(p);
+        }
+    }
+    return points;
+}
+
 std::string BuildOperatorFile(const OperatorDesign& design) {
     std::string out;
     out.reserve(64 + design.Operator.Count() * 24);

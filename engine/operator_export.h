@@ -8,11 +8,15 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nivra {
 
 // The whole file's bytes.
 std::string BuildOperatorFile(const OperatorDesign& design);
+// The points of Operator every export form writes: LengthStart <= t <
+// LengthEnd, in list order, at the exact list times (no snapping to a grid).
+std::vector<ListPoint> ExportedOperatorPoints(const OperatorDesign& design);
 // Why the operator may not be exported now, as the message the user sees
 // ("The operator is not designed: <reason>"), or nullopt when it may: both
 // spectra loaded, the last design run completed on the inputs as they stand,

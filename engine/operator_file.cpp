@@ -34,19 +34,9 @@ bool IsBlank(std::string_view line) {
     return true;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 // A rule line of the header: asterisks only (the export writes 31).
 bool IsRule(std::string_view line) {
-    const std::string_view s = TrimBlanks(line);
+    const std::string_view s = TrimSpaceAndControls(line);
     return !s.empty() && s.find_first_not_of('*') == std::string_view::npos;
 }
 
@@ -107,11 +97,11 @@ constexpr std::string_view kSampleHint = "expected one sample per line";
 
 // The value word of the interval line, or nullopt when the line is not one.
 std::optional<std::string_view> IntervalWord(std::string_view line) {
-    const std::string_view s = TrimBlanks(line);
+    const std::string_view s = TrimSpaceAndControls(line);
     if (s.substr(0, kIntervalLabel.size()) != kIntervalLabel) {
         return std::nullopt;
     }
-    return TrimBlanks(s.substr(kIntervalLabel.size()));
+    return TrimSpaceAndControls(s.substr(kIntervalLabel.size()));
 }
 
 std::size_t ZeroSampleOf(std::size_t count, std::optional<std::size_t> zeroSample,

@@ -16,4 +16,25 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // Word n (1-based) of a line, or an empty view when the line has fewer words.
 std::string_view WordOf(std::string_view line, int n);
 
+// The text without a leading UTF-8 byte-order mark.
+inline std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    return text;
+}
+
+// The text without the spaces and control characters (bytes up to 0x20) at
+// either end.
+inline std::string_view TrimSpaceAndControls(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
 } // namespace nivra

@@ -31,13 +31,4 @@ private:
     std::string opening_;
 };
 
-// The text without a leading UTF-8 byte-order mark.
-inline std::string_view WithoutByteOrderMark(std::string_view text) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        text.remove_prefix(kByteOrderMark.size());
-    }
-    return text;
-}
-
 } // namespace nivra

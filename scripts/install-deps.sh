@@ -23,11 +23,17 @@ packages=(
   fonts-dejavu-core
   libsegyio-dev
   libfftw3-dev
+  nettle-dev
   openmpi-bin
   libopenmpi-dev
   python3-segyio
   python3-numpy
   python3-scipy
+  help2man
+  desktop-file-utils
+  appstream
+  shared-mime-info
+  dpkg-dev
 )
 
 missing=()

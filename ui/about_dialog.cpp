@@ -12,10 +12,22 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 
 namespace nivra::ui {
 
 const QString AboutDialog::kWebAddress = QStringLiteral("https://nivra.example.org");
+
+namespace {
+
+// The window's fixed size and the margin on both sides of its column, in pixels.
+constexpr int kWidth = 560;
+constexpr int kHeight = 590;
+constexpr int kMargin = 16;
+constexpr int kInnerWidth = kWidth - 2 * kMargin;
+
+} // namespace
 
 QStringList AboutDialog::HelpLines() {
     return {
@@ -29,14 +41,34 @@ QStringList AboutDialog::HelpLines() {
         QStringLiteral("7. Set Operator polarity and taper length in Options"),
         QStringLiteral("8. Export operator and load into OpendTect"),
         QString(),
+        QStringLiteral("Seismic spectrum: a text file, or computed from a SEG-Y volume"),
+        QStringLiteral("Well spectrum: a text file, or LAS wells in the Wells window"),
+        QStringLiteral("QC Plot: the scorecard, the suggested length, the tie at the well"),
+        QStringLiteral("Section Before/After: a section of the volume, raw and shaped"),
+        QStringLiteral("Export Operator: classic text, columns, single-trace SEG-Y"),
+        QStringLiteral("    or wavelet with header"),
+        QStringLiteral("Apply Operator to SEG-Y Volume: the whole volume, shaped"),
+        QStringLiteral("Processing Report: the numbers of the design"),
+        QStringLiteral("Save Image: the charts as a picture"),
+        QString(),
         QStringLiteral("Drag thresholds: ctrl + left click + drag"),
         QStringLiteral("Zoom: left click + drag"),
         QStringLiteral("Unzoom: left click"),
         QStringLiteral("Pan: alt + left click + drag"),
+        QStringLiteral("Type a line's value: double-click the line"),
         QString(),
-        QStringLiteral("v1.0.1"),
-        QString(),
+        QStringLiteral("Open Session: Ctrl+O"),
+        QStringLiteral("Save Session: Ctrl+S"),
+        QStringLiteral("Save Session As: Ctrl+Shift+S"),
+        QStringLiteral("Session menu, recent sessions: right-click the command bar"),
+        QStringLiteral("Save spectrum (seismic from a volume): Ctrl+Alt+S"),
+    };
+}
+
+QStringList AboutDialog::NoticeLines() {
+    return {
         QStringLiteral("NIVRA \u2014 operator design workbench"),
+        QStringLiteral("v" NIVRA_VERSION " \u2014 GPL-3.0-or-later"),
         QStringLiteral("support@nivra.example.org"),
     };
 }
@@ -45,7 +77,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About/Help"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(411, 363);
+    setFixedSize(kWidth, kHeight);
 
     // The browser is reached through the desktop services, never through a
     // command interpreter with the address on its command line.
@@ -55,7 +87,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
         QStringLiteral(
             "Colour Inversion(CI)/Spectral Blueing(SB)/Spectral Whitening(SW) Operator Analysis"),
         this);
-    titleLabel->setGeometry(16, 8, 380, 33);
+    titleLabel->setGeometry(kMargin, 8, kInnerWidth, 33);
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setWordWrap(true);
     titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -63,18 +95,34 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     bold.setBold(true);
     titleLabel->setFont(bold);
 
-    helpLabel = new QLabel(HelpLines().join(QLatin1Char('\n')), this);
-    helpLabel->setGeometry(16, 48, 384, 288);
+    // The help is longer than its box: it scrolls up and down, never sideways.
+    helpArea = new QScrollArea(this);
+    helpArea->setGeometry(kMargin, 48, kInnerWidth, 300);
+    helpArea->setFrameShape(QFrame::NoFrame);
+    helpArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    helpArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    helpArea->setWidgetResizable(true);
+    helpLabel = new QLabel(HelpLines().join(QLatin1Char('\n')));
     helpLabel->setTextFormat(Qt::PlainText);
     helpLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The help lines stay one per row; the font gives way if the longest is wider.
-    FitFontToWidths({helpLabel}, {helpLabel->width()});
+    helpArea->setWidget(helpLabel);
+
+    noticeLabel = new QLabel(NoticeLines().join(QLatin1Char('\n')), this);
+    noticeLabel->setGeometry(kMargin, 356, kInnerWidth, 52);
+    noticeLabel->setTextFormat(Qt::PlainText);
+    noticeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // The lines stay one per row; the font gives way if the longest is wider
+    // than the room beside the scroll bar.
+    const int helpWidth =
+        kInnerWidth - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, helpArea);
+    FitFontToWidths({helpLabel, noticeLabel}, {helpWidth, kInnerWidth});
 
     waveletPicture = new WaveletPicture(this);
-    waveletPicture->setGeometry(88, 200, 308, 136);
+    waveletPicture->setGeometry((kWidth - 308) / 2, 412, 308, 136);
 
     webAddressLabel = new QLabel(kWebAddress, this);
-    webAddressLabel->setGeometry(16, 336, 191, 20);
+    webAddressLabel->setGeometry(kMargin, 556, 191, 20);
     webAddressLabel->setTextFormat(Qt::PlainText);
     QPalette linkPalette = webAddressLabel->palette();
     linkPalette.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
@@ -83,7 +131,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     webAddressLabel->installEventFilter(this);
 
     okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setGeometry(325, 336, 75, 25);
+    okButton->setGeometry(kWidth - kMargin - 75, 556, 75, 25);
     // Through the error report, so nothing unwinds through the toolkit's frames.
     connect(okButton, &QPushButton::clicked, this,
             [this] { NivraApplication::RunHandler([this] { OkClicked(); }); });

@@ -1,6 +1,7 @@
 #pragma once
-// "About/Help": the work-flow guide, the wavelet picture, the web address
-// (opened in the desktop's browser) and OK.
+// "About/Help": the work-flow guide with the mouse gestures and the keyboard
+// shortcuts (in a box that scrolls), the version and licence, the wavelet
+// picture, the web address (opened in the desktop's browser) and OK.
 
 #include <QDialog>
 #include <QString>
@@ -11,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace nivra::ui {
 
@@ -23,9 +25,13 @@ public:
     static const QString kWebAddress;
     // The lines of the help text, in order.
     static QStringList HelpLines();
+    // The lines below the help: the name, the version with the licence, the contact.
+    static QStringList NoticeLines();
 
     QLabel* titleLabel = nullptr;      // bold
-    QLabel* helpLabel = nullptr;       // the help lines
+    QScrollArea* helpArea = nullptr;   // scrolls the help lines up and down
+    QLabel* helpLabel = nullptr;       // the help lines, inside helpArea
+    QLabel* noticeLabel = nullptr;     // the notice lines
     QWidget* waveletPicture = nullptr; // red seismic wavelet
     QLabel* webAddressLabel = nullptr;
     QPushButton* okButton = nullptr;

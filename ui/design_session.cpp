@@ -7,6 +7,7 @@
 #include "engine/regression.h"
 #include "engine/spectrum_import.h"
 #include "engine/user_error.h"
+#include "ui/session_display.h"
 
 #include <QFileInfo>
 
@@ -26,7 +27,8 @@ void MirrorLengthLines(OperatorDesign& design, double pointerTime) {
 DesignSession::DesignSession(QObject* parent) : QObject(parent) {}
 
 template <typename Work>
-void DesignSession::Command(SessionChange::Kind kind, const QString& action, Work&& work) {
+void DesignSession::Command(SessionChange::Kind kind, const QString& action, Work&& work,
+                            bool marks) {
     SessionChange change;
     change.kind = kind;
     DesignRunProgress run;
@@ -38,6 +40,9 @@ void DesignSession::Command(SessionChange::Kind kind, const QString& action, Wor
         change.error = error;
         change.outcome = Outcome(action, change);
         Q_EMIT Changed(change);
+        if (marks) {
+            SetSaveState(sessionPath_, true);
+        }
     };
     try {
         std::forward<Work>(work)(run);
@@ -79,6 +84,7 @@ void DesignSession::RunDesign(DesignRunProgress& run) {
 void DesignSession::LoadSeismicSpectrum(const QString& path) {
     const QString action =
         QStringLiteral("Seismic spectrum %1 loaded").arg(QFileInfo(path).fileName());
+    RememberFingerprint(path.toStdString());
     Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
         try {
             nivra::LoadSeismicSpectrum(design_, path.toStdString(), &run);
@@ -97,6 +103,7 @@ void DesignSession::LoadSeismicVolumeSpectrum(const VolumeSpectrum& spectrum,
                                               const VolumeSpectrumOptions& options) {
     const QString action =
         QStringLiteral("Seismic spectrum %1 loaded").arg(QFileInfo(volumePath).fileName());
+    RememberFingerprint(volumePath.toStdString());
     Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
         try {
             nivra::LoadVolumeSpectrum(design_, spectrum, volumePath.toStdString(), options, &run);
@@ -130,6 +137,7 @@ std::size_t DesignSession::SaveVolumeSpectrum(const QString& path) const {
 void DesignSession::LoadWellSpectrum(const QString& path) {
     const QString action =
         QStringLiteral("Well spectrum %1 loaded").arg(QFileInfo(path).fileName());
+    RememberFingerprint(path.toStdString());
     Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
         nivra::LoadWellSpectrum(design_, path.toStdString(), &run);
     });
@@ -146,6 +154,10 @@ void DesignSession::LoadWellLogsSpectrum(const WellLogsSpectrum& spectrum,
                                          RegressionLimitsOnLoad limits) {
     const QString action =
         QStringLiteral("Well spectrum of %1 loaded").arg(WellLogsName(spectrum.wells));
+    for (const WellLogRecord& well : spectrum.wells) {
+        RememberFingerprint(well.input.lasPath);
+        RememberFingerprint(well.input.timeDepthPath);
+    }
     Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
         nivra::LoadWellLogsSpectrum(design_, spectrum, limits, &run);
     });
@@ -161,11 +173,14 @@ void DesignSession::CycleMode() {
 }
 
 void DesignSession::Refresh() {
-    RunCommand(QStringLiteral("Refresh"));
+    // A run from the design as it stands changes nothing a session records.
+    Command(
+        SessionChange::Kind::Design, QStringLiteral("Refresh"),
+        [&](DesignRunProgress& run) { RunDesign(run); }, false);
 }
 
-std::size_t DesignSession::ExportOperator(const QString& path) const {
-    return nivra::ExportOperator(design_, path.toStdString());
+std::size_t DesignSession::ExportOperator(const QString& path, OperatorFileFormat format) const {
+    return nivra::ExportOperator(design_, path.toStdString(), format);
 }
 
 std::optional<std::vector<std::string>> DesignSession::ProcessingReport() const {
@@ -264,6 +279,59 @@ void DesignSession::ApplyOperatorSamples() {
                 SetOperatorLength(design_, ParseInteger(samplesText_.toStdString()));
                 RunDesign(run);
             });
+}
+
+void DesignSession::RememberFingerprint(const std::string& path) {
+    try {
+        fingerprints_[path] = FingerprintFile(path);
+    } catch (const UserError&) {
+        fingerprints_.erase(path);
+    }
+}
+
+std::optional<FileFingerprint> DesignSession::KnownFingerprint(const std::string& path) const {
+    const auto known = fingerprints_.find(path);
+    if (known == fingerprints_.end()) {
+        return std::nullopt;
+    }
+    return known->second;
+}
+
+void DesignSession::SetSaveState(const QString& path, bool modified) {
+    if (path == sessionPath_ && modified == modified_) {
+        return;
+    }
+    sessionPath_ = path;
+    modified_ = modified;
+    Q_EMIT SaveStateChanged();
+}
+
+void DesignSession::SaveSession(const QString& path,
+                                const std::optional<SessionWindowGeometry>& window) {
+    const DesignSessionRecord record =
+        CaptureSession(design_, samplesText_.toStdString(), ToSessionDisplay(display_), window,
+                       [this](const std::string& input) { return KnownFingerprint(input); });
+    WriteSessionFile(record, path.toStdString());
+    SetSaveState(path, false);
+}
+
+void DesignSession::AdoptSession(ReplayedSession replayed, const DesignSessionRecord& record,
+                                 std::map<std::string, FileFingerprint> fingerprints,
+                                 const QString& path) {
+    design_ = std::move(replayed.design);
+    volumeSpectrum_ = std::move(replayed.volumeSpectrum);
+    samplesText_ = QString::fromStdString(record.samplesText);
+    display_ = FromSessionDisplay(record.display);
+    fingerprints_ = std::move(fingerprints);
+    SessionChange change;
+    change.kind = SessionChange::Kind::Design;
+    change.outcome = QStringLiteral("Session %1 opened").arg(QFileInfo(path).fileName());
+    if (!BothSpectraLoaded(design_)) {
+        change.outcome = Outcome(change.outcome, change);
+    }
+    Q_EMIT Changed(change);
+    Q_EMIT SessionOpened();
+    SetSaveState(path, false);
 }
 
 } // namespace nivra::ui

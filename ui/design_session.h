@@ -8,26 +8,23 @@
 // the user's gestures here; they never change the design themselves.
 
 #include "engine/design_run.h"
+#include "engine/file_fingerprint.h"
 #include "engine/operator_design.h"
+#include "engine/operator_formats.h"
+#include "engine/session_file.h"
 #include "engine/volume_spectrum.h"
 #include "engine/well_spectrum.h"
+#include "ui/chart_display.h"
 
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace nivra::ui {
-
-// The chart switches of the Options dialog.
-struct ChartDisplay {
-    bool grid = true;
-    bool legend = true;
-    bool kaiserCurve = true;
-    Qt::Alignment legendCorner = Qt::AlignTop | Qt::AlignRight;
-};
 
 // What one command changed.
 struct SessionChange {
@@ -92,8 +89,10 @@ public:
     void CycleMode();
     // A design run from the design as it stands.
     void Refresh();
-    // Writes the operator file (atomically); returns the number of samples written.
-    std::size_t ExportOperator(const QString& path) const;
+    // Writes the operator file in the given form (atomically); returns the
+    // number of samples written.
+    std::size_t ExportOperator(const QString& path,
+                               OperatorFileFormat format = OperatorFileFormat::Classic) const;
     // The report lines with the sample-count text; nullopt when a spectrum is missing.
     std::optional<std::vector<std::string>> ProcessingReport() const;
 
@@ -126,16 +125,51 @@ public:
     void SetLegendCorner(Qt::Alignment corner);
     void ApplyOperatorSamples();
 
+    // Saved sessions (nivra::CaptureSession, docs/session.md).
+    // The fingerprint each input file had when the design loaded it, by the
+    // path the load used; nullopt for any other path (the capture then
+    // fingerprints the file as it is at the save).
+    std::optional<nivra::FileFingerprint> KnownFingerprint(const std::string& path) const;
+    // Whether a command changed the design, a setting, a display switch or a
+    // line position since the last save or open (Refresh changes nothing).
+    bool Modified() const { return modified_; }
+    // The session file last saved or opened; empty before any.
+    const QString& SessionPath() const { return sessionPath_; }
+    // Records the design as it stands with the load-time fingerprints, the
+    // sample-count text, the chart switches and window, and writes it to
+    // path atomically; path becomes the session's and nothing is unsaved.
+    // Errors throw UserError (naming the file) and change nothing.
+    void SaveSession(const QString& path,
+                     const std::optional<nivra::SessionWindowGeometry>& window);
+    // Takes the design a session file replayed (on the GUI thread): the
+    // design, the volume spectrum, the record's sample-count text and chart
+    // switches, and the inputs' fingerprints as the replay read them; path
+    // becomes the session's and nothing is unsaved. One Changed announcement
+    // (Kind::Design), no design run.
+    void AdoptSession(nivra::ReplayedSession replayed, const nivra::DesignSessionRecord& record,
+                      std::map<std::string, nivra::FileFingerprint> fingerprints,
+                      const QString& path);
+
 Q_SIGNALS:
     // Once after every command, also after one that stopped at an error.
     void Changed(const nivra::ui::SessionChange& change);
+    // The session path or Modified changed.
+    void SaveStateChanged();
+    // A session file's design was adopted (after its Changed announcement):
+    // windows that keep settings of their own take them from the session.
+    void SessionOpened();
 
 private:
     // Runs work, then announces the change (with the run's progress when it
     // started one, the error that stopped it and the outcome of action in
     // words), whether work finished or threw.
+    // marks: whether the command counts as an unsaved change.
     template <typename Work>
-    void Command(SessionChange::Kind kind, const QString& action, Work&& work);
+    void Command(SessionChange::Kind kind, const QString& action, Work&& work, bool marks = true);
+    void SetSaveState(const QString& path, bool modified);
+    // The fingerprint of path as it is now, kept for KnownFingerprint; a file
+    // that cannot be read is forgotten (the load reports it).
+    void RememberFingerprint(const std::string& path);
     // A command whose work is one design run.
     void RunCommand(const QString& action);
     QString Outcome(const QString& action, const SessionChange& change) const;
@@ -149,6 +183,9 @@ private:
     std::optional<nivra::VolumeSpectrum> volumeSpectrum_;
     QString samplesText_ = QStringLiteral("0");
     ChartDisplay display_;
+    std::map<std::string, nivra::FileFingerprint> fingerprints_;
+    QString sessionPath_;
+    bool modified_ = false;
 };
 
 // Wells from logs in words: the LAS file's name for one well, else "N wells".

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace nivra::ui {
 
 namespace {
@@ -93,6 +95,26 @@ QtDialogs& RealDialogs() {
 DialogSeam* installed = nullptr;
 
 } // namespace
+
+QMessageBox::StandardButton DialogSeam::Ask(QWidget* parent, const QString& text,
+                                            QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, buttons,
+                    parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+std::optional<DialogSeam::TypedPath> DialogSeam::SaveFileOfType(QWidget* parent,
+                                                                const QStringList& filters) {
+    QString chosenFilter = filters.value(0);
+    const QString path = QFileDialog::getSaveFileName(
+        parent, QString(), LastUsedFolder(), filters.join(QStringLiteral(";;")), &chosenFilter,
+        QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    RememberFolderOf(path);
+    return TypedPath{path, std::max(0, static_cast<int>(filters.indexOf(chosenFilter)))};
+}
 
 QString LastUsedFolder() {
     const QString folder = QSettings().value(kLastFolderKey).toString();

@@ -4,6 +4,7 @@
 // shows Qt's dialogs; another one can be installed in their place, one that
 // answers from a script and records the messages.
 
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,14 @@ public:
                                             const QStringList& filters) = 0;
     // The save dialog: default title, no filter, no default extension, no overwrite question.
     virtual std::optional<QString> SaveFile(QWidget* parent) = 0;
+    // A save dialog that also says which file type the user chose: the given
+    // name filters, the first one chosen at the start, no default extension,
+    // no overwrite question. The chosen filter as its index in filters.
+    struct TypedPath {
+        QString path;
+        int filter = 0;
+    };
+    virtual std::optional<TypedPath> SaveFileOfType(QWidget* parent, const QStringList& filters);
     // A save dialog for a new kind of output: the given name filters, the first
     // one chosen; defaultSuffix (no dot) added to a name typed without one; the
     // overwrite question asked.
@@ -37,6 +46,11 @@ public:
     // The application-wide error report: the message, continue or end.
     // Returns true to continue, false to end the application.
     virtual bool ReportError(const QString& message) = 0;
+    // A modal question with the given standard buttons (the first of them in
+    // Qt's order is the default; Escape picks Cancel or No when offered).
+    // Returns the button chosen. Qt's question box unless a seam answers it.
+    virtual QMessageBox::StandardButton Ask(QWidget* parent, const QString& text,
+                                            QMessageBox::StandardButtons buttons);
 };
 
 // The folder of the file the user last chose in an open or save dialog (kept

@@ -17,6 +17,10 @@ bool IsLasPath(const QString& path) {
     return path.endsWith(QStringLiteral(".las"), Qt::CaseInsensitive);
 }
 
+bool IsSessionPath(const QString& path) {
+    return path.endsWith(QStringLiteral(".nivra"), Qt::CaseInsensitive);
+}
+
 // Every file first, as the seismic load has always shown them (a spectrum
 // text may have any name); the volumes' filter narrows the list.
 QStringList SeismicInputFilters() {

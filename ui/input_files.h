@@ -21,6 +21,10 @@ bool IsSegyVolumePath(const QString& path);
 // Whether path names a LAS well log: it ends in ".las", in any case.
 bool IsLasPath(const QString& path);
 
+// Whether path names a saved design session: it ends in ".nivra", in any
+// case. Such a file opens as a session in any role.
+bool IsSessionPath(const QString& path);
+
 // The name filters of the seismic load's open dialog: every file first, then
 // SEG-Y volumes, then spectrum text.
 QStringList SeismicInputFilters();

@@ -2,6 +2,7 @@
 
 #include "engine/operator_design.h"
 #include "engine/operator_export.h"
+#include "engine/operator_formats.h"
 #include "ui/design_charts.h"
 #include "ui/design_session.h"
 #include "ui/dialog_seam.h"
@@ -10,6 +11,7 @@
 #include "ui/input_files.h"
 #include "ui/nivra_application.h"
 #include "ui/plot_widgets.h"
+#include "ui/session_commands.h"
 #include "ui/volume_commands.h"
 #include "ui/wells_dialog.h"
 #include "ui/window_placement.h"
@@ -26,11 +28,24 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace nivra::ui {
 
 namespace {
+
+// The Export Operator save dialog's file types and the form each writes.
+struct OperatorFileType {
+    const char* filter;
+    OperatorFileFormat format;
+};
+constexpr std::array<OperatorFileType, 4> kOperatorTypes{{
+    {"Operator file (*.txt)", OperatorFileFormat::Classic},
+    {"Time and amplitude columns (*.txt)", OperatorFileFormat::Columns},
+    {"SEG-Y trace (*.sgy *.segy)", OperatorFileFormat::Segy},
+    {"Wavelet with header (*.wavelet)", OperatorFileFormat::Wavelet},
+}};
 
 // The command bar and the chart area; the status bar adds its height below.
 constexpr int kClientWidth = 861;
@@ -98,12 +113,16 @@ MainWindow::MainWindow(DesignSession& session, QWidget* parent)
     charts_->ApplyDisplay(session_.Display());
     volumeCommands_ = std::make_unique<VolumeCommands>(this, session_, statusBar);
     wellsDialog_ = new WellsDialog(this, session_);
+    sessionCommands_ = std::make_unique<SessionCommands>(this, session_, statusBar, commandBar);
     BuildSeismicChartMenu();
     LayOut();
     ShowDesignSummary();
 
     connect(&session_, &DesignSession::Changed, this,
             [this](const SessionChange& change) { ShowChange(change); });
+    // An opened session brings its chart switches with its design.
+    connect(&session_, &DesignSession::SessionOpened, this,
+            [this] { charts_->ApplyDisplay(session_.Display()); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -111,7 +130,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildSeismicChartMenu() {
     saveSpectrumAction = new QAction(QStringLiteral("Save spectrum…"), this);
     saveSpectrumAction->setObjectName(QStringLiteral("saveSpectrumAction"));
-    saveSpectrumAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveSpectrumAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     saveSpectrumAction->setToolTip(
         QStringLiteral("Save the seismic spectrum computed from a SEG-Y volume as text"));
     saveSpectrumAction->setEnabled(session_.SeismicFromVolume());
@@ -218,6 +237,10 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!sessionCommands_->MayClose()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (event->isAccepted()) {
         Q_EMIT Closed();
@@ -270,6 +293,10 @@ void MainWindow::ShowChange(const SessionChange& change) {
 }
 
 void MainWindow::LoadInput(InputRole role, const QString& path) {
+    if (IsSessionPath(path)) {
+        sessionCommands_->OpenSession(path);
+        return;
+    }
     InputLoads loads;
     loads.seismicText = [this](const QString& file) { session_.LoadSeismicSpectrum(file); };
     loads.seismicVolume = [this](const QString& file) { volumeCommands_->LoadSeismicVolume(file); };
@@ -312,9 +339,20 @@ void MainWindow::ExportOperatorClicked() {
         Dialogs().ShowWarning(this, message);
         return;
     }
-    if (const std::optional<QString> path = Dialogs().SaveFile(this)) {
-        const std::size_t samples = session_.ExportOperator(*path);
-        statusBar->showMessage(QStringLiteral("%1 samples written to %2").arg(samples).arg(*path));
+    // One file type per form, in the order of kOperatorTypes; the classic
+    // operator file first, the default.
+    QStringList filters;
+    for (const OperatorFileType& type : kOperatorTypes) {
+        filters << QLatin1String(type.filter);
+    }
+    if (const auto chosen = Dialogs().SaveFileOfType(this, filters)) {
+        const auto index = static_cast<std::size_t>(chosen->filter);
+        const OperatorFileFormat format = index < kOperatorTypes.size()
+                                              ? kOperatorTypes[index].format
+                                              : OperatorFileFormat::Classic;
+        const std::size_t samples = session_.ExportOperator(chosen->path, format);
+        statusBar->showMessage(
+            QStringLiteral("%1 samples written to %2").arg(samples).arg(chosen->path));
     }
 }
 

@@ -24,6 +24,7 @@ namespace nivra::ui {
 
 class DesignCharts;
 class DesignSession;
+class SessionCommands;
 class VolumeCommands;
 class WellsDialog;
 struct SessionChange;
@@ -37,6 +38,9 @@ public:
     DesignCharts& Charts() { return *charts_; }
     // The commands on SEG-Y volumes (the spectrum load, Save spectrum, Apply).
     VolumeCommands& Volumes() { return *volumeCommands_; }
+    // The commands on saved sessions (Open, Save, Save As, the command bar's
+    // right-click menu, the title).
+    SessionCommands& Sessions() { return *sessionCommands_; }
     // The wells whose LAS logs give the well spectrum (modeless; hidden until
     // a LAS file is loaded).
     WellsDialog& Wells() { return *wellsDialog_; }
@@ -65,7 +69,7 @@ public:
     QToolButton* applyOperatorButton = nullptr;
     QToolButton* sectionButton = nullptr;
 
-    // "Save spectrum…" (Ctrl+Shift+S, and the seismic chart's context menu):
+    // "Save spectrum…" (Ctrl+Alt+S, and the seismic chart's context menu):
     // the seismic spectrum computed from a volume, as text; enabled only
     // when the seismic spectrum came from a volume.
     QAction* saveSpectrumAction = nullptr;
@@ -74,7 +78,8 @@ public:
     // Loads a file as its role's load button would (a SEG-Y volume in the
     // seismic role opens the volume's spectrum options, a LAS well log in the
     // well role the wells dialog with that well added); the drops and the
-    // command line come here. Errors propagate.
+    // command line come here; a saved session (.nivra) opens as a session
+    // in either role. Errors propagate.
     void LoadInput(InputRole role, const QString& path);
 
     // The buttons' handlers.
@@ -100,7 +105,9 @@ Q_SIGNALS:
     void SectionRequested();
     // The QC window, at the given size: a chart's width, the window's height.
     void QcRequested(QSize size);
-    // The main window was closed: the application ends.
+    // The main window was closed: the application ends. With unsaved
+    // changes the close asks first (Save / Discard / Cancel); Cancel keeps
+    // the window open.
     void Closed();
 
 protected:
@@ -120,6 +127,7 @@ private:
     DesignSession& session_;
     std::unique_ptr<DesignCharts> charts_;
     std::unique_ptr<VolumeCommands> volumeCommands_;
+    std::unique_ptr<SessionCommands> sessionCommands_;
     WellsDialog* wellsDialog_ = nullptr; // a child of this window
     QList<QIcon> modeGlyphs_;
     int statusBarHeight_ = 0;

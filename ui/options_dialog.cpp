@@ -205,6 +205,17 @@ void OptionsDialog::Open() {
     activateWindow();
 }
 
+void OptionsDialog::ShowSessionSettings() {
+    const bool europe = session_.Design().Polarity == Polarity::Europe;
+    (europe ? europePolarityButton : usaPolarityButton)->setChecked(true);
+    const ChartDisplay& display = session_.Display();
+    gridBox->setChecked(display.grid);
+    legendBox->setChecked(display.legend);
+    kaiserCurveBox->setChecked(display.kaiserCurve);
+    legendCornerBox->setCurrentIndex(
+        std::max(legendCornerBox->findData(static_cast<int>(display.legendCorner)), 0));
+}
+
 void OptionsDialog::ShowChange(const SessionChange&) {
     // The sample count follows every run that forms it.
     if (sampleCountEdit->text() != session_.OperatorSamplesText()) {

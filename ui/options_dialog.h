@@ -28,6 +28,9 @@ public:
 
     // Shows the dialog with the Beta confirmed last in its Beta field.
     void Open();
+    // Takes the polarity and the chart switches as the session holds them
+    // (after a saved session is opened: the dialog keeps its own until OK).
+    void ShowSessionSettings();
 
     QGroupBox* operatorGroup = nullptr;
     QLabel* sampleCountLabel = nullptr;

@@ -104,6 +104,10 @@ QcWindow::QcWindow(const DesignSession& session, QWidget* parent)
     LayOutCharts();
     connect(&session_, &DesignSession::Changed, this,
             [this](const SessionChange& change) { ShowChange(change); });
+    // An opened session brings its chart switches with its design.
+    connect(&session_, &DesignSession::SessionOpened, this, [this] {
+        ShowChange(SessionChange{SessionChange::Kind::Display, {}, {}, {}});
+    });
 }
 
 void QcWindow::ShowDesign() {

@@ -40,6 +40,8 @@ std::unique_ptr<Workbench> CreateWorkbench() {
     SectionWindow* section = bench->sectionWindow.get();
     AboutDialog* about = bench->aboutDialog.get();
     QObject::connect(main, &MainWindow::OptionsRequested, options, &OptionsDialog::Open);
+    QObject::connect(bench->session.get(), &DesignSession::SessionOpened, options,
+                     &OptionsDialog::ShowSessionSettings);
     QObject::connect(main, &MainWindow::ReportRequested, report, &ReportWindow::ShowReport);
     QObject::connect(main, &MainWindow::QcRequested, qc, &QcWindow::ShowAtSize);
     QObject::connect(main, &MainWindow::SectionRequested, section, &SectionWindow::Open);

@@ -2,7 +2,8 @@
 // The workbench: the design session and the six windows that show it, wired
 // together. The main window is created first; the Options dialog, the report
 // window, the QC window, the section window and the About dialog follow,
-// hidden. This is the one place that connects the windows to each other.
+// hidden. This is the one place that connects the windows to each other
+// (an opened session's settings also reach the Options dialog from here).
 
 #include <memory>
 

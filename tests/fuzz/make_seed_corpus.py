@@ -452,6 +452,100 @@ def volume_section():
     write(t, "not_segy", prefix(0, 0, 0) + b"not a volume\n" * 300)
 
 
+def session_file():
+    # The whole input is a session file's text (docs/session.md).
+    t = "session_file"
+
+    def fingerprint(path, size=1234):
+        return {"path": path, "sizeBytes": size, "modifiedNs": 1700000000123456789,
+                "sha256": "ab" * 32, "hashed": "whole" if size <= 64 << 20 else "edges"}
+
+    design = {"mode": "SB", "confirmedKaiserBeta": 35, "runBetaText": "35",
+              "polarity": "Europe", "amplitudeThreshold": 0.30000000000000004,
+              "regressionLowLog10": 0.9030899869919435, "regressionHighLog10": 1.7781512503836436,
+              "fitPointsSelectedByLimits": True, "lengthStartS": -0.162, "lengthEndS": 0.16,
+              "samplesText": "81"}
+    display = {"grid": True, "legend": False, "kaiserCurve": True, "legendCorner": "top-left"}
+    text_pair = {"format": "nivra-session", "version": 1, "decimalSeparator": ",",
+                 "thousandsSeparator": ".",
+                 "seismic": {"kind": "text-spectrum", "file": fingerprint("in/seismic.txt"),
+                             "volume": None},
+                 "well": {"kind": "text-spectrum", "file": fingerprint("/data/well.txt"),
+                          "wells": None, "options": None},
+                 "design": design, "display": display, "window": None}
+    volume = {"windowS": [0.1, 1.5], "inlines": [1001, 1010], "crosslines": None,
+              "inlineByte": 189, "crosslineByte": 193, "every": 2, "nfft": 1024, "threads": 0,
+              "byteOrder": "detect"}
+    wells = [{"las": fingerprint("wells/a.las"), "timeDepth": fingerprint("wells/a_td.txt"),
+              "volumeTrace": [1002, 2011]},
+             {"las": fingerprint("/w/b.las"), "timeDepth": fingerprint("/w/b td.txt"),
+              "volumeTrace": None}]
+    options = {"windowS": [0.5, 1.5], "sampleIntervalS": 0.004, "nfft": None,
+               "impedanceCurve": None, "densityCurve": "RHOB", "sonicCurve": "DT"}
+    logs = dict(text_pair, decimalSeparator=".", thousandsSeparator=",",
+                seismic={"kind": "segy-volume", "file": fingerprint("survey.sgy", 100 << 20),
+                         "volume": volume},
+                well={"kind": "las-logs", "file": None, "wells": wells, "options": options},
+                window={"x": 10, "y": 20, "width": 1200, "height": 800, "maximized": False})
+    empty = dict(text_pair, seismic=None, well=None)
+
+    def dump(value):
+        return (json.dumps(value, indent=2) + "\n").encode()
+
+    write(t, "text_pair_comma", dump(text_pair))
+    write(t, "volume_and_wells", dump(logs))
+    write(t, "nothing_loaded", dump(empty))
+    write(t, "later_version", dump(dict(empty, version=2)))
+    write(t, "mode_unknown", dump(dict(empty, design=dict(design, mode="XX"))))
+    write(t, "threshold_as_text", dump(dict(empty, design=dict(design, amplitudeThreshold="1"))))
+    write(t, "truncated", dump(logs)[:700])
+    write(t, "number_too_large", dump(empty).replace(b"-0.162", b"-1e999"))
+    write(t, "not_json", b"format = nivra-session\n")
+    write(t, "deep_nesting", b"[" * 2000 + b"]" * 2000)
+
+
+def operator_formats():
+    # First byte: bit 0 clear a wavelet file's text, set a SEG-Y operator.
+    t = "operator_formats"
+    crlf = "\r\n"
+
+    def wavelet(interval="0.004", count="3", zero="1", samples=("-0.5", "1", "-0.5"),
+                first="NIVRA OPERATOR WAVELET 1"):
+        return crlf.join([first, "Sample interval (s): " + interval,
+                          "Number of samples: " + count,
+                          "Time-zero sample (0-based): " + zero, "Samples:", *samples]) + crlf
+
+    write(t, "wavelet_point", b"\x00" + wavelet().encode())
+    write(t, "wavelet_comma_even", b"\x00" + wavelet("0,002", "4", "2",
+                                                      ("0,25", "-1,5", "1E-3", "0")).encode())
+    write(t, "wavelet_lf_bom", b"\x00\xef\xbb\xbf" + wavelet().replace(crlf, "\n").encode())
+    write(t, "wavelet_count_short", b"\x00" + wavelet(count="5").encode())
+    write(t, "wavelet_zero_outside", b"\x00" + wavelet(zero="3").encode())
+    write(t, "wavelet_huge_count", b"\x00" + wavelet(count="2147483647").encode())
+    write(t, "wavelet_negative_zero", b"\x00" + wavelet(zero="-1").encode())
+    write(t, "wavelet_interval_zero", b"\x00" + wavelet(interval="0").encode())
+    write(t, "wavelet_other_version", b"\x00" + wavelet(first="NIVRA OPERATOR WAVELET 2").encode())
+    write(t, "wavelet_header_only", b"\x00" + wavelet(count="0", samples=()).encode())
+
+    def operator(delay, scalar, samples=5, interval=4000, traces=1):
+        data = bytearray(segy(fmt=5, samples=samples, interval=interval, traces=traces,
+                              delays={0: delay}))
+        struct.pack_into(">h", data, 3600 + 214, scalar)
+        return bytes(data)
+
+    write(t, "segy_whole_ms", b"\x01" + operator(-8, 1))
+    write(t, "segy_tenths", b"\x01" + operator(-15, -10, samples=7, interval=500))
+    write(t, "segy_scalar_zero", b"\x01" + operator(-8, 0))
+    write(t, "segy_multiplier", b"\x01" + operator(-1, 10, samples=7, interval=5000))
+    write(t, "segy_positive_delay", b"\x01" + operator(4, 1))
+    write(t, "segy_between_samples", b"\x01" + operator(-6, 1))
+    write(t, "segy_past_last_sample", b"\x01" + operator(-20, 1))
+    write(t, "segy_odd_scalar", b"\x01" + operator(-8, 7))
+    write(t, "segy_most_negative", b"\x01" + operator(-32768, -32768))
+    write(t, "segy_two_traces", b"\x01" + operator(-8, 1, traces=2))
+    write(t, "segy_truncated", b"\x01" + operator(-8, 1)[:-3])
+
+
 def main():
     spectrum_reader()
     number_syntax()
@@ -464,6 +558,8 @@ def main():
     time_depth()
     well_trace()
     volume_section()
+    session_file()
+    operator_formats()
 
 
 if __name__ == "__main__":

@@ -1,15 +1,20 @@
-// The About/Help dialog: frame, texts word for word, the wavelet picture, the
-// link that opens the project's address and OK.
+// The About/Help dialog: frame, texts word for word, the help that scrolls, the
+// shortcuts it names bound in the main window, the version and licence, the
+// wavelet picture, the link that opens the project's address and OK.
 
 #include "support/workbench_fixture.h"
 
 #include "engine/user_error.h"
 #include "ui/about_dialog.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
 #include <vector>
 
 using namespace nivra::ui;
@@ -37,25 +42,29 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible());
         QVERIFY(w.isWindow());
         QCOMPARE(w.windowTitle(), QStringLiteral("About/Help"));
-        QCOMPARE(w.size(), QSize(411, 363));
+        QCOMPARE(w.size(), QSize(560, 590));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         struct Placed {
             QWidget* control;
             QRect rect;
         };
         const std::vector<Placed> layout = {
-            {w.titleLabel, QRect(16, 8, 380, 33)},
-            {w.helpLabel, QRect(16, 48, 384, 288)},
-            {w.waveletPicture, QRect(88, 200, 308, 136)},
-            {w.webAddressLabel, QRect(16, 336, 191, 20)},
-            {w.okButton, QRect(325, 336, 75, 25)},
+            {w.titleLabel, QRect(16, 8, 528, 33)},
+            {w.helpArea, QRect(16, 48, 528, 300)},
+            {w.noticeLabel, QRect(16, 356, 528, 52)},
+            {w.waveletPicture, QRect(126, 412, 308, 136)},
+            {w.webAddressLabel, QRect(16, 556, 191, 20)},
+            {w.okButton, QRect(469, 556, 75, 25)},
         };
         for (const Placed& placed : layout) {
             QCOMPARE(placed.control->parentWidget(), &w);
             QCOMPARE(placed.control->geometry(), placed.rect);
         }
-        // The picture sits in the lower right of the help text's box.
-        QVERIFY(w.helpLabel->geometry().contains(w.waveletPicture->geometry()));
+        QCOMPARE(w.helpArea->widget(), w.helpLabel);
+        // Top to bottom without overlap: help, notice, picture, then address and OK.
+        QVERIFY(w.helpArea->geometry().bottom() < w.noticeLabel->geometry().top());
+        QVERIFY(w.noticeLabel->geometry().bottom() < w.waveletPicture->geometry().top());
+        QVERIFY(w.waveletPicture->geometry().bottom() < w.okButton->geometry().top());
         QCOMPARE(w.okButton->text(), QStringLiteral("OK"));
     }
 
@@ -85,29 +94,97 @@ private Q_SLOTS:
             "7. Set Operator polarity and taper length in Options",
             "8. Export operator and load into OpendTect",
             "",
+            "Seismic spectrum: a text file, or computed from a SEG-Y volume",
+            "Well spectrum: a text file, or LAS wells in the Wells window",
+            "QC Plot: the scorecard, the suggested length, the tie at the well",
+            "Section Before/After: a section of the volume, raw and shaped",
+            "Export Operator: classic text, columns, single-trace SEG-Y",
+            "    or wavelet with header",
+            "Apply Operator to SEG-Y Volume: the whole volume, shaped",
+            "Processing Report: the numbers of the design",
+            "Save Image: the charts as a picture",
+            "",
             "Drag thresholds: ctrl + left click + drag",
             "Zoom: left click + drag",
             "Unzoom: left click",
             "Pan: alt + left click + drag",
+            "Type a line's value: double-click the line",
             "",
-            "v1.0.1",
-            "",
+            "Open Session: Ctrl+O",
+            "Save Session: Ctrl+S",
+            "Save Session As: Ctrl+Shift+S",
+            "Session menu, recent sessions: right-click the command bar",
+            "Save spectrum (seismic from a volume): Ctrl+Alt+S",
         };
-        QCOMPARE(lines.size(), expected.size() + 2);
-        QCOMPARE(lines.mid(0, expected.size()), expected);
-        // The notice and the contact: the project's own name and a neutral address.
-        QVERIFY(lines[16].startsWith(QStringLiteral("NIVRA")));
-        QVERIFY(lines[17].contains(QLatin1Char('@')));
+        QCOMPARE(lines, expected);
         QCOMPARE(About().helpLabel->textFormat(), Qt::PlainText);
         QCOMPARE(lines, AboutDialog::HelpLines());
     }
 
-    void everyHelpLineShowsWholeInItsBox() {
+    // The project's own name, the version CMake gives the build with the
+    // licence, and a neutral contact address.
+    void noticeNamesTheVersionAndTheLicence() {
+        const QStringList lines = About().noticeLabel->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith(QStringLiteral("NIVRA")));
+        QCOMPARE(lines[1], QStringLiteral("v%1 \u2014 GPL-3.0-or-later").arg(NIVRA_VERSION));
+        QVERIFY(lines[2].contains(QLatin1Char('@')));
+        QCOMPARE(About().noticeLabel->textFormat(), Qt::PlainText);
+        QCOMPARE(lines, AboutDialog::NoticeLines());
+    }
+
+    // Each shortcut the help names is bound, in the main window, to the
+    // command of that name (its text without the dots of a command that asks).
+    void everyShortcutTheHelpNamesIsBound_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("open") << "Open Session" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("save") << "Save Session" << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("save as") << "Save Session As"
+                                 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+        QTest::newRow("save spectrum")
+            << "Save spectrum" << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S);
+    }
+    void everyShortcutTheHelpNamesIsBound() {
+        QFETCH(QString, command);
+        QFETCH(QKeySequence, keys);
+        const QString portable = keys.toString(QKeySequence::PortableText);
+        const QStringList help = AboutDialog::HelpLines();
+        const bool named = std::any_of(help.cbegin(), help.cend(), [&](const QString& line) {
+            return line.startsWith(command) && line.endsWith(QStringLiteral(": ") + portable);
+        });
+        QVERIFY2(named, qPrintable(portable));
+        QStringList bound;
+        for (const QAction* action : fx_->Main().findChildren<QAction*>()) {
+            if (action->shortcuts().contains(keys)) {
+                bound << action->text().remove(QStringLiteral("\u2026")).remove(QLatin1Char('&'));
+            }
+        }
+        QCOMPARE(bound, QStringList{command});
+    }
+
+    void everyHelpLineShowsWholeAndTheHelpScrollsToItsEnd() {
         AboutDialog& w = About();
+        PressAbout();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget* viewport = w.helpArea->viewport();
+        QCOMPARE(w.helpLabel->width(), viewport->width());
         const QFontMetrics metrics(w.helpLabel->font());
         for (const QString& line : w.helpLabel->text().split(QLatin1Char('\n'))) {
-            QVERIFY2(metrics.horizontalAdvance(line) <= w.helpLabel->width(), qPrintable(line));
+            QVERIFY2(metrics.horizontalAdvance(line) <= w.helpLabel->contentsRect().width(),
+                     qPrintable(line));
         }
+        const QFontMetrics noticeMetrics(w.noticeLabel->font());
+        for (const QString& line : w.noticeLabel->text().split(QLatin1Char('\n'))) {
+            QVERIFY2(noticeMetrics.horizontalAdvance(line) <= w.noticeLabel->width(),
+                     qPrintable(line));
+        }
+        QVERIFY(noticeMetrics.lineSpacing() * 3 <= w.noticeLabel->height());
+        // Longer than the box: the scroll bar brings the last line into view.
+        QVERIFY(w.helpLabel->height() > viewport->height());
+        w.helpArea->verticalScrollBar()->setValue(w.helpArea->verticalScrollBar()->maximum());
+        QCOMPARE(w.helpLabel->mapTo(viewport, QPoint(0, w.helpLabel->height())).y(),
+                 viewport->height());
     }
 
     void linkLooksLikeALinkAndOpensTheAddress() {

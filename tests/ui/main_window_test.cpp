@@ -591,6 +591,57 @@ private Q_SLOTS:
                  QStringLiteral("%1 samples written to %2").arg(inside).arg(path));
     }
 
+    // The save dialog offers one file type per form, the operator file first;
+    // the type chosen picks the form written.
+    void exportsTheFormOfTheChosenFileType_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<int>("headerLines"); // lines before the samples; -1: SEG-Y
+        QTest::newRow("operator file") << 0 << QByteArray(31, '*') + "\r\nSample Interval: " << 3;
+        QTest::newRow("columns") << 1 << QByteArray("-") << 0;
+        QTest::newRow("SEG-Y trace") << 2 << QByteArray("\xC3\x40\xF1") << -1;
+        QTest::newRow("wavelet") << 3 << QByteArray("NIVRA OPERATOR WAVELET 1\r\n") << 5;
+    }
+
+    void exportsTheFormOfTheChosenFileType() {
+        QFETCH(int, type);
+        QFETCH(QByteArray, start);
+        QFETCH(int, headerLines);
+        WorkbenchFixture fixture;
+        fixture.LoadExamplePair();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("operator"));
+        fixture.dialogs.saveAnswers.push_back(path);
+        fixture.dialogs.saveTypeAnswers.push_back(type);
+
+        QTest::mouseClick(fixture.Main().exportOperatorButton, Qt::LeftButton);
+
+        QCOMPARE(
+            fixture.dialogs.saveTypeFilters,
+            QList<QStringList>{(QStringList{QStringLiteral("Operator file (*.txt)"),
+                                            QStringLiteral("Time and amplitude columns (*.txt)"),
+                                            QStringLiteral("SEG-Y trace (*.sgy *.segy)"),
+                                            QStringLiteral("Wavelet with header (*.wavelet)")})});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(bytes.startsWith(start), bytes.left(40).constData());
+        const OperatorDesign& design = fixture.Design();
+        qsizetype inside = 0;
+        for (const ListPoint& point : design.Operator.Points()) {
+            inside += point.x >= design.LengthStart && point.x < design.LengthEnd ? 1 : 0;
+        }
+        if (headerLines < 0) {
+            // Text, binary and trace header, then 4-byte floats.
+            QCOMPARE(bytes.size(), 3600 + 240 + 4 * inside);
+        } else {
+            QCOMPARE(bytes.count("\r\n"), headerLines + inside);
+        }
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("%1 samples written to %2").arg(inside).arg(path));
+    }
+
     // No operator leaves the program unless the last design run completed on
     // the inputs as they stand and the length lines hold a sample: the user
     // is told why with a warning, no save dialog is asked and no file is

@@ -474,7 +474,7 @@ private Q_SLOTS:
         QCOMPARE(save, main.saveSpectrumAction);
         QCOMPARE(save->text(), QStringLiteral("Save spectrum…"));
         QVERIFY(save->isEnabled());
-        QCOMPARE(save->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QCOMPARE(save->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
         QVERIFY(main.actions().contains(save));
 
         const QString saved = folder.File(QStringLiteral("spectrum.txt"));

@@ -25,6 +25,8 @@ public:
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> pictureAnswers;
+    // Answers for the next questions (Ask), in order.
+    std::deque<QMessageBox::StandardButton> questionAnswers;
 
     QStringList openStartFolders;
     QList<QStringList> openFilters;
@@ -34,6 +36,7 @@ public:
     QStringList messages;
     QStringList warnings;
     QStringList errors;
+    QStringList questions;
     bool continueAfterError = true;
 
     std::optional<QString> OpenFile(QWidget*, const QString& startFolder,
@@ -43,6 +46,20 @@ public:
         return Next(openAnswers, "open");
     }
     std::optional<QString> SaveFile(QWidget*) override { return Next(saveAnswers, "save"); }
+    // The file type chosen in the typed save dialog (SaveFileOfType), in
+    // order; the first type when none is left.
+    std::deque<int> saveTypeAnswers;
+    QList<QStringList> saveTypeFilters;
+    std::optional<TypedPath> SaveFileOfType(QWidget*, const QStringList& filters) override {
+        saveTypeFilters << filters;
+        const std::optional<QString> path = Next(saveAnswers, "save");
+        int type = 0;
+        if (!saveTypeAnswers.empty()) {
+            type = saveTypeAnswers.front();
+            saveTypeAnswers.pop_front();
+        }
+        return path ? std::optional<TypedPath>(TypedPath{*path, type}) : std::nullopt;
+    }
     std::optional<QString> SaveFileAs(QWidget*, const QStringList& filters,
                                       const QString& defaultSuffix) override {
         saveAsFilters << filters;
@@ -58,6 +75,16 @@ public:
     bool ReportError(const QString& message) override {
         errors << message;
         return continueAfterError;
+    }
+    QMessageBox::StandardButton Ask(QWidget*, const QString& text,
+                                    QMessageBox::StandardButtons) override {
+        questions << text;
+        if (questionAnswers.empty()) {
+            throw std::logic_error("no scripted answer for the question: " + text.toStdString());
+        }
+        const QMessageBox::StandardButton answer = questionAnswers.front();
+        questionAnswers.pop_front();
+        return answer;
     }
 
 private:

@@ -1,0 +1,36 @@
+// The session file reader on any bytes. A read either gives a record that
+// writes and reads back to itself, or ends with a UserError that names the
+// session file. The whole input is the file's text.
+
+#include "engine/session_file.h"
+#include "engine/user_error.h"
+#include "tests/fuzz/fuzz_checks.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using nivra::fuzz::Require;
+using nivra::fuzz::StartsWith;
+
+const std::string kPath = "/fuzz/s.nivra";
+constexpr std::string_view kPlace = "Session file \"/fuzz/s.nivra\"";
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text = nivra::fuzz::AsText(data, size);
+    nivra::DesignSessionRecord record;
+    try {
+        record = nivra::ParseSessionText(text, kPath);
+    } catch (const nivra::UserError& e) {
+        Require(StartsWith(e.what(), kPlace), "a message without the session file", e.what());
+        return 0;
+    }
+    const std::string written = nivra::SessionText(record, kPath);
+    Require(nivra::ParseSessionText(written, kPath) == record, "a record that reads back changed",
+            written);
+    return 0;
+}
