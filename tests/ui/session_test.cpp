@@ -7,6 +7,7 @@
 // unloadable sessions leave the design untouched; the recent sessions are
 // kept; and the batch tool designs the same operator from the saved file.
 
+#include "support/held_work.h"
 #include "support/workbench_fixture.h"
 
 #include "engine/session_file.h"
@@ -166,35 +167,6 @@ bool CopyExamplePair(const QString& folder) {
                        into.filePath(QStringLiteral("seismic.txt"))) &&
            QFile::copy(ExampleFile("well_spectrum.txt"), into.filePath(QStringLiteral("well.txt")));
 }
-
-// Holds the background work at its first progress report until released,
-// so a test can press Cancel while the work is certainly under way.
-class HeldWork {
-public:
-    HeldWork() {
-        SetVolumeProgressHook([this](std::int64_t, std::int64_t) {
-            if (held_.exchange(true)) {
-                return;
-            }
-            while (!released_) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-    }
-    ~HeldWork() {
-        Release();
-        SetVolumeProgressHook({});
-    }
-    HeldWork(const HeldWork&) = delete;
-    HeldWork& operator=(const HeldWork&) = delete;
-
-    bool Held() const { return held_; }
-    void Release() { released_ = true; }
-
-private:
-    std::atomic<bool> held_{false};
-    std::atomic<bool> released_{false};
-};
 
 // The well spectrum with a rising term added: its trend, so the operator,
 // differs from the original's.

@@ -5,6 +5,7 @@
 // a whole volume. The engine's own functions, called directly, are the
 // reference: the windows must give what they give.
 
+#include "support/held_work.h"
 #include "support/segy_test_volume.h"
 #include "support/workbench_fixture.h"
 
@@ -102,35 +103,6 @@ void Type(VolumeSpectrumDialog& dialog, const Typed& typed) {
     dialog.crosslineLastEdit->setText(typed.crosslineLast);
     dialog.everySpin->setValue(typed.every);
 }
-
-// Holds the background work at its first progress report until released,
-// so a test can press Cancel while the work is certainly under way.
-class HeldWork {
-public:
-    HeldWork() {
-        SetVolumeProgressHook([this](std::int64_t, std::int64_t) {
-            if (held_.exchange(true)) {
-                return;
-            }
-            while (!released_) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-    }
-    ~HeldWork() {
-        Release();
-        SetVolumeProgressHook({});
-    }
-    HeldWork(const HeldWork&) = delete;
-    HeldWork& operator=(const HeldWork&) = delete;
-
-    bool Held() const { return held_; }
-    void Release() { released_ = true; }
-
-private:
-    std::atomic<bool> held_{false};
-    std::atomic<bool> released_{false};
-};
 
 // A temporary folder with a volume written in it.
 struct VolumeFolder {

@@ -1,0 +1,42 @@
+#pragma once
+// Holds the background work of a VolumeTask at its first progress report
+// until released, so a test can press Cancel while the work is certainly
+// under way. One at a time: it installs the process-wide progress hook.
+
+#include "ui/volume_task.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace nivra::ui::test {
+
+class HeldWork {
+public:
+    HeldWork() {
+        SetVolumeProgressHook([this](std::int64_t, std::int64_t) {
+            if (held_.exchange(true)) {
+                return;
+            }
+            while (!released_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~HeldWork() {
+        Release();
+        SetVolumeProgressHook({});
+    }
+    HeldWork(const HeldWork&) = delete;
+    HeldWork& operator=(const HeldWork&) = delete;
+
+    bool Held() const { return held_; }
+    void Release() { released_ = true; }
+
+private:
+    std::atomic<bool> held_{false};
+    std::atomic<bool> released_{false};
+};
+
+} // namespace nivra::ui::test
