@@ -2,9 +2,22 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Every build tree is made by Ninja; a tree made by another generator is made anew.
+GENERATOR = Ninja
+define CONFIGURE_TREE
+@if [ -f $(1)/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=$(GENERATOR)$$' $(1)/CMakeCache.txt; then \
+	echo "$(1) was made by another generator: making it anew"; rm -rf $(1); fi
+cmake -S . -B $(1) -G $(GENERATOR) $(2)
+endef
 # Sanitizer builds (AddressSanitizer + UndefinedBehaviorSanitizer): the engine
-# tests inside `make test`, and the whole suite for `make test-sanitize`.
+# and command-line tests inside `make test`, and the whole suite for `make
+# test-sanitize`. Line tables only (-g1): reports keep file and line, and the
+# tree builds in a fraction of the time full debug information takes. Each
+# GoogleTest program runs as a few shards, one process each, not one process
+# per case.
 ASAN_ENGINE_BUILD ?= build-asan-engine
+SANITIZE_TREE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVRA_SANITIZE=ON -DNIVRA_BUILD_BENCH=OFF \
+	"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DNIVRA_TEST_SHARDS=4
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_ASAN = check_initialization_order=1:detect_stack_use_after_return=1
 SANITIZE_ENV = ASAN_OPTIONS=$(SANITIZE_ASAN) UBSAN_OPTIONS=print_stacktrace=1
@@ -39,7 +52,7 @@ deps:
 	bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(call CONFIGURE_TREE,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS))
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -65,21 +78,19 @@ test: build asan-engine-build
 	exit $$status
 
 asan-engine-build: deps
-	cmake -S . -B $(ASAN_ENGINE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVRA_SANITIZE=ON \
-		-DNIVRA_BUILD_GUI=OFF -DNIVRA_BUILD_BENCH=OFF
+	$(call CONFIGURE_TREE,$(ASAN_ENGINE_BUILD),$(SANITIZE_TREE_FLAGS) -DNIVRA_BUILD_GUI=OFF)
 	cmake --build $(ASAN_ENGINE_BUILD) -j$(JOBS)
 
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVRA_SANITIZE=ON \
-		-DNIVRA_BUILD_BENCH=OFF
+	$(call CONFIGURE_TREE,$(SANITIZE_BUILD),$(SANITIZE_TREE_FLAGS))
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZE_GUI_ENV) ctest --output-on-failure -j$(JOBS)
 
 # Each target fuzzes for FUZZ_SECONDS, starting from its seed corpus in
 # tests/fuzz/corpus/<target>/; new inputs go to $(FUZZ_BUILD)/corpus/<target>/.
 fuzz: deps
-	CXX=$(FUZZ_CXX) cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVRA_FUZZ=ON \
-		-DNIVRA_BUILD_GUI=OFF -DNIVRA_BUILD_BENCH=OFF
+	$(call CONFIGURE_TREE,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVRA_FUZZ=ON \
+		-DNIVRA_BUILD_GUI=OFF -DNIVRA_BUILD_BENCH=OFF)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target nivra_fuzzers
 	@status=0; $(foreach t,$(FUZZ_TARGETS),$(call FUZZ_ONE,$(t))) exit $$status
 

@@ -2,8 +2,8 @@
 // ALGLIB inverse plus forward transform of length 2N. (The run itself only needs
 // real parts, so it transforms at length N and may come in under the pair.)
 
-#include "engine/design_run.h"
-#include "engine/regression.h"
+#include "engine/design/design_run.h"
+#include "engine/design/regression.h"
 
 #include <benchmark/benchmark.h>
 #include <fasttransforms.h>

@@ -6,7 +6,7 @@
 #include "cli/rank_agreement.h"
 #include "cli/spectrum_options.h"
 #include "cli/tool_arguments.h"
-#include "engine/volume_apply.h"
+#include "engine/segy/volume_apply.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,8 +1,8 @@
 #include "cli/batch_options.h"
 
 #include "cli/option_text.h"
-#include "engine/number_locale.h"
-#include "engine/user_error.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/user_error.h"
 
 namespace nivra::cli {
 

@@ -3,16 +3,19 @@
 #include "cli/batch_session.h"
 #include "cli/design_json.h"
 #include "cli/option_text.h"
-#include "engine/atomic_file.h"
-#include "engine/design_run.h"
-#include "engine/operator_export.h"
-#include "engine/operator_formats.h"
-#include "engine/processing_report.h"
-#include "engine/regression.h"
-#include "engine/spectrum_import.h"
-#include "engine/user_error.h"
-#include "engine/volume_spectrum.h"
-#include "engine/well_spectrum.h"
+#include "engine/core/atomic_file.h"
+#include "engine/core/user_error.h"
+#include "engine/design/design_run.h"
+#include "engine/design/processing_report.h"
+#include "engine/design/regression.h"
+#include "engine/design/spectrum_import.h"
+#include "engine/design/volume_spectrum_load.h"
+#include "engine/design/well_spectrum_load.h"
+#include "engine/operators/operator_export.h"
+#include "engine/operators/operator_formats.h"
+#include "engine/qc/qc_scorecard.h"
+#include "engine/segy/volume_spectrum.h"
+#include "engine/wells/well_spectrum.h"
 
 #include <cmath>
 #include <cstdint>
@@ -67,7 +70,7 @@ void UseSuggestedLength(OperatorDesign& design) {
                         " samples is too long to export");
     }
     SetOperatorLength(design, static_cast<std::int32_t>(*suggested));
-    RecomputeDesign(design);
+    RecomputeAndScoreDesign(design);
 }
 
 std::string ReportText(const OperatorDesign& design) {
@@ -134,7 +137,7 @@ OperatorDesign DesignFromArguments(const BatchOptions& options) {
     }
     design.Polarity = options.polarity == "europe" ? Polarity::Europe : Polarity::USA;
 
-    RecomputeDesign(design);
+    RecomputeAndScoreDesign(design);
     if (options.suggestLength) {
         UseSuggestedLength(design);
     }

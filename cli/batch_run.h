@@ -2,7 +2,7 @@
 // One run of the batch tool on a fresh design.
 
 #include "cli/batch_options.h"
-#include "engine/operator_design.h"
+#include "engine/design/operator_design.h"
 
 #include <ostream>
 

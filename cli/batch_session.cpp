@@ -1,7 +1,7 @@
 #include "cli/batch_session.h"
 
-#include "engine/session_file.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/session/session_file.h"
 
 #include <set>
 #include <vector>

@@ -4,7 +4,7 @@
 // command line, --save-session saves the design a run made
 // (engine/session_file.h, docs/session.md).
 
-#include "engine/operator_design.h"
+#include "engine/design/operator_design.h"
 
 #include <CLI/CLI.hpp>
 

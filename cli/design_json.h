@@ -1,7 +1,7 @@
 #pragma once
 // The design as JSON: every value and every point list, for scripts and QC.
 
-#include "engine/operator_design.h"
+#include "engine/design/operator_design.h"
 
 #include <nlohmann/json.hpp>
 

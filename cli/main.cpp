@@ -2,7 +2,7 @@
 
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
-#include "engine/qc_scorecard_record.h"
+#include "engine/design/qc_scorecard_record.h"
 
 #include <exception>
 #include <iostream>

@@ -1,11 +1,12 @@
 #include "cli/operator_input.h"
 
 #include "cli/design_json.h"
-#include "engine/format_general.h"
-#include "engine/operator_segy.h"
-#include "engine/operator_wavelet.h"
-#include "engine/user_error.h"
-#include "engine/whole_file.h"
+#include "engine/core/format_general.h"
+#include "engine/core/user_error.h"
+#include "engine/core/whole_file.h"
+#include "engine/operators/operator_file.h"
+#include "engine/operators/operator_segy.h"
+#include "engine/operators/operator_wavelet.h"
 
 #include <nlohmann/json.hpp>
 

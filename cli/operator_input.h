@@ -7,7 +7,7 @@
 // file of at least 3600 bytes that does not start with asterisks is SEG-Y;
 // anything else is read as a classic operator file.
 
-#include "engine/volume_apply.h"
+#include "engine/segy/volume_apply.h"
 
 #include <cstddef>
 #include <optional>

@@ -3,8 +3,8 @@
 // throws UserError with the words a usage error shows, and Checked turns one
 // into a CLI11 validator that runs the same conversion the tool will run.
 
-#include "engine/number_locale.h"
-#include "engine/user_error.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/user_error.h"
 
 #include <CLI/CLI.hpp>
 

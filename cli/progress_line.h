@@ -3,7 +3,7 @@
 // rewritten in place (traces done, MB/s, time left), and the one summary line
 // every run ends with.
 
-#include "engine/volume_progress.h"
+#include "engine/segy/volume_progress.h"
 
 #include <chrono>
 #include <cstdint>

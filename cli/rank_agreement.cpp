@@ -1,7 +1,7 @@
 #include "cli/rank_agreement.h"
 
 #include "cli/cancel_signals.h"
-#include "engine/volume_progress.h"
+#include "engine/segy/volume_progress.h"
 
 #include <exception>
 #include <iostream>

@@ -2,8 +2,8 @@
 
 #include "cli/option_text.h"
 
-#include "engine/segy_volume.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/segy/segy_volume.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,8 +3,8 @@
 // shared by nivra-spectrum and by nivra-design when its seismic input is a
 // volume: the same names, the same checks, the same help.
 
-#include "engine/number_locale.h"
-#include "engine/volume_spectrum_options.h"
+#include "engine/core/number_locale.h"
+#include "engine/segy/volume_spectrum_options.h"
 
 #include <CLI/CLI.hpp>
 

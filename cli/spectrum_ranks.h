@@ -4,7 +4,7 @@
 // rank 0 in block order.
 
 #include "cli/parallel_run.h"
-#include "engine/volume_spectrum.h"
+#include "engine/segy/volume_spectrum.h"
 
 #include <cstdint>
 #include <vector>

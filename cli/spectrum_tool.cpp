@@ -5,9 +5,9 @@
 #include "cli/rank_agreement.h"
 #include "cli/spectrum_ranks.h"
 #include "cli/tool_arguments.h"
-#include "engine/atomic_file.h"
-#include "engine/user_error.h"
-#include "engine/volume_spectrum.h"
+#include "engine/core/atomic_file.h"
+#include "engine/core/user_error.h"
+#include "engine/segy/volume_spectrum.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "cli/option_text.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 
 #include <string_view>
 #include <utility>

@@ -6,9 +6,9 @@
 // (--well-las, --well-window), as its --window and --nfft belong to the
 // seismic volume; the curve options have one spelling in both.
 
-#include "engine/number_locale.h"
-#include "engine/well_impedance.h"
-#include "engine/well_log_source.h"
+#include "engine/core/number_locale.h"
+#include "engine/wells/well_impedance.h"
+#include "engine/wells/well_log_source.h"
 
 #include <CLI/CLI.hpp>
 

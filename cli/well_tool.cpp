@@ -1,9 +1,9 @@
 #include "cli/well_tool.h"
 
-#include "engine/atomic_file.h"
-#include "engine/format_general.h"
-#include "engine/user_error.h"
-#include "engine/well_spectrum.h"
+#include "engine/core/atomic_file.h"
+#include "engine/core/format_general.h"
+#include "engine/core/user_error.h"
+#include "engine/wells/well_spectrum.h"
 
 #include <cerrno>
 #include <cstring>

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential
   cmake
+  ninja-build
   pkg-config
   libalglib-dev
   qt6-base-dev

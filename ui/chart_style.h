@@ -8,7 +8,7 @@
 // Reach QCustomPlot's classes through ui/plot_widgets.h, never <qcustomplot.h>
 // directly: the project builds without Qt's lower-case signal keywords.
 
-#include "engine/point_list.h"
+#include "engine/core/point_list.h"
 
 #include <QColor>
 #include <QString>

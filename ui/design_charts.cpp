@@ -1,8 +1,8 @@
 #include "ui/design_charts.h"
 
-#include "engine/format_general.h"
-#include "engine/number_locale.h"
-#include "engine/user_error.h"
+#include "engine/core/format_general.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/user_error.h"
 #include "ui/chart_clipboard.h"
 #include "ui/chart_series.h"
 #include "ui/chart_style.h"

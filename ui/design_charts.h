@@ -5,7 +5,7 @@
 // design; the line drags and the copy menu are reported upward through the
 // gesture callbacks.
 
-#include "engine/operator_design.h"
+#include "engine/design/operator_design.h"
 
 #include <cstddef>
 #include <cstdint>

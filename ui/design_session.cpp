@@ -1,12 +1,15 @@
 #include "ui/design_session.h"
 
-#include "engine/atomic_file.h"
-#include "engine/number_locale.h"
-#include "engine/operator_export.h"
-#include "engine/processing_report.h"
-#include "engine/regression.h"
-#include "engine/spectrum_import.h"
-#include "engine/user_error.h"
+#include "engine/core/atomic_file.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/user_error.h"
+#include "engine/design/processing_report.h"
+#include "engine/design/regression.h"
+#include "engine/design/spectrum_import.h"
+#include "engine/design/volume_spectrum_load.h"
+#include "engine/design/well_spectrum_load.h"
+#include "engine/operators/operator_export.h"
+#include "engine/qc/qc_scorecard.h"
 #include "ui/session_display.h"
 
 #include <QFileInfo>
@@ -46,6 +49,10 @@ void DesignSession::Command(SessionChange::Kind kind, const QString& action, Wor
     };
     try {
         std::forward<Work>(work)(run);
+        // The scorecard judges every design a command finishes.
+        if (run.completed) {
+            ScoreDesign(design_, &run);
+        }
     } catch (const std::exception& failure) {
         announce(QString::fromStdString(failure.what()));
         throw;

@@ -7,13 +7,14 @@
 // caller's error report). Windows draw what the session holds and forward
 // the user's gestures here; they never change the design themselves.
 
-#include "engine/design_run.h"
-#include "engine/file_fingerprint.h"
-#include "engine/operator_design.h"
-#include "engine/operator_formats.h"
-#include "engine/session_file.h"
-#include "engine/volume_spectrum.h"
-#include "engine/well_spectrum.h"
+#include "engine/design/design_run.h"
+#include "engine/design/operator_design.h"
+#include "engine/design/well_spectrum_load.h"
+#include "engine/operators/operator_formats.h"
+#include "engine/segy/volume_spectrum.h"
+#include "engine/session/file_fingerprint.h"
+#include "engine/session/session_file.h"
+#include "engine/wells/well_spectrum.h"
 #include "ui/chart_display.h"
 
 #include <QObject>

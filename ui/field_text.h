@@ -2,7 +2,7 @@
 // The text of the dialogs' number fields: what the user typed, blanks trimmed,
 // and values written back in the form the fields read.
 
-#include "engine/number_locale.h"
+#include "engine/core/number_locale.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "ui/image_save.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 #include "ui/dialog_seam.h"
 #include "ui/plot_widgets.h"
 

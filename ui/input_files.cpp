@@ -1,6 +1,6 @@
 #include "ui/input_files.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "ui/main_window.h"
 
-#include "engine/operator_design.h"
-#include "engine/operator_export.h"
-#include "engine/operator_formats.h"
+#include "engine/design/operator_design.h"
+#include "engine/operators/operator_export.h"
+#include "engine/operators/operator_formats.h"
 #include "ui/design_charts.h"
 #include "ui/design_session.h"
 #include "ui/dialog_seam.h"

@@ -1,6 +1,6 @@
 #include "ui/options_dialog.h"
 
-#include "engine/operator_design.h"
+#include "engine/design/operator_design.h"
 #include "ui/design_session.h"
 #include "ui/nivra_application.h"
 #include "ui/window_placement.h"

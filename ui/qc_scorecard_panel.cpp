@@ -1,6 +1,6 @@
 #include "ui/qc_scorecard_panel.h"
 
-#include "engine/format_general.h"
+#include "engine/core/format_general.h"
 
 #include <QFileInfo>
 #include <QFormLayout>

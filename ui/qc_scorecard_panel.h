@@ -3,8 +3,8 @@
 // per number of the scorecard, one line per well tie, and the reversed-polarity
 // warning in red. A number that does not exist for the design shows as "—".
 
-#include "engine/number_locale.h"
-#include "engine/qc_scorecard_record.h"
+#include "engine/core/number_locale.h"
+#include "engine/design/qc_scorecard_record.h"
 
 #include <QWidget>
 

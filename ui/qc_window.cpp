@@ -1,6 +1,6 @@
 #include "ui/qc_window.h"
 
-#include "engine/operator_design.h"
+#include "engine/design/operator_design.h"
 #include "ui/chart_series.h"
 #include "ui/chart_style.h"
 #include "ui/design_session.h"

@@ -1,8 +1,9 @@
 #include "ui/section_window.h"
 
-#include "engine/operator_design.h"
-#include "engine/user_error.h"
-#include "engine/volume_apply.h"
+#include "engine/core/user_error.h"
+#include "engine/design/operator_design.h"
+#include "engine/operators/operator_file.h"
+#include "engine/segy/volume_apply.h"
 #include "ui/chart_clipboard.h"
 #include "ui/chart_style.h"
 #include "ui/design_session.h"

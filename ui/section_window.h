@@ -15,7 +15,7 @@
 // the section in a worker thread; a newer run cancels an older computation,
 // and the images change only when a computation has finished.
 
-#include "engine/volume_section.h"
+#include "engine/segy/volume_section.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "ui/session_commands.h"
 
-#include "engine/file_fingerprint.h"
-#include "engine/session_file.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/session/file_fingerprint.h"
+#include "engine/session/session_file.h"
 #include "ui/design_session.h"
 #include "ui/dialog_seam.h"
 #include "ui/nivra_application.h"

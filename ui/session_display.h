@@ -2,7 +2,7 @@
 // The workbench's chart switches as a saved session records them: the same
 // switches, the legend's corner by its name in the file.
 
-#include "engine/session_file.h"
+#include "engine/session/session_file.h"
 #include "ui/chart_display.h"
 
 namespace nivra::ui {

@@ -2,7 +2,7 @@
 // The main window's part of a saved session: its title, which names the
 // session file, and its place on the screen.
 
-#include "engine/session_file.h"
+#include "engine/session/session_file.h"
 
 #include <QString>
 

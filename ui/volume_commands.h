@@ -5,7 +5,7 @@
 // reach the design only through the session, on the GUI thread. Outcomes go
 // to the status bar; refusals to a warning box; failures to the error report.
 
-#include "engine/volume_spectrum_options.h"
+#include "engine/segy/volume_spectrum_options.h"
 
 #include <QObject>
 #include <QPointer>

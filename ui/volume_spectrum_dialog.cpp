@@ -1,6 +1,6 @@
 #include "ui/volume_spectrum_dialog.h"
 
-#include "engine/volume_spectrum.h"
+#include "engine/segy/volume_spectrum.h"
 #include "ui/field_text.h"
 
 #include <QDialogButtonBox>

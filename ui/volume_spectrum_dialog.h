@@ -4,8 +4,8 @@
 // they select. The count reads every trace header, so it runs in a worker
 // thread a moment after the typing stops; the dialog stays responsive.
 
-#include "engine/number_locale.h"
-#include "engine/volume_spectrum_options.h"
+#include "engine/core/number_locale.h"
+#include "engine/segy/volume_spectrum_options.h"
 
 #include <QDialog>
 #include <QString>

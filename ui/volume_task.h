@@ -5,7 +5,7 @@
 // responsive; the task reports its end on the GUI thread. The work never
 // touches the design session: it takes copies in and hands results out.
 
-#include "engine/volume_progress.h"
+#include "engine/segy/volume_progress.h"
 
 #include <QDialog>
 #include <QString>

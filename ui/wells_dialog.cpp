@@ -1,7 +1,8 @@
 #include "ui/wells_dialog.h"
 
-#include "engine/number_locale.h"
-#include "engine/user_error.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/user_error.h"
+#include "engine/design/well_spectrum_load.h"
 #include "ui/design_session.h"
 #include "ui/dialog_seam.h"
 #include "ui/field_text.h"

@@ -14,9 +14,10 @@
 // in the dialog and nothing loads; an error of the computation or the load
 // itself goes to the error report.
 
-#include "engine/well_impedance.h"
-#include "engine/well_log_source.h"
-#include "engine/well_spectrum.h"
+#include "engine/design/well_spectrum_load.h"
+#include "engine/wells/well_impedance.h"
+#include "engine/wells/well_log_source.h"
+#include "engine/wells/well_spectrum.h"
 
 #include <QDialog>
 #include <QString>

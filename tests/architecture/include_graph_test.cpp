@@ -1,7 +1,10 @@
-// The layers of the source tree, read from its #include lines: the engine
-// sees no toolkit and no higher layer, the windows see neither the start-up
-// nor the command-line tools, and no files of a folder include each other in
-// a circle (a header and its source file count as one unit).
+// The layers of the source tree, read from its #include lines (every folder
+// read with its subfolders): the engine sees no toolkit and no higher layer,
+// each engine library includes only the engine libraries its CMakeLists.txt
+// declares (nivra_engine_library(NAME USES ...)), those declarations form no
+// circle, the windows see neither the start-up nor the command-line tools,
+// and no files of a folder include each other in a circle (a header and its
+// source file count as one unit).
 
 #include <gtest/gtest.h>
 
@@ -9,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,9 +34,9 @@ struct Include {
 std::vector<Include> IncludesOf(const std::string& folder) {
     static const std::regex line(R"(^\s*#\s*include\s*[<"]([^">]+)[">])");
     std::vector<Include> includes;
-    for (const auto& entry : fs::directory_iterator(kSourceDir / folder)) {
+    for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / folder)) {
         const std::string extension = entry.path().extension().string();
-        if (extension != ".h" && extension != ".cpp") {
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) {
             continue;
         }
         std::ifstream in(entry.path());
@@ -39,7 +44,8 @@ std::vector<Include> IncludesOf(const std::string& folder) {
         std::smatch match;
         while (std::getline(in, text)) {
             if (std::regex_search(text, match, line)) {
-                includes.push_back({folder + "/" + entry.path().filename().string(), match[1]});
+                includes.push_back(
+                    {fs::relative(entry.path(), kSourceDir).generic_string(), match[1]});
             }
         }
     }
@@ -51,18 +57,10 @@ std::string UnitOf(const std::string& path) {
     return path.substr(0, path.rfind('.'));
 }
 
-// A circle of units of the folder, or an empty list.
-std::vector<std::string> FindCircle(const std::string& folder) {
-    std::map<std::string, std::set<std::string>> edges;
-    for (const Include& include : IncludesOf(folder)) {
-        if (include.name.rfind(folder + "/", 0) == 0) {
-            const std::string from = UnitOf(include.file);
-            const std::string to = UnitOf(include.name);
-            if (from != to) {
-                edges[from].insert(to);
-            }
-        }
-    }
+using Graph = std::map<std::string, std::set<std::string>>;
+
+// A circle of the graph, or an empty list.
+std::vector<std::string> FindCircle(Graph edges) {
     std::map<std::string, int> state; // 0 unseen, 1 on the path, 2 done
     std::vector<std::string> path;
     std::vector<std::string> circle;
@@ -91,6 +89,21 @@ std::vector<std::string> FindCircle(const std::string& folder) {
     return circle;
 }
 
+// A circle of units of the folder, or an empty list.
+std::vector<std::string> FindCircle(const std::string& folder) {
+    Graph edges;
+    for (const Include& include : IncludesOf(folder)) {
+        if (include.name.rfind(folder + "/", 0) == 0) {
+            const std::string from = UnitOf(include.file);
+            const std::string to = UnitOf(include.name);
+            if (from != to) {
+                edges[from].insert(to);
+            }
+        }
+    }
+    return FindCircle(std::move(edges));
+}
+
 std::string Joined(const std::vector<std::string>& units) {
     std::string text;
     for (const std::string& unit : units) {
@@ -108,6 +121,64 @@ TEST_P(NoIncludeCircle, InFolder) {
 
 INSTANTIATE_TEST_SUITE_P(SourceFolders, NoIncludeCircle,
                          ::testing::Values("engine", "ui", "cli", "app"));
+
+// The engine libraries (the folders of engine/) with the libraries each
+// declares it uses in its CMakeLists.txt.
+Graph DeclaredEngineUses() {
+    static const std::regex call(R"(nivra_engine_library\(\s*([a-z_]+)([^)]*)\))");
+    static const std::regex word(R"([A-Za-z_:0-9]+)");
+    Graph uses;
+    for (const auto& entry : fs::directory_iterator(kSourceDir / "engine")) {
+        if (!entry.is_directory()) {
+            continue;
+        }
+        const std::string folder = entry.path().filename().string();
+        std::ifstream in(entry.path() / "CMakeLists.txt");
+        const std::string text{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+        std::smatch match;
+        EXPECT_TRUE(std::regex_search(text, match, call) && match[1] == folder)
+            << "engine/" << folder << "/CMakeLists.txt declares no nivra_engine_library(" << folder
+            << " ...)";
+        std::set<std::string>& used = uses[folder];
+        const std::string arguments = match.size() > 2 ? match[2].str() : std::string();
+        bool inUses = false;
+        for (auto it = std::sregex_iterator(arguments.begin(), arguments.end(), word);
+             it != std::sregex_iterator(); ++it) {
+            const std::string w = it->str();
+            if (w == "USES" || w == "LINKS") {
+                inUses = w == "USES";
+            } else if (inUses) {
+                used.insert(w);
+            }
+        }
+    }
+    return uses;
+}
+
+TEST(EngineLibraries, IncludeOnlyTheLibrariesTheyDeclare) {
+    const Graph uses = DeclaredEngineUses();
+    ASSERT_FALSE(uses.empty());
+    static const std::regex library(R"(^engine/([^/]+)/)");
+    for (const Include& include : IncludesOf("engine")) {
+        std::smatch from;
+        std::smatch to;
+        ASSERT_TRUE(std::regex_search(include.file, from, library))
+            << include.file << " lies outside the engine's library folders";
+        if (!std::regex_search(include.name, to, library) || from[1] == to[1]) {
+            continue;
+        }
+        const auto declared = uses.find(from[1]);
+        EXPECT_TRUE(declared != uses.end() && declared->second.count(to[1]) == 1)
+            << include.file << " includes " << include.name << ", but nivra_" << from[1]
+            << " does not declare that it uses " << to[1];
+    }
+}
+
+TEST(EngineLibraries, DeclareNoCircle) {
+    const std::vector<std::string> circle = FindCircle(DeclaredEngineUses());
+    EXPECT_TRUE(circle.empty()) << Joined(circle);
+}
 
 struct LayerRule {
     std::string folder;

@@ -2,7 +2,7 @@
 #include "cli/batch_run.h"
 #include "cli/design_json.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 #include "tests/cli/well_log_fixture.h"
 
 #include <gtest/gtest.h>

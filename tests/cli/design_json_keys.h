@@ -2,7 +2,7 @@
 // The keys of the design dump, format "nivra-design/2", in the order the dump
 // writes them, as docs/design-json.md lists them.
 
-#include "engine/operator_design.h"
+#include "engine/design/operator_design.h"
 
 #include <string>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
 #include "cli/option_text.h"
-#include "engine/qc_scorecard_record.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/design/qc_scorecard_record.h"
 #include "tests/cli/tool_run.h"
 #include "tests/engine/temp_folder.h"
 

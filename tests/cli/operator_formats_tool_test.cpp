@@ -3,7 +3,7 @@
 // applies the wavelet and SEG-Y forms, taking time zero from them, to give the
 // classic form's output.
 
-#include "engine/segy_volume.h"
+#include "engine/segy/segy_volume.h"
 #include "tests/cli/tool_run.h"
 #include "tests/cli/volume_tool_fixture.h"
 #include "tests/engine/temp_folder.h"

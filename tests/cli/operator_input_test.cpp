@@ -5,9 +5,10 @@
 #include "cli/batch_run.h"
 #include "cli/design_json.h"
 #include "cli/operator_input.h"
-#include "engine/operator_export.h"
-#include "engine/user_error.h"
-#include "engine/volume_apply.h"
+#include "engine/core/user_error.h"
+#include "engine/operators/operator_export.h"
+#include "engine/operators/operator_file.h"
+#include "engine/segy/volume_apply.h"
 #include "tests/engine/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,10 @@
 // line naming the file, with nothing left behind.
 
 #include "cli/batch_run.h"
-#include "engine/operator_export.h"
-#include "engine/volume_apply.h"
-#include "engine/volume_spectrum.h"
+#include "engine/operators/operator_export.h"
+#include "engine/operators/operator_file.h"
+#include "engine/segy/volume_apply.h"
+#include "engine/segy/volume_spectrum.h"
 #include "tests/cli/tool_run.h"
 #include "tests/cli/volume_tool_fixture.h"
 #include "tests/engine/temp_folder.h"

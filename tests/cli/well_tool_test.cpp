@@ -4,7 +4,7 @@
 // design from the file nivra-well wrote, and every refusal leaves the files
 // as they were.
 
-#include "engine/well_spectrum.h"
+#include "engine/wells/well_spectrum.h"
 #include "tests/cli/tool_run.h"
 #include "tests/cli/volume_tool_fixture.h"
 #include "tests/cli/well_log_fixture.h"

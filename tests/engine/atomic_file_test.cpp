@@ -7,9 +7,9 @@
 // protected cases use the file system's immutable flag, which binds root too,
 // and are skipped only where that flag cannot be set.
 
-#include "engine/atomic_file.h"
+#include "engine/core/atomic_file.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

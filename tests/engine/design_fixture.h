@@ -3,8 +3,8 @@
 // completed seismic and well load leaves them, and reference computations
 // worked out independently of the engine (direct DFT, I0 from its series).
 
-#include "engine/operator_design.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/design/operator_design.h"
 
 #include <gtest/gtest.h>
 

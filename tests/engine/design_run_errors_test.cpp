@@ -3,7 +3,7 @@
 // QC lists keep the last complete run's spectra, and the design records that
 // its operator is not designed and why.
 
-#include "engine/design_run.h"
+#include "engine/design/design_run.h"
 
 #include "design_fixture.h"
 

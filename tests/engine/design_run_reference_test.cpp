@@ -2,7 +2,7 @@
 // operator and design spectrum from their formulas, the transforms as direct
 // O(L^2) DFTs, the Kaiser window from the power series of I0.
 
-#include "engine/design_run.h"
+#include "engine/design/design_run.h"
 
 #include "design_fixture.h"
 

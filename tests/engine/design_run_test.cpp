@@ -1,6 +1,6 @@
 // The design run's pieces and its behaviours on small designs.
 
-#include "engine/design_run.h"
+#include "engine/design/design_run.h"
 
 #include "design_fixture.h"
 

@@ -1,7 +1,7 @@
 // The design record: its start values, the modes, ClearDesignProducts and
 // SetOperatorLength.
 
-#include "engine/operator_design.h"
+#include "engine/design/operator_design.h"
 
 #include "design_fixture.h"
 

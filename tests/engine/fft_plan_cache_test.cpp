@@ -2,7 +2,7 @@
 // is run, the cache hands back the plan of a length it holds, keeps only the
 // most recently used lengths, and keeps them per thread.
 
-#include "engine/fft_plan_cache.h"
+#include "engine/dsp/fft_plan_cache.h"
 
 #include "design_fixture.h"
 

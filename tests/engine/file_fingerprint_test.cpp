@@ -2,9 +2,9 @@
 // of its first and last MiB above; the size and modification time with it;
 // and when a file counts as changed (its content, never its time alone).
 
-#include "engine/file_fingerprint.h"
+#include "engine/session/file_fingerprint.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 #include "tests/engine/temp_folder.h"
 
 #include <gtest/gtest.h>

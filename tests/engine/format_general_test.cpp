@@ -1,4 +1,4 @@
-#include "engine/format_general.h"
+#include "engine/core/format_general.h"
 
 #include <gtest/gtest.h>
 

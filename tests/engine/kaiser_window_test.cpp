@@ -1,6 +1,6 @@
 // The Kaiser window against I0 from its power series.
 
-#include "engine/kaiser_window.h"
+#include "engine/dsp/kaiser_window.h"
 
 #include "design_fixture.h"
 

@@ -1,9 +1,9 @@
 // The LAS reader: awkward files it reads, files it refuses (with the line at
 // fault), and the well position from the ~W section.
 
-#include "engine/las_file.h"
+#include "engine/wells/las_file.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 #include "temp_folder.h"
 #include "tests/engine/refusal_case.h"
 

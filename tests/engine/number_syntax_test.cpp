@@ -1,7 +1,7 @@
 // Words read as numbers under a point and a comma locale, and whole numbers.
 
-#include "engine/number_locale.h"
-#include "engine/user_error.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/user_error.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // is refused; and that ExportOperator writes exactly the built bytes through
 // the atomic writer.
 
-#include "engine/operator_export.h"
+#include "engine/operators/operator_export.h"
 
 #include "design_fixture.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,14 @@
 // of broken file), the current design taken as the export writes it, and the
 // check of the operator's sample interval against a volume's.
 
-#include "engine/volume_apply.h"
+#include "engine/segy/volume_apply.h"
 
 #include "design_fixture.h"
-#include "engine/operator_design.h"
-#include "engine/operator_export.h"
-#include "engine/spectrum_import.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/design/operator_design.h"
+#include "engine/design/spectrum_import.h"
+#include "engine/operators/operator_export.h"
+#include "engine/operators/operator_file.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

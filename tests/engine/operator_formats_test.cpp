@@ -3,19 +3,20 @@
 // the text forms for a hand-sized operator, the SEG-Y delay and time scalar,
 // and the refusals of damaged wavelet and SEG-Y operator files.
 
-#include "engine/operator_formats.h"
+#include "engine/operators/operator_formats.h"
 
 #include "design_fixture.h"
-#include "engine/design_run.h"
-#include "engine/format_general.h"
-#include "engine/operator_export.h"
-#include "engine/operator_segy.h"
-#include "engine/operator_wavelet.h"
-#include "engine/spectrum_import.h"
-#include "engine/text_lines.h"
-#include "engine/user_error.h"
-#include "engine/volume_apply.h"
-#include "engine/whole_file.h"
+#include "engine/core/format_general.h"
+#include "engine/core/text_lines.h"
+#include "engine/core/user_error.h"
+#include "engine/core/whole_file.h"
+#include "engine/design/design_run.h"
+#include "engine/design/spectrum_import.h"
+#include "engine/operators/operator_export.h"
+#include "engine/operators/operator_file.h"
+#include "engine/operators/operator_segy.h"
+#include "engine/operators/operator_wavelet.h"
+#include "engine/segy/volume_apply.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/point_list.h"
+#include "engine/core/point_list.h"
 
 #include <gtest/gtest.h>
 

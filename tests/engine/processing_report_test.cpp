@@ -1,4 +1,4 @@
-#include "engine/processing_report.h"
+#include "engine/design/processing_report.h"
 
 #include <gtest/gtest.h>
 

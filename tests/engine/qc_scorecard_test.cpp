@@ -1,8 +1,8 @@
-#include "engine/qc_scorecard.h"
+#include "engine/qc/qc_scorecard.h"
 
-#include "engine/design_run.h"
-#include "engine/spectrum_import.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/design/design_run.h"
+#include "engine/design/spectrum_import.h"
 
 #include "design_fixture.h"
 
@@ -296,7 +296,7 @@ TEST(QcScorecard, ARunThatCompletesHoldsEveryNumber) {
     OperatorDesign d = testing::MakeDesign(testing::SmallInput(17));
     d.RegressionLowLog10 = 1.0;
     d.RegressionHighLog10 = std::log10(160.0);
-    RecomputeDesign(d);
+    RecomputeAndScoreDesign(d);
     ASSERT_TRUE(d.OperatorDesigned) << d.DesignStopReason;
     ASSERT_TRUE(d.Qc.has_value());
     const QcScorecard& qc = *d.Qc;
@@ -319,7 +319,7 @@ TEST(QcScorecard, HasNoPhaseWithoutABand) {
     // Limits above every frequency of the grid: no bin is used.
     d.RegressionLowLog10 = 4.0;
     d.RegressionHighLog10 = 5.0;
-    RecomputeDesign(d);
+    RecomputeAndScoreDesign(d);
     ASSERT_TRUE(d.Qc.has_value());
     EXPECT_FALSE(d.Qc->shapeMisfitDb.has_value());
     EXPECT_FALSE(d.Qc->matchedBandHz.has_value());
@@ -332,10 +332,10 @@ TEST(QcScorecard, ARunThatStopsClearsIt) {
     OperatorDesign d = testing::MakeDesign(testing::SmallInput(17));
     d.RegressionLowLog10 = 1.0;
     d.RegressionHighLog10 = 2.0;
-    RecomputeDesign(d);
+    RecomputeAndScoreDesign(d);
     ASSERT_TRUE(d.Qc.has_value());
     d.RunBetaText = "x";
-    EXPECT_THROW(RecomputeDesign(d), UserError);
+    EXPECT_THROW(RecomputeAndScoreDesign(d), UserError);
     EXPECT_FALSE(d.OperatorDesigned);
     EXPECT_FALSE(d.Qc.has_value());
 }
@@ -369,6 +369,7 @@ TEST(QcScorecard, ExamplePhaseFollowsModeAndPolarity) {
         d.Polarity = c.polarity;
         LoadSeismicSpectrum(d, examples + "seismic_spectrum.txt");
         LoadWellSpectrum(d, examples + "well_spectrum.txt");
+        ScoreDesign(d);
         ASSERT_TRUE(d.OperatorDesigned) << d.DesignStopReason;
         ASSERT_TRUE(d.Qc && d.Qc->phaseDeg) << DesignModeName(c.mode);
         // The distance on the circle, so 180 and -180 agree.

@@ -2,7 +2,7 @@
 // mapped back onto the raw operator's scale, and the residual against the well
 // trend above a small floor.
 
-#include "engine/qc_spectra.h"
+#include "engine/design/qc_spectra.h"
 
 #include "design_fixture.h"
 

@@ -3,8 +3,8 @@
 // and at most 60 code points (escapes counted as their characters) shown
 // before an ellipsis.
 
-#include "engine/number_locale.h"
-#include "engine/user_error.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/user_error.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // SENTENCE" (or "KIND "NAME": SENTENCE" for a fault of the whole file), and the
 // check of such a message.
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The well trend: selection between the regression limits and the least-squares line.
 
-#include "engine/regression.h"
+#include "engine/design/regression.h"
 
 #include <gtest/gtest.h>
 

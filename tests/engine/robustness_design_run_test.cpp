@@ -2,14 +2,14 @@
 // sample count: the design run either completes, with every list and the
 // export text free of NaN and infinity, or stops with one of the run messages.
 
-#include "engine/design_run.h"
-#include "engine/number_locale.h"
-#include "engine/operator_design.h"
-#include "engine/operator_export.h"
-#include "engine/processing_report.h"
-#include "engine/regression.h"
-#include "engine/spectrum_import.h"
-#include "engine/user_error.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/user_error.h"
+#include "engine/design/design_run.h"
+#include "engine/design/operator_design.h"
+#include "engine/design/processing_report.h"
+#include "engine/design/regression.h"
+#include "engine/design/spectrum_import.h"
+#include "engine/operators/operator_export.h"
 #include "tests/engine/robustness_support.h"
 
 #include <gtest/gtest.h>

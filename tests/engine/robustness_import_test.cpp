@@ -5,10 +5,10 @@
 // seeded pseudo-random byte strings and mutations of valid files, the same on
 // every run.
 
-#include "engine/design_run.h"
-#include "engine/operator_design.h"
-#include "engine/spectrum_import.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/design/design_run.h"
+#include "engine/design/operator_design.h"
+#include "engine/design/spectrum_import.h"
 #include "tests/engine/robustness_support.h"
 
 #include <gtest/gtest.h>

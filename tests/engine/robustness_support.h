@@ -2,8 +2,8 @@
 // Shared pieces of the robustness property tests: deterministic input makers,
 // the set of messages an operation may end with, and whole-design checks.
 
-#include "engine/operator_design.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/design/operator_design.h"
 #include "tests/engine/design_fixture.h"
 
 #include <cmath>

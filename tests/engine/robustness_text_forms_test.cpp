@@ -3,11 +3,11 @@
 // bytes and a million lines. Each gives its expected points or its expected
 // message, and a refused file leaves the design as it was.
 
-#include "engine/design_run.h"
-#include "engine/operator_design.h"
-#include "engine/operator_export.h"
-#include "engine/spectrum_import.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/design/design_run.h"
+#include "engine/design/operator_design.h"
+#include "engine/design/spectrum_import.h"
+#include "engine/operators/operator_export.h"
 #include "tests/engine/robustness_support.h"
 #include "tests/engine/temp_folder.h"
 

@@ -1,7 +1,7 @@
 // Files that are not SEG-Y volumes: each refusal is one UserError that names
 // the file and what is wrong with it.
 
-#include "engine/segy_volume.h"
+#include "engine/segy/segy_volume.h"
 #include "tests/engine/segy_fixture.h"
 #include "tests/engine/temp_folder.h"
 

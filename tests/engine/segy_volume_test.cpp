@@ -1,7 +1,7 @@
 // SegyReader: layouts, samples of every format in both byte orders, headers
 // byte for byte, and TraceHeaderField.
 
-#include "engine/segy_volume.h"
+#include "engine/segy/segy_volume.h"
 #include "tests/engine/segy_fixture.h"
 #include "tests/engine/temp_folder.h"
 

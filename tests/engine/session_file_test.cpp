@@ -4,10 +4,10 @@
 // content and not by its time, and a damaged or later file is refused with a
 // message that names the file and the key.
 
-#include "engine/session_file.h"
+#include "engine/session/session_file.h"
 
-#include "engine/spectrum_import.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/design/spectrum_import.h"
 #include "tests/engine/refusal_case.h"
 #include "tests/engine/temp_folder.h"
 

@@ -4,14 +4,17 @@
 // polarity and Beta), captures it, writes and reads the session file, and
 // replays it.
 
-#include "engine/design_run.h"
-#include "engine/regression.h"
-#include "engine/session_file.h"
-#include "engine/spectrum_import.h"
-#include "engine/user_error.h"
-#include "engine/volume_spectrum.h"
-#include "engine/well_impedance.h"
-#include "engine/well_spectrum.h"
+#include "engine/core/user_error.h"
+#include "engine/design/design_run.h"
+#include "engine/design/regression.h"
+#include "engine/design/spectrum_import.h"
+#include "engine/design/volume_spectrum_load.h"
+#include "engine/design/well_spectrum_load.h"
+#include "engine/qc/qc_scorecard.h"
+#include "engine/segy/volume_spectrum.h"
+#include "engine/session/session_file.h"
+#include "engine/wells/well_impedance.h"
+#include "engine/wells/well_spectrum.h"
 #include "tests/engine/segy_fixture.h"
 #include "tests/engine/temp_folder.h"
 
@@ -49,12 +52,13 @@ std::string CommaCopy(const TempFolder& folder, const fs::path& from) {
     return folder.Write("comma_" + from.filename().string(), text);
 }
 
-// A load as the workbench runs it: an error of the design run the load ends
-// with is shown, not thrown.
-template <typename Load> void WorkbenchLoad(Load load) {
+// A load as the workbench runs it: the design run the load ends with is
+// judged by the scorecard, and an error of that run is shown, not thrown.
+template <typename Load> void WorkbenchLoad(OperatorDesign& design, Load load) {
     DesignRunProgress run;
     try {
         load(&run);
+        ScoreDesign(design, &run);
     } catch (const UserError&) {
         ASSERT_TRUE(run.started) << "the load itself failed";
     }
@@ -64,7 +68,7 @@ template <typename Load> void WorkbenchLoad(Load load) {
 // workbench; a run that stops keeps its message in DesignStopReason.
 void RunAsWorkbench(OperatorDesign& design) {
     try {
-        RecomputeDesign(design);
+        RecomputeAndScoreDesign(design);
     } catch (const UserError&) {
     }
 }
@@ -90,11 +94,11 @@ void Gestures(OperatorDesign& design, bool moveLimits) {
 }
 
 void LoadTextSeismic(OperatorDesign& design, const std::string& path) {
-    WorkbenchLoad([&](DesignRunProgress* run) { LoadSeismicSpectrum(design, path, run); });
+    WorkbenchLoad(design, [&](DesignRunProgress* run) { LoadSeismicSpectrum(design, path, run); });
 }
 
 void LoadTextWell(OperatorDesign& design, const std::string& path) {
-    WorkbenchLoad([&](DesignRunProgress* run) { LoadWellSpectrum(design, path, run); });
+    WorkbenchLoad(design, [&](DesignRunProgress* run) { LoadWellSpectrum(design, path, run); });
 }
 
 // 30 traces of 100 samples at 4 ms, a decaying chirp different on each trace.
@@ -112,7 +116,7 @@ void LoadVolume(OperatorDesign& design, const TempFolder& folder) {
     options.crosslines = {{11, 18}};
     options.every = 2;
     options.threads = 2;
-    WorkbenchLoad([&](DesignRunProgress* run) {
+    WorkbenchLoad(design, [&](DesignRunProgress* run) {
         LoadVolumeSpectrum(design, ComputeVolumeSpectrum(path, options), path, options, run);
     });
 }
@@ -131,7 +135,7 @@ void LoadWells(OperatorDesign& design, const TempFolder& folder) {
     }
     wells[1].input.volumeTrace = {{1002, 2011}};
     const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum(wells, options);
-    WorkbenchLoad([&](DesignRunProgress* run) {
+    WorkbenchLoad(design, [&](DesignRunProgress* run) {
         LoadWellLogsSpectrum(design, spectrum, RegressionLimitsOnLoad::Reset, run);
     });
 }

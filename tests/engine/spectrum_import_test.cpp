@@ -1,9 +1,9 @@
 // Loading the seismic and the well spectrum files into the design.
 
-#include "engine/spectrum_import.h"
+#include "engine/design/spectrum_import.h"
 
-#include "engine/regression.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/design/regression.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

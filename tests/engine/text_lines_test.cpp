@@ -1,6 +1,6 @@
 // Splitting spectrum text into lines and TAB-separated words.
 
-#include "engine/text_lines.h"
+#include "engine/core/text_lines.h"
 
 #include <gtest/gtest.h>
 

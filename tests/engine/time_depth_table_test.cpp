@@ -1,8 +1,8 @@
 // A well's time-depth table: reading it and the two-way time at a depth.
 
-#include "engine/time_depth_table.h"
+#include "engine/wells/time_depth_table.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 #include "temp_folder.h"
 #include "tests/engine/refusal_case.h"
 

@@ -3,7 +3,7 @@
 // time zero at the first, a middle and the last sample, on both the direct
 // and the FFT path; one convolver used on several traces in turn.
 
-#include "engine/volume_apply.h"
+#include "engine/segy/volume_apply.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The transform wrappers against a direct DFT, over prime, odd and composite
 // lengths.
 
-#include "engine/transforms.h"
+#include "engine/dsp/transforms.h"
 
 #include "design_fixture.h"
 

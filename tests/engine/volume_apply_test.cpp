@@ -6,11 +6,11 @@
 // traces are split; and every refusal, cancel and failure leaving the folder
 // as it was.
 
-#include "engine/volume_apply.h"
+#include "engine/segy/volume_apply.h"
 
 #include "design_fixture.h"
-#include "engine/segy_output.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/segy/segy_output.h"
 #include "segy_fixture.h"
 #include "temp_folder.h"
 

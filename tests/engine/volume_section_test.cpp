@@ -4,9 +4,9 @@
 // convolution written out here; an operator at another interval refused; a
 // set cancel flag stops the work.
 
-#include "engine/volume_section.h"
+#include "engine/segy/volume_section.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 #include "segy_fixture.h"
 #include "temp_folder.h"
 

@@ -1,7 +1,7 @@
 // What the volume spectrum refuses: one UserError naming the file and, where a
 // trace is at fault, the trace by its position and line numbers.
 
-#include "engine/volume_spectrum.h"
+#include "engine/segy/volume_spectrum.h"
 #include "tests/engine/segy_fixture.h"
 #include "tests/engine/temp_folder.h"
 

@@ -2,11 +2,12 @@
 // reads back to the same doubles, and loading the spectrum directly gives the
 // design that writing the text to a file and loading that file gives.
 
-#include "engine/number_locale.h"
-#include "engine/processing_report.h"
-#include "engine/spectrum_import.h"
-#include "engine/text_lines.h"
-#include "engine/volume_spectrum.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/text_lines.h"
+#include "engine/design/processing_report.h"
+#include "engine/design/spectrum_import.h"
+#include "engine/design/volume_spectrum_load.h"
+#include "engine/segy/volume_spectrum.h"
 #include "tests/engine/segy_fixture.h"
 #include "tests/engine/temp_folder.h"
 

@@ -1,7 +1,7 @@
 // The average spectrum of a volume against a direct DFT written here from the
 // documented method, and the traces and window each option selects.
 
-#include "engine/volume_spectrum.h"
+#include "engine/segy/volume_spectrum.h"
 #include "tests/engine/segy_fixture.h"
 #include "tests/engine/temp_folder.h"
 

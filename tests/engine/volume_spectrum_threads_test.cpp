@@ -3,7 +3,7 @@
 // cancellation between blocks, and the lowest failing trace named whatever
 // the threads.
 
-#include "engine/volume_spectrum.h"
+#include "engine/segy/volume_spectrum.h"
 #include "tests/engine/segy_fixture.h"
 #include "tests/engine/temp_folder.h"
 

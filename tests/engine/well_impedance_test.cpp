@@ -1,8 +1,8 @@
 // A well's acoustic impedance from its LAS curves, and in two-way time.
 
-#include "engine/well_impedance.h"
+#include "engine/wells/well_impedance.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

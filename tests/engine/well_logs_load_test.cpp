@@ -3,12 +3,13 @@
 // a change of wells keeps the regression limits when asked, the text load
 // forgets the wells, and the report names them after its own lines.
 
-#include "engine/processing_report.h"
-#include "engine/regression.h"
-#include "engine/spectrum_import.h"
-#include "engine/spectrum_text.h"
-#include "engine/user_error.h"
-#include "engine/well_spectrum.h"
+#include "engine/core/spectrum_text.h"
+#include "engine/core/user_error.h"
+#include "engine/design/processing_report.h"
+#include "engine/design/regression.h"
+#include "engine/design/spectrum_import.h"
+#include "engine/design/well_spectrum_load.h"
+#include "engine/wells/well_spectrum.h"
 #include "tests/engine/temp_folder.h"
 #include "tests/engine/well_spectrum_fixture.h"
 

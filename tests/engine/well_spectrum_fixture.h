@@ -2,8 +2,8 @@
 // Wells for the well spectrum tests, built directly as the plain data a LAS
 // load gives: hand-placed log samples, or a dense log of a function of time.
 
-#include "engine/well_impedance.h"
-#include "engine/well_log_source.h"
+#include "engine/wells/well_impedance.h"
+#include "engine/wells/well_log_source.h"
 
 #include <cmath>
 #include <numbers>

@@ -2,7 +2,7 @@
 // window, the detrended spectrum against a direct DFT, and the average and
 // spread of several wells against hand-worked numbers.
 
-#include "engine/well_spectrum.h"
+#include "engine/wells/well_spectrum.h"
 #include "tests/engine/design_fixture.h"
 #include "tests/engine/well_spectrum_fixture.h"
 

@@ -3,14 +3,17 @@
 // lines or by the nearest CDP coordinates, and the whole tie on a volume made
 // from known impedance series.
 
-#include "engine/design_run.h"
-#include "engine/qc_scorecard_record.h"
-#include "engine/segy_volume.h"
-#include "engine/user_error.h"
-#include "engine/volume_spectrum.h"
-#include "engine/well_spectrum.h"
-#include "engine/well_tie.h"
-#include "engine/well_trace_location.h"
+#include "engine/core/user_error.h"
+#include "engine/design/design_run.h"
+#include "engine/design/qc_scorecard_record.h"
+#include "engine/design/volume_spectrum_load.h"
+#include "engine/design/well_spectrum_load.h"
+#include "engine/qc/qc_scorecard.h"
+#include "engine/qc/well_tie.h"
+#include "engine/segy/segy_volume.h"
+#include "engine/segy/volume_spectrum.h"
+#include "engine/wells/well_spectrum.h"
+#include "engine/wells/well_trace_location.h"
 #include "tests/engine/design_fixture.h"
 #include "tests/engine/segy_fixture.h"
 #include "tests/engine/temp_folder.h"
@@ -423,6 +426,8 @@ protected:
         DesignRunProgress run;
         LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum({a, b}, WellWindow()),
                              RegressionLimitsOnLoad::Reset, &run);
+        // Whoever runs the design judges it, the tie included.
+        ScoreDesign(design, &run);
         ASSERT_TRUE(run.completed) << design.DesignStopReason;
     }
 
@@ -474,7 +479,7 @@ TEST_F(WellTieOnASyntheticVolume, PolarityDecidesTheSignAndTheOtherOneIsWarned) 
     EXPECT_FALSE(PolarityLooksReversed(QcScorecard{.wellTies = usa}));
 
     design.Polarity = Polarity::Europe;
-    RecomputeDesign(design);
+    RecomputeAndScoreDesign(design);
     const std::vector<WellTie> europe = ComputeWellTies(design, kBand);
     ASSERT_EQ(europe.size(), 2u);
     for (std::size_t w = 0; w < 2; ++w) {
@@ -575,8 +580,9 @@ TEST_F(WellTieOnASyntheticVolume, AWindowOutsideTheTraceIsRefusedNamingTheVolume
 }
 
 TEST_F(WellTieOnASyntheticVolume, TheLoadsOwnRunAlreadyTiesTheWells) {
-    // The wells' load ended with a design run: its scorecard holds the ties,
-    // since the loads record their volume and wells before they run.
+    // The wells' load ended with a design run, judged right after it: its
+    // scorecard holds the ties, since the loads record their volume and wells
+    // before they run.
     ASSERT_TRUE(design.Qc.has_value());
     ASSERT_TRUE(design.Qc->matchedBandHz.has_value());
     EXPECT_EQ(design.Qc->wellTies, ComputeWellTies(design, *design.Qc->matchedBandHz));
@@ -587,7 +593,7 @@ TEST_F(WellTieOnASyntheticVolume, TheLoadsOwnRunAlreadyTiesTheWells) {
 TEST_F(WellTieOnASyntheticVolume, AVolumeGoneSinceItsLoadLeavesTheDesignStandingAndSaysWhy) {
     std::filesystem::remove(path);
     DesignRunProgress run;
-    RecomputeDesign(design, &run);
+    RecomputeAndScoreDesign(design, &run);
     EXPECT_TRUE(run.completed) << design.DesignStopReason;
     EXPECT_TRUE(design.OperatorDesigned);
     ASSERT_TRUE(design.Qc.has_value());

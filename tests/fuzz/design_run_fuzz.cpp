@@ -13,14 +13,15 @@
 // locale, bit 4 reselect the regression points, bit 5 load the well first,
 // bit 6 apply the sample count.
 
-#include "engine/design_run.h"
-#include "engine/number_locale.h"
-#include "engine/operator_design.h"
-#include "engine/operator_export.h"
-#include "engine/processing_report.h"
-#include "engine/regression.h"
-#include "engine/spectrum_import.h"
-#include "engine/user_error.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/user_error.h"
+#include "engine/design/design_run.h"
+#include "engine/design/operator_design.h"
+#include "engine/design/processing_report.h"
+#include "engine/design/regression.h"
+#include "engine/design/spectrum_import.h"
+#include "engine/operators/operator_export.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cmath>
@@ -148,7 +149,7 @@ void CheckSuccessfulRun(const OperatorDesign& d) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(design_run)(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size > kMaxInput) {
         return 0;
     }

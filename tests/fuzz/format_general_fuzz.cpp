@@ -4,9 +4,10 @@
 // rounding done here by printf.
 // First byte: precision and locale; next eight bytes: the double.
 
-#include "engine/format_general.h"
-#include "engine/number_locale.h"
-#include "engine/user_error.h"
+#include "engine/core/format_general.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/user_error.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cfloat>
@@ -79,7 +80,7 @@ void CheckShape(const std::string& s, double v, int digits, const Rounded& r,
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(format_general)(const std::uint8_t* data, std::size_t size) {
     if (size < 1 + sizeof(double)) {
         return 0;
     }

@@ -3,8 +3,8 @@
 // and aborts, so libFuzzer keeps the input as a crash and the corpus replay in
 // the ordinary test run fails.
 
-#include "engine/point_list.h"
-#include "engine/user_error.h"
+#include "engine/core/point_list.h"
+#include "engine/core/user_error.h"
 
 #include <cmath>
 #include <cstddef>

@@ -6,9 +6,10 @@
 // is finite at every kept depth, or a UserError that names the well.
 // The whole input is the file's text.
 
-#include "engine/las_file.h"
-#include "engine/user_error.h"
-#include "engine/well_impedance.h"
+#include "engine/core/user_error.h"
+#include "engine/wells/las_file.h"
+#include "engine/wells/well_impedance.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cmath>
@@ -67,7 +68,7 @@ void CheckImpedance(const nivra::LasFile& las, const nivra::WellCurveChoice& cho
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(las_file)(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = nivra::fuzz::AsText(data, size);
     nivra::LasFile las;
     try {

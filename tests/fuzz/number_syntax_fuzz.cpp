@@ -4,8 +4,9 @@
 // return the same double; ParseInteger exactly the 32-bit decimal whole numbers.
 // First byte: the locale (point or comma); the rest is the word.
 
-#include "engine/number_locale.h"
-#include "engine/user_error.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/user_error.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cerrno>
@@ -154,7 +155,7 @@ void CheckParseInteger(std::string_view text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(number_syntax)(const std::uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;
     }

@@ -5,7 +5,8 @@
 // (no exception of the JSON library) may leave the reader.
 
 #include "cli/operator_input.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ void CheckOperator(const nivra::ConvolutionOperator& op) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(operator_dump)(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         CheckOperator(nivra::cli::OperatorFromDesignJson(text, kPath));

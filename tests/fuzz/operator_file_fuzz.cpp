@@ -4,9 +4,11 @@
 // and stays short; nothing else may leave the reader.
 // First byte: bit 0 set gives a time-zero sample, the second byte's value.
 
-#include "engine/text_lines.h"
-#include "engine/user_error.h"
-#include "engine/volume_apply.h"
+#include "engine/core/text_lines.h"
+#include "engine/core/user_error.h"
+#include "engine/operators/operator_file.h"
+#include "engine/segy/volume_apply.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cmath>
@@ -47,7 +49,7 @@ void CheckOperator(const nivra::ConvolutionOperator& op, std::string_view text,
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(operator_file)(const std::uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;
     }

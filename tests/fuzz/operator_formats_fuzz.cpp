@@ -5,11 +5,12 @@
 // First byte: bit 0 clear reads the rest as a wavelet file's text, set writes
 // it as a file and reads it as a SEG-Y operator.
 
-#include "engine/operator_segy.h"
-#include "engine/operator_wavelet.h"
-#include "engine/text_lines.h"
-#include "engine/user_error.h"
-#include "engine/volume_apply.h"
+#include "engine/core/text_lines.h"
+#include "engine/core/user_error.h"
+#include "engine/operators/operator_segy.h"
+#include "engine/operators/operator_wavelet.h"
+#include "engine/segy/volume_apply.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cmath>
@@ -71,7 +72,7 @@ void Segy(const std::uint8_t* data, std::size_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(operator_formats)(const std::uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;
     }

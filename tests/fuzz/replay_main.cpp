@@ -1,6 +1,9 @@
-// Runs every file of the given corpus folders (or single files) through the
-// fuzz target it is linked with, once each, in name order. It is the ordinary
-// test build's stand-in for libFuzzer: no mutation, only the stored inputs.
+// nivra_fuzz_replay TARGET CORPUS...: runs every file of the given corpus
+// folders (or single files) through the named fuzz target, once each, in name
+// order. It is the ordinary test build's stand-in for libFuzzer: no mutation,
+// only the stored inputs.
+
+#include "fuzz_target.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,8 +14,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -34,8 +35,18 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& where) 
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto& targets = nivra::fuzz::ReplayTargets();
+    const auto target = argc > 1 ? targets.find(argv[1]) : targets.end();
+    if (target == targets.end()) {
+        std::fprintf(stderr, "usage: %s TARGET CORPUS...; targets:", argv[0]);
+        for (const auto& [name, entry] : targets) {
+            std::fprintf(stderr, " %s", name.c_str());
+        }
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     std::size_t replayed = 0;
-    for (int a = 1; a < argc; ++a) {
+    for (int a = 2; a < argc; ++a) {
         const std::vector<std::filesystem::path> inputs = InputsOf(argv[a]);
         if (inputs.empty()) {
             std::fprintf(stderr, "no corpus inputs in %s\n", argv[a]);
@@ -51,8 +62,7 @@ int main(int argc, char** argv) {
             }
             // A crash or a broken property aborts inside; name the input first.
             std::fprintf(stderr, "replaying %s\n", input.c_str());
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                   bytes.size());
+            target->second(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
             ++replayed;
         }
     }

@@ -6,9 +6,10 @@
 // First byte: the byte order asked for (0 detect, 1 big-endian, 2
 // little-endian, by its value modulo 3); the rest is the file.
 
-#include "engine/segy_volume.h"
-#include "engine/user_error.h"
-#include "engine/volume_spectrum.h"
+#include "engine/core/user_error.h"
+#include "engine/segy/segy_volume.h"
+#include "engine/segy/volume_spectrum.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cmath>
@@ -49,7 +50,7 @@ void CheckReader(const nivra::SegyReader& reader, std::size_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(segy_header)(const std::uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;
     }

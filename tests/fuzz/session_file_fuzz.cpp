@@ -2,8 +2,9 @@
 // writes and reads back to itself, or ends with a UserError that names the
 // session file. The whole input is the file's text.
 
-#include "engine/session_file.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/session/session_file.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ constexpr std::string_view kPlace = "Session file \"/fuzz/s.nivra\"";
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(session_file)(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = nivra::fuzz::AsText(data, size);
     nivra::DesignSessionRecord record;
     try {

@@ -5,10 +5,11 @@
 // First byte: bit 0 the kind (well when set), bit 1 the locale (comma when
 // set), bit 2 loads the same text a second time, which must change nothing.
 
-#include "engine/operator_design.h"
-#include "engine/spectrum_import.h"
-#include "engine/text_lines.h"
-#include "engine/user_error.h"
+#include "engine/core/text_lines.h"
+#include "engine/core/user_error.h"
+#include "engine/design/operator_design.h"
+#include "engine/design/spectrum_import.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cmath>
@@ -90,7 +91,7 @@ bool Load(OperatorDesign& d, bool well, std::string_view text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(spectrum_reader)(const std::uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;
     }

@@ -5,8 +5,9 @@
 // times inside the table and does not exist outside it.
 // The whole input is the table's text.
 
-#include "engine/time_depth_table.h"
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
+#include "engine/wells/time_depth_table.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cmath>
@@ -50,7 +51,7 @@ void CheckTable(const nivra::TimeDepthTable& table) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(time_depth)(const std::uint8_t* data, std::size_t size) {
     try {
         CheckTable(nivra::ParseTimeDepthText(nivra::fuzz::AsText(data, size), kPath));
     } catch (const nivra::UserError& e) {

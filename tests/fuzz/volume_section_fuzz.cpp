@@ -8,9 +8,10 @@
 // range, modulo 3); bytes 2-5: the line number, 6-9 and 10-13: the range's
 // first and last trace (int32, little-endian); the rest is the file.
 
-#include "engine/segy_volume.h"
-#include "engine/user_error.h"
-#include "engine/volume_section.h"
+#include "engine/core/user_error.h"
+#include "engine/segy/segy_volume.h"
+#include "engine/segy/volume_section.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cstdint>
@@ -66,7 +67,7 @@ void CheckSection(const nivra::VolumeSection& section, const nivra::SectionChoic
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(volume_section)(const std::uint8_t* data, std::size_t size) {
     if (size < kPrefix) {
         return 0;
     }

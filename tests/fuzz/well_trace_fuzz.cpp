@@ -9,10 +9,11 @@
 // (little-endian int32); 9-16 and 17-24: the second well's X and Y
 // (little-endian IEEE doubles); the rest is the file.
 
-#include "engine/segy_volume.h"
-#include "engine/user_error.h"
-#include "engine/well_log_source.h"
-#include "engine/well_trace_location.h"
+#include "engine/core/user_error.h"
+#include "engine/segy/segy_volume.h"
+#include "engine/wells/well_log_source.h"
+#include "engine/wells/well_trace_location.h"
+#include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
 #include <cmath>
@@ -112,7 +113,7 @@ void CheckLocation(const nivra::SegyReader& volume, std::int32_t il, std::int32_
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NIVRA_FUZZ_TARGET(well_trace)(const std::uint8_t* data, std::size_t size) {
     if (size < kPrefix) {
         return 0;
     }

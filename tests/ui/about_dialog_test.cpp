@@ -4,7 +4,7 @@
 
 #include "support/workbench_fixture.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 #include "ui/about_dialog.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 
 #include "support/workbench_fixture.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 #include "ui/options_dialog.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "support/workbench_fixture.h"
 
-#include "engine/user_error.h"
+#include "engine/core/user_error.h"
 #include "ui/image_save.h"
 
 #include <QToolButton>

@@ -7,7 +7,8 @@
 
 #include "support/workbench_fixture.h"
 
-#include "engine/design_run.h"
+#include "engine/design/design_run.h"
+#include "engine/qc/qc_scorecard.h"
 #include "ui/about_dialog.h"
 #include "ui/dialog_seam.h"
 #include "ui/options_dialog.h"
@@ -518,7 +519,7 @@ private Q_SLOTS:
         QVERIFY(design.OperatorDesigned);
         QVERIFY(!(design.Operator == before.Operator));
         OperatorDesign rerun = design;
-        RecomputeDesign(rerun);
+        RecomputeAndScoreDesign(rerun);
         QVERIFY(rerun == design);
         QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
     }

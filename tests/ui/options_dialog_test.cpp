@@ -5,7 +5,7 @@
 
 #include "support/workbench_fixture.h"
 
-#include "engine/design_run.h"
+#include "engine/design/design_run.h"
 #include "ui/options_dialog.h"
 #include "ui/qc_window.h"
 #include "ui/report_window.h"

@@ -4,7 +4,7 @@
 
 #include "support/workbench_fixture.h"
 
-#include "engine/qc_scorecard.h"
+#include "engine/qc/qc_scorecard.h"
 #include "ui/plot_widgets.h"
 #include "ui/qc_scorecard_panel.h"
 #include "ui/qc_window.h"

@@ -5,7 +5,7 @@
 
 #include "support/workbench_fixture.h"
 
-#include "engine/processing_report.h"
+#include "engine/design/processing_report.h"
 #include "ui/report_window.h"
 
 #include <QApplication>

@@ -8,9 +8,10 @@
 #include "support/segy_test_volume.h"
 #include "support/workbench_fixture.h"
 
-#include "engine/volume_apply.h"
-#include "engine/volume_section.h"
-#include "engine/volume_spectrum.h"
+#include "engine/operators/operator_file.h"
+#include "engine/segy/volume_apply.h"
+#include "engine/segy/volume_section.h"
+#include "engine/segy/volume_spectrum.h"
 #include "ui/chart_clipboard.h"
 #include "ui/section_window.h"
 
@@ -350,5 +351,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SectionTest)
+NIVRA_UI_TEST_MAIN(SectionTest)
 #include "section_test.moc"

@@ -10,7 +10,7 @@
 #include "support/held_work.h"
 #include "support/workbench_fixture.h"
 
-#include "engine/session_file.h"
+#include "engine/session/session_file.h"
 #include "ui/options_dialog.h"
 #include "ui/qc_window.h"
 #include "ui/recent_sessions.h"

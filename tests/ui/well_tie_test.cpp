@@ -8,9 +8,9 @@
 #include "support/segy_test_volume.h"
 #include "support/workbench_fixture.h"
 
-#include "engine/qc_scorecard_record.h"
-#include "engine/volume_spectrum.h"
-#include "engine/well_tie.h"
+#include "engine/design/qc_scorecard_record.h"
+#include "engine/qc/well_tie.h"
+#include "engine/segy/volume_spectrum.h"
 #include "ui/qc_scorecard_panel.h"
 #include "ui/qc_window.h"
 #include "ui/report_window.h"

@@ -6,10 +6,11 @@
 
 #include "support/workbench_fixture.h"
 
-#include "engine/regression.h"
-#include "engine/user_error.h"
-#include "engine/well_impedance.h"
-#include "engine/well_spectrum.h"
+#include "engine/core/user_error.h"
+#include "engine/design/regression.h"
+#include "engine/design/well_spectrum_load.h"
+#include "engine/wells/well_impedance.h"
+#include "engine/wells/well_spectrum.h"
 #include "ui/input_files.h"
 #include "ui/wells_dialog.h"
 

@@ -8,9 +8,10 @@
 
 #include "support/workbench_fixture.h"
 
-#include "engine/design_run.h"
-#include "engine/number_locale.h"
-#include "engine/processing_report.h"
+#include "engine/core/number_locale.h"
+#include "engine/design/design_run.h"
+#include "engine/qc/qc_scorecard.h"
+#include "engine/design/processing_report.h"
 #include "ui/options_dialog.h"
 #include "ui/qc_window.h"
 #include "ui/report_window.h"
@@ -55,7 +56,7 @@ const QByteArray kPngMagic("\x89PNG\r\n\x1a\n", 8);
 // What the engine alone makes of the design's inputs as they stand.
 OperatorDesign EngineRunOf(const OperatorDesign& design) {
     OperatorDesign run = design;
-    RecomputeDesign(run);
+    RecomputeAndScoreDesign(run);
     return run;
 }
 

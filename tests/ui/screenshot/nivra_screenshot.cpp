@@ -20,7 +20,7 @@
 #include "ui/wells_dialog.h"
 #include "ui/workbench.h"
 
-#include "engine/volume_spectrum.h"
+#include "engine/segy/volume_spectrum.h"
 
 #include <QComboBox>
 #include <QDir>

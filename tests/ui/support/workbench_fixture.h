@@ -6,7 +6,7 @@
 
 #include "scripted_dialogs.h"
 
-#include "engine/operator_design.h"
+#include "engine/design/operator_design.h"
 #include "ui/chart_series.h"
 #include "ui/design_charts.h"
 #include "ui/design_session.h"
@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <tuple>
@@ -39,6 +40,18 @@
 #include <vector>
 
 namespace nivra::ui::test {
+
+// The window test program's classes by name: each runs its cases with the
+// given arguments and returns QTest::qExec's result.
+using TestClassRun = int (*)(int argc, char** argv);
+inline std::map<QString, TestClassRun>& TestClasses() {
+    static std::map<QString, TestClassRun> classes;
+    return classes;
+}
+inline bool RegisterTestClass(const char* name, TestClassRun run) {
+    TestClasses().emplace(QString::fromLatin1(name), run);
+    return true;
+}
 
 // The workbench with the scripted seam in force for its whole life. With
 // show, the main window is shown, so its charts have their real sizes.
@@ -294,15 +307,14 @@ inline QString ChartsDifferFromDesign(const DesignCharts& charts, const Operator
 
 } // namespace nivra::ui::test
 
-// A QtTest main whose application object carries the error report, so errors
-// that escape a handler reach the scripted seam.
+// Registers a test class with the window test program (ui_test_main.cpp),
+// which runs the class named on its command line under an application object
+// that carries the error report, so errors that escape a handler reach the
+// scripted seam.
 #define NIVRA_UI_TEST_MAIN(TestClass)                                                              \
-    int main(int argc, char** argv) {                                                              \
-        QApplication::setApplicationName(QStringLiteral("NIVRA"));                                 \
-        QApplication::setAttribute(Qt::AA_Use96Dpi, true);                                         \
-        QStandardPaths::setTestModeEnabled(true);                                                  \
-        nivra::ui::NivraApplication application(argc, argv);                                       \
-        TestClass test;                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                    \
-    }
+    [[maybe_unused]] static const bool nivraUiTestRegistered_##TestClass =                         \
+        nivra::ui::test::RegisterTestClass(#TestClass, [](int argc, char** argv) {                 \
+            TestClass test;                                                                        \
+            QTEST_SET_MAIN_SOURCE_PATH                                                             \
+            return QTest::qExec(&test, argc, argv);                                                \
+        });

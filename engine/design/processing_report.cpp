@@ -1,0 +1,160 @@
+#include "engine/design/processing_report.h"
+
+#include "engine/core/format_general.h"
+
+#include <cmath>
+
+namespace nivra {
+
+namespace {
+constexpr int kReportDigits = 4;
+
+std::string LineRange(const std::optional<std::pair<std::int32_t, std::int32_t>>& range, int byte) {
+    if (!range) {
+        return "all";
+    }
+    return std::to_string(range->first) + " to " + std::to_string(range->second) + " (bytes " +
+           std::to_string(byte) + "-" + std::to_string(byte + 3) + ")";
+}
+
+const char* ByteOrderName(SegyByteOrder order) {
+    switch (order) {
+    case SegyByteOrder::BigEndian:
+        return "big-endian";
+    case SegyByteOrder::LittleEndian:
+        return "little-endian";
+    case SegyByteOrder::Detect:
+        break;
+    }
+    return "detected";
+}
+
+// The volume the seismic spectrum was computed from, and how: after the
+// report's other lines, so a report of a text spectrum keeps its lines.
+template <typename Number>
+void AddVolumeLines(const SeismicVolumeSource& volume, const Number& number,
+                    std::vector<std::string>& lines) {
+    const VolumeSpectrumOptions& options = volume.options;
+    lines.push_back("Seismic Volume:");
+    lines.push_back("\t" + volume.path);
+    lines.push_back("\tWindow: \t" + (options.windowS ? number(options.windowS->first) + " to " +
+                                                            number(options.windowS->second) + " s"
+                                                      : std::string("whole trace")));
+    lines.push_back("\tInlines: \t" + LineRange(options.inlines, options.inlineByte));
+    lines.push_back("\tCrosslines: \t" + LineRange(options.crosslines, options.crosslineByte));
+    lines.push_back("\tEvery: \t" + std::to_string(options.every));
+    lines.push_back("\tByte order: \t" + std::string(ByteOrderName(options.byteOrder)));
+    lines.push_back("\tNFFT: \t" + std::to_string(volume.nfft));
+    lines.push_back("\tLive traces: \t" + std::to_string(volume.liveTraces));
+}
+
+// The wells the well spectrum was computed from, and how: after every other
+// line, so the lines of a text well spectrum stay as they are.
+template <typename Number>
+void AddWellLines(const WellLogsSource& wells, const Number& number,
+                  std::vector<std::string>& lines) {
+    const WellLogOptions& options = wells.options;
+    lines.push_back("Well Logs:");
+    for (const WellLogRecord& well : wells.wells) {
+        lines.push_back("\t" + well.input.lasPath + "\t" + well.input.timeDepthPath);
+    }
+    lines.push_back("\tWindow: \t" + number(options.windowS.first) + " to " +
+                    number(options.windowS.second) + " s");
+    lines.push_back("\tdt: \t" + number(options.sampleInterval) + " s");
+    lines.push_back("\tNFFT: \t" + std::to_string(wells.nfft));
+    const WellCurveChoice& curves = options.curves;
+    lines.push_back("\tImpedance: \t" + (curves.impedanceCurve
+                                             ? *curves.impedanceCurve
+                                             : curves.densityCurve + " x " + curves.sonicCurve));
+}
+
+// The scorecard of the last completed run: after every other line, so the
+// lines before it stay as they are. A number that does not exist reads "none".
+template <typename Number>
+void AddScorecardLines(const QcScorecard& qc, const Number& number,
+                       std::vector<std::string>& lines) {
+    const std::string none = "none";
+    lines.push_back("QC Scorecard:");
+    lines.push_back("\tShape misfit: \t" +
+                    (qc.shapeMisfitDb ? number(*qc.shapeMisfitDb) + " dB" : none));
+    lines.push_back("\tMatched band: \t" + (qc.matchedBandHz
+                                                ? number(qc.matchedBandHz->first) + " to " +
+                                                      number(qc.matchedBandHz->second) + " Hz"
+                                                : none));
+    lines.push_back("\tEnergy kept: \t" +
+                    (qc.energyKeptPercent ? number(*qc.energyKeptPercent) + " %" : none));
+    std::string length = none;
+    if (qc.suggestedLengthSamples) {
+        length = std::to_string(*qc.suggestedLengthSamples) + " samples";
+        if (qc.suggestedLengthS) {
+            length += " (" + number(*qc.suggestedLengthS) + " s)";
+        }
+    }
+    lines.push_back("\tSuggested length: \t" + length);
+    lines.push_back("\tPhase: \t" + (qc.phaseDeg ? number(*qc.phaseDeg) + " deg" : none));
+    for (const WellTie& tie : qc.wellTies) {
+        lines.push_back("\tWell tie: \t" + tie.well + " (inline " +
+                        std::to_string(tie.inlineNumber) + ", crossline " +
+                        std::to_string(tie.crosslineNumber) + "): r = " + number(tie.r) +
+                        " at lag " + std::to_string(tie.lagSamples) + " samples");
+    }
+    if (!qc.wellTieProblem.empty()) {
+        lines.push_back("\tWell tie: \t" + qc.wellTieProblem);
+    }
+    if (PolarityLooksReversed(qc)) {
+        lines.push_back(kReversedPolarityWarning);
+    }
+}
+} // namespace
+
+std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesign& design,
+                                                              const std::string& sampleCountText) {
+    if (!design.SeismicLoaded || !design.WellLoaded) {
+        return std::nullopt;
+    }
+    const auto number = [&design](double value) {
+        return FormatGeneral(value, kReportDigits, design.Numbers);
+    };
+
+    std::vector<std::string> lines;
+    lines.reserve(21);
+    lines.push_back("Processing Summary:");
+    lines.push_back("Input Seismic Amplitude Spectrum:");
+    lines.push_back("\t" + design.SeismicFileName);
+    if (design.SampleInterval != 0.0) {
+        lines.push_back("\tSamplingRate: \t" + number(1.0 / design.SampleInterval) + " Hz");
+    }
+    lines.push_back("\tdt: \t\t" + number(design.SampleInterval) + " s");
+    lines.push_back("\tAmp. Treshold: \t" + number(design.AmplitudeThreshold));
+    lines.push_back("\tAmp. Tresh. in %: \t" + number(design.AmplitudeThresholdRatio * 100.0) +
+                    " %");
+    lines.push_back("Input Well Impedance Spectrum:");
+    lines.push_back("\t" + design.WellFileName);
+    lines.push_back("\tMin freq.: \t" + number(std::pow(10.0, design.WellSpectrumLog10.MinX())) +
+                    " Hz");
+    lines.push_back("\tMax freq.: \t" + number(std::pow(10.0, design.WellSpectrumLog10.MaxX())) +
+                    " Hz");
+    lines.push_back("Well Regression:");
+    lines.push_back("\tMin freq.: \t" + number(std::pow(10.0, design.RegressionLowLog10)) + " Hz");
+    lines.push_back("\tMax freq.: \t" + number(std::pow(10.0, design.RegressionHighLog10)) + " Hz");
+    lines.push_back("Regression results:");
+    lines.push_back("\talfa: \t" + number(design.FitSlope));
+    // beta from the unrounded slope, not from the printed alfa.
+    lines.push_back("\tbeta: \t" + number(design.FitSlope + 1.0));
+    lines.push_back("\tc: \t" + number(design.FitIntercept));
+    lines.push_back("Operator parameters:");
+    lines.push_back("\tNumber of Samples: \t" + sampleCountText);
+    lines.push_back("\tKaiser W. Beta: \t" + std::to_string(design.ConfirmedKaiserBeta));
+    if (design.SeismicVolume) {
+        AddVolumeLines(*design.SeismicVolume, number, lines);
+    }
+    if (design.WellLogs) {
+        AddWellLines(*design.WellLogs, number, lines);
+    }
+    if (design.Qc) {
+        AddScorecardLines(*design.Qc, number, lines);
+    }
+    return lines;
+}
+
+} // namespace nivra

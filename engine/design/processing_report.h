@@ -1,0 +1,27 @@
+#pragma once
+// The processing report: 21 lines (20 when SampleInterval is 0) summarising
+// how the current operator was made, then, when the seismic spectrum was
+// computed from a SEG-Y volume, 9 lines naming the volume and its spectrum
+// options, then, when the well spectrum was computed from LAS logs, "Well
+// Logs:", one line per well ("<TAB>LAS path<TAB>time-depth path") and 4 lines
+// of the window, dt, NFFT and the impedance curves, then, when the design holds
+// a QC scorecard, "QC Scorecard:", 5 lines of the shape misfit, matched band,
+// energy kept, suggested length and phase (a number that does not exist reads
+// "none"), one line per well tie and, when the polarity looks reversed,
+// kReversedPolarityWarning. It only reads the design.
+
+#include "engine/design/operator_design.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nivra {
+
+// std::nullopt when a spectrum is missing (the caller says
+// "Load Input Spectrums First!"). sampleCountText is the Options window's
+// "No. of Samples" text, printed unchanged.
+std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesign& design,
+                                                              const std::string& sampleCountText);
+
+} // namespace nivra

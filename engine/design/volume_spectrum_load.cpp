@@ -1,0 +1,17 @@
+// A volume's average spectrum loaded into a design through its text.
+
+#include "engine/design/volume_spectrum_load.h"
+
+#include "engine/design/spectrum_import.h"
+
+namespace nivra {
+
+void LoadVolumeSpectrum(OperatorDesign& design, const VolumeSpectrum& spectrum,
+                        const std::string& volumePath, const VolumeSpectrumOptions& options,
+                        DesignRunProgress* progress) {
+    const std::string text = VolumeSpectrumText(spectrum, design.Numbers.decimal);
+    const SeismicVolumeSource source{volumePath, options, spectrum.liveTraces, spectrum.nfft};
+    LoadSeismicSpectrumText(design, text, volumePath, progress, source);
+}
+
+} // namespace nivra

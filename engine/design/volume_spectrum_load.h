@@ -1,0 +1,21 @@
+#pragma once
+// A volume's average spectrum loaded into a design as its seismic spectrum,
+// through the same text load a seismic spectrum file takes.
+
+#include "engine/design/design_run.h"
+#include "engine/design/operator_design.h"
+#include "engine/segy/volume_spectrum.h"
+
+#include <string>
+
+namespace nivra {
+
+// Loads a computed volume spectrum as the seismic spectrum of design, exactly
+// as its text (VolumeSpectrumText with the design's decimal separator) reads
+// back through the text load, and records the volume and options in
+// design.SeismicVolume. Same errors and run as the text load.
+void LoadVolumeSpectrum(OperatorDesign& design, const VolumeSpectrum& spectrum,
+                        const std::string& volumePath, const VolumeSpectrumOptions& options,
+                        DesignRunProgress* progress = nullptr);
+
+} // namespace nivra

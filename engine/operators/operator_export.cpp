@@ -1,0 +1,87 @@
+#include "engine/operators/operator_export.h"
+
+#include "engine/core/atomic_file.h"
+#include "engine/core/format_general.h"
+#include "engine/core/user_error.h"
+#include "engine/segy/volume_apply.h"
+
+namespace nivra {
+
+namespace {
+constexpr const char* kRule = "*******************************";
+constexpr const char* kLineEnd = "\r\n";
+constexpr int kSampleDigits = 15;
+
+// The samples the file holds: half-open [LengthStart, LengthEnd), in list
+// order, at the exact line positions (no snapping to the sample grid).
+bool Exported(const OperatorDesign& design, const ListPoint& p) {
+    return p.x >= design.LengthStart && p.x < design.LengthEnd;
+}
+
+std::size_t ExportedSampleCount(const OperatorDesign& design) {
+    std::size_t count = 0;
+    for (const ListPoint& p : design.Operator.Points()) {
+        count += Exported(design, p) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+std::vector<ListPoint> ExportedOperatorPoints(const OperatorDesign& design) {
+    std::vector<ListPoint> points;
+    points.reserve(ExportedSampleCount(design));
+    for (const ListPoint& p : design.Operator.Points()) {
+        if (Exported(design, p)) {
+            points.push_back(p);
+        }
+    }
+    return points;
+}
+
+std::string BuildOperatorFile(const OperatorDesign& design) {
+    std::string out;
+    out.reserve(64 + design.Operator.Count() * 24);
+    out += kRule;
+    out += kLineEnd;
+    out += "Sample Interval: ";
+    out += FormatGeneral(design.SampleInterval, kOperatorIntervalDigits, design.Numbers);
+    out += kLineEnd;
+    out += kRule;
+    out += kLineEnd;
+    for (const ListPoint& p : design.Operator.Points()) {
+        if (Exported(design, p)) {
+            out += FormatGeneral(p.y, kSampleDigits, design.Numbers);
+            out += kLineEnd;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> OperatorExportRefusal(const OperatorDesign& design) {
+    std::string reason;
+    if (!BothSpectraLoaded(design)) {
+        reason = "load both spectra first";
+    } else if (!design.OperatorDesigned) {
+        reason = design.DesignStopReason.empty()
+                     ? "the design has not run on the inputs as they stand"
+                     : "the last design run stopped: " + design.DesignStopReason;
+    } else if (!(design.LengthStart < design.LengthEnd)) {
+        reason = "the length lines hold no sample (the start line is at or after the end line)";
+    } else if (ExportedSampleCount(design) == 0) {
+        reason = "the length lines hold no sample";
+    } else {
+        return std::nullopt;
+    }
+    return "The operator is not designed: " + reason;
+}
+
+std::size_t ExportOperator(const OperatorDesign& design, const std::string& path) {
+    if (const auto refusal = OperatorExportRefusal(design)) {
+        throw UserError(*refusal);
+    }
+    WriteFileAtomically(path, BuildOperatorFile(design));
+    return ExportedSampleCount(design);
+}
+
+} // namespace nivra

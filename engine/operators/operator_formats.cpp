@@ -1,0 +1,89 @@
+#include "engine/operators/operator_formats.h"
+
+#include "engine/core/atomic_file.h"
+#include "engine/core/format_general.h"
+#include "engine/core/user_error.h"
+#include "engine/operators/operator_export.h"
+#include "engine/operators/operator_file.h"
+#include "engine/operators/operator_segy.h"
+#include "engine/operators/operator_wavelet.h"
+#include "engine/segy/volume_apply.h"
+
+#include <array>
+#include <utility>
+
+namespace nivra {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+// As the classic file writes its samples; times too.
+constexpr int kDigits = 15;
+
+constexpr std::array<std::pair<OperatorFileFormat, const char*>, 4> kWords{{
+    {OperatorFileFormat::Classic, "classic"},
+    {OperatorFileFormat::Columns, "columns"},
+    {OperatorFileFormat::Segy, "segy"},
+    {OperatorFileFormat::Wavelet, "wavelet"},
+}};
+
+} // namespace
+
+const char* OperatorFileFormatWord(OperatorFileFormat format) {
+    for (const auto& [f, word] : kWords) {
+        if (f == format) {
+            return word;
+        }
+    }
+    return "classic";
+}
+
+std::optional<OperatorFileFormat> OperatorFileFormatFromWord(std::string_view word) {
+    for (const auto& [f, w] : kWords) {
+        if (word == w) {
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string BuildOperatorColumns(const OperatorDesign& design) {
+    std::string out;
+    for (const ListPoint& p : ExportedOperatorPoints(design)) {
+        out += FormatGeneral(p.x, kDigits, design.Numbers);
+        out += '\t';
+        out += FormatGeneral(p.y, kDigits, design.Numbers);
+        out += kLineEnd;
+    }
+    return out;
+}
+
+std::size_t ExportOperator(const OperatorDesign& design, const std::string& path,
+                           OperatorFileFormat format) {
+    switch (format) {
+    case OperatorFileFormat::Classic:
+        return ExportOperator(design, path);
+    case OperatorFileFormat::Columns: {
+        if (const auto refusal = OperatorExportRefusal(design)) {
+            throw UserError(*refusal);
+        }
+        const std::string bytes = BuildOperatorColumns(design);
+        WriteFileAtomically(path, bytes);
+        return ExportedOperatorPoints(design).size();
+    }
+    case OperatorFileFormat::Segy:
+    case OperatorFileFormat::Wavelet: {
+        // OperatorFromDesign refuses as the export does, and where the length
+        // lines leave out time zero.
+        const ConvolutionOperator op = OperatorFromDesign(design);
+        const std::string bytes = format == OperatorFileFormat::Segy
+                                      ? BuildOperatorSegy(design, op)
+                                      : BuildOperatorWavelet(op, design.Numbers);
+        WriteFileAtomically(path, bytes);
+        return op.samples.size();
+    }
+    }
+    return 0;
+}
+
+} // namespace nivra

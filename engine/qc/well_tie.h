@@ -1,0 +1,55 @@
+#pragma once
+// The tie at the well: does the operator's result correlate with impedance?
+//
+// For colour inversion only (its result is relative impedance), when the
+// seismic spectrum came from a SEG-Y volume (OperatorDesign::SeismicVolume)
+// and the well spectrum from logs (OperatorDesign::WellLogs) whose window
+// samples share the volume's sample interval. For each placed well:
+// - its trace: WellLogInput::volumeTrace (inline, crossline, at the volume
+//   spectrum's header bytes) when given, else, when the well has X/Y and the
+//   trace headers give CDP X/Y (bytes 181-184, 185-188, scaled by the scalar of
+//   bytes 71-72: positive multiplies, negative divides, 0 is 1), the trace
+//   nearest the well; a well with neither is not placed (no tie);
+// - the trace convolved with the exported operator samples (TraceConvolver,
+//   as nivra-apply does), cut to the well window T1..T2 (times from the trace
+//   delay), and the well's box-averaged impedance on the same times
+//   (WellLogRecord::windowImpedance);
+// - each with its least-squares straight line removed and band-limited to the
+//   matched band by a zero-phase FFT filter (gain 1 inside the band, raised
+//   cosine flanks of kTieFlankHz outside each edge, 0 beyond);
+// - the normalised cross-correlation r(lag) = sum a[k + lag] b[k] /
+//   sqrt(sum a^2 sum b^2) (sums over the whole series, a = result, b =
+//   impedance, samples outside the window count as 0) for |lag| <=
+//   kTieMaxLagSamples; the lag where |r| is largest (the smallest |lag| on
+//   ties, then the negative one), and r there. Positive lag: the result is late.
+// A well whose two series the band leaves at zero throughout has no tie. The
+// operator is OperatorFromDesign's (its refusal, a UserError, when the design
+// is not marked designed). Throws UserError naming the volume when a trace
+// cannot be read or the window lies outside the trace, and naming the well
+// when no trace has its inline and crossline (engine/well_trace_location.h).
+
+#include "engine/design/operator_design.h"
+#include "engine/design/qc_scorecard_record.h"
+
+#include <utility>
+#include <vector>
+
+namespace nivra {
+
+inline constexpr double kTieFlankHz = 2.0;
+inline constexpr int kTieMaxLagSamples = 10;
+
+// The correlation of two equally long series over lags -maxLag..maxLag as
+// above; returns {r, lag}. Series of different lengths or all zero: UserError.
+std::pair<double, int> PeakCorrelation(const std::vector<double>& result,
+                                       const std::vector<double>& impedance, int maxLag);
+
+// Detrends and band-limits a series sampled at dt to band (Hz), as above.
+std::vector<double> BandLimited(const std::vector<double>& series, double dt,
+                                const std::pair<double, double>& bandHz);
+
+// The ties of every placed well; empty when the conditions above do not hold.
+std::vector<WellTie> ComputeWellTies(const OperatorDesign& design,
+                                     const std::pair<double, double>& matchedBandHz);
+
+} // namespace nivra

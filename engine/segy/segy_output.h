@@ -1,0 +1,92 @@
+#pragma once
+// Writing a SEG-Y volume in place: the output of the operator application.
+// Text and binary headers go through segyio's writers; traces are written in
+// blocks with one positioned write each, their samples encoded here exactly as
+// segyio's sample conversion encodes them.
+//
+// The output has the input's layout, except that integer samples (formats 2,
+// 3 and 8) become IEEE floats (format 5), and it keeps the input's byte order.
+
+#include "engine/core/user_error.h"
+#include "engine/segy/segy_volume.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+struct segy_file_handle;
+
+namespace nivra {
+
+// Where things lie in the output volume.
+struct SegyOutputLayout {
+    int format = 0; // 1 or 5
+    bool littleEndian = false;
+    int samplesPerTrace = 0;
+    int extendedTextHeaders = 0;
+    std::int64_t firstTraceOffset = 0;
+    std::int64_t traceBytes = 0; // 240 + 4 * samplesPerTrace
+    std::int64_t traceCount = 0;
+    std::int64_t fileBytes = 0;
+};
+
+SegyOutputLayout OutputLayoutFor(const SegyLayout& input);
+
+// The input's binary header with the format code (bytes 3225-3226) set to the
+// output's, in the file's byte order; every other byte unchanged.
+std::string OutputBinaryHeader(const std::string& inputBinaryHeader, const SegyLayout& input);
+
+// "Unable to write file "PATH": REASON", the reason from errno; a full disk,
+// a file-size limit and a disk quota say so in words the user can act on.
+UserError OutputWriteError(const std::string& path, int error);
+
+// The IBM System/360 single-precision word of a float, as segyio's
+// segy_from_native makes it, bit for bit: the fraction truncated, -0 written
+// as +0, and every exponent given the implicit leading one (a float below the
+// normal range taken as 2^-127 times one plus its fraction, infinity and NaN
+// as 2^128 times it).
+std::uint32_t IbmFromFloat(float value);
+
+// samples as the output's 4-byte samples (format 1 or 5) in the file's byte
+// order, written to out (4 * samples.size() bytes). Each double is first
+// rounded to float, as the output holds single precision.
+void EncodeOutputSamples(const SegyOutputLayout& layout, std::span<const double> samples,
+                         unsigned char* out);
+
+// An existing file (already of its full size) opened for positioned writes.
+// One per thread: the segyio handle for the headers keeps a file position.
+class SegyOutputFile {
+public:
+    SegyOutputFile(const std::string& path, const SegyOutputLayout& layout);
+    ~SegyOutputFile(); // closes without checking; call Close() to learn of errors
+    SegyOutputFile(const SegyOutputFile&) = delete;
+    SegyOutputFile& operator=(const SegyOutputFile&) = delete;
+
+    // The text header and the first `extended` extended text headers of the
+    // SEG-Y file inputPath, byte for byte: read and written by segyio, whose
+    // EBCDIC conversion each way undoes the other for all 256 byte values.
+    void CopyTextHeaders(const std::string& inputPath, int extended);
+    void WriteBinaryHeader(const std::string& bytes);
+    // The traces first .. first + headers.size() - 1: each trace header byte
+    // for byte and its samplesPerTrace samples (taken in turn from samples) in
+    // the output's format, built in memory and written with one positioned
+    // write, whose write-back to disk is started at once.
+    void WriteTraces(std::int64_t first, std::span<const SegyTraceHeader> headers,
+                     std::span<const double> samples);
+    // Flushes and closes; throws UserError naming the file on any failure.
+    void Close();
+
+private:
+    void SetByteOrder(bool littleEndian);
+    [[noreturn]] void Fail(int error) const;
+
+    std::string path_;
+    SegyOutputLayout layout_;
+    segy_file_handle* file_ = nullptr;
+    int fd_ = -1;               // for the traces
+    bool samplesOrder_ = false; // whether segyio is set to the samples' byte order
+    std::vector<unsigned char> block_;
+};
+
+} // namespace nivra

@@ -1,0 +1,109 @@
+#pragma once
+// SEG-Y volumes. Every read of a SEG-Y file in the project goes through this
+// file. segyio reads the binary header and gives its fields (format, first
+// trace offset, trace size); segyio 1.8 leaves the byte order to its callers,
+// so it is detected here, and fields segyio reads as signed 16-bit (the sample
+// count) are read here too. Headers and traces are read with positioned reads
+// at the offsets segyio gives, many traces per read.
+//
+// Conventions:
+// - Trace indices are 0-based positions in the file; ranges are half-open
+//   [begin, end).
+// - Header byte positions are the 1-based positions of the SEG-Y standard
+//   (inline 189, crossline 193, delay 109, interval 3217), as segyio takes them.
+// - Samples are returned as double whatever the file's format (1 IBM float,
+//   2 int32, 3 int16, 5 IEEE float, 8 int8), converted exactly in either byte
+//   order by engine/segy_sample_conversion.h (segyio's own conversion goes
+//   through float: about four times slower, and it clamps IBM values beyond
+//   the float range).
+// - Times are in seconds; the sample interval comes from the binary header
+//   (bytes 3217-3218, microseconds).
+
+#include "engine/core/user_error.h"
+#include "engine/segy/segy_byte_order.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace nivra {
+
+inline constexpr int kTextHeaderBytes = 3200;
+inline constexpr int kBinaryHeaderBytes = 400;
+inline constexpr int kTraceHeaderBytes = 240;
+
+// What a volume's headers say, checked once when it is opened.
+struct SegyLayout {
+    std::string path;
+    int format = 0;                    // binary header bytes 3225-3226: 1, 2, 3, 5 or 8
+    bool littleEndian = false;         // as detected, or as the caller said
+    int samplesPerTrace = 0;           // binary header bytes 3221-3222, > 0
+    int sampleIntervalUs = 0;          // binary header bytes 3217-3218, > 0
+    double sampleInterval = 0.0;       // seconds: sampleIntervalUs * 1e-6
+    int extendedTextHeaders = 0;       // binary header bytes 3505-3506
+    std::int64_t firstTraceOffset = 0; // bytes from the start of the file
+    std::int64_t traceBytes = 0;       // 240 + samplesPerTrace * bytes per sample
+    std::int64_t traceCount = 0;       // (file size - firstTraceOffset) / traceBytes, exact
+    std::int64_t fileBytes = 0;
+};
+
+using SegyTraceHeader = std::array<unsigned char, kTraceHeaderBytes>;
+
+// One open volume, read-only. Not shared between threads: each worker opens
+// its own (opening is cheap; the layout check reads 3600 bytes).
+class SegyReader {
+public:
+    // Opens path and checks it: at least 3600 bytes, a format code of 1, 2, 3,
+    // 5 or 8 and a positive sample count and interval in the detected byte
+    // order (or the given one), a size that is a whole number of traces, at
+    // least one trace. Throws UserError naming the file and what is wrong.
+    explicit SegyReader(const std::string& path, SegyByteOrder order = SegyByteOrder::Detect);
+    ~SegyReader();
+    SegyReader(const SegyReader&) = delete;
+    SegyReader& operator=(const SegyReader&) = delete;
+
+    const SegyLayout& Layout() const;
+
+    // The 3200-byte text header and each 3200-byte extended text header, and
+    // the 400-byte binary header, byte for byte as in the file.
+    std::string TextHeader() const;
+    std::string ExtendedTextHeader(int position) const; // 0-based
+    std::string BinaryHeader() const;
+
+    // Trace header of trace `index`, byte for byte as in the file.
+    SegyTraceHeader TraceHeader(std::int64_t index) const;
+
+    // Samples of trace `index` as doubles; samples.size() must equal
+    // samplesPerTrace.
+    void ReadTrace(std::int64_t index, std::span<double> samples) const;
+
+    // Traces [begin, end) with one read of the file: their samples one trace
+    // after another (samples.size() == (end - begin) * samplesPerTrace) and,
+    // when headers is not empty, their headers (headers.size() == end - begin).
+    // The raw bytes go through a buffer the reader keeps, so reading blocks of
+    // the same size again allocates nothing.
+    void ReadTraces(std::int64_t begin, std::int64_t end, std::span<double> samples,
+                    std::span<SegyTraceHeader> headers = {}) const;
+
+    // Trace headers of [begin, end), byte for byte (headers.size() == end - begin).
+    void ReadTraceHeaders(std::int64_t begin, std::int64_t end,
+                          std::span<SegyTraceHeader> headers) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The error about a volume: "SEG-Y volume "PATH": WHAT", the whole path quoted.
+UserError SegyVolumeError(const std::string& path, std::string_view what);
+
+// A signed integer field of a trace header: 2 or 4 bytes at the 1-based byte
+// position, in the volume's byte order. Throws UserError for a position or
+// width that does not fit in the header.
+std::int32_t TraceHeaderField(const SegyTraceHeader& header, int bytePosition, int width,
+                              bool littleEndian);
+
+} // namespace nivra

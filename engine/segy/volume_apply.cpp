@@ -1,0 +1,385 @@
+// The operator applied to a whole volume: the output file created with the
+// input's headers and its full size, the traces convolved by blocks on every
+// core and written in place, and the temporary file renamed over the output.
+//
+// Memory: each thread holds one block of traces (kBlockSampleBytes of samples
+// as doubles, the block's raw bytes in the reader, its trace headers, its
+// output bytes) and the convolver's few trace-length buffers, a few MB
+// whatever the volume's size.
+
+#include "engine/segy/volume_apply.h"
+
+#include "engine/core/format_general.h"
+#include "engine/core/number_locale.h"
+#include "engine/core/user_error.h"
+#include "engine/segy/segy_output.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <exception>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace nivra {
+
+namespace {
+
+// Samples (as doubles) of one block of traces: progress and cancel are seen
+// between blocks, so a block is a small part of a second's work.
+constexpr std::size_t kBlockSampleBytes = std::size_t{2} << 20;
+constexpr const char* kTemporarySuffix = ".nivra-tmp";
+
+std::int64_t TracesPerBlock(int samplesPerTrace) {
+    const std::size_t traceBytes = sizeof(double) * static_cast<std::size_t>(samplesPerTrace);
+    return static_cast<std::int64_t>(std::max<std::size_t>(1, kBlockSampleBytes / traceBytes));
+}
+
+SegyByteOrder OrderOf(const SegyLayout& layout) {
+    return layout.littleEndian ? SegyByteOrder::LittleEndian : SegyByteOrder::BigEndian;
+}
+
+// The output file exists, is not a folder, and is the file an earlier
+// CreateOutputVolume made for this input: of the output's exact size.
+void CheckCreatedOutput(const std::string& path, const SegyOutputLayout& layout) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        throw OutputWriteError(path, errno);
+    }
+    if (!S_ISREG(info.st_mode) || info.st_size != layout.fileBytes) {
+        throw UserError("Unable to write file \"" + path +
+                        "\": it is not the output file created for this volume (" +
+                        std::to_string(layout.fileBytes) + " bytes)");
+    }
+}
+
+// The work of one ApplyTraceRange call, shared by its threads.
+class RangeRun {
+public:
+    RangeRun(const std::string& inputPath, const std::string& outputPath,
+             const ConvolutionOperator& op, const SegyLayout& input, std::int64_t begin,
+             std::int64_t end, VolumeProgress* progress)
+        : inputPath_(inputPath), outputPath_(outputPath), op_(op), input_(input),
+          output_(OutputLayoutFor(input)), begin_(begin), end_(end),
+          blockTraces_(TracesPerBlock(input.samplesPerTrace)),
+          blocks_((end - begin + blockTraces_ - 1) / blockTraces_), progress_(progress) {}
+
+    std::int64_t Blocks() const { return blocks_; }
+
+    // One thread's loop: its own reader, output handle and convolver; blocks
+    // taken in turn until none is left, the run failed or it is cancelled.
+    void Work() {
+        try {
+            const SegyReader reader(inputPath_, OrderOf(input_));
+            SegyOutputFile output(outputPath_, output_);
+            TraceConvolver convolver(op_, static_cast<std::size_t>(input_.samplesPerTrace));
+            const std::size_t perTrace = static_cast<std::size_t>(input_.samplesPerTrace);
+            std::vector<double> samples;
+            std::vector<SegyTraceHeader> headers;
+            std::vector<double> result(perTrace);
+            for (;;) {
+                if (Stopped()) {
+                    break;
+                }
+                const std::int64_t block = next_.fetch_add(1);
+                if (block >= blocks_) {
+                    break;
+                }
+                const std::int64_t first = begin_ + block * blockTraces_;
+                const std::int64_t last = std::min(end_, first + blockTraces_);
+                const auto count = static_cast<std::size_t>(last - first);
+                samples.resize(count * perTrace);
+                headers.resize(count);
+                reader.ReadTraces(first, last, samples, headers);
+                for (std::size_t t = 0; t < count; ++t) {
+                    const std::span<double> trace =
+                        std::span<double>(samples).subspan(t * perTrace, perTrace);
+                    convolver.Apply(trace, result);
+                    std::copy(result.begin(), result.end(), trace.begin());
+                }
+                output.WriteTraces(first, headers, samples);
+                Report(static_cast<std::int64_t>(count));
+            }
+            output.Close();
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            if (!error_) {
+                error_ = std::current_exception();
+            }
+            failed_ = true;
+        }
+    }
+
+    // After every thread has ended: the first failure, or the cancel.
+    void Finish() const {
+        if (error_) {
+            std::rethrow_exception(error_);
+        }
+        if (cancelled_) {
+            throw VolumeWorkCancelled();
+        }
+    }
+
+private:
+    bool Stopped() {
+        if (failed_) {
+            return true;
+        }
+        if (progress_ != nullptr && progress_->cancel != nullptr && progress_->cancel->load()) {
+            cancelled_ = true;
+            return true;
+        }
+        return false;
+    }
+
+    void Report(std::int64_t traces) {
+        // Counted under the lock that serialises the calls, so the counts a
+        // caller sees only grow.
+        const std::lock_guard<std::mutex> hold(mutex_);
+        const std::int64_t done = done_.fetch_add(traces) + traces;
+        if (progress_ != nullptr && progress_->tracesDone) {
+            progress_->tracesDone(done, end_ - begin_);
+        }
+    }
+
+    const std::string& inputPath_;
+    const std::string& outputPath_;
+    const ConvolutionOperator& op_;
+    const SegyLayout input_;
+    const SegyOutputLayout output_;
+    const std::int64_t begin_;
+    const std::int64_t end_;
+    const std::int64_t blockTraces_;
+    const std::int64_t blocks_;
+    VolumeProgress* const progress_;
+
+    std::atomic<std::int64_t> next_{0};
+    std::atomic<std::int64_t> done_{0};
+    std::atomic<bool> failed_{false};
+    std::atomic<bool> cancelled_{false};
+    std::mutex mutex_;
+    std::exception_ptr error_;
+};
+
+void RunRange(const std::string& inputPath, const std::string& temporaryPath,
+              const ConvolutionOperator& op, std::int64_t begin, std::int64_t end,
+              const ApplyOptions& options, VolumeProgress* progress) {
+    const SegyReader probe(inputPath, options.byteOrder);
+    const SegyLayout& layout = probe.Layout();
+    CheckOperatorMatchesVolume(op, layout);
+    if (begin < 0 || end < begin || end > layout.traceCount) {
+        throw SegyVolumeError(inputPath, "traces " + std::to_string(begin) + " to " +
+                                             std::to_string(end) + " are outside its " +
+                                             std::to_string(layout.traceCount) + " traces");
+    }
+    CheckCreatedOutput(temporaryPath, OutputLayoutFor(layout));
+
+    RangeRun run(inputPath, temporaryPath, op, layout, begin, end, progress);
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::int64_t wanted = options.threads > 0 ? options.threads : cores;
+    const std::int64_t threads = std::max<std::int64_t>(1, std::min(wanted, run.Blocks()));
+    std::vector<std::thread> helpers;
+    try {
+        for (std::int64_t i = 1; i < threads; ++i) {
+            helpers.emplace_back([&run] { run.Work(); });
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads than asked: the ones started share the blocks.
+    }
+    run.Work();
+    for (std::thread& t : helpers) {
+        t.join();
+    }
+    run.Finish();
+}
+
+struct FileIdentity {
+    bool exists = false;
+    struct stat info {};
+};
+
+FileIdentity Identify(const std::string& path) {
+    FileIdentity id;
+    id.exists = ::stat(path.c_str(), &id.info) == 0;
+    return id;
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.exists && b.exists && a.info.st_dev == b.info.st_dev && a.info.st_ino == b.info.st_ino;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The folder the temporary file is created in, checked so that its refusal
+// names the output the user gave rather than the temporary file.
+void CheckOutputFolder(const std::string& outputPath) {
+    const std::string folder = FolderOf(outputPath);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            throw UserError("Unable to write file \"" + outputPath + "\": its folder \"" + folder +
+                            "\" does not exist");
+        }
+        throw OutputWriteError(outputPath, errno);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        throw OutputWriteError(outputPath, ENOTDIR);
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        throw OutputWriteError(outputPath, errno);
+    }
+}
+
+// The rename, after which the data is the output's; throws without removing
+// anything.
+void SyncAndRename(const std::string& temporaryPath, const std::string& outputPath) {
+    // Every writer has closed its descriptor; this makes their writes durable
+    // before the name points at them (on a shared file system, the writes of
+    // processes on other machines too, which their close has sent to the
+    // server).
+    const int fd = ::open(temporaryPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw OutputWriteError(outputPath, errno);
+    }
+    int error = ::fsync(fd) != 0 ? errno : 0;
+    ::close(fd);
+    const FileIdentity previous = Identify(outputPath);
+    if (error == 0 && previous.exists) {
+        ::chmod(temporaryPath.c_str(), previous.info.st_mode & 07777);
+    }
+    if (error == 0 && ::rename(temporaryPath.c_str(), outputPath.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        throw OutputWriteError(outputPath, error);
+    }
+    // The data is safe already; a folder that cannot be synced is no failure.
+    const int folder = ::open(FolderOf(outputPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+} // namespace
+
+void CheckOutputPath(const std::string& inputPath, const std::string& outputPath) {
+    const FileIdentity input = Identify(inputPath);
+    const FileIdentity output = Identify(outputPath);
+    if (SameFile(input, output) || SameFile(input, Identify(TemporaryOutputPath(outputPath)))) {
+        throw UserError("The output \"" + outputPath + "\" is the input volume \"" + inputPath +
+                        "\" (the same file, or a link to it): write the output to another file");
+    }
+    if (output.exists) {
+        if (S_ISDIR(output.info.st_mode)) {
+            throw OutputWriteError(outputPath, EISDIR);
+        }
+        if (::access(outputPath.c_str(), W_OK) != 0) {
+            throw OutputWriteError(outputPath, errno);
+        }
+    }
+    CheckOutputFolder(outputPath);
+}
+
+void CommitOutputVolume(const std::string& temporaryPath, const std::string& outputPath) {
+    try {
+        SyncAndRename(temporaryPath, outputPath);
+    } catch (...) {
+        RemoveTemporaryOutput(temporaryPath);
+        throw;
+    }
+}
+
+void RemoveTemporaryOutput(const std::string& temporaryPath) {
+    ::unlink(temporaryPath.c_str());
+}
+
+std::string TemporaryOutputPath(const std::string& outputPath) {
+    const std::size_t slash = outputPath.find_last_of('/');
+    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    return outputPath.substr(0, nameAt) + "." + outputPath.substr(nameAt) + kTemporarySuffix;
+}
+
+void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPath) {
+    const SegyLayout& layout = input.Layout();
+    const SegyOutputLayout output = OutputLayoutFor(layout);
+    const int fd =
+        ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        throw OutputWriteError(temporaryPath, errno);
+    }
+    // The whole size at once, so a full disk stops the run here.
+    int error = ::posix_fallocate(fd, 0, output.fileBytes);
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        RemoveTemporaryOutput(temporaryPath);
+        throw OutputWriteError(temporaryPath, error);
+    }
+    try {
+        SegyOutputFile file(temporaryPath, output);
+        file.CopyTextHeaders(layout.path, layout.extendedTextHeaders);
+        file.WriteBinaryHeader(OutputBinaryHeader(input.BinaryHeader(), layout));
+        file.Close();
+    } catch (...) {
+        RemoveTemporaryOutput(temporaryPath);
+        throw;
+    }
+}
+
+void ApplyTraceRange(const std::string& inputPath, const std::string& temporaryPath,
+                     const ConvolutionOperator& op, std::int64_t begin, std::int64_t end,
+                     const ApplyOptions& options, VolumeProgress* progress) {
+    try {
+        RunRange(inputPath, temporaryPath, op, begin, end, options, progress);
+    } catch (...) {
+        // The run is void: no other part may turn the file into an output.
+        RemoveTemporaryOutput(temporaryPath);
+        throw;
+    }
+}
+
+void ApplyOperatorToVolume(const std::string& inputPath, const std::string& outputPath,
+                           const ConvolutionOperator& op, const ApplyOptions& options,
+                           VolumeProgress* progress) {
+    const SegyReader input(inputPath, options.byteOrder);
+    CheckOperatorMatchesVolume(op, input.Layout());
+    CheckOutputPath(inputPath, outputPath);
+    const std::string temporary = TemporaryOutputPath(outputPath);
+    CreateOutputVolume(input, temporary);
+    ApplyOptions detected = options;
+    detected.byteOrder = OrderOf(input.Layout());
+    ApplyTraceRange(inputPath, temporary, op, 0, input.Layout().traceCount, detected, progress);
+    CommitOutputVolume(temporary, outputPath);
+}
+
+void CheckOperatorMatchesVolume(const ConvolutionOperator& op, const SegyLayout& layout) {
+    // Compared as the export header writes an interval, so a volume at 4000 us
+    // matches an operator file that reads 0.004 (or 0,004).
+    const NumberLocale locale = op.sampleIntervalText.find(',') != std::string::npos
+                                    ? NumberLocale::Comma()
+                                    : NumberLocale::Point();
+    const std::string operatorText =
+        FormatGeneral(op.sampleInterval, kOperatorIntervalDigits, locale);
+    const std::string volumeText =
+        FormatGeneral(layout.sampleInterval, kOperatorIntervalDigits, locale);
+    if (operatorText != volumeText) {
+        const std::string shown =
+            op.sampleIntervalText.empty() ? operatorText : op.sampleIntervalText;
+        throw UserError("The operator's sample interval (" + shown +
+                        " s) differs from the volume's (" + volumeText + " s, " +
+                        std::to_string(layout.sampleIntervalUs) + " us in the binary header of \"" +
+                        layout.path + "\")");
+    }
+}
+
+} // namespace nivra

@@ -1,0 +1,106 @@
+#pragma once
+// The operator applied to every trace of a SEG-Y volume.
+//
+// y[k] = sum_j op[j] * x[k - (j - c)], x = 0 outside the trace, c the operator's
+// time-zero sample; same length as the input trace. Double precision; direct
+// or FFT convolution chosen by a fixed rule on the two lengths (never by
+// timing), so the output does not depend on threads, ranks or load.
+//
+// The output keeps the input's text, extended text, binary and trace headers
+// byte for byte; IBM and IEEE float samples keep their format; integer formats
+// are written as IEEE float (format 5, binary header updated). It is written
+// to a temporary file beside the output and renamed only when complete.
+
+#include "engine/segy/segy_volume.h"
+#include "engine/segy/volume_progress.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nivra {
+
+struct ConvolutionOperator {
+    std::vector<double> samples;
+    std::size_t zeroIndex = 0;      // the sample at time zero
+    double sampleInterval = 0.0;    // s
+    std::string sampleIntervalText; // as an operator file's header writes it
+};
+
+// Significant digits of the sample interval in an operator file's header; both
+// sides of the interval check are formatted the same way.
+inline constexpr int kOperatorIntervalDigits = 2;
+
+// Refuses (UserError with both values) an operator whose interval, formatted as
+// the export header formats it, differs from the volume's.
+void CheckOperatorMatchesVolume(const ConvolutionOperator& op, const SegyLayout& layout);
+
+// Convolves one trace; out.size() == in.size(). The path and the transform
+// length are fixed functions of the operator's length, its time-zero sample
+// and the trace length (the rule and its measurement: trace_convolution.cpp).
+// One per thread.
+class TraceConvolver {
+public:
+    TraceConvolver(const ConvolutionOperator& op, std::size_t traceLength);
+    ~TraceConvolver();
+    TraceConvolver(const TraceConvolver&) = delete;
+    TraceConvolver& operator=(const TraceConvolver&) = delete;
+    void Apply(std::span<const double> in, std::span<double> out);
+    bool UsesFft() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+struct ApplyOptions {
+    int threads = 0; // 0: every core
+    SegyByteOrder byteOrder = SegyByteOrder::Detect;
+};
+
+// Pieces for a run split across processes (each a contiguous trace range).
+// Creates `temporaryPath` with the text, extended text and binary headers of
+// `input` and its full size reserved (posix_fallocate: a full disk fails here,
+// before any work); each trace header is written with its trace by
+// ApplyTraceRange, so no process reads every header. On failure the file is
+// removed.
+void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPath);
+// Convolves traces [begin, end) of input into the same positions of the
+// already created output, with positioned writes, each trace's header copied
+// with it. On failure or cancel it removes temporaryPath: the run is void.
+void ApplyTraceRange(const std::string& inputPath, const std::string& temporaryPath,
+                     const ConvolutionOperator& op, std::int64_t begin, std::int64_t end,
+                     const ApplyOptions& options, VolumeProgress* progress = nullptr);
+// The temporary file beside outputPath that a run writes before its rename:
+// ".NAME.nivra-tmp" in NAME's folder, the same for every process of a run.
+std::string TemporaryOutputPath(const std::string& outputPath);
+// Checks made once, before the temporary file is created. Throws UserError
+// naming outputPath when it is the input itself (the same path, a symbolic or
+// a hard link to it), when its temporary file would be the input, when it is a
+// folder or a file the user may not write, or when its folder does not exist,
+// is not a folder, or may not be written. Touches no file.
+void CheckOutputPath(const std::string& inputPath, const std::string& outputPath);
+// Makes the finished temporary file durable (fsync) and renames it over
+// outputPath, so no name ever points at data still on its way to the disk. A
+// file replaced keeps its permissions; a symbolic link at outputPath is
+// replaced, not followed. Call it once every write into the file has ended.
+// On failure it removes temporaryPath and throws UserError naming outputPath,
+// which is then untouched.
+void CommitOutputVolume(const std::string& temporaryPath, const std::string& outputPath);
+// Removes a temporary file that will not be committed, if there is one; never
+// throws.
+void RemoveTemporaryOutput(const std::string& temporaryPath);
+
+// The whole job in one process: CheckOutputPath, CreateOutputVolume,
+// ApplyTraceRange over every trace, CommitOutputVolume; on any failure or
+// cancel the temporary file is removed and outputPath is untouched.
+void ApplyOperatorToVolume(const std::string& inputPath, const std::string& outputPath,
+                           const ConvolutionOperator& op, const ApplyOptions& options,
+                           VolumeProgress* progress = nullptr);
+
+} // namespace nivra

@@ -1,0 +1,190 @@
+#include "engine/segy/volume_section.h"
+
+#include "engine/segy/segy_volume.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
+namespace nivra {
+
+namespace {
+
+constexpr int kDelayByte = 109; // ms, 2 bytes
+// Headers, or traces, read between two looks at the cancel flag.
+constexpr std::int64_t kHeadersPerChunk = 4096;
+constexpr std::int64_t kTracesPerRead = 256;
+
+void CheckCancel(const VolumeProgress* progress) {
+    if (progress != nullptr && progress->cancel != nullptr && progress->cancel->load()) {
+        throw VolumeWorkCancelled();
+    }
+}
+
+void CheckHeaderBytes(const std::string& path, const SectionHeaderBytes& bytes) {
+    for (const auto& [name, position] :
+         {std::pair{"inline", bytes.inlineByte}, std::pair{"crossline", bytes.crosslineByte}}) {
+        if (position < 1 || position + 3 > kTraceHeaderBytes) {
+            throw SegyVolumeError(path, std::string("the ") + name + " byte " +
+                                            std::to_string(position) +
+                                            " does not hold a 4-byte field in the 240-byte trace "
+                                            "header (bytes 1 to 237 do)");
+        }
+    }
+}
+
+VolumeLineNumbers LineNumbersOf(const SegyReader& reader, const std::string& path,
+                                const SectionHeaderBytes& bytes, VolumeProgress* progress) {
+    const SegyLayout& layout = reader.Layout();
+    VolumeLineNumbers lines;
+    lines.path = path;
+    lines.bytes = bytes;
+    lines.inlines.reserve(static_cast<std::size_t>(layout.traceCount));
+    lines.crosslines.reserve(static_cast<std::size_t>(layout.traceCount));
+    std::vector<SegyTraceHeader> headers;
+    for (std::int64_t first = 0; first < layout.traceCount; first += kHeadersPerChunk) {
+        CheckCancel(progress);
+        const std::int64_t end = std::min(layout.traceCount, first + kHeadersPerChunk);
+        headers.resize(static_cast<std::size_t>(end - first));
+        reader.ReadTraceHeaders(first, end, headers);
+        for (const SegyTraceHeader& header : headers) {
+            lines.inlines.push_back(
+                TraceHeaderField(header, bytes.inlineByte, 4, layout.littleEndian));
+            lines.crosslines.push_back(
+                TraceHeaderField(header, bytes.crosslineByte, 4, layout.littleEndian));
+        }
+    }
+    return lines;
+}
+
+void CheckSize(const std::string& path, std::int64_t traces, const std::string& what) {
+    if (traces > kMostSectionTraces) {
+        throw SegyVolumeError(path, what + " holds " + std::to_string(traces) +
+                                        " traces; a section shows at most " +
+                                        std::to_string(kMostSectionTraces));
+    }
+}
+
+// Calls read(begin, end) for each run of consecutive positions, at most
+// kTracesPerRead at a time, in order.
+template <typename Read> void ForEachRun(const std::vector<std::int64_t>& traces, Read read) {
+    std::size_t i = 0;
+    while (i < traces.size()) {
+        std::size_t j = i + 1;
+        while (j < traces.size() && traces[j] == traces[j - 1] + 1 &&
+               static_cast<std::int64_t>(j - i) < kTracesPerRead) {
+            ++j;
+        }
+        read(i, j);
+        i = j;
+    }
+}
+
+} // namespace
+
+VolumeLineNumbers ReadVolumeLineNumbers(const std::string& path, const SectionHeaderBytes& bytes,
+                                        VolumeProgress* progress) {
+    CheckHeaderBytes(path, bytes);
+    const SegyReader reader(path, bytes.byteOrder);
+    return LineNumbersOf(reader, path, bytes, progress);
+}
+
+std::vector<std::int64_t> SectionTraces(const VolumeLineNumbers& lines, std::int64_t traceCount,
+                                        const SectionChoice& choice) {
+    const std::string& path = lines.path;
+    std::vector<std::int64_t> traces;
+    if (choice.kind == SectionChoice::Kind::TraceRange) {
+        const std::string range = "the trace range " + std::to_string(choice.firstTrace) + ":" +
+                                  std::to_string(choice.lastTrace);
+        if (choice.lastTrace < choice.firstTrace) {
+            throw SegyVolumeError(path, range + " is empty: its first trace is after its last");
+        }
+        if (choice.firstTrace < 0 || choice.lastTrace >= traceCount) {
+            throw SegyVolumeError(
+                path, range + " is not within its traces 0:" + std::to_string(traceCount - 1) +
+                          " (file positions, from 0, first to last)");
+        }
+        CheckSize(path, choice.lastTrace - choice.firstTrace + 1, range);
+        for (std::int64_t t = choice.firstTrace; t <= choice.lastTrace; ++t) {
+            traces.push_back(t);
+        }
+        return traces;
+    }
+    const bool isInline = choice.kind == SectionChoice::Kind::Inline;
+    const std::vector<std::int32_t>& numbers = isInline ? lines.inlines : lines.crosslines;
+    for (std::size_t t = 0; t < numbers.size(); ++t) {
+        if (numbers[t] == choice.line) {
+            traces.push_back(static_cast<std::int64_t>(t));
+        }
+    }
+    const std::string name = isInline ? "inline" : "crossline";
+    const int byte = isInline ? lines.bytes.inlineByte : lines.bytes.crosslineByte;
+    if (traces.empty()) {
+        throw SegyVolumeError(path, "no trace lies on " + name + " " + std::to_string(choice.line) +
+                                        " (trace header bytes " + std::to_string(byte) + "-" +
+                                        std::to_string(byte + 3) + ")");
+    }
+    CheckSize(path, static_cast<std::int64_t>(traces.size()),
+              name + " " + std::to_string(choice.line));
+    return traces;
+}
+
+VolumeSection ReadVolumeSection(const std::string& path, const SectionChoice& choice,
+                                const SectionHeaderBytes& bytes, const VolumeLineNumbers* lines,
+                                VolumeProgress* progress) {
+    CheckHeaderBytes(path, bytes);
+    const SegyReader reader(path, bytes.byteOrder);
+    const SegyLayout& layout = reader.Layout();
+
+    VolumeLineNumbers scanned;
+    const bool cached = lines != nullptr && lines->path == path && lines->bytes == bytes &&
+                        static_cast<std::int64_t>(lines->inlines.size()) == layout.traceCount;
+    if (choice.kind == SectionChoice::Kind::TraceRange) {
+        scanned.path = path;
+        scanned.bytes = bytes;
+        lines = &scanned;
+    } else if (!cached) {
+        scanned = LineNumbersOf(reader, path, bytes, progress);
+        lines = &scanned;
+    }
+
+    VolumeSection section;
+    section.layout = layout;
+    section.traces = SectionTraces(*lines, layout.traceCount, choice);
+    section.samplesPerTrace = layout.samplesPerTrace;
+    section.sampleInterval = layout.sampleInterval;
+    const SegyTraceHeader first = reader.TraceHeader(section.traces.front());
+    section.delayS = TraceHeaderField(first, kDelayByte, 2, layout.littleEndian) * 1e-3;
+
+    const auto perTrace = static_cast<std::size_t>(layout.samplesPerTrace);
+    section.samples.resize(section.traces.size() * perTrace);
+    const auto total = static_cast<std::int64_t>(section.traces.size());
+    ForEachRun(section.traces, [&](std::size_t i, std::size_t j) {
+        CheckCancel(progress);
+        reader.ReadTraces(
+            section.traces[i], section.traces[j - 1] + 1,
+            std::span<double>(section.samples).subspan(i * perTrace, (j - i) * perTrace));
+        if (progress != nullptr && progress->tracesDone) {
+            progress->tracesDone(static_cast<std::int64_t>(j), total);
+        }
+    });
+    return section;
+}
+
+VolumeSection ConvolveSection(const VolumeSection& section, const ConvolutionOperator& op,
+                              VolumeProgress* progress) {
+    CheckOperatorMatchesVolume(op, section.layout);
+    VolumeSection after = section;
+    const auto perTrace = static_cast<std::size_t>(section.samplesPerTrace);
+    TraceConvolver convolver(op, perTrace);
+    for (std::size_t t = 0; t < section.traces.size(); ++t) {
+        if (t % static_cast<std::size_t>(kTracesPerRead) == 0) {
+            CheckCancel(progress);
+        }
+        convolver.Apply(std::span<const double>(section.samples).subspan(t * perTrace, perTrace),
+                        std::span<double>(after.samples).subspan(t * perTrace, perTrace));
+    }
+    return after;
+}
+
+} // namespace nivra

@@ -1,0 +1,296 @@
+// Reading a session file's JSON into a record (docs/session.md). Every key is
+// checked before the record is returned; unknown keys are ignored.
+#include "engine/session/session_file.h"
+
+#include "engine/core/user_error.h"
+#include "engine/core/whole_file.h"
+#include "engine/session/session_file_keys.h"
+#include "engine/session/session_file_paths.h"
+#include "engine/session/session_file_words.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace nivra {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+// The last 1-based trace header byte a 4-byte field can start at.
+constexpr std::int64_t kLastHeaderFieldByte = 237;
+
+class SessionReader {
+public:
+    SessionReader(const std::string& sessionPath) : sessionPath_(sessionPath), keys_(sessionPath) {}
+
+    DesignSessionRecord Read(const json& top) const {
+        if (!top.is_object()) {
+            keys_.Fail("not a NIVRA session: the file holds no JSON object");
+        }
+        CheckFormat(top);
+        DesignSessionRecord record;
+        record.numbers = Numbers(top);
+        if (!keys_.IsNull(top, "", "seismic")) {
+            record.seismic = Seismic(keys_.Object(top, "", "seismic"), "seismic");
+        }
+        if (!keys_.IsNull(top, "", "well")) {
+            record.well = Well(keys_.Object(top, "", "well"), "well");
+        }
+        Design(keys_.Object(top, "", "design"), "design", record);
+        record.display = Display(keys_.Object(top, "", "display"), "display");
+        if (!keys_.IsNull(top, "", "window")) {
+            record.window = Window(keys_.Object(top, "", "window"), "window");
+        }
+        return record;
+    }
+
+private:
+    void CheckFormat(const json& top) const {
+        const auto format = top.find("format");
+        if (format == top.end() || !format->is_string() ||
+            format->get<std::string>() != kSessionFormatName) {
+            keys_.Fail(std::string("not a NIVRA session: its \"format\" is not \"") +
+                       kSessionFormatName + "\"");
+        }
+        const std::int64_t version = keys_.Integer(top, "", "version", 1, kInt64Max);
+        if (version > kSessionFormatVersion) {
+            keys_.Fail("written by a later NIVRA (session format " + std::to_string(version) +
+                       "); this NIVRA reads up to session format " +
+                       std::to_string(kSessionFormatVersion));
+        }
+    }
+
+    // One character that is not a digit, a sign or a blank.
+    char Separator(const json& top, const char* key) const {
+        const std::string text = keys_.String(top, "", key);
+        if (text.size() != 1) {
+            keys_.FailKey(key, "must be a single character");
+        }
+        return text[0];
+    }
+
+    NumberLocale Numbers(const json& top) const {
+        NumberLocale numbers;
+        numbers.decimal = Separator(top, "decimalSeparator");
+        if (numbers.decimal != '.' && numbers.decimal != ',') {
+            keys_.FailKey("decimalSeparator", "is " + QuotedWord(std::string(1, numbers.decimal)) +
+                                                  "; expected \".\" or \",\"");
+        }
+        numbers.thousands = Separator(top, "thousandsSeparator");
+        const char t = numbers.thousands;
+        if (t == numbers.decimal || (t >= '0' && t <= '9') || t == '+' || t == '-' || t == 'e' ||
+            t == 'E') {
+            keys_.FailKey("thousandsSeparator", "is " + QuotedWord(std::string(1, t)) +
+                                                    ", which cannot separate thousands");
+        }
+        return numbers;
+    }
+
+    SessionFile File(const json& object, const std::string& parent, const char* key) const {
+        const json& file = keys_.Object(object, parent, key);
+        const std::string place = SessionKeys::Place(parent, key);
+        SessionFile result;
+        const std::string written = keys_.String(file, place, "path");
+        if (written.empty()) {
+            keys_.FailKey(SessionKeys::Place(place, "path"), "must not be empty");
+        }
+        result.path = PathFromSessionFile(written, sessionPath_);
+        FileFingerprint& fingerprint = result.fingerprint;
+        fingerprint.sizeBytes = keys_.Integer(file, place, "sizeBytes", 0, kInt64Max);
+        fingerprint.modifiedNs = keys_.Integer(file, place, "modifiedNs", kInt64Min, kInt64Max);
+        fingerprint.sha256 = keys_.String(file, place, "sha256");
+        const bool hexDigits =
+            std::all_of(fingerprint.sha256.begin(), fingerprint.sha256.end(),
+                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+        if (fingerprint.sha256.size() != 64 || !hexDigits) {
+            keys_.FailKey(SessionKeys::Place(place, "sha256"),
+                          "must be 64 lower-case hexadecimal digits");
+        }
+        fingerprint.wholeFile =
+            keys_.Word(file, place, "hashed", {kSessionHashedWhole, kSessionHashedEdges}) == 0;
+        if (fingerprint.wholeFile != (fingerprint.sizeBytes <= kFingerprintWholeLimit)) {
+            keys_.FailKey(SessionKeys::Place(place, "hashed"),
+                          "does not match \"sizeBytes\": files up to " +
+                              std::to_string(kFingerprintWholeLimit) +
+                              " bytes are hashed whole, larger ones by their edges");
+        }
+        return result;
+    }
+
+    template <typename T>
+    std::optional<std::pair<T, T>> OptionalIntegerPair(const json& object,
+                                                       const std::string& parent, const char* key,
+                                                       std::int64_t low, std::int64_t high) const {
+        if (keys_.IsNull(object, parent, key)) {
+            return std::nullopt;
+        }
+        const auto pair = keys_.IntegerPair(object, parent, key, low, high);
+        return std::pair<T, T>{static_cast<T>(pair.first), static_cast<T>(pair.second)};
+    }
+
+    std::optional<int> OptionalNfft(const json& object, const std::string& parent) const {
+        if (keys_.IsNull(object, parent, "nfft")) {
+            return std::nullopt;
+        }
+        return static_cast<int>(keys_.Integer(object, parent, "nfft", 2, kInt32Max));
+    }
+
+    VolumeSpectrumOptions Volume(const json& volume, const std::string& place) const {
+        VolumeSpectrumOptions options;
+        if (!keys_.IsNull(volume, place, "windowS")) {
+            options.windowS = keys_.DoublePair(volume, place, "windowS");
+        }
+        options.inlines =
+            OptionalIntegerPair<std::int32_t>(volume, place, "inlines", kInt32Min, kInt32Max);
+        options.crosslines =
+            OptionalIntegerPair<std::int32_t>(volume, place, "crosslines", kInt32Min, kInt32Max);
+        options.inlineByte =
+            static_cast<int>(keys_.Integer(volume, place, "inlineByte", 1, kLastHeaderFieldByte));
+        options.crosslineByte = static_cast<int>(
+            keys_.Integer(volume, place, "crosslineByte", 1, kLastHeaderFieldByte));
+        options.every = keys_.Integer(volume, place, "every", 1, kInt64Max);
+        options.nfft = OptionalNfft(volume, place);
+        options.threads = static_cast<int>(keys_.Integer(volume, place, "threads", 0, kInt32Max));
+        options.byteOrder = static_cast<SegyByteOrder>(keys_.Word(
+            volume, place, "byteOrder",
+            {kSessionByteOrderWords[0], kSessionByteOrderWords[1], kSessionByteOrderWords[2]}));
+        return options;
+    }
+
+    SessionSeismicInput Seismic(const json& seismic, const std::string& place) const {
+        SessionSeismicInput input;
+        const bool volume =
+            keys_.Word(seismic, place, "kind", {kSessionSeismicText, kSessionSeismicVolume}) == 1;
+        input.file = File(seismic, place, "file");
+        if (volume) {
+            input.volume =
+                Volume(keys_.Object(seismic, place, "volume"), SessionKeys::Place(place, "volume"));
+        }
+        return input;
+    }
+
+    WellLogOptions LogOptions(const json& options, const std::string& place) const {
+        WellLogOptions result;
+        result.windowS = keys_.DoublePair(options, place, "windowS");
+        result.sampleInterval = keys_.Double(options, place, "sampleIntervalS");
+        result.nfft = OptionalNfft(options, place);
+        if (!keys_.IsNull(options, place, "impedanceCurve")) {
+            result.curves.impedanceCurve = keys_.String(options, place, "impedanceCurve");
+        }
+        result.curves.densityCurve = keys_.String(options, place, "densityCurve");
+        result.curves.sonicCurve = keys_.String(options, place, "sonicCurve");
+        return result;
+    }
+
+    SessionWellInput Well(const json& well, const std::string& place) const {
+        SessionWellInput input;
+        const bool logs =
+            keys_.Word(well, place, "kind", {kSessionWellText, kSessionWellLogs}) == 1;
+        if (!logs) {
+            input.text = File(well, place, "file");
+            return input;
+        }
+        const json& wells = keys_.Array(well, place, "wells");
+        if (wells.empty()) {
+            keys_.FailKey(SessionKeys::Place(place, "wells"), "must list at least one well");
+        }
+        for (std::size_t i = 0; i < wells.size(); ++i) {
+            const std::string wellPlace =
+                SessionKeys::Place(place, "wells") + "[" + std::to_string(i) + "]";
+            if (!wells[i].is_object()) {
+                keys_.FailKey(wellPlace, "must be an object");
+            }
+            SessionWell w;
+            w.las = File(wells[i], wellPlace, "las");
+            w.timeDepth = File(wells[i], wellPlace, "timeDepth");
+            w.volumeTrace = OptionalIntegerPair<std::int32_t>(wells[i], wellPlace, "volumeTrace",
+                                                              kInt32Min, kInt32Max);
+            input.wells.push_back(std::move(w));
+        }
+        input.logOptions =
+            LogOptions(keys_.Object(well, place, "options"), SessionKeys::Place(place, "options"));
+        return input;
+    }
+
+    void Design(const json& design, const std::string& place, DesignSessionRecord& record) const {
+        record.mode = static_cast<DesignMode>(
+            keys_.Word(design, place, "mode",
+                       {kSessionModeWords[0], kSessionModeWords[1], kSessionModeWords[2]}));
+        record.confirmedKaiserBeta = static_cast<std::int32_t>(
+            keys_.Integer(design, place, "confirmedKaiserBeta", kInt32Min, kInt32Max));
+        record.runBetaText = keys_.String(design, place, "runBetaText");
+        record.polarity = static_cast<Polarity>(keys_.Word(
+            design, place, "polarity", {kSessionPolarityWords[0], kSessionPolarityWords[1]}));
+        record.amplitudeThreshold = keys_.Double(design, place, "amplitudeThreshold");
+        record.regressionLowLog10 = keys_.Double(design, place, "regressionLowLog10");
+        record.regressionHighLog10 = keys_.Double(design, place, "regressionHighLog10");
+        record.fitPointsSelectedByLimits = keys_.Bool(design, place, "fitPointsSelectedByLimits");
+        record.lengthStart = keys_.Double(design, place, "lengthStartS");
+        record.lengthEnd = keys_.Double(design, place, "lengthEndS");
+        record.samplesText = keys_.String(design, place, "samplesText");
+    }
+
+    SessionDisplay Display(const json& display, const std::string& place) const {
+        SessionDisplay result;
+        result.grid = keys_.Bool(display, place, "grid");
+        result.legend = keys_.Bool(display, place, "legend");
+        result.kaiserCurve = keys_.Bool(display, place, "kaiserCurve");
+        static constexpr const char* kCorners[] = {"top-right", "top-left", "bottom-right",
+                                                   "bottom-left"};
+        result.legendCorner = kCorners[keys_.Word(
+            display, place, "legendCorner", {kCorners[0], kCorners[1], kCorners[2], kCorners[3]})];
+        return result;
+    }
+
+    SessionWindowGeometry Window(const json& window, const std::string& place) const {
+        SessionWindowGeometry result;
+        result.x = static_cast<int>(keys_.Integer(window, place, "x", kInt32Min, kInt32Max));
+        result.y = static_cast<int>(keys_.Integer(window, place, "y", kInt32Min, kInt32Max));
+        result.width = static_cast<int>(keys_.Integer(window, place, "width", 0, kInt32Max));
+        result.height = static_cast<int>(keys_.Integer(window, place, "height", 0, kInt32Max));
+        result.maximized = keys_.Bool(window, place, "maximized");
+        return result;
+    }
+
+    std::string sessionPath_;
+    SessionKeys keys_;
+};
+
+// The 1-based line holding the 1-based byte position byte of text.
+std::size_t LineOfByte(std::string_view text, std::size_t byte) {
+    const std::size_t end = std::min(text.size(), byte == 0 ? 0 : byte - 1);
+    return 1 + static_cast<std::size_t>(
+                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+}
+
+} // namespace
+
+DesignSessionRecord ParseSessionText(std::string_view text, const std::string& sessionPath) {
+    json top;
+    try {
+        top = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& error) {
+        throw UserError("Session file " + QuotedPath(sessionPath) + ", line " +
+                        std::to_string(LineOfByte(text, error.byte)) +
+                        ": not a NIVRA session: the text is not valid JSON");
+    } catch (const json::exception&) {
+        // The one other failure of the parse: a number beyond the double range.
+        throw UserError("Session file " + QuotedPath(sessionPath) +
+                        ": not a NIVRA session: it holds a number too large for a double");
+    }
+    return SessionReader(sessionPath).Read(top);
+}
+
+DesignSessionRecord ReadSessionFile(const std::string& sessionPath) {
+    return ParseSessionText(ReadWholeFile(sessionPath), sessionPath);
+}
+
+} // namespace nivra
