@@ -182,7 +182,7 @@ int ApplyToolMain(int argc, char** argv, const ParallelRun& run) {
     // Only rank 0 draws progress, of its own share: the ranks run alike.
     const bool showProgress = run.IsFirst() && !o.quiet && StandardErrorIsTerminal();
     ProgressLine line("Applying", 0, showProgress);
-    const VolumeProgress callbacks = line.Callbacks(cancel);
+    const VolumeProgress callbacks = WithInterruptSeam(line.Callbacks(cancel));
     if (run.Ranks() == 1) {
         return ApplyInOneProcess(o, options, callbacks, line, cancelled);
     }

@@ -1,6 +1,9 @@
 #include "cli/cancel_signals.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace nivra::cli {
 
@@ -34,6 +37,23 @@ const std::atomic<bool>* CancelOnSignals() {
 
 int CancelSignal() {
     return gSignal.load();
+}
+
+VolumeProgress WithInterruptSeam(VolumeProgress progress) {
+    if (std::getenv("NIVRA_INTERRUPT_AFTER_FIRST_REPORT") == nullptr) {
+        return progress;
+    }
+    auto raised = std::make_shared<std::atomic<bool>>(false);
+    progress.tracesDone = [report = std::move(progress.tracesDone),
+                           raised](std::int64_t done, std::int64_t total) {
+        if (report) {
+            report(done, total);
+        }
+        if (!raised->exchange(true)) {
+            std::raise(SIGINT);
+        }
+    };
+    return progress;
 }
 
 int CancelledExitStatus() {

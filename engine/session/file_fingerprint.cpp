@@ -50,7 +50,8 @@ bool HashBytes(std::FILE* file, std::int64_t count, sha256_ctx& context) {
 }
 
 // The fingerprint, or nothing when the file cannot be opened or read whole.
-std::optional<FileFingerprint> TryFingerprint(const std::string& path) {
+std::optional<FileFingerprint> TryFingerprint(const std::string& path,
+                                              const FingerprintSizes& sizes) {
     const FileHandle file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
         return std::nullopt;
@@ -63,7 +64,7 @@ std::optional<FileFingerprint> TryFingerprint(const std::string& path) {
     fingerprint.sizeBytes = static_cast<std::int64_t>(status.st_size);
     fingerprint.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000LL +
                              static_cast<std::int64_t>(status.st_mtim.tv_nsec);
-    fingerprint.wholeFile = fingerprint.sizeBytes <= kFingerprintWholeLimit;
+    fingerprint.wholeFile = fingerprint.sizeBytes <= sizes.wholeLimit;
 
     sha256_ctx context;
     sha256_init(&context);
@@ -72,14 +73,14 @@ std::optional<FileFingerprint> TryFingerprint(const std::string& path) {
             return std::nullopt;
         }
     } else {
-        if (!HashBytes(file.get(), kFingerprintEdgeBytes, context)) {
+        if (!HashBytes(file.get(), sizes.edgeBytes, context)) {
             return std::nullopt;
         }
-        if (fseeko(file.get(), static_cast<off_t>(fingerprint.sizeBytes - kFingerprintEdgeBytes),
+        if (fseeko(file.get(), static_cast<off_t>(fingerprint.sizeBytes - sizes.edgeBytes),
                    SEEK_SET) != 0) {
             return std::nullopt;
         }
-        if (!HashBytes(file.get(), kFingerprintEdgeBytes, context)) {
+        if (!HashBytes(file.get(), sizes.edgeBytes, context)) {
             return std::nullopt;
         }
     }
@@ -89,16 +90,17 @@ std::optional<FileFingerprint> TryFingerprint(const std::string& path) {
 
 } // namespace
 
-FileFingerprint FingerprintFile(const std::string& path) {
-    std::optional<FileFingerprint> fingerprint = TryFingerprint(path);
+FileFingerprint FingerprintFile(const std::string& path, const FingerprintSizes& sizes) {
+    std::optional<FileFingerprint> fingerprint = TryFingerprint(path, sizes);
     if (!fingerprint) {
         throw UnableToOpenFile(path);
     }
     return *fingerprint;
 }
 
-bool FileChangedSince(const std::string& path, const FileFingerprint& recorded) {
-    const std::optional<FileFingerprint> now = TryFingerprint(path);
+bool FileChangedSince(const std::string& path, const FileFingerprint& recorded,
+                      const FingerprintSizes& sizes) {
+    const std::optional<FileFingerprint> now = TryFingerprint(path, sizes);
     return !now || now->sizeBytes != recorded.sizeBytes || now->wholeFile != recorded.wholeFile ||
            now->sha256 != recorded.sha256;
 }

@@ -14,14 +14,21 @@ namespace nivra {
 inline constexpr std::int64_t kFingerprintWholeLimit = 64LL * 1024 * 1024;
 inline constexpr std::int64_t kFingerprintEdgeBytes = 1024LL * 1024;
 
+// The two sizes of the rule, bytes; sessions always use the defaults (other
+// sizes let a test check the rule on small files). edgeBytes <= wholeLimit.
+struct FingerprintSizes {
+    std::int64_t wholeLimit = kFingerprintWholeLimit;
+    std::int64_t edgeBytes = kFingerprintEdgeBytes;
+};
+
 struct FileFingerprint {
     std::int64_t sizeBytes = 0;
     // Modification time, nanoseconds since 1970-01-01 UTC. Informative only:
     // a file touched but not changed is the same input.
     std::int64_t modifiedNs = 0;
     // SHA-256, 64 lower-case hex digits: of the whole file when sizeBytes <=
-    // kFingerprintWholeLimit ("whole"), else of the first kFingerprintEdgeBytes
-    // followed by the last kFingerprintEdgeBytes ("edges").
+    // the whole-file limit ("whole"), else of the first edge bytes followed by
+    // the last edge bytes ("edges") (FingerprintSizes).
     std::string sha256;
     bool wholeFile = true;
 
@@ -30,11 +37,12 @@ struct FileFingerprint {
 
 // Reads path and computes its fingerprint. A file that cannot be read throws
 // UserError naming it.
-FileFingerprint FingerprintFile(const std::string& path);
+FileFingerprint FingerprintFile(const std::string& path, const FingerprintSizes& sizes = {});
 
 // Whether the file's content differs from what recorded describes: size or
 // SHA-256 (computed the same way as recorded) differ. The modification time
 // alone does not count. A missing or unreadable file counts as changed.
-bool FileChangedSince(const std::string& path, const FileFingerprint& recorded);
+bool FileChangedSince(const std::string& path, const FileFingerprint& recorded,
+                      const FingerprintSizes& sizes = {});
 
 } // namespace nivra

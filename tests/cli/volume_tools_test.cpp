@@ -16,13 +16,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <span>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -430,12 +428,15 @@ TEST_F(VolumeTools, IntervalMismatchGivesBothValues) {
 }
 
 // Ctrl-C stops the run at the next block, removes the temporary file and
-// exits with 128 + SIGINT.
+// exits with 128 + SIGINT. The tool's interrupt seam raises the signal once
+// the first of the volume's blocks is done (2 MiB of samples a block: 131
+// traces of 2000 samples, so 400 traces make four blocks), so the run is
+// always interrupted mid-way.
 TEST_F(VolumeTools, InterruptLeavesNoOutput) {
     testing::SegyVolumeContent content;
     content.format = 5;
     content.samplesPerTrace = 2000;
-    for (int t = 0; t < 4000; ++t) {
+    for (int t = 0; t < 400; ++t) {
         testing::SegyTraceContent trace;
         trace.samples.assign(2000, static_cast<double>(t % 7 - 3));
         content.traces.push_back(std::move(trace));
@@ -450,24 +451,15 @@ TEST_F(VolumeTools, InterruptLeavesNoOutput) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::setenv("NIVRA_INTERRUPT_AFTER_FIRST_REPORT", "1", 1);
         const std::string out = At("out.sgy");
         ::execl(kApplyProgram.c_str(), kApplyProgram.c_str(), volume.c_str(), file.c_str(), "-o",
                 out.c_str(), "--threads", "1", "--quiet", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    // Until the temporary file appears the program may not yet catch the signal.
-    const std::string temporary = TemporaryOutputPath(At("out.sgy"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(temporary) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ::kill(child, SIGINT);
     int raw = 0;
     ::waitpid(child, &raw, 0);
     ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal";
-    if (WEXITSTATUS(raw) == 0) {
-        GTEST_SKIP() << "the run finished before the interrupt reached it";
-    }
     EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGINT);
     EXPECT_EQ(Entries(Dir()), before);
 }

@@ -78,39 +78,45 @@ void WriteAt(const fs::path& path, std::int64_t offset, const std::string& bytes
     ASSERT_TRUE(file.good()) << path;
 }
 
-// Sparse files at and above the whole-file limit, with marks near both edges
-// and one in the middle that an edge hash does not see.
-TEST(FileFingerprint, LargeFilesAreHashedByTheirFirstAndLastMebibyte) {
+// The rule on files at and above the whole-file limit, with marks near both
+// edges and one in the middle that an edge hash does not see. Sessions use 64
+// MiB and 1 MiB; the same rule is checked here at 64 KiB and 1 KiB, so the
+// files stay small and the hashes quick.
+TEST(FileFingerprint, LargeFilesAreHashedByTheirFirstAndLastEdge) {
+    EXPECT_EQ(kFingerprintEdgeBytes, 1 << 20);
+    EXPECT_EQ(kFingerprintWholeLimit, 64 * kFingerprintEdgeBytes);
+    EXPECT_EQ(FingerprintSizes{}.wholeLimit, kFingerprintWholeLimit);
+    EXPECT_EQ(FingerprintSizes{}.edgeBytes, kFingerprintEdgeBytes);
+
     const TempFolder folder;
-    const std::int64_t mib = kFingerprintEdgeBytes;
-    ASSERT_EQ(mib, 1 << 20);
-    ASSERT_EQ(kFingerprintWholeLimit, 64 * mib);
+    const FingerprintSizes sizes{64 * 1024, 1024};
+    const std::int64_t edge = sizes.edgeBytes;
 
     const fs::path atLimit = folder.Path() / "at_limit";
     testing::WriteBytes(atLimit, "head");
-    fs::resize_file(atLimit, kFingerprintWholeLimit);
-    WriteAt(atLimit, kFingerprintWholeLimit - 4, "tail");
-    const FileFingerprint whole = FingerprintFile(atLimit.string());
+    fs::resize_file(atLimit, sizes.wholeLimit);
+    WriteAt(atLimit, sizes.wholeLimit - 4, "tail");
+    const FileFingerprint whole = FingerprintFile(atLimit.string(), sizes);
     EXPECT_TRUE(whole.wholeFile);
     EXPECT_EQ(whole.sha256, Sha256sum(atLimit));
 
-    const std::int64_t size = kFingerprintWholeLimit + 3 * mib + 5;
+    const std::int64_t size = sizes.wholeLimit + 3 * edge + 5;
     const fs::path large = folder.Path() / "large";
     testing::WriteBytes(large, "head");
     fs::resize_file(large, size);
-    WriteAt(large, mib - 1, "X");    // last byte of the first MiB
-    WriteAt(large, size - mib, "Y"); // first byte of the last MiB
+    WriteAt(large, edge - 1, "X");    // last byte of the first edge
+    WriteAt(large, size - edge, "Y"); // first byte of the last edge
     WriteAt(large, size - 4, "tail");
-    const FileFingerprint edges = FingerprintFile(large.string());
+    const FileFingerprint edges = FingerprintFile(large.string(), sizes);
     EXPECT_FALSE(edges.wholeFile);
     EXPECT_EQ(edges.sizeBytes, size);
 
-    // The first and last MiB, concatenated, hashed by sha256sum.
-    std::string concatenated(2 * mib, '\0');
+    // The first and last edge, concatenated, hashed by sha256sum.
+    std::string concatenated(2 * edge, '\0');
     std::ifstream in(large, std::ios::binary);
-    in.read(concatenated.data(), mib);
-    in.seekg(size - mib);
-    in.read(concatenated.data() + mib, mib);
+    in.read(concatenated.data(), edge);
+    in.seekg(size - edge);
+    in.read(concatenated.data() + edge, edge);
     ASSERT_TRUE(in.good());
     const fs::path edgesFile = folder.Path() / "edges";
     testing::WriteBytes(edgesFile, concatenated);
@@ -118,9 +124,9 @@ TEST(FileFingerprint, LargeFilesAreHashedByTheirFirstAndLastMebibyte) {
 
     // A change between the edges goes unseen; a change in an edge does not.
     WriteAt(large, size / 2, "middle");
-    EXPECT_FALSE(FileChangedSince(large.string(), edges));
-    WriteAt(large, size - mib, "Z");
-    EXPECT_TRUE(FileChangedSince(large.string(), edges));
+    EXPECT_FALSE(FileChangedSince(large.string(), edges, sizes));
+    WriteAt(large, size - edge, "Z");
+    EXPECT_TRUE(FileChangedSince(large.string(), edges, sizes));
 }
 
 TEST(FileFingerprint, ChangedMeansOtherContentNotAnotherTime) {
