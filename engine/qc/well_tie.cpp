@@ -10,7 +10,7 @@
 #include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_apply.h"
-#include "engine/wells/well_spectrum_words.h"
+#include "engine/wells/well_messages.h"
 #include "engine/wells/well_trace_location.h"
 
 #include <algorithm>

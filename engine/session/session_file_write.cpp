@@ -3,8 +3,8 @@
 
 #include "engine/core/atomic_file.h"
 #include "engine/core/user_error.h"
+#include "engine/session/session_enum_words.h"
 #include "engine/session/session_file_paths.h"
-#include "engine/session/session_file_words.h"
 
 #include <nlohmann/json.hpp>
 
