@@ -15,14 +15,14 @@ namespace nivra::cli {
 
 namespace {
 
-constexpr const char* kDescription =
+constexpr const char* kApplyDescription =
     "Convolves every trace of a SEG-Y volume with a designed operator and writes\n"
     "the result as a new volume: the coloured-inversion (or blued, or whitened)\n"
     "data. Each output trace has the input's length, the operator aligned at its\n"
     "time zero; every header is kept byte for byte. Under mpirun -n R the ranks\n"
     "share the traces; the output is the same byte for byte.";
 
-constexpr const char* kFooter =
+constexpr const char* kApplyFooter =
     "The output is written beside OUT under a temporary name and renamed only when\n"
     "complete: a failure or Ctrl-C leaves no partial volume. Progress shows on\n"
     "standard error when it is a terminal; one summary line goes to standard\n"
@@ -138,8 +138,8 @@ int ApplyAcrossRanks(const ApplyToolOptions& o, const ApplyOptions& options, con
 
 void DeclareApplyToolOptions(CLI::App& app, ApplyToolOptions& options) {
     app.name("nivra-apply");
-    app.description(kDescription);
-    app.footer(std::string(kFooter) + kVolumeToolExitStatus);
+    app.description(kApplyDescription);
+    app.footer(std::string(kApplyFooter) + kVolumeToolExitStatus);
     app.get_formatter()->column_width(28);
     app.add_option("VOLUME", options.volumePath, "The SEG-Y volume to convolve.")
         ->type_name("")

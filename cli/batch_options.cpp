@@ -50,7 +50,7 @@ CLI::Validator WholeNumber() {
         "", "whole number");
 }
 
-constexpr const char* kDescription =
+constexpr const char* kDesignDescription =
     "Designs a seismic shaping operator from two amplitude spectra, without the workbench:\n"
     "a colour-inversion (CI), spectral-blueing (SB) or spectral-whitening (SW) operator that\n"
     "reshapes the spectrum of the seismic data towards the spectrum seen in the well logs.\n"
@@ -67,7 +67,7 @@ constexpr const char* kVolumeGroup =
 
 constexpr const char* kWellLogGroup = "Wells from their logs (in place of WELL_FILE)";
 
-constexpr const char* kFooter =
+constexpr const char* kDesignFooter =
     "Numbers in the files and in the options use the decimal separator of your regional\n"
     "settings (LC_ALL, LC_NUMERIC or LANG), as the workbench does; thousands separators\n"
     "are refused.\n"
@@ -131,8 +131,8 @@ void CheckWellTraces(const BatchOptions& options) {
 } // namespace
 
 void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
-    app.description(kDescription);
-    app.footer(kFooter);
+    app.description(kDesignDescription);
+    app.footer(kDesignFooter);
     app.get_formatter()->column_width(28);
     // Help texts carry their own line breaks: the formatter does not wrap.
     const auto hideSet = [](CLI::Validator v) { return v.description(""); };

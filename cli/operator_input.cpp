@@ -18,7 +18,7 @@ namespace nivra::cli {
 
 namespace {
 
-using Json = nlohmann::json;
+using InputJson = nlohmann::json;
 
 // The digits of the export header's "Sample Interval:" value.
 constexpr int kIntervalDigits = 2;
@@ -33,7 +33,7 @@ UserError DumpError(const std::string& path, const std::string& what) {
     return UserError("Design dump " + QuotedWord(path) + ": " + what);
 }
 
-double FiniteNumber(const Json& object, const char* key, const std::string& path) {
+double FiniteNumber(const InputJson& object, const char* key, const std::string& path) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_number() || !std::isfinite(it->get<double>())) {
         throw DumpError(path, std::string("\"") + key + "\" is not a finite number");
@@ -41,8 +41,8 @@ double FiniteNumber(const Json& object, const char* key, const std::string& path
     return it->get<double>();
 }
 
-const Json& ArrayAt(const Json& object, const char* key, const std::string& path,
-                    const char* where) {
+const InputJson& ArrayAt(const InputJson& object, const char* key, const std::string& path,
+                         const char* where) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_array()) {
         throw DumpError(path, std::string(where) + " has no \"" + key + "\" array");
@@ -53,10 +53,10 @@ const Json& ArrayAt(const Json& object, const char* key, const std::string& path
 } // namespace
 
 ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::string& path) {
-    Json dump;
+    InputJson dump;
     try {
-        dump = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+        dump = InputJson::parse(text);
+    } catch (const InputJson::parse_error& e) {
         throw DumpError(path, "not valid JSON (byte " + std::to_string(e.byte) + ")");
     }
     if (!dump.is_object()) {
@@ -78,9 +78,9 @@ ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::str
         !(*lists)["operator"].is_object()) {
         throw DumpError(path, "there is no \"lists\".\"operator\"");
     }
-    const Json& list = (*lists)["operator"];
-    const Json& times = ArrayAt(list, "x", path, "\"lists\".\"operator\"");
-    const Json& values = ArrayAt(list, "y", path, "\"lists\".\"operator\"");
+    const InputJson& list = (*lists)["operator"];
+    const InputJson& times = ArrayAt(list, "x", path, "\"lists\".\"operator\"");
+    const InputJson& values = ArrayAt(list, "y", path, "\"lists\".\"operator\"");
     if (times.size() != values.size()) {
         throw DumpError(path, "\"lists\".\"operator\" has x and y of different lengths");
     }

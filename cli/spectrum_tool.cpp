@@ -17,7 +17,7 @@ namespace nivra::cli {
 
 namespace {
 
-constexpr const char* kDescription =
+constexpr const char* kSpectrumDescription =
     "Computes the average amplitude spectrum of a SEG-Y volume and writes it as\n"
     "\"frequency (Hz) <TAB> level (dB)\" lines, the seismic spectrum file that\n"
     "nivra-design and the workbench load. Each chosen trace's window loses its\n"
@@ -27,7 +27,7 @@ constexpr const char* kDescription =
     "Under mpirun -n R the ranks share the traces; the file is the same byte for\n"
     "byte.";
 
-constexpr const char* kFooter =
+constexpr const char* kSpectrumFooter =
     "Numbers in the options and in the file use the decimal separator of your\n"
     "regional settings (LC_ALL, LC_NUMERIC or LANG), as nivra-design does.\n"
     "Progress shows on standard error when it is a terminal; one summary line\n"
@@ -54,8 +54,8 @@ void Summarise(const SpectrumToolOptions& o, const VolumeSpectrum& spectrum,
 
 void DeclareSpectrumToolOptions(CLI::App& app, SpectrumToolOptions& options) {
     app.name("nivra-spectrum");
-    app.description(kDescription);
-    app.footer(std::string(kFooter) + kVolumeToolExitStatus);
+    app.description(kSpectrumDescription);
+    app.footer(std::string(kSpectrumFooter) + kVolumeToolExitStatus);
     app.get_formatter()->column_width(28);
     app.add_option("VOLUME", options.volumePath, "The SEG-Y volume (.sgy, .segy).")
         ->type_name("")

@@ -20,7 +20,7 @@ namespace {
 constexpr int kToolFailed = 1;
 constexpr int kUsageError = 2;
 
-constexpr const char* kDescription =
+constexpr const char* kWellDescription =
     "Computes the acoustic-impedance amplitude spectrum of one or more wells from\n"
     "their LAS 2.0 logs and writes it as \"frequency (Hz) <TAB> level (dB)\" lines,\n"
     "the well spectrum file that nivra-design and the workbench load. Each well's\n"
@@ -32,7 +32,7 @@ constexpr const char* kDescription =
     "their mean at each frequency, and --spread writes how far the wells lie\n"
     "from it. The README states the method exactly.";
 
-constexpr const char* kFooter =
+constexpr const char* kWellFooter =
     "Numbers in the options and in the written files use the decimal separator of\n"
     "your regional settings (LC_ALL, LC_NUMERIC or LANG), as nivra-design does;\n"
     "LAS files and time-depth tables use a point. One summary line goes to\n"
@@ -113,8 +113,8 @@ void Summarise(const WellToolOptions& o, const WellLogsSpectrum& spectrum, int s
 
 void DeclareWellToolOptions(CLI::App& app, WellToolOptions& options) {
     app.name("nivra-well");
-    app.description(kDescription);
-    app.footer(kFooter);
+    app.description(kWellDescription);
+    app.footer(kWellFooter);
     app.get_formatter()->column_width(28);
     DeclareWellLogOptions(app, options.wells, WellOptionsOf::WellTool);
     const WellOptionNames names = NamesOf(WellOptionsOf::WellTool);

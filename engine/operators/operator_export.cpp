@@ -3,14 +3,13 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/format_general.h"
 #include "engine/core/user_error.h"
+#include "engine/operators/operator_text_form.h"
 #include "engine/segy/volume_apply.h"
 
 namespace nivra {
 
 namespace {
 constexpr const char* kRule = "*******************************";
-constexpr const char* kLineEnd = "\r\n";
-constexpr int kSampleDigits = 15;
 
 // The samples the file holds: half-open [LengthStart, LengthEnd), in list
 // order, at the exact line positions (no snapping to the sample grid).
@@ -43,16 +42,16 @@ std::string BuildOperatorFile(const OperatorDesign& design) {
     std::string out;
     out.reserve(64 + design.Operator.Count() * 24);
     out += kRule;
-    out += kLineEnd;
+    out += kOperatorLineEnd;
     out += "Sample Interval: ";
     out += FormatGeneral(design.SampleInterval, kOperatorIntervalDigits, design.Numbers);
-    out += kLineEnd;
+    out += kOperatorLineEnd;
     out += kRule;
-    out += kLineEnd;
+    out += kOperatorLineEnd;
     for (const ListPoint& p : design.Operator.Points()) {
         if (Exported(design, p)) {
-            out += FormatGeneral(p.y, kSampleDigits, design.Numbers);
-            out += kLineEnd;
+            out += FormatGeneral(p.y, kOperatorTextDigits, design.Numbers);
+            out += kOperatorLineEnd;
         }
     }
     return out;

@@ -20,7 +20,7 @@ namespace nivra {
 namespace {
 
 constexpr std::string_view kIntervalLabel = "Sample Interval:";
-constexpr std::size_t kHeaderLines = 3;
+constexpr std::size_t kOperatorHeaderLines = 3;
 
 bool IsBlank(std::string_view line) {
     for (const char c : line) {
@@ -149,13 +149,13 @@ ConvolutionOperator ParseOperatorText(std::string_view text, const std::string& 
     if (!intervalWord) {
         throw place.AtLine("The operator file's header has no sample interval", 2, kIntervalHint);
     }
-    if (lines.size() < kHeaderLines || !IsRule(lines[2])) {
+    if (lines.size() < kOperatorHeaderLines || !IsRule(lines[2])) {
         throw place.AtLine("The operator file's header does not end after its sample interval", 3,
                            kRuleHint);
     }
 
     std::vector<std::string_view> numbers{*intervalWord};
-    numbers.insert(numbers.end(), lines.begin() + kHeaderLines, lines.end());
+    numbers.insert(numbers.end(), lines.begin() + kOperatorHeaderLines, lines.end());
     const NumberLocale locale = LocaleOfNumbers(numbers);
 
     ConvolutionOperator op;
@@ -165,8 +165,8 @@ ConvolutionOperator ParseOperatorText(std::string_view text, const std::string& 
         throw place.AtLine("The sample interval must be positive", 2,
                            QuotedWord(*intervalWord) + " s");
     }
-    op.samples.reserve(lines.size() - kHeaderLines);
-    for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
+    op.samples.reserve(lines.size() - kOperatorHeaderLines);
+    for (std::size_t i = kOperatorHeaderLines; i < lines.size(); ++i) {
         op.samples.push_back(ParseNumber(lines[i], i + 1, kSampleHint, locale, place));
     }
     if (op.samples.empty()) {

@@ -6,6 +6,7 @@
 #include "engine/operators/operator_export.h"
 #include "engine/operators/operator_file.h"
 #include "engine/operators/operator_segy.h"
+#include "engine/operators/operator_text_form.h"
 #include "engine/operators/operator_wavelet.h"
 #include "engine/segy/volume_apply.h"
 
@@ -15,10 +16,6 @@
 namespace nivra {
 
 namespace {
-
-constexpr const char* kLineEnd = "\r\n";
-// As the classic file writes its samples; times too.
-constexpr int kDigits = 15;
 
 constexpr std::array<std::pair<OperatorFileFormat, const char*>, 4> kWords{{
     {OperatorFileFormat::Classic, "classic"},
@@ -50,10 +47,10 @@ std::optional<OperatorFileFormat> OperatorFileFormatFromWord(std::string_view wo
 std::string BuildOperatorColumns(const OperatorDesign& design) {
     std::string out;
     for (const ListPoint& p : ExportedOperatorPoints(design)) {
-        out += FormatGeneral(p.x, kDigits, design.Numbers);
+        out += FormatGeneral(p.x, kOperatorTextDigits, design.Numbers);
         out += '\t';
-        out += FormatGeneral(p.y, kDigits, design.Numbers);
-        out += kLineEnd;
+        out += FormatGeneral(p.y, kOperatorTextDigits, design.Numbers);
+        out += kOperatorLineEnd;
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/format_general.h"
 #include "engine/core/user_error.h"
 #include "engine/core/whole_file.h"
+#include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/segy_volume.h"
 
 #include <segyio/segy.h>
@@ -21,8 +22,6 @@ namespace nivra {
 
 namespace {
 
-constexpr int kDelayByte = 109;
-constexpr int kScalarByte = 215;
 constexpr int kRevisionOne = 0x0100;
 constexpr int kMaxIntervalUs = 32767; // the binary header's signed 16-bit field
 constexpr std::int64_t kMicrosecondsPerMs = 1000;
@@ -205,8 +204,8 @@ ConvolutionOperator ReadOperatorSegy(const std::string& path) {
                                           " traces; an operator is a single trace");
     }
     const SegyTraceHeader header = reader.TraceHeader(0);
-    const std::int32_t stored = TraceHeaderField(header, kDelayByte, 2, layout.littleEndian);
-    std::int32_t scalar = TraceHeaderField(header, kScalarByte, 2, layout.littleEndian);
+    const std::int32_t stored = TraceHeaderField(header, kTraceDelayByte, 2, layout.littleEndian);
+    std::int32_t scalar = TraceHeaderField(header, kTraceTimeScalarByte, 2, layout.littleEndian);
     scalar = scalar == 0 ? 1 : scalar;
     const std::int32_t size = std::abs(scalar);
     if (size != 1 && size != 10 && size != 100 && size != 1000 && size != 10000) {

@@ -3,6 +3,7 @@
 #include "engine/core/format_general.h"
 #include "engine/core/text_lines.h"
 #include "engine/core/user_error.h"
+#include "engine/operators/operator_text_form.h"
 
 #include <array>
 #include <filesystem>
@@ -11,13 +12,11 @@ namespace nivra {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
-constexpr int kDigits = 15;
 constexpr std::string_view kIntervalKey = "Sample interval (s):";
 constexpr std::string_view kCountKey = "Number of samples:";
 constexpr std::string_view kZeroKey = "Time-zero sample (0-based):";
 constexpr std::string_view kSamplesKey = "Samples:";
-constexpr std::size_t kHeaderLines = 5;
+constexpr std::size_t kWaveletHeaderLines = 5;
 
 // Messages end with " (wavelet file "NAME", line N: HINT)", NAME without its
 // folders, as the classic operator file's do.
@@ -78,18 +77,19 @@ double Number(std::string_view word, std::size_t line, const NumberLocale& local
 std::string BuildOperatorWavelet(const ConvolutionOperator& op, const NumberLocale& locale) {
     std::string out;
     out += kWaveletFirstLine;
-    out += kLineEnd;
-    out += std::string(kIntervalKey) + ' ' + FormatGeneral(op.sampleInterval, kDigits, locale);
-    out += kLineEnd;
+    out += kOperatorLineEnd;
+    out += std::string(kIntervalKey) + ' ' +
+           FormatGeneral(op.sampleInterval, kOperatorTextDigits, locale);
+    out += kOperatorLineEnd;
     out += std::string(kCountKey) + ' ' + std::to_string(op.samples.size());
-    out += kLineEnd;
+    out += kOperatorLineEnd;
     out += std::string(kZeroKey) + ' ' + std::to_string(op.zeroIndex);
-    out += kLineEnd;
+    out += kOperatorLineEnd;
     out += kSamplesKey;
-    out += kLineEnd;
+    out += kOperatorLineEnd;
     for (const double v : op.samples) {
-        out += FormatGeneral(v, kDigits, locale);
-        out += kLineEnd;
+        out += FormatGeneral(v, kOperatorTextDigits, locale);
+        out += kOperatorLineEnd;
     }
     return out;
 }
@@ -113,11 +113,12 @@ ConvolutionOperator ParseOperatorWavelet(std::string_view text, const std::strin
     const std::string_view intervalWord = ValueOf(lines, 2, kIntervalKey, place);
     const std::size_t count = WholeNumber(ValueOf(lines, 3, kCountKey, place), 3, kCountKey, place);
     const std::size_t zero = WholeNumber(ValueOf(lines, 4, kZeroKey, place), 4, kZeroKey, place);
-    if (!ValueOf(lines, kHeaderLines, kSamplesKey, place).empty()) {
-        throw place.AtLine("The wavelet header's last line has more after its key", kHeaderLines,
+    if (!ValueOf(lines, kWaveletHeaderLines, kSamplesKey, place).empty()) {
+        throw place.AtLine("The wavelet header's last line has more after its key",
+                           kWaveletHeaderLines,
                            "expected \"" + std::string(kSamplesKey) + "\" alone");
     }
-    const std::size_t sampleLines = lines.size() - kHeaderLines;
+    const std::size_t sampleLines = lines.size() - kWaveletHeaderLines;
     if (count == 0) {
         throw place.AtLine("The wavelet holds no sample", 3, "expected at least 1");
     }
@@ -137,7 +138,7 @@ ConvolutionOperator ParseOperatorWavelet(std::string_view text, const std::strin
     if (intervalWord.find(',') != std::string_view::npos) {
         locale = NumberLocale::Comma();
     }
-    for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
+    for (std::size_t i = kWaveletHeaderLines; i < lines.size(); ++i) {
         if (lines[i].find(',') != std::string_view::npos) {
             locale = NumberLocale::Comma();
             break;
@@ -150,7 +151,7 @@ ConvolutionOperator ParseOperatorWavelet(std::string_view text, const std::strin
         throw place.AtLine("The sample interval must be positive", 2, QuotedWord(intervalWord));
     }
     op.samples.reserve(count);
-    for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
+    for (std::size_t i = kWaveletHeaderLines; i < lines.size(); ++i) {
         op.samples.push_back(Number(TrimSpaceAndControls(lines[i]), i + 1, locale,
                                     "expected one sample per line", place));
     }

@@ -7,9 +7,10 @@
 #include "engine/dsp/fft_plan_cache.h"
 #include "engine/dsp/straight_line_trend.h"
 #include "engine/operators/operator_file.h"
+#include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_apply.h"
-#include "engine/wells/well_spectrum_words.h"
+#include "engine/wells/well_messages.h"
 #include "engine/wells/well_trace_location.h"
 
 #include <algorithm>
@@ -35,8 +36,6 @@ namespace {
 // Two sample intervals are the same when they differ by less than this
 // fraction: a well's dt typed as 0.004 against a volume's 4000 us.
 constexpr double kSameIntervalFraction = 1e-9;
-// Trace header bytes 109-110: the delay of the first sample, ms.
-constexpr int kDelayByte = 109;
 
 bool SameInterval(double a, double b) {
     return std::abs(a - b) <= kSameIntervalFraction * std::abs(b);
@@ -127,7 +126,7 @@ std::vector<double> ResultOnWindow(const SegyReader& volume, const WellTrace& tr
                               std::to_string(trace.crosslineNumber) + ") at well " +
                               WellFileWord(well.input);
     const double delayS =
-        TraceHeaderField(volume.TraceHeader(trace.index), kDelayByte, 2, layout.littleEndian) *
+        TraceHeaderField(volume.TraceHeader(trace.index), kTraceDelayByte, 2, layout.littleEndian) *
         1e-3;
     const double first = std::round((options.windowS.first - delayS) / layout.sampleInterval);
     const double last = first + static_cast<double>(n) - 1.0;

@@ -1,5 +1,7 @@
 #include "engine/segy/segy_output.h"
 
+#include "engine/segy/segy_header_bytes.h"
+
 #include <segyio/segy.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@ namespace nivra {
 namespace {
 
 constexpr int kIeeeFormat = 5;
-constexpr int kFormatByte = 3225; // 1-based file position of the format code
 constexpr int kOutputSampleBytes = 4;
 
 int OutputFormat(int inputFormat) {
@@ -91,7 +92,7 @@ std::string OutputBinaryHeader(const std::string& inputBinaryHeader, const SegyL
     std::string bytes = inputBinaryHeader;
     const int format = OutputFormat(input.format);
     if (format != input.format) {
-        const std::size_t at = kFormatByte - kTextHeaderBytes - 1;
+        const std::size_t at = kBinaryFormatByte - kTextHeaderBytes - 1;
         const auto high = static_cast<char>((format >> 8) & 0xFF);
         const auto low = static_cast<char>(format & 0xFF);
         bytes[at] = input.littleEndian ? low : high;

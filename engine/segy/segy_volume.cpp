@@ -1,6 +1,7 @@
 #include "engine/segy/segy_volume.h"
 
 #include "engine/core/user_error.h"
+#include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/segy_sample_conversion.h"
 
 #include <segyio/segy.h>
@@ -18,12 +19,6 @@ namespace nivra {
 namespace {
 
 constexpr std::int64_t kHeadersBytes = kTextHeaderBytes + kBinaryHeaderBytes;
-
-// Binary header fields the layout needs, as 1-based byte positions of the file.
-constexpr int kIntervalByte = 3217;
-constexpr int kSamplesByte = 3221;
-constexpr int kFormatByte = 3225;
-constexpr int kExtendedHeadersByte = 3505;
 
 // A read of raw trace bytes is split so that no single read() call asks for
 // more than this; large volumes are read block by block anyway.
@@ -49,9 +44,10 @@ struct HeaderReading {
 
 HeaderReading ReadInOrder(const unsigned char* binary, bool littleEndian) {
     HeaderReading r;
-    r.format = BinaryField16(binary, kFormatByte, littleEndian);
-    r.samples = BinaryField16(binary, kSamplesByte, littleEndian);
-    r.interval = static_cast<std::int16_t>(BinaryField16(binary, kIntervalByte, littleEndian));
+    r.format = BinaryField16(binary, kBinaryFormatByte, littleEndian);
+    r.samples = BinaryField16(binary, kBinarySamplesByte, littleEndian);
+    r.interval =
+        static_cast<std::int16_t>(BinaryField16(binary, kBinaryIntervalByte, littleEndian));
     return r;
 }
 
@@ -132,7 +128,7 @@ bool DetectLittleEndian(const std::string& path, const unsigned char* binary,
 std::vector<char> BigEndianImage(const unsigned char* binary, bool littleEndian) {
     std::vector<char> image(binary, binary + kBinaryHeaderBytes);
     if (littleEndian) {
-        for (const int position : {kFormatByte, kExtendedHeadersByte}) {
+        for (const int position : {kBinaryFormatByte, kBinaryExtendedHeadersByte}) {
             const int at = position - kTextHeaderBytes - 1;
             std::swap(image[at], image[at + 1]);
         }

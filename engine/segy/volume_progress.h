@@ -18,6 +18,9 @@ public:
     VolumeWorkCancelled() : std::runtime_error("cancelled") {}
 };
 
+// Trace headers read between two looks at the cancel flag.
+inline constexpr std::int64_t kHeadersPerCancelLook = 4096;
+
 struct VolumeProgress {
     // Called from the calling thread or a worker thread, never two at once,
     // with the traces finished so far out of total (both of this process's

@@ -1,5 +1,6 @@
 #include "engine/segy/volume_section.h"
 
+#include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/segy_volume.h"
 
 #include <algorithm>
@@ -10,9 +11,7 @@ namespace nivra {
 
 namespace {
 
-constexpr int kDelayByte = 109; // ms, 2 bytes
-// Headers, or traces, read between two looks at the cancel flag.
-constexpr std::int64_t kHeadersPerChunk = 4096;
+// Traces read between two looks at the cancel flag.
 constexpr std::int64_t kTracesPerRead = 256;
 
 void CheckCancel(const VolumeProgress* progress) {
@@ -42,9 +41,9 @@ VolumeLineNumbers LineNumbersOf(const SegyReader& reader, const std::string& pat
     lines.inlines.reserve(static_cast<std::size_t>(layout.traceCount));
     lines.crosslines.reserve(static_cast<std::size_t>(layout.traceCount));
     std::vector<SegyTraceHeader> headers;
-    for (std::int64_t first = 0; first < layout.traceCount; first += kHeadersPerChunk) {
+    for (std::int64_t first = 0; first < layout.traceCount; first += kHeadersPerCancelLook) {
         CheckCancel(progress);
-        const std::int64_t end = std::min(layout.traceCount, first + kHeadersPerChunk);
+        const std::int64_t end = std::min(layout.traceCount, first + kHeadersPerCancelLook);
         headers.resize(static_cast<std::size_t>(end - first));
         reader.ReadTraceHeaders(first, end, headers);
         for (const SegyTraceHeader& header : headers) {
@@ -154,7 +153,7 @@ VolumeSection ReadVolumeSection(const std::string& path, const SectionChoice& ch
     section.samplesPerTrace = layout.samplesPerTrace;
     section.sampleInterval = layout.sampleInterval;
     const SegyTraceHeader first = reader.TraceHeader(section.traces.front());
-    section.delayS = TraceHeaderField(first, kDelayByte, 2, layout.littleEndian) * 1e-3;
+    section.delayS = TraceHeaderField(first, kTraceDelayByte, 2, layout.littleEndian) * 1e-3;
 
     const auto perTrace = static_cast<std::size_t>(layout.samplesPerTrace);
     section.samples.resize(section.traces.size() * perTrace);

@@ -2,6 +2,7 @@
 
 #include "engine/core/format_general.h"
 #include "engine/core/number_locale.h"
+#include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/volume_spectrum.h"
 
 #include <algorithm>
@@ -13,12 +14,9 @@ namespace nivra {
 
 namespace {
 
-constexpr int kDelayByte = 109; // ms, 2 bytes
 constexpr int kShortestWindow = 8;
 // Transforms longer than this would need gigabytes per thread.
 constexpr int kLargestNfft = 1 << 26;
-// Headers read between two looks at the cancel flag.
-constexpr std::int64_t kHeadersPerChunk = 4096;
 
 std::string Seconds(double value) {
     return FormatGeneral(value, 6, NumberLocale::Point());
@@ -127,11 +125,11 @@ std::vector<std::int64_t> TracesInRanges(const SegyReader& reader,
     std::vector<std::int64_t> traces;
     std::vector<SegyTraceHeader> headers;
     std::int64_t inRanges = 0;
-    for (std::int64_t first = 0; first < layout.traceCount; first += kHeadersPerChunk) {
+    for (std::int64_t first = 0; first < layout.traceCount; first += kHeadersPerCancelLook) {
         if (progress != nullptr && progress->cancel != nullptr && progress->cancel->load()) {
             throw VolumeWorkCancelled();
         }
-        const std::int64_t end = std::min(layout.traceCount, first + kHeadersPerChunk);
+        const std::int64_t end = std::min(layout.traceCount, first + kHeadersPerCancelLook);
         headers.resize(static_cast<std::size_t>(end - first));
         reader.ReadTraceHeaders(first, end, headers);
         for (std::int64_t i = first; i < end; ++i) {
@@ -193,7 +191,7 @@ VolumeSelection SelectVolumeTraces(const std::string& path, const VolumeSpectrum
         }
     }
     const SegyTraceHeader first = reader.TraceHeader(selection.traces.front());
-    selection.firstDelayS = TraceHeaderField(first, kDelayByte, 2, layout.littleEndian) * 1e-3;
+    selection.firstDelayS = TraceHeaderField(first, kTraceDelayByte, 2, layout.littleEndian) * 1e-3;
     PlaceWindow(selection, options);
     return selection;
 }

@@ -1,15 +1,12 @@
 #include "engine/segy/volume_spectrum_trace.h"
 
+#include "engine/segy/segy_header_bytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace nivra {
-
-namespace {
-constexpr int kDelayByte = 109;    // ms, 2 bytes
-constexpr int kIntervalByte = 117; // microseconds, 2 bytes; 0 means unset
-} // namespace
 
 WindowSpectrum::WindowSpectrum(int windowLength, int nfft)
     : windowLength_(windowLength), taper_(static_cast<std::size_t>(windowLength), 1.0),
@@ -82,8 +79,8 @@ void CheckTraceTiming(const VolumeSelection& selection, std::int64_t index,
                       const SegyTraceHeader& header) {
     const SegyLayout& layout = selection.layout;
     const bool little = layout.littleEndian;
-    const std::int32_t delayMs = TraceHeaderField(header, kDelayByte, 2, little);
-    const std::int32_t intervalUs = TraceHeaderField(header, kIntervalByte, 2, little);
+    const std::int32_t delayMs = TraceHeaderField(header, kTraceDelayByte, 2, little);
+    const std::int32_t intervalUs = TraceHeaderField(header, kTraceIntervalByte, 2, little);
     // The first delay was read from the same field as an integer: the same
     // product, the same double.
     const bool delayDiffers = delayMs * 1e-3 != selection.firstDelayS;

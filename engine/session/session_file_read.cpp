@@ -4,9 +4,9 @@
 
 #include "engine/core/user_error.h"
 #include "engine/core/whole_file.h"
+#include "engine/session/session_enum_words.h"
 #include "engine/session/session_file_keys.h"
 #include "engine/session/session_file_paths.h"
-#include "engine/session/session_file_words.h"
 
 #include <nlohmann/json.hpp>
 

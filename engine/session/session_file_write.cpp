@@ -3,8 +3,8 @@
 
 #include "engine/core/atomic_file.h"
 #include "engine/core/user_error.h"
+#include "engine/session/session_enum_words.h"
 #include "engine/session/session_file_paths.h"
-#include "engine/session/session_file_words.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,11 +15,11 @@ namespace nivra {
 namespace {
 
 // Keys stay in the order written here, the order of docs/session.md.
-using json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 // JSON has no non-finite numbers; a position that is not finite cannot be
 // saved (nlohmann would write null, which would not read back).
-json Finite(double value, const char* what) {
+OrderedJson Finite(double value, const char* what) {
     if (!std::isfinite(value)) {
         throw UserError(std::string("The session cannot be saved: ") + what +
                         " is not a finite number");
@@ -27,11 +27,11 @@ json Finite(double value, const char* what) {
     return value;
 }
 
-template <typename Pair> json PairOrNull(const std::optional<Pair>& pair) {
-    return pair ? json::array({pair->first, pair->second}) : json(nullptr);
+template <typename Pair> OrderedJson PairOrNull(const std::optional<Pair>& pair) {
+    return pair ? OrderedJson::array({pair->first, pair->second}) : OrderedJson(nullptr);
 }
 
-json FileJson(const SessionFile& file, const std::string& sessionPath) {
+OrderedJson FileJson(const SessionFile& file, const std::string& sessionPath) {
     return {{"path", PathForSessionFile(file.path, sessionPath)},
             {"sizeBytes", file.fingerprint.sizeBytes},
             {"modifiedNs", file.fingerprint.modifiedNs},
@@ -39,7 +39,7 @@ json FileJson(const SessionFile& file, const std::string& sessionPath) {
             {"hashed", file.fingerprint.wholeFile ? kSessionHashedWhole : kSessionHashedEdges}};
 }
 
-json VolumeJson(const VolumeSpectrumOptions& options) {
+OrderedJson VolumeJson(const VolumeSpectrumOptions& options) {
     if (options.windowS) {
         Finite(options.windowS->first, "the volume window start");
         Finite(options.windowS->second, "the volume window end");
@@ -50,37 +50,38 @@ json VolumeJson(const VolumeSpectrumOptions& options) {
             {"inlineByte", options.inlineByte},
             {"crosslineByte", options.crosslineByte},
             {"every", options.every},
-            {"nfft", options.nfft ? json(*options.nfft) : json(nullptr)},
+            {"nfft", options.nfft ? OrderedJson(*options.nfft) : OrderedJson(nullptr)},
             {"threads", options.threads},
             {"byteOrder", kSessionByteOrderWords[static_cast<int>(options.byteOrder)]}};
 }
 
-json SeismicJson(const SessionSeismicInput& seismic, const std::string& sessionPath) {
+OrderedJson SeismicJson(const SessionSeismicInput& seismic, const std::string& sessionPath) {
     return {{"kind", seismic.volume ? kSessionSeismicVolume : kSessionSeismicText},
             {"file", FileJson(seismic.file, sessionPath)},
-            {"volume", seismic.volume ? VolumeJson(*seismic.volume) : json(nullptr)}};
+            {"volume", seismic.volume ? VolumeJson(*seismic.volume) : OrderedJson(nullptr)}};
 }
 
-json LogOptionsJson(const WellLogOptions& options) {
+OrderedJson LogOptionsJson(const WellLogOptions& options) {
     const WellCurveChoice& curves = options.curves;
     return {
-        {"windowS", json::array({Finite(options.windowS.first, "the well window start"),
-                                 Finite(options.windowS.second, "the well window end")})},
+        {"windowS", OrderedJson::array({Finite(options.windowS.first, "the well window start"),
+                                        Finite(options.windowS.second, "the well window end")})},
         {"sampleIntervalS", Finite(options.sampleInterval, "the well sample interval")},
-        {"nfft", options.nfft ? json(*options.nfft) : json(nullptr)},
-        {"impedanceCurve", curves.impedanceCurve ? json(*curves.impedanceCurve) : json(nullptr)},
+        {"nfft", options.nfft ? OrderedJson(*options.nfft) : OrderedJson(nullptr)},
+        {"impedanceCurve",
+         curves.impedanceCurve ? OrderedJson(*curves.impedanceCurve) : OrderedJson(nullptr)},
         {"densityCurve", curves.densityCurve},
         {"sonicCurve", curves.sonicCurve}};
 }
 
-json WellJson(const SessionWellInput& well, const std::string& sessionPath) {
+OrderedJson WellJson(const SessionWellInput& well, const std::string& sessionPath) {
     if (well.text) {
         return {{"kind", kSessionWellText},
                 {"file", FileJson(*well.text, sessionPath)},
                 {"wells", nullptr},
                 {"options", nullptr}};
     }
-    json wells = json::array();
+    OrderedJson wells = OrderedJson::array();
     for (const SessionWell& w : well.wells) {
         wells.push_back({{"las", FileJson(w.las, sessionPath)},
                          {"timeDepth", FileJson(w.timeDepth, sessionPath)},
@@ -92,7 +93,7 @@ json WellJson(const SessionWellInput& well, const std::string& sessionPath) {
             {"options", LogOptionsJson(well.logOptions)}};
 }
 
-json DesignJson(const DesignSessionRecord& record) {
+OrderedJson DesignJson(const DesignSessionRecord& record) {
     return {
         {"mode", kSessionModeWords[static_cast<int>(record.mode)]},
         {"confirmedKaiserBeta", record.confirmedKaiserBeta},
@@ -107,14 +108,14 @@ json DesignJson(const DesignSessionRecord& record) {
         {"samplesText", record.samplesText}};
 }
 
-json DisplayJson(const SessionDisplay& display) {
+OrderedJson DisplayJson(const SessionDisplay& display) {
     return {{"grid", display.grid},
             {"legend", display.legend},
             {"kaiserCurve", display.kaiserCurve},
             {"legendCorner", display.legendCorner}};
 }
 
-json WindowJson(const std::optional<SessionWindowGeometry>& window) {
+OrderedJson WindowJson(const std::optional<SessionWindowGeometry>& window) {
     if (!window) {
         return nullptr;
     }
@@ -128,19 +129,20 @@ json WindowJson(const std::optional<SessionWindowGeometry>& window) {
 } // namespace
 
 std::string SessionText(const DesignSessionRecord& record, const std::string& sessionPath) {
-    json top;
+    OrderedJson top;
     top["format"] = kSessionFormatName;
     top["version"] = kSessionFormatVersion;
     top["decimalSeparator"] = std::string(1, record.numbers.decimal);
     top["thousandsSeparator"] = std::string(1, record.numbers.thousands);
-    top["seismic"] = record.seismic ? SeismicJson(*record.seismic, sessionPath) : json(nullptr);
-    top["well"] = record.well ? WellJson(*record.well, sessionPath) : json(nullptr);
+    top["seismic"] =
+        record.seismic ? SeismicJson(*record.seismic, sessionPath) : OrderedJson(nullptr);
+    top["well"] = record.well ? WellJson(*record.well, sessionPath) : OrderedJson(nullptr);
     top["design"] = DesignJson(record);
     top["display"] = DisplayJson(record.display);
     top["window"] = WindowJson(record.window);
     // Strings the user typed (Beta text, paths) may hold bytes that are not
     // UTF-8: they are written as U+FFFD rather than refused.
-    return top.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    return top.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 }
 
 void WriteSessionFile(const DesignSessionRecord& record, const std::string& sessionPath) {

@@ -19,7 +19,7 @@ constexpr double kMetresPerFoot = 0.3048;
 
 // A mnemonic or unit as a message shows it: escaped like a quoted word, but
 // without the quotes (mnemonics hold no blanks, so they stand out as they are).
-std::string Shown(std::string_view word) {
+std::string ShownWord(std::string_view word) {
     const std::string quoted = QuotedWord(word);
     return quoted.substr(1, quoted.size() - 2);
 }
@@ -157,8 +157,9 @@ double DepthToMetres(const LasHeaderItem& index, const WellFilePlace& place) {
     if (EqualsIgnoringCase(unit, "F") || EqualsIgnoringCase(unit, "FT")) {
         return kMetresPerFoot;
     }
-    throw place.AtLine(index.line, "the depth index " + Shown(index.mnemonic) + " has the unit " +
-                                       QuotedWord(unit) + "; expected M, F or FT");
+    throw place.AtLine(index.line, "the depth index " + ShownWord(index.mnemonic) +
+                                       " has the unit " + QuotedWord(unit) +
+                                       "; expected M, F or FT");
 }
 
 std::optional<double> NullValue(const LasFile& las, const WellFilePlace& place) {
@@ -195,7 +196,7 @@ void ReadDataLines(LasFile& las, const std::vector<DataLine>& lines, const WellF
                 row[c] = ParseFloat(words[c], NumberLocale::Point());
             } catch (const UserError&) {
                 throw place.AtLine(line.number, "the value " + QuotedWord(words[c]) + " of curve " +
-                                                    Shown(las.curves[c].mnemonic) +
+                                                    ShownWord(las.curves[c].mnemonic) +
                                                     " is not a number (point as the decimal "
                                                     "separator)");
             }

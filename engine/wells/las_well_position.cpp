@@ -9,7 +9,7 @@ namespace nivra {
 
 namespace {
 
-std::optional<double> Number(std::string_view word) {
+std::optional<double> PositionNumber(std::string_view word) {
     try {
         return ParseFloat(word, NumberLocale::Point());
     } catch (const UserError&) {
@@ -24,8 +24,8 @@ std::optional<WellPosition> FromItems(const LasFile& las, std::string_view xName
     if (x == nullptr || y == nullptr) {
         return std::nullopt;
     }
-    const std::optional<double> xValue = Number(x->value);
-    const std::optional<double> yValue = Number(y->value);
+    const std::optional<double> xValue = PositionNumber(x->value);
+    const std::optional<double> yValue = PositionNumber(y->value);
     if (!xValue || !yValue) {
         return std::nullopt;
     }
@@ -50,7 +50,7 @@ std::optional<std::pair<char, double>> NamedNumber(std::string_view& text) {
            (std::string_view("0123456789.+-eE").find(s[end]) != std::string_view::npos)) {
         ++end;
     }
-    const std::optional<double> value = Number(s.substr(0, end));
+    const std::optional<double> value = PositionNumber(s.substr(0, end));
     if (!value) {
         return std::nullopt;
     }

@@ -18,14 +18,14 @@ namespace {
 
 constexpr std::string_view kLineForm = "expected measured depth (m) and two-way time (s)";
 // Digits of the numbers a message repeats: enough to tell neighbours apart.
-constexpr int kShownDigits = 15;
+constexpr int kTableDigits = 15;
 
-std::string Shown(double value) {
-    return FormatGeneral(value, kShownDigits, NumberLocale::Point());
+std::string ShownValue(double value) {
+    return FormatGeneral(value, kTableDigits, NumberLocale::Point());
 }
 
-double Number(std::string_view word, std::string_view what, std::size_t line,
-              const WellFilePlace& place) {
+double TableNumber(std::string_view word, std::string_view what, std::size_t line,
+                   const WellFilePlace& place) {
     try {
         return ParseFloat(word, NumberLocale::Point());
     } catch (const UserError&) {
@@ -75,20 +75,20 @@ TimeDepthTable ParseTimeDepthText(std::string_view text, const std::string& path
                                            (words.size() == 1 ? " word" : " words") + "; " +
                                            std::string(kLineForm));
         }
-        const double depth = Number(words[0], "depth", number, place);
-        const double twt = Number(words[1], "time", number, place);
+        const double depth = TableNumber(words[0], "depth", number, place);
+        const double twt = TableNumber(words[1], "time", number, place);
         if (!table.depthM.empty()) {
             const std::string since = " of line " + std::to_string(previousLine) +
                                       "; both columns must increase strictly";
             if (depth <= table.depthM.back()) {
-                throw place.AtLine(number, "the depth " + Shown(depth) +
+                throw place.AtLine(number, "the depth " + ShownValue(depth) +
                                                " m is not greater than the " +
-                                               Shown(table.depthM.back()) + " m" + since);
+                                               ShownValue(table.depthM.back()) + " m" + since);
             }
             if (twt <= table.twtS.back()) {
-                throw place.AtLine(number, "the time " + Shown(twt) +
+                throw place.AtLine(number, "the time " + ShownValue(twt) +
                                                " s is not greater than the " +
-                                               Shown(table.twtS.back()) + " s" + since);
+                                               ShownValue(table.twtS.back()) + " s" + since);
             }
         }
         table.depthM.push_back(depth);

@@ -37,10 +37,10 @@ constexpr std::array<UnitFactor, 5> kSonicUnits = {{
 }};
 
 // Digits of the numbers a message repeats.
-constexpr int kShownDigits = 15;
+constexpr int kImpedanceDigits = 15;
 
 std::string ShownNumber(double value) {
-    return FormatGeneral(value, kShownDigits, NumberLocale::Point());
+    return FormatGeneral(value, kImpedanceDigits, NumberLocale::Point());
 }
 
 // A mnemonic as a message shows it: escaped like a quoted word, no quotes.

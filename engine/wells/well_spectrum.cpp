@@ -7,7 +7,7 @@
 #include "engine/core/user_error.h"
 #include "engine/dsp/straight_line_trend.h"
 #include "engine/segy/volume_spectrum_trace.h"
-#include "engine/wells/well_spectrum_words.h"
+#include "engine/wells/well_messages.h"
 
 #include <algorithm>
 #include <cmath>

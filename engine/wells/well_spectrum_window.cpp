@@ -1,8 +1,8 @@
 // The well window: its checks, and a well's impedance box-averaged onto it.
 
 #include "engine/core/user_error.h"
+#include "engine/wells/well_messages.h"
 #include "engine/wells/well_spectrum.h"
-#include "engine/wells/well_spectrum_words.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/wells/well_trace_location.h"
 
 #include "engine/core/user_error.h"
-#include "engine/wells/well_spectrum_words.h"
+#include "engine/wells/well_messages.h"
 
 #include <algorithm>
 #include <cstddef>
