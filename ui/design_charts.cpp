@@ -21,7 +21,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 namespace nivra::ui {
 
@@ -123,7 +122,7 @@ DesignCharts::DesignCharts(QWidget* chartArea, const nivra::OperatorDesign& desi
             }
         });
     }
-    Refresh();
+    ShowDesign();
 }
 
 DesignCharts::~DesignCharts() = default;
@@ -439,7 +438,7 @@ void DesignCharts::LayOut(int areaWidth, int areaHeight) {
     operatorChart->setGeometry(halfWidth + 1, halfHeight + 1, halfWidth, halfHeight);
 }
 
-void DesignCharts::Refresh() {
+void DesignCharts::ShowDesign() {
     const std::array<QCustomPlot*, 4> charts = {seismicChart, wellChart, designChart,
                                                 operatorChart};
     // A chart is replotted when a series, a line, the fit or a range changed.
@@ -547,15 +546,6 @@ bool DesignCharts::ShowWellSpread() {
     shownSpread_ = spread;
     shownWells_ = wells;
     return true;
-}
-
-ZoomRule& DesignCharts::ZoomOf(const QCustomPlot* chart) {
-    for (ZoomRule* zoom : zoomRules_) {
-        if (zoom->Chart() == chart) {
-            return *zoom;
-        }
-    }
-    throw std::invalid_argument("not one of the design charts");
 }
 
 } // namespace nivra::ui

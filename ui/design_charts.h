@@ -52,7 +52,7 @@ public:
     // Shows the design as it stands: lists that changed since the last
     // redraw, threshold lines, the fit line and the ranges; replots the
     // charts whose picture changed.
-    void Refresh();
+    void ShowDesign();
     // Moves the threshold lines to the design's positions and replots the
     // charts whose lines moved (while a line is dragged).
     void RedrawThresholdLines();
@@ -62,8 +62,6 @@ public:
     // bottom row start one pixel past the halves, so an even size leaves them
     // one pixel past the area's edge, where the area clips them.
     void LayOut(int areaWidth, int areaHeight);
-
-    ZoomRule& ZoomOf(const QCustomPlot* chart);
 
     QCustomPlot* seismicChart = nullptr;  // top left
     QCustomPlot* wellChart = nullptr;     // top right, log-log

@@ -26,13 +26,6 @@ public:
         return Chosen(path);
     }
 
-    std::optional<QString> SaveFile(QWidget* parent) override {
-        const QString path =
-            QFileDialog::getSaveFileName(parent, QString(), LastUsedFolder(), QString(), nullptr,
-                                         QFileDialog::DontConfirmOverwrite);
-        return Chosen(path);
-    }
-
     std::optional<QString> SaveFileAs(QWidget* parent, const QStringList& filters,
                                       const QString& defaultSuffix) override {
         QFileDialog dialog(parent, QString(), LastUsedFolder());

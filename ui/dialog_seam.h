@@ -21,8 +21,6 @@ public:
     // given name filters ("Text (*.txt)"), the first one chosen; none: every file.
     virtual std::optional<QString> OpenFile(QWidget* parent, const QString& startFolder,
                                             const QStringList& filters) = 0;
-    // The save dialog: default title, no filter, no default extension, no overwrite question.
-    virtual std::optional<QString> SaveFile(QWidget* parent) = 0;
     // A save dialog that also says which file type the user chose: the given
     // name filters, the first one chosen at the start, no default extension,
     // no overwrite question. The chosen filter as its index in filters.

@@ -287,7 +287,7 @@ void MainWindow::ShowChange(const SessionChange& change) {
         return;
     case SessionChange::Kind::Design:
         modeButton->setIcon(modeGlyphs_.at(static_cast<int>(session_.Design().DesignMode)));
-        charts_->Refresh();
+        charts_->ShowDesign();
         return;
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/design/operator_design.h"
 #include "engine/operators/operator_file.h"
 #include "engine/segy/volume_apply.h"
+#include "ui/background_task.h"
 #include "ui/chart_clipboard.h"
 #include "ui/chart_style.h"
 #include "ui/design_session.h"
@@ -20,12 +21,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace nivra::ui {
 
@@ -69,14 +68,12 @@ double RobustAmplitude(const std::vector<double>& samples) {
 
 // What one computation hands back to the window.
 struct SectionWindow::Result {
-    std::uint64_t generation = 0;
     std::shared_ptr<const nivra::VolumeLineNumbers> lines;
     std::shared_ptr<const nivra::VolumeSection> before;
     std::shared_ptr<const nivra::VolumeSection> after;
     std::optional<nivra::SectionChoice> choice; // as used, the line filled in
     QString error;
     QString noAfter; // why there is no after image, when there is none
-    bool cancelled = false;
 };
 
 SectionWindow::SectionWindow(const DesignSession& session, QWidget* parent)
@@ -148,14 +145,14 @@ SectionWindow::SectionWindow(const DesignSession& session, QWidget* parent)
             [this](const SessionChange& change) { ShowChange(change); });
 }
 
-SectionWindow::~SectionWindow() {
-    if (cancel_) {
-        cancel_->store(true);
-    }
-    for (QThread* worker : workers_) {
-        worker->wait();
-        delete worker;
-    }
+// A computation still running, the current one or one it replaced, is
+// cancelled and waited for as its task goes with the window.
+SectionWindow::~SectionWindow() = default;
+
+bool SectionWindow::Computing() const {
+    const QList<BackgroundTask*> tasks = findChildren<BackgroundTask*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(tasks.begin(), tasks.end(),
+                       [](const BackgroundTask* task) { return task->Running(); });
 }
 
 QCustomPlot* SectionWindow::AddImageChart(const QString& title, QCPColorMap*& image, QMenu*& menu) {
@@ -303,10 +300,10 @@ std::optional<nivra::SectionChoice> SectionWindow::ChoiceFromControls() {
 }
 
 void SectionWindow::Recompute() {
-    if (cancel_) {
-        cancel_->store(true); // the stale computation stops at its next block
+    if (computation_ != nullptr) {
+        computation_->Abandon(); // the stale computation stops at its next block
+        computation_ = nullptr;
     }
-    ++generation_;
     if (volumePath_.isEmpty()) {
         statusLabel->setText(QStringLiteral("No volume: choose one with Volume…"));
         Q_EMIT SectionShown();
@@ -331,103 +328,86 @@ void SectionWindow::Recompute() {
     const nivra::SectionChoice::Kind kind =
         static_cast<nivra::SectionChoice::Kind>(kindCombo->currentIndex());
     auto result = std::make_shared<Result>();
-    result->generation = generation_;
-    cancel_ = std::make_shared<std::atomic<bool>>(false);
     const std::string path = volumePath_.toStdString();
     const nivra::SectionHeaderBytes bytes = headerBytes_;
     std::shared_ptr<const nivra::VolumeLineNumbers> lines = lines_;
     std::shared_ptr<const nivra::VolumeSection> cachedBefore = before_;
     const std::optional<nivra::SectionChoice> shownChoice = shownChoice_;
     const bool sameBytes = shownBytes_ == bytes;
-    std::shared_ptr<std::atomic<bool>> cancel = cancel_;
 
-    QThread* worker = QThread::create([=, this] {
-        nivra::VolumeProgress progress;
-        progress.cancel = cancel.get();
-        try {
-            std::shared_ptr<const nivra::VolumeLineNumbers> useLines = lines;
-            nivra::SectionChoice used;
-            if (choice) {
-                used = *choice;
-            } else {
-                if (!useLines || useLines->path != path || !(useLines->bytes == bytes)) {
-                    useLines = std::make_shared<const nivra::VolumeLineNumbers>(
-                        nivra::ReadVolumeLineNumbers(path, bytes, &progress));
-                }
-                used.kind = kind;
-                if (useLines->inlines.empty()) {
-                    throw nivra::SegyVolumeError(path, "it holds no trace");
-                }
-                used.line = kind == nivra::SectionChoice::Kind::Inline
-                                ? useLines->inlines.front()
-                                : useLines->crosslines.front();
+    computation_ = new BackgroundTask(this, [=](nivra::VolumeProgress& progress) {
+        std::shared_ptr<const nivra::VolumeLineNumbers> useLines = lines;
+        nivra::SectionChoice used;
+        if (choice) {
+            used = *choice;
+        } else {
+            if (!useLines || useLines->path != path || !(useLines->bytes == bytes)) {
+                useLines = std::make_shared<const nivra::VolumeLineNumbers>(
+                    nivra::ReadVolumeLineNumbers(path, bytes, &progress));
             }
-            std::shared_ptr<const nivra::VolumeSection> before;
-            if (cachedBefore && cachedBefore->layout.path == path && shownChoice &&
-                *shownChoice == used && sameBytes) {
-                before = cachedBefore;
-            } else {
-                if (used.kind != nivra::SectionChoice::Kind::TraceRange &&
-                    (!useLines || useLines->path != path || !(useLines->bytes == bytes))) {
-                    useLines = std::make_shared<const nivra::VolumeLineNumbers>(
-                        nivra::ReadVolumeLineNumbers(path, bytes, &progress));
-                }
-                before = std::make_shared<const nivra::VolumeSection>(
-                    nivra::ReadVolumeSection(path, used, bytes, useLines.get(), &progress));
+            used.kind = kind;
+            if (useLines->inlines.empty()) {
+                throw nivra::SegyVolumeError(path, "it holds no trace");
             }
-            result->lines = useLines;
-            result->before = before;
-            result->choice = used;
-            if (op) {
-                try {
-                    result->after = std::make_shared<const nivra::VolumeSection>(
-                        nivra::ConvolveSection(*before, *op, &progress));
-                } catch (const nivra::UserError& e) {
-                    // The section still shows; the after image says why it is empty.
-                    result->noAfter = QString::fromStdString(e.what());
-                }
-            } else {
-                result->noAfter = QStringLiteral("no operator: ") + noOperator;
-            }
-        } catch (const nivra::VolumeWorkCancelled&) {
-            result->cancelled = true;
-        } catch (const nivra::UserError& e) {
-            result->error = QString::fromStdString(e.what());
-        } catch (const std::exception& e) {
-            result->error = QString::fromStdString(e.what());
+            used.line = kind == nivra::SectionChoice::Kind::Inline ? useLines->inlines.front()
+                                                                   : useLines->crosslines.front();
         }
-        QMetaObject::invokeMethod(
-            this, [this, result] { Finish(result); }, Qt::QueuedConnection);
+        std::shared_ptr<const nivra::VolumeSection> before;
+        if (cachedBefore && cachedBefore->layout.path == path && shownChoice &&
+            *shownChoice == used && sameBytes) {
+            before = cachedBefore;
+        } else {
+            if (used.kind != nivra::SectionChoice::Kind::TraceRange &&
+                (!useLines || useLines->path != path || !(useLines->bytes == bytes))) {
+                useLines = std::make_shared<const nivra::VolumeLineNumbers>(
+                    nivra::ReadVolumeLineNumbers(path, bytes, &progress));
+            }
+            before = std::make_shared<const nivra::VolumeSection>(
+                nivra::ReadVolumeSection(path, used, bytes, useLines.get(), &progress));
+        }
+        result->lines = useLines;
+        result->before = before;
+        result->choice = used;
+        if (op) {
+            try {
+                result->after = std::make_shared<const nivra::VolumeSection>(
+                    nivra::ConvolveSection(*before, *op, &progress));
+            } catch (const nivra::UserError& e) {
+                // The section still shows; the after image says why it is empty.
+                result->noAfter = QString::fromStdString(e.what());
+            }
+        } else {
+            result->noAfter = QStringLiteral("no operator: ") + noOperator;
+        }
     });
-    workers_.push_back(worker);
-    connect(worker, &QThread::finished, this, [this, worker] {
-        workers_.erase(std::remove(workers_.begin(), workers_.end(), worker), workers_.end());
-        worker->deleteLater();
-    });
+    connect(computation_, &BackgroundTask::Ended, this,
+            [this, result](BackgroundTask::Outcome outcome, const QString& error) {
+                computation_ = nullptr;
+                if (outcome != BackgroundTask::Outcome::Cancelled) {
+                    Finish(*result, error);
+                }
+            });
     statusLabel->setText(
         QStringLiteral("Computing the section of %1…").arg(QFileInfo(volumePath_).fileName()));
-    worker->start();
+    computation_->Start();
 }
 
-void SectionWindow::Finish(const std::shared_ptr<Result>& result) {
-    if (result->lines && result->lines->path == volumePath_.toStdString()) {
-        lines_ = result->lines;
+void SectionWindow::Finish(const Result& result, const QString& error) {
+    if (result.lines && result.lines->path == volumePath_.toStdString()) {
+        lines_ = result.lines;
     }
-    if (result->generation != generation_ || result->cancelled) {
-        return; // a newer computation is under way
-    }
-    if (!result->error.isEmpty()) {
-        statusLabel->setText(result->error);
+    if (!error.isEmpty()) {
+        statusLabel->setText(error);
         Q_EMIT SectionShown();
         return;
     }
-    before_ = result->before;
-    after_ = result->after;
-    shownChoice_ = result->choice;
+    before_ = result.before;
+    after_ = result.after;
+    shownChoice_ = result.choice;
     shownBytes_ = headerBytes_;
-    if (result->choice && firstEdit->text().trimmed().isEmpty() &&
-        result->choice->kind != nivra::SectionChoice::Kind::TraceRange) {
-        firstEdit->setText(QString::number(result->choice->line));
+    if (result.choice && firstEdit->text().trimmed().isEmpty() &&
+        result.choice->kind != nivra::SectionChoice::Kind::TraceRange) {
+        firstEdit->setText(QString::number(result.choice->line));
     }
     DrawImages();
     QString text = QStringLiteral("%1: %2 traces, %3 samples of %4 s")
@@ -436,7 +416,7 @@ void SectionWindow::Finish(const std::shared_ptr<Result>& result) {
                        .arg(before_->samplesPerTrace)
                        .arg(before_->sampleInterval);
     if (!after_) {
-        text += QStringLiteral(" — ") + result->noAfter;
+        text += QStringLiteral(" — ") + result.noAfter;
     }
     statusLabel->setText(text);
     Q_EMIT SectionShown();

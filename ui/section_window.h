@@ -12,16 +12,15 @@
 //
 // The volume is the design's when its seismic spectrum came from one; else the
 // window asks for one. While the window is open every design run recomputes
-// the section in a worker thread; a newer run cancels an older computation,
+// the section in a BackgroundTask; a newer run abandons an older computation,
 // and the images change only when a computation has finished.
 
 #include "engine/segy/volume_section.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,10 +34,10 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QThread;
 
 namespace nivra::ui {
 
+class BackgroundTask;
 class DesignSession;
 struct SessionChange;
 
@@ -64,7 +63,8 @@ public:
     void ShowChosen();
 
     const QString& VolumePath() const { return volumePath_; }
-    bool Computing() const { return !workers_.empty(); }
+    // Whether a computation, the current one or one it replaced, still runs.
+    bool Computing() const;
     // The section the images show, and its convolution; null before the first
     // computation ends (after one without a designed operator).
     const nivra::VolumeSection* Before() const { return before_.get(); }
@@ -97,7 +97,7 @@ private:
     void ShowChange(const SessionChange& change);
     void TakeDesignVolume();
     void Recompute();
-    void Finish(const std::shared_ptr<Result>& result);
+    void Finish(const Result& result, const QString& error);
     void DrawImages();
     void DrawWindowLines();
     void ApplyColours();
@@ -116,9 +116,7 @@ private:
     // The choice and header bytes the shown section was read with.
     std::optional<nivra::SectionChoice> shownChoice_;
     nivra::SectionHeaderBytes shownBytes_;
-    std::uint64_t generation_ = 0;
-    std::shared_ptr<std::atomic<bool>> cancel_;
-    std::vector<QThread*> workers_;
+    QPointer<BackgroundTask> computation_; // the one whose result will show
     bool linking_ = false;
 };
 

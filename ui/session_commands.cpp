@@ -3,12 +3,12 @@
 #include "engine/core/user_error.h"
 #include "engine/session/file_fingerprint.h"
 #include "engine/session/session_file.h"
+#include "ui/background_task.h"
 #include "ui/design_session.h"
 #include "ui/dialog_seam.h"
 #include "ui/nivra_application.h"
 #include "ui/recent_sessions.h"
 #include "ui/session_window.h"
-#include "ui/volume_task.h"
 
 #include <QAction>
 #include <QDir>
@@ -135,7 +135,7 @@ SessionCommands::~SessionCommands() {
     delete task_.data();
 }
 
-VolumeTask* SessionCommands::Task() const {
+BackgroundTask* SessionCommands::Task() const {
     return task_;
 }
 
@@ -237,40 +237,41 @@ void SessionCommands::Replay(const QString& path) {
         return;
     }
     auto result = std::make_shared<ReplayResult>();
-    task_ = new VolumeTask(window_, QStringLiteral("Opening the session %1").arg(FileName(path)),
-                           [record, result](VolumeProgress& progress) {
-                               result->fingerprints = InputFingerprints(record);
-                               result->replayed = ReplaySession(record, &progress);
-                           });
-    task_->setWindowTitle(QStringLiteral("Open Session"));
-    VolumeTask* task = task_;
-    connect(task, &VolumeTask::Ended, this,
-            [this, task, result, record, path](VolumeTask::Outcome outcome, const QString& error) {
-                task->deleteLater();
+    task_ = new BackgroundTask(
+        this,
+        [record, result](VolumeProgress& progress) {
+            result->fingerprints = InputFingerprints(record);
+            result->replayed = ReplaySession(record, &progress);
+        },
+        window_, QStringLiteral("Opening the session %1").arg(FileName(path)));
+    task_->Window()->setWindowTitle(QStringLiteral("Open Session"));
+    connect(task_, &BackgroundTask::Ended, this,
+            [this, result, record, path](BackgroundTask::Outcome outcome, const QString& error) {
                 task_ = nullptr;
                 NivraApplication::RunHandler([&] {
-                    // Cancel wins over a result that came in before the work saw it.
-                    if (outcome == VolumeTask::Outcome::Cancelled ||
-                        (outcome == VolumeTask::Outcome::Completed && task->CancelRequested())) {
-                        statusBar_->showMessage(
-                            QStringLiteral("Opening %1 cancelled: the design stays as it was")
-                                .arg(FileName(path)));
-                    } else if (outcome == VolumeTask::Outcome::Failed) {
-                        statusBar_->showMessage(
-                            QStringLiteral("Session %1 not opened: %2").arg(FileName(path), error));
-                        throw UserError(error.toStdString());
-                    } else {
+                    switch (outcome) {
+                    case BackgroundTask::Outcome::Completed:
                         session_.AdoptSession(std::move(result->replayed), record,
                                               std::move(result->fingerprints), path);
                         if (record.window) {
                             RestoreWindowGeometry(*window_, *record.window);
                         }
                         RememberRecentSession(path);
+                        return;
+                    case BackgroundTask::Outcome::Cancelled:
+                        statusBar_->showMessage(
+                            QStringLiteral("Opening %1 cancelled: the design stays as it was")
+                                .arg(FileName(path)));
+                        return;
+                    case BackgroundTask::Outcome::Failed:
+                        statusBar_->showMessage(
+                            QStringLiteral("Session %1 not opened: %2").arg(FileName(path), error));
+                        throw UserError(error.toStdString());
                     }
                 });
                 Q_EMIT OpenEnded();
             });
-    task->Start();
+    task_->Start();
 }
 
 } // namespace nivra::ui

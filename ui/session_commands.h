@@ -5,7 +5,7 @@
 // of the command bar with the recent sessions, the window title that names
 // the session and marks unsaved changes, and the question before unsaved
 // changes are set aside. An open reads and checks the file first, then
-// replays it in a VolumeTask (a SEG-Y input recomputes its spectrum) and
+// replays it in a BackgroundTask (a SEG-Y input recomputes its spectrum) and
 // hands the result to the session on the GUI thread, so a failed or
 // cancelled open leaves the design as it was. Failures go to the error report.
 
@@ -22,7 +22,7 @@ class QWidget;
 namespace nivra::ui {
 
 class DesignSession;
-class VolumeTask;
+class BackgroundTask;
 
 class SessionCommands : public QObject {
     Q_OBJECT
@@ -52,7 +52,7 @@ public:
     bool MayClose();
 
     // The open's replay while it runs.
-    VolumeTask* Task() const;
+    BackgroundTask* Task() const;
 
     QAction* openAction = nullptr;
     QAction* saveAction = nullptr;
@@ -79,7 +79,7 @@ private:
     QWidget* window_;
     DesignSession& session_;
     QStatusBar* statusBar_;
-    QPointer<VolumeTask> task_;
+    QPointer<BackgroundTask> task_;
 };
 
 // The open dialog's name filters: sessions first, then every file.

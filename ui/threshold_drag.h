@@ -47,11 +47,6 @@ public:
     // At the release of the button that ends a drag, and after a typed value.
     std::function<void()> Released;
 
-    // While a line is held: its value beside the pointer.
-    QLabel* Readout() const { return readout_; }
-    // While a value is typed: the field, else nullptr.
-    QLineEdit* Editor() const { return editor_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

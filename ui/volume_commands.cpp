@@ -6,16 +6,17 @@
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_apply.h"
 #include "engine/segy/volume_spectrum.h"
+#include "ui/background_task.h"
 #include "ui/design_session.h"
 #include "ui/dialog_seam.h"
 #include "ui/input_files.h"
 #include "ui/nivra_application.h"
 #include "ui/volume_spectrum_dialog.h"
-#include "ui/volume_task.h"
 
 #include <QFileInfo>
 #include <QStatusBar>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,7 +44,7 @@ VolumeSpectrumDialog* VolumeCommands::SpectrumDialog() const {
     return dialog_;
 }
 
-VolumeTask* VolumeCommands::Task() const {
+BackgroundTask* VolumeCommands::Task() const {
     return task_;
 }
 
@@ -82,35 +83,35 @@ void VolumeCommands::LoadSeismicVolume(const QString& path) {
 void VolumeCommands::ComputeSpectrum(const QString& path, const VolumeSpectrumOptions& options) {
     auto spectrum = std::make_shared<VolumeSpectrum>();
     const std::string volume = path.toStdString();
-    task_ = new VolumeTask(
-        window_, QStringLiteral("Computing the seismic spectrum of %1").arg(FileName(path)),
+    task_ = new BackgroundTask(
+        this,
         [spectrum, volume, options](VolumeProgress& progress) {
             *spectrum = ComputeVolumeSpectrum(volume, options, &progress);
-        });
-    VolumeTask* task = task_;
+        },
+        window_, QStringLiteral("Computing the seismic spectrum of %1").arg(FileName(path)));
     connect(
-        task, &VolumeTask::Ended, this,
-        [this, task, spectrum, path, options](VolumeTask::Outcome outcome, const QString& error) {
-            task->deleteLater();
+        task_, &BackgroundTask::Ended, this,
+        [this, spectrum, path, options](BackgroundTask::Outcome outcome, const QString& error) {
             task_ = nullptr;
             NivraApplication::RunHandler([&] {
-                // Cancel wins over a result that came in before the work saw it.
-                if (outcome == VolumeTask::Outcome::Cancelled ||
-                    (outcome == VolumeTask::Outcome::Completed && task->CancelRequested())) {
+                switch (outcome) {
+                case BackgroundTask::Outcome::Completed:
+                    session_.LoadSeismicVolumeSpectrum(*spectrum, path, options);
+                    return;
+                case BackgroundTask::Outcome::Cancelled:
                     statusBar_->showMessage(
                         QStringLiteral("Seismic spectrum of %1 cancelled: the previous one stays")
                             .arg(FileName(path)));
-                } else if (outcome == VolumeTask::Outcome::Failed) {
+                    return;
+                case BackgroundTask::Outcome::Failed:
                     statusBar_->showMessage(QStringLiteral("Seismic spectrum of %1 not loaded: %2")
                                                 .arg(FileName(path), error));
                     throw UserError(error.toStdString());
-                } else {
-                    session_.LoadSeismicVolumeSpectrum(*spectrum, path, options);
                 }
             });
             Q_EMIT TaskEnded();
         });
-    task->Start();
+    task_->Start();
 }
 
 void VolumeCommands::SaveSpectrum() {
@@ -156,42 +157,43 @@ void VolumeCommands::ApplyOperator() {
     auto traces = std::make_shared<std::int64_t>(0);
     const std::string inputPath = input->toStdString();
     const std::string outputPath = output->toStdString();
-    task_ = new VolumeTask(
-        window_, QStringLiteral("Applying the operator to %1").arg(FileName(*input)),
-        [op, inputPath, outputPath, traces](VolumeProgress& progress) {
+    // Set once the output is complete: a cancel that came too late to stop
+    // the work leaves a written volume, and the status bar says so.
+    auto written = std::make_shared<std::atomic<bool>>(false);
+    task_ = new BackgroundTask(
+        this,
+        [op, inputPath, outputPath, traces, written](VolumeProgress& progress) {
             {
                 const SegyReader reader(inputPath);
                 CheckOperatorMatchesVolume(op, reader.Layout());
                 *traces = reader.Layout().traceCount;
             }
             ApplyOperatorToVolume(inputPath, outputPath, op, ApplyOptions{}, &progress);
-        });
-    VolumeTask* task = task_;
-    const QString written = *output;
-    connect(task, &VolumeTask::Ended, this,
-            [this, task, traces, written](VolumeTask::Outcome outcome, const QString& error) {
-                task->deleteLater();
-                task_ = nullptr;
-                NivraApplication::RunHandler([&] {
-                    switch (outcome) {
-                    case VolumeTask::Outcome::Completed:
-                        statusBar_->showMessage(
-                            QStringLiteral("%1 traces written to %2").arg(*traces).arg(written));
-                        return;
-                    case VolumeTask::Outcome::Cancelled:
-                        statusBar_->showMessage(
-                            QStringLiteral("Operator application cancelled: nothing written to %1")
-                                .arg(written));
-                        return;
-                    case VolumeTask::Outcome::Failed:
-                        statusBar_->showMessage(
-                            QStringLiteral("Operator application stopped: %1").arg(error));
-                        throw UserError(error.toStdString());
-                    }
-                });
-                Q_EMIT TaskEnded();
+            *written = true;
+        },
+        window_, QStringLiteral("Applying the operator to %1").arg(FileName(*input)));
+    const QString outputFile = *output;
+    connect(
+        task_, &BackgroundTask::Ended, this,
+        [this, traces, written, outputFile](BackgroundTask::Outcome outcome, const QString& error) {
+            task_ = nullptr;
+            NivraApplication::RunHandler([&] {
+                if (*written) {
+                    statusBar_->showMessage(
+                        QStringLiteral("%1 traces written to %2").arg(*traces).arg(outputFile));
+                } else if (outcome == BackgroundTask::Outcome::Failed) {
+                    statusBar_->showMessage(
+                        QStringLiteral("Operator application stopped: %1").arg(error));
+                    throw UserError(error.toStdString());
+                } else {
+                    statusBar_->showMessage(
+                        QStringLiteral("Operator application cancelled: nothing written to %1")
+                            .arg(outputFile));
+                }
             });
-    task->Start();
+            Q_EMIT TaskEnded();
+        });
+    task_->Start();
 }
 
 } // namespace nivra::ui

@@ -1,7 +1,7 @@
 #pragma once
 // The workbench's commands on SEG-Y volumes: the seismic spectrum computed
 // from a volume, that spectrum saved as text, and the designed operator
-// applied to a whole volume. The long work runs in a VolumeTask; its results
+// applied to a whole volume. The long work runs in a BackgroundTask; its results
 // reach the design only through the session, on the GUI thread. Outcomes go
 // to the status bar; refusals to a warning box; failures to the error report.
 
@@ -18,7 +18,7 @@ namespace nivra::ui {
 
 class DesignSession;
 class VolumeSpectrumDialog;
-class VolumeTask;
+class BackgroundTask;
 
 class VolumeCommands : public QObject {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
 
     // The spectrum options dialog while it is open, the task while it runs.
     VolumeSpectrumDialog* SpectrumDialog() const;
-    VolumeTask* Task() const;
+    BackgroundTask* Task() const;
 
 Q_SIGNALS:
     // A task ended and its outcome was shown (the session loaded its result,
@@ -56,7 +56,7 @@ private:
     DesignSession& session_;
     QStatusBar* statusBar_;
     QPointer<VolumeSpectrumDialog> dialog_;
-    QPointer<VolumeTask> task_;
+    QPointer<BackgroundTask> task_;
 };
 
 } // namespace nivra::ui

@@ -1,6 +1,7 @@
 #include "ui/volume_spectrum_dialog.h"
 
 #include "engine/segy/volume_spectrum.h"
+#include "ui/background_task.h"
 #include "ui/field_text.h"
 
 #include <QDialogButtonBox>
@@ -12,13 +13,13 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -140,18 +141,6 @@ VolumeSpectrumDialog::VolumeSpectrumDialog(QWidget* parent, const QString& volum
     StartCount();
 }
 
-VolumeSpectrumDialog::~VolumeSpectrumDialog() {
-    if (countCancel_) {
-        *countCancel_ = true;
-    }
-    // Every count still running holds this dialog: wait for each before the
-    // children go.
-    const QList<QThread*> counts = findChildren<QThread*>();
-    for (QThread* count : counts) {
-        count->wait();
-    }
-}
-
 void VolumeSpectrumDialog::Fill(const VolumeSpectrumOptions& options) {
     if (options.windowS) {
         windowStartEdit->setText(Typed(options.windowS->first, numbers_));
@@ -211,11 +200,10 @@ std::optional<VolumeSpectrumOptions> VolumeSpectrumDialog::Options(QString* prob
 }
 
 void VolumeSpectrumDialog::OptionsEdited() {
-    counted_.reset();
-    if (countCancel_) {
-        *countCancel_ = true;
+    if (count_ != nullptr) {
+        count_->Abandon(); // its count is of the options before
+        count_ = nullptr;
     }
-    ++generation_;
     QString problem;
     const bool typed = Options(&problem).has_value();
     okButton->setEnabled(typed);
@@ -228,11 +216,10 @@ void VolumeSpectrumDialog::OptionsEdited() {
 }
 
 void VolumeSpectrumDialog::StartCount() {
-    counted_.reset();
-    if (countCancel_) {
-        *countCancel_ = true;
+    if (count_ != nullptr) {
+        count_->Abandon();
+        count_ = nullptr;
     }
-    const std::uint64_t generation = ++generation_;
     QString problem;
     const std::optional<VolumeSpectrumOptions> options = Options(&problem);
     okButton->setEnabled(options.has_value());
@@ -241,43 +228,33 @@ void VolumeSpectrumDialog::StartCount() {
         return;
     }
     traceCountLabel->setText(QStringLiteral("Counting traces…"));
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    countCancel_ = cancel;
+    auto count = std::make_shared<Count>();
     const std::string path = volumePath_.toStdString();
-    QThread* worker = QThread::create([this, path, options = *options, cancel, generation] {
-        Count count;
-        try {
-            VolumeProgress progress;
-            progress.cancel = cancel.get();
-            const VolumeSelection selection = SelectVolumeTraces(path, options, &progress);
-            count.counted = true;
-            count.traces = static_cast<std::int64_t>(selection.traces.size());
-            count.layout = selection.layout;
-            count.firstDelayS = selection.firstDelayS;
-        } catch (const VolumeWorkCancelled&) {
-            return;
-        } catch (const std::exception& refused) {
-            count.error = QString::fromStdString(refused.what());
-        }
-        QMetaObject::invokeMethod(
-            this, [this, generation, count] { ShowCount(generation, count); },
-            Qt::QueuedConnection);
+    count_ = new BackgroundTask(this, [path, options = *options, count](VolumeProgress& progress) {
+        const VolumeSelection selection = SelectVolumeTraces(path, options, &progress);
+        count->counted = true;
+        count->traces = static_cast<std::int64_t>(selection.traces.size());
+        count->layout = selection.layout;
+        count->firstDelayS = selection.firstDelayS;
     });
-    worker->setParent(this);
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    connect(count_, &BackgroundTask::Ended, this,
+            [this, count](BackgroundTask::Outcome outcome, const QString& error) {
+                count_ = nullptr;
+                if (outcome == BackgroundTask::Outcome::Cancelled) {
+                    return;
+                }
+                count->error = error; // why the volume or the options were refused
+                ShowCount(*count);
+            });
+    count_->Start();
 }
 
-void VolumeSpectrumDialog::ShowCount(std::uint64_t generation, const Count& count) {
-    if (generation != generation_) {
-        return; // the options changed since this count started
-    }
+void VolumeSpectrumDialog::ShowCount(const Count& count) {
     if (!count.counted) {
         traceCountLabel->setText(count.error);
         Q_EMIT CountShown();
         return;
     }
-    counted_ = count.traces;
     const SegyLayout& layout = count.layout;
     volumeLabel->setText(QStringLiteral("%1: %2 traces of %3 samples at %4 ms, from %5 s")
                              .arg(QFileInfo(volumePath_).fileName())

@@ -1,10 +1,9 @@
 #include "ui/window_placement.h"
 
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOptionGroupBox>
+#include <QWidget>
 
 namespace nivra::ui {
 
@@ -18,29 +17,6 @@ void CentreOnScreen(QWidget* window) {
     }
     window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
                                             screen->availableGeometry()));
-}
-
-QPoint GroupClientOrigin(const QGroupBox* box) {
-    QStyleOptionGroupBox option;
-    option.initFrom(box);
-    option.text = box->title();
-    option.lineWidth = 1;
-    option.midLineWidth = 0;
-    option.textAlignment = box->alignment();
-    option.subControls = QStyle::SC_GroupBoxFrame;
-    if (!box->title().isEmpty()) {
-        option.subControls |= QStyle::SC_GroupBoxLabel;
-    }
-    if (box->isFlat()) {
-        option.features |= QStyleOptionFrame::Flat;
-    }
-    const QRect contents = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                        QStyle::SC_GroupBoxContents, box);
-    return contents.topLeft();
-}
-
-void PlaceInGroup(QGroupBox* box, QWidget* child, const QRect& rect) {
-    child->setGeometry(rect.translated(GroupClientOrigin(box)));
 }
 
 } // namespace nivra::ui

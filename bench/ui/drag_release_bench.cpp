@@ -161,7 +161,7 @@ void BM_RedrawAfterRun(benchmark::State& state) {
             workbench->session->Refresh();
         }
         const auto start = std::chrono::steady_clock::now();
-        window.Charts().Refresh();
+        window.Charts().ShowDesign();
         QApplication::processEvents();
         const auto stop = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());

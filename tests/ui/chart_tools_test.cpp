@@ -668,7 +668,8 @@ private Q_SLOTS:
         WorkbenchFixture fixture;
         fixture.LoadExamplePair();
         QCustomPlot* chart = fixture.Charts().seismicChart;
-        fixture.Charts().ZoomOf(chart).RestoreFullView();
+        // A plain left click restores the full view.
+        QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, PlotCentre(chart));
         if (panRows != 0) {
             const QPoint from = PlotCentre(chart);
             Drag(chart, Qt::LeftButton, Qt::AltModifier, from, {from - QPoint(0, panRows)});

@@ -8,9 +8,11 @@
 // kept; and the batch tool designs the same operator from the saved file.
 
 #include "support/held_work.h"
+#include "support/trace_count.h"
 #include "support/workbench_fixture.h"
 
 #include "engine/session/session_file.h"
+#include "ui/background_task.h"
 #include "ui/options_dialog.h"
 #include "ui/qc_window.h"
 #include "ui/recent_sessions.h"
@@ -18,7 +20,6 @@
 #include "ui/session_window.h"
 #include "ui/volume_commands.h"
 #include "ui/volume_spectrum_dialog.h"
-#include "ui/volume_task.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -113,7 +114,7 @@ bool LoadExampleVolume(WorkbenchFixture& fixture) {
     QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
     VolumeSpectrumDialog* dialog = fixture.Main().Volumes().SpectrumDialog();
     if (dialog == nullptr ||
-        !QTest::qWaitFor([&] { return dialog->CountedTraces().has_value(); }, kTaskTimeoutMs)) {
+        !QTest::qWaitFor([&] { return ShowsACount(*dialog); }, kTaskTimeoutMs)) {
         return false;
     }
     QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
@@ -534,8 +535,8 @@ private Q_SLOTS:
         QSignalSpy ended(&sessions, &SessionCommands::OpenEnded);
         fixture.dialogs.openAnswers.push_back(path);
         sessions.openAction->trigger();
-        VolumeTask* task = sessions.Task();
-        QVERIFY(task != nullptr);
+        QVERIFY(sessions.Task() != nullptr);
+        TaskProgressWindow* task = sessions.Task()->Window();
         QVERIFY(task->isVisible());
         QVERIFY(QTest::qWaitFor([&] { return held.Held(); }, kTaskTimeoutMs));
         QTest::mouseClick(task->cancelButton, Qt::LeftButton);

@@ -7,6 +7,7 @@
 
 #include "support/held_work.h"
 #include "support/segy_test_volume.h"
+#include "support/trace_count.h"
 #include "support/workbench_fixture.h"
 
 #include "engine/design/spectrum_import.h"
@@ -16,11 +17,11 @@
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_apply.h"
 #include "engine/segy/volume_spectrum.h"
+#include "ui/background_task.h"
 #include "ui/input_files.h"
 #include "ui/options_dialog.h"
 #include "ui/volume_commands.h"
 #include "ui/volume_spectrum_dialog.h"
-#include "ui/volume_task.h"
 
 #include <QAction>
 #include <QApplication>
@@ -154,7 +155,7 @@ class VolumeTest : public QObject {
             return false;
         }
         Type(*dialog, typed);
-        if (!QTest::qWaitFor([&] { return dialog->CountedTraces().has_value(); }, 10000)) {
+        if (!QTest::qWaitFor([&] { return ShowsACount(*dialog); }, 10000)) {
             return false;
         }
         QTest::mouseClick(dialog->okButton, Qt::LeftButton);
@@ -241,8 +242,8 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->VolumePath(), folder.volume);
         Type(*dialog, typed);
-        QTRY_COMPARE(dialog->CountedTraces(), std::optional<std::int64_t>(traces));
-        QCOMPARE(dialog->traceCountLabel->text(), QStringLiteral("%1 of 48 traces").arg(traces));
+        QTRY_COMPARE(dialog->traceCountLabel->text(),
+                     QStringLiteral("%1 of 48 traces").arg(traces));
         QVERIFY(dialog->okButton->isEnabled());
         QCOMPARE(changed.count(), 0); // nothing loads before OK
 
@@ -309,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.okButton->isEnabled(), okEnabled);
         QVERIFY2(dialog.traceCountLabel->text().startsWith(shown),
                  qPrintable(dialog.traceCountLabel->text()));
-        QVERIFY(!dialog.CountedTraces().has_value());
+        QVERIFY(!ShowsACount(dialog));
     }
 
     void showsTheEnginesRefusalOfTheOptions_data() {
@@ -346,7 +347,7 @@ private Q_SLOTS:
         QSignalSpy shown(&dialog, &VolumeSpectrumDialog::CountShown);
         Type(dialog, typed);
         QTRY_COMPARE(dialog.traceCountLabel->text(), refusal);
-        QVERIFY(!dialog.CountedTraces().has_value());
+        QVERIFY(!ShowsACount(dialog));
     }
 
     // The dialog starts with the options the same volume was last loaded with.
@@ -387,7 +388,7 @@ private Q_SLOTS:
         QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
 
         QVERIFY(StartVolumeLoad(fixture, folder.volume));
-        VolumeTask* task = fixture.Main().Volumes().Task();
+        TaskProgressWindow* task = fixture.Main().Volumes().Task()->Window();
         // The event loop turns while the worker is held: the window is not blocked.
         QTRY_VERIFY(hold.Held());
         QVERIFY(task->isVisible());
@@ -593,7 +594,7 @@ private Q_SLOTS:
         HeldWork hold;
         QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
         QVERIFY(ClickApply(fixture, folder.volume, output));
-        VolumeTask* task = fixture.Main().Volumes().Task();
+        TaskProgressWindow* task = fixture.Main().Volumes().Task()->Window();
         QTRY_VERIFY(hold.Held());
         QTest::mouseClick(task->cancelButton, Qt::LeftButton);
         hold.Release();
@@ -701,7 +702,7 @@ private Q_SLOTS:
         HeldWork hold;
         QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
         QVERIFY(StartVolumeLoad(fixture, folder.volume));
-        const QPointer<VolumeTask> task = fixture.Main().Volumes().Task();
+        const QPointer<TaskProgressWindow> task = fixture.Main().Volumes().Task()->Window();
         QCOMPARE(task->textLabel->text(),
                  QStringLiteral("Computing the seismic spectrum of vol.sgy"));
         QTRY_VERIFY(hold.Held());

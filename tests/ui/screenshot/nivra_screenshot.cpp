@@ -49,7 +49,6 @@ public:
         }
         return paths_.takeFirst();
     }
-    std::optional<QString> SaveFile(QWidget*) override { return std::nullopt; }
     std::optional<QString> SaveFileAs(QWidget*, const QStringList&, const QString&) override {
         return std::nullopt;
     }

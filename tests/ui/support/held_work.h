@@ -1,9 +1,10 @@
 #pragma once
-// Holds the background work of a VolumeTask at its first progress report
-// until released, so a test can press Cancel while the work is certainly
-// under way. One at a time: it installs the process-wide progress hook.
+// Holds background work shown in a progress window at its first progress
+// report until released, so a test can press Cancel while the work is
+// certainly under way. One at a time: it installs the process-wide progress
+// hook.
 
-#include "ui/volume_task.h"
+#include "ui/background_task.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,7 +16,7 @@ namespace nivra::ui::test {
 class HeldWork {
 public:
     HeldWork() {
-        SetVolumeProgressHook([this](std::int64_t, std::int64_t) {
+        SetTaskProgressHook([this](std::int64_t, std::int64_t) {
             if (held_.exchange(true)) {
                 return;
             }
@@ -26,7 +27,7 @@ public:
     }
     ~HeldWork() {
         Release();
-        SetVolumeProgressHook({});
+        SetTaskProgressHook({});
     }
     HeldWork(const HeldWork&) = delete;
     HeldWork& operator=(const HeldWork&) = delete;

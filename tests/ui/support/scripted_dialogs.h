@@ -2,8 +2,8 @@
 // The dialog seam every window test installs: it answers the file dialogs
 // from a script, in order, and records what the windows asked and said, so a
 // test can check the start folders, the picture filters, the messages and the
-// error reports afterwards. The plain save dialog and the one with filters
-// (SaveFileAs) take their answers from the same list.
+// error reports afterwards. The save dialogs (SaveFileAs, SaveFileOfType)
+// take their answers from the same list.
 
 #include "ui/dialog_seam.h"
 
@@ -45,7 +45,6 @@ public:
         openFilters << filters;
         return Next(openAnswers, "open");
     }
-    std::optional<QString> SaveFile(QWidget*) override { return Next(saveAnswers, "save"); }
     // The file type chosen in the typed save dialog (SaveFileOfType), in
     // order; the first type when none is left.
     std::deque<int> saveTypeAnswers;
