@@ -9,8 +9,8 @@
 // The rule every user relies on: a cancel wins over a late result. Once
 // Cancel has been pressed, work that still completes ends as Cancelled, so
 // whoever reads the result leaves the design as it was. A failure is reported
-// once, as Failed with its message; errors are shown by whoever handles
-// Ended, at the window's edge.
+// once, as Failed with its message, even after Cancel; errors are shown by
+// whoever handles Ended, at the window's edge.
 
 #include "engine/segy/volume_progress.h"
 

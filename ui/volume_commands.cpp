@@ -40,10 +40,6 @@ VolumeCommands::~VolumeCommands() {
     delete dialog_.data();
 }
 
-VolumeSpectrumDialog* VolumeCommands::SpectrumDialog() const {
-    return dialog_;
-}
-
 BackgroundTask* VolumeCommands::Task() const {
     return task_;
 }

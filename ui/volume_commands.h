@@ -39,8 +39,7 @@ public:
     // background.
     void ApplyOperator();
 
-    // The spectrum options dialog while it is open, the task while it runs.
-    VolumeSpectrumDialog* SpectrumDialog() const;
+    // The task while it runs.
     BackgroundTask* Task() const;
 
 Q_SIGNALS:

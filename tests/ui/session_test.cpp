@@ -8,7 +8,7 @@
 // kept; and the batch tool designs the same operator from the saved file.
 
 #include "support/held_work.h"
-#include "support/trace_count.h"
+#include "support/spectrum_dialog.h"
 #include "support/workbench_fixture.h"
 
 #include "engine/session/session_file.h"
@@ -112,7 +112,7 @@ bool Open(WorkbenchFixture& fixture, const QString& path) {
 bool LoadExampleVolume(WorkbenchFixture& fixture) {
     fixture.dialogs.openAnswers.push_back(ExampleFile("example_volume.sgy"));
     QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
-    VolumeSpectrumDialog* dialog = fixture.Main().Volumes().SpectrumDialog();
+    VolumeSpectrumDialog* dialog = ShownSpectrumDialog(fixture.Main());
     if (dialog == nullptr ||
         !QTest::qWaitFor([&] { return ShowsACount(*dialog); }, kTaskTimeoutMs)) {
         return false;

@@ -7,7 +7,7 @@
 
 #include "support/held_work.h"
 #include "support/segy_test_volume.h"
-#include "support/trace_count.h"
+#include "support/spectrum_dialog.h"
 #include "support/workbench_fixture.h"
 
 #include "engine/design/spectrum_import.h"
@@ -150,7 +150,7 @@ class VolumeTest : public QObject {
                                 const Typed& typed = {}) {
         fixture.dialogs.openAnswers.push_back(path);
         QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
-        VolumeSpectrumDialog* dialog = fixture.Main().Volumes().SpectrumDialog();
+        VolumeSpectrumDialog* dialog = ShownSpectrumDialog(fixture.Main());
         if (dialog == nullptr || !dialog->isVisible()) {
             return false;
         }
@@ -237,7 +237,7 @@ private Q_SLOTS:
         // Every file shows first, as before volumes; the volumes' filter is offered.
         QCOMPARE(SeismicInputFilters().value(0), QStringLiteral("All files (*)"));
         QVERIFY(SeismicInputFilters().join(QLatin1Char(' ')).contains(QStringLiteral("*.sgy")));
-        VolumeSpectrumDialog* dialog = fixture.Main().Volumes().SpectrumDialog();
+        VolumeSpectrumDialog* dialog = ShownSpectrumDialog(fixture.Main());
         QVERIFY(dialog != nullptr);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->VolumePath(), folder.volume);
@@ -364,7 +364,7 @@ private Q_SLOTS:
 
         fixture.dialogs.openAnswers.push_back(folder.volume);
         QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
-        VolumeSpectrumDialog* dialog = fixture.Main().Volumes().SpectrumDialog();
+        VolumeSpectrumDialog* dialog = ShownSpectrumDialog(fixture.Main());
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->windowStartEdit->text(), QStringLiteral("0.02"));
         QCOMPARE(dialog->windowEndEdit->text(), QStringLiteral("0.2"));
@@ -678,7 +678,7 @@ private Q_SLOTS:
                 NivraApplication::RunHandler([&] { main.LoadInput(roles.at(i), arguments.at(i)); });
             }
         }
-        VolumeSpectrumDialog* dialog = main.Volumes().SpectrumDialog();
+        VolumeSpectrumDialog* dialog = ShownSpectrumDialog(main);
         QCOMPARE(dialog != nullptr, opens);
         if (opens) {
             QVERIFY(dialog->isVisible());
