@@ -7,7 +7,6 @@
 #include "engine/core/number_locale.h"
 #include "engine/core/text_lines.h"
 #include "engine/core/user_error.h"
-#include "engine/core/whole_file.h"
 #include "engine/design/operator_design.h"
 #include "engine/operators/operator_export.h"
 
@@ -122,12 +121,6 @@ std::size_t ZeroSampleOf(std::size_t count, std::optional<std::size_t> zeroSampl
 }
 
 } // namespace
-
-ConvolutionOperator ReadOperatorFile(const std::string& path,
-                                     std::optional<std::size_t> zeroSample) {
-    const std::string text = ReadWholeFile(path);
-    return ParseOperatorText(text, path, zeroSample);
-}
 
 ConvolutionOperator ParseOperatorText(std::string_view text, const std::string& path,
                                       std::optional<std::size_t> zeroSample) {
