@@ -18,10 +18,9 @@ namespace nivra {
 ConvolutionOperator OperatorFromDesign(const OperatorDesign& design);
 
 // The text of an operator file as the export writes it, path naming the file
-// in messages. Odd M samples: time zero at
-// (M - 1) / 2. Even M: refused unless zeroSample (0-based) is given, with a
-// message that points to the design JSON. Throws UserError naming the file and
-// line.
+// in messages. Odd M samples: time zero at (M - 1) / 2. Even M: refused unless
+// zeroSample (0-based) is given, with a message that points to the design
+// JSON. Throws UserError naming the file and line.
 ConvolutionOperator ParseOperatorText(std::string_view text, const std::string& path,
                                       std::optional<std::size_t> zeroSample = std::nullopt);
 
