@@ -1,6 +1,7 @@
 #include "cli/operator_input.h"
 
 #include "cli/design_json.h"
+#include "engine/core/file_place.h"
 #include "engine/core/format_general.h"
 #include "engine/core/user_error.h"
 #include "engine/core/whole_file.h"
@@ -30,7 +31,7 @@ bool LooksLikeJson(std::string_view text) {
 
 // Every message about a dump starts the same way, naming the file.
 UserError DumpError(const std::string& path, const std::string& what) {
-    return UserError("Design dump " + QuotedWord(path) + ": " + what);
+    return FilePlace::WholeWord("Design dump", path).InFile(what);
 }
 
 double FiniteNumber(const InputJson& object, const char* key, const std::string& path) {

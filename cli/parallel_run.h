@@ -28,8 +28,6 @@ public:
     int Rank() const { return rank_; }
     int Ranks() const { return ranks_; }
     bool IsFirst() const { return rank_ == 0; }
-    // The ranks that share this rank's machine (1 for a single process).
-    int RanksOnThisMachine() const { return localRanks_; }
     // Set when a launcher started several copies of a build without MPI (a
     // sanitized build): each would do the whole job and write the same file,
     // so the tools refuse with this message (printed by the first copy only).

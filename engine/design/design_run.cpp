@@ -196,13 +196,14 @@ void FillKaiserCurve(OperatorDesign& design, const std::vector<double>& weights)
 // one's missing scaling cancel, so the magnitudes stay on the scale of the
 // normalised raw operator. The samples are real, so only the lower half of
 // the spectrum is computed.
-void FillOperatorSpectrum(OperatorDesign& design, std::vector<double>& samples, std::size_t n) {
+void FillOperatorSpectrum(OperatorDesign& design, std::vector<double>& samples, std::size_t n,
+                          FftPlanCache& plans) {
     const auto& time = design.Operator.Points();
     samples.resize(time.size());
     for (std::size_t k = 0; k < time.size(); ++k) {
         samples[k] = time[k].y;
     }
-    const ComplexArray bins = ForwardTransformOfReal(samples);
+    const ComplexArray bins = ForwardTransformOfReal(samples, plans);
     const double step = design.FrequencyStep;
     // The highest frequency, (N - 1) * FrequencyStep, must stay a number.
     CheckedResult(static_cast<double>(n - 1) * step);
@@ -281,11 +282,12 @@ void RunDesignStages(OperatorDesign& design, DesignRunProgress& run) {
     FillWellTrend(design, exponent);
     const std::size_t passed = FillRawOperator(design);
 
-    // Work arrays of the run live in this scope only, so they are released
-    // on every path. The time series' array is reused for the forward
-    // transform of the windowed operator.
-    std::vector<double> timeSeries =
-        InverseTransformRealPart(BuildDesignSpectrum(NormaliseOperator(design, passed), phase));
+    // Work arrays and transform plans of the run live in this scope only, so
+    // they are released on every path. The time series' array is reused for
+    // the forward transform of the windowed operator.
+    FftPlanCache plans;
+    std::vector<double> timeSeries = InverseTransformRealPart(
+        BuildDesignSpectrum(NormaliseOperator(design, passed), phase), plans);
     FillTimeOperator(design, timeSeries, n);
 
     design.OperatorSamples = OperatorSampleCount(design.LengthEnd, design.SampleInterval);
@@ -296,7 +298,7 @@ void RunDesignStages(OperatorDesign& design, DesignRunProgress& run) {
     ApplyWindowAndPolarity(design, weights);
     FillKaiserCurve(design, weights);
 
-    FillOperatorSpectrum(design, timeSeries, n);
+    FillOperatorSpectrum(design, timeSeries, n, plans);
     ComputeQcSpectra(design);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/design/spectrum_import.h"
 #include "engine/core/whole_file.h"
 
+#include "engine/core/file_place.h"
 #include "engine/core/number_locale.h"
 #include "engine/core/text_lines.h"
 #include "engine/core/user_error.h"
@@ -24,50 +25,21 @@ namespace {
 constexpr std::string_view kNoWellFrequency =
     "The well spectrum has no line with a non-zero frequency";
 
-// Says which file and line a load message is about. Every load message keeps
-// its text and gains " (KIND "NAME", line N: HINT)", with NAME the file name
-// without its folders; the line and the hint appear where there is one.
-class LoadPlace {
-public:
-    LoadPlace(std::string_view kind, const std::string& path)
-        : kind_(kind), name_(QuotedWord(std::filesystem::path(path).filename().string())) {}
+// Every load message keeps its text and gains " (KIND "NAME", line N: HINT)"
+// through FilePlace, with NAME the file name without its folders; the line
+// and the hint appear where there is one. An empty file gains
+// " (KIND "NAME" is empty)".
+UserError EmptyFile(std::string_view message, const FilePlace& place) {
+    return UserError(std::string(message) + " (" + place.Words() + " is empty)");
+}
 
-    // A fault of the 1-based line `line`.
-    [[nodiscard]] UserError AtLine(std::string_view message, std::size_t line,
-                                   std::string_view hint) const {
-        std::string text = Opening(message) + ", line " + std::to_string(line);
-        if (!hint.empty()) {
-            text += ": ";
-            text += hint;
-        }
-        return UserError(text + ")");
-    }
-
-    // A fault of the file as a whole.
-    [[nodiscard]] UserError InFile(std::string_view message, std::string_view hint) const {
-        return UserError(Opening(message) + ": " + std::string(hint) + ")");
-    }
-
-    [[nodiscard]] UserError Empty(std::string_view message) const {
-        return UserError(Opening(message) + " is empty)");
-    }
-
-    // A word of line `line` that is no number.
-    [[nodiscard]] UserError NotANumber(const UserError& conversion, std::size_t line,
-                                       const NumberLocale& locale) const {
-        const std::string hint = std::string("expected frequency TAB level, decimal separator \"") +
-                                 locale.decimal + '"';
-        return AtLine(conversion.what(), line, hint);
-    }
-
-private:
-    [[nodiscard]] std::string Opening(std::string_view message) const {
-        return std::string(message) + " (" + std::string(kind_) + " " + name_;
-    }
-
-    std::string_view kind_;
-    std::string name_;
-};
+// A word of line `line` that is no number.
+UserError NotANumber(const UserError& conversion, std::size_t line, const NumberLocale& locale,
+                     const FilePlace& place) {
+    const std::string hint =
+        std::string("expected frequency TAB level, decimal separator \"") + locale.decimal + '"';
+    return place.AfterLine(conversion.what(), line, hint);
+}
 
 constexpr std::string_view kSeismicKind = "seismic spectrum";
 constexpr std::string_view kWellKind = "well spectrum";
@@ -76,11 +48,11 @@ constexpr std::string_view kLevelTooHigh = "the level is too high to give an amp
 constexpr std::string_view kLevelTooLow = "the level is too low to give an amplitude";
 
 double ParseWord(std::string_view line, int word, std::size_t lineNumber,
-                 const NumberLocale& locale, const LoadPlace& place) {
+                 const NumberLocale& locale, const FilePlace& place) {
     try {
         return ParseFloat(WordOf(line, word), locale);
     } catch (const UserError& conversion) {
-        throw place.NotANumber(conversion, lineNumber, locale);
+        throw NotANumber(conversion, lineNumber, locale, place);
     }
 }
 
@@ -121,11 +93,11 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
                              const std::optional<SeismicVolumeSource>& volume) {
     // Everything is read and derived into locals first: the design changes only
     // once the whole file has been accepted.
-    const LoadPlace place(kSeismicKind, path);
+    const FilePlace place(kSeismicKind, path);
     const std::vector<std::string_view> lines = SplitLines(text);
     if (lines.empty()) {
         // No amplitudes, so no smallest and largest one.
-        throw place.Empty(kInvalidFloatingPointOperation);
+        throw EmptyFile(kInvalidFloatingPointOperation, place);
     }
     std::vector<SeismicPoint> points;
     points.reserve(lines.size());
@@ -135,7 +107,7 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
         const double decibels = ParseWord(lines[i], 2, lineNumber, design.Numbers, place);
         const std::optional<double> amplitude = AmplitudeFromLevel(decibels);
         if (!amplitude) {
-            throw place.AtLine(kFloatingPointOverflow, lineNumber, kLevelTooHigh);
+            throw place.AfterLine(kFloatingPointOverflow, lineNumber, kLevelTooHigh);
         }
         points.push_back({frequency, *amplitude});
     }
@@ -150,8 +122,8 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
     // empty range would scale every point by 0 / 0.
     const double range = maxAmplitude - minAmplitude;
     if (!(range > 0.0)) {
-        throw place.InFile(kInvalidFloatingPointOperation,
-                           "every level is the same, so the spectrum has no range");
+        throw place.AfterFile(kInvalidFloatingPointOperation,
+                              "every level is the same, so the spectrum has no range");
     }
     const double threshold = minAmplitude + 0.2 * range;
 
@@ -159,25 +131,25 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
     const std::size_t lastLine = lines.size();
     const double nyquist = points.back().frequency;
     if (nyquist == 0.0) {
-        throw place.AtLine(kDivisionByZero, lastLine,
-                           "the last frequency is 0 Hz, and it sets the Nyquist frequency");
+        throw place.AfterLine(kDivisionByZero, lastLine,
+                              "the last frequency is 0 Hz, and it sets the Nyquist frequency");
     }
     const double twiceNyquist = nyquist * 2.0;
     const double sampleInterval = 1.0 / twiceNyquist;
     if (!std::isfinite(twiceNyquist)) {
-        throw place.AtLine(kFloatingPointOverflow, lastLine,
-                           "the last frequency is too large to give a sample interval");
+        throw place.AfterLine(kFloatingPointOverflow, lastLine,
+                              "the last frequency is too large to give a sample interval");
     }
     if (!std::isfinite(sampleInterval)) {
-        throw place.AtLine(kFloatingPointOverflow, lastLine,
-                           "the last frequency is too close to 0 Hz to give a sample interval");
+        throw place.AfterLine(kFloatingPointOverflow, lastLine,
+                              "the last frequency is too close to 0 Hz to give a sample interval");
     }
     const double lineCount = static_cast<double>(lines.size());
     const double lengthStart = -(lineCount + 1.0) * sampleInterval;
     const double lengthEnd = lineCount * sampleInterval;
     if (!std::isfinite(lengthStart) || !std::isfinite(lengthEnd)) {
-        throw place.AtLine(kFloatingPointOverflow, lastLine,
-                           "the last frequency is too close to 0 Hz to give an operator length");
+        throw place.AfterLine(kFloatingPointOverflow, lastLine,
+                              "the last frequency is too close to 0 Hz to give an operator length");
     }
 
     // Accepted: the seismic spectrum and what derives from it are replaced;
@@ -219,10 +191,10 @@ enum class WellLimits {
 void LoadWellPoints(OperatorDesign& design, std::string_view text, const std::string& path,
                     WellLimits limits, DesignRunProgress* run,
                     const std::optional<WellLogsSource>& logs) {
-    const LoadPlace place(kWellKind, path);
+    const FilePlace place(kWellKind, path);
     const std::vector<std::string_view> lines = SplitLines(text);
     if (lines.empty()) {
-        throw place.Empty(kNoWellFrequency);
+        throw EmptyFile(kNoWellFrequency, place);
     }
     std::vector<WellPoint> points;
     points.reserve(lines.size());
@@ -235,22 +207,23 @@ void LoadWellPoints(OperatorDesign& design, std::string_view text, const std::st
         }
         const double decibels = ParseWord(lines[i], 2, lineNumber, design.Numbers, place);
         if (frequency < 0.0) {
-            throw place.AtLine(
+            throw place.AfterLine(
                 kInvalidFloatingPointOperation, lineNumber,
                 "the frequency is negative, and only a positive one has a logarithm");
         }
         const std::optional<double> amplitude = AmplitudeFromLevel(decibels);
         if (!amplitude) {
-            throw place.AtLine(kFloatingPointOverflow, lineNumber, kLevelTooHigh);
+            throw place.AfterLine(kFloatingPointOverflow, lineNumber, kLevelTooHigh);
         }
         if (*amplitude == 0.0) {
             // The level is so low that the amplitude underflows: log10 of 0.
-            throw place.AtLine(kDivisionByZero, lineNumber, kLevelTooLow);
+            throw place.AfterLine(kDivisionByZero, lineNumber, kLevelTooLow);
         }
         points.push_back({std::log10(frequency), std::log10(*amplitude)});
     }
     if (points.empty()) {
-        throw place.InFile(kNoWellFrequency, "every line is at 0 Hz, and 0 Hz lines are skipped");
+        throw place.AfterFile(kNoWellFrequency,
+                              "every line is at 0 Hz, and 0 Hz lines are skipped");
     }
 
     // Accepted: the well spectrum, the fit points, the fit and (unless they

@@ -73,15 +73,8 @@ const std::vector<std::complex<double>>& FftPlan::HalfStepTwiddles() {
     return halfStepTwiddles_;
 }
 
-namespace {
-
-// Most recently used first. Per thread: a plan's work area is not shared.
-thread_local std::vector<std::unique_ptr<FftPlan>> tCachedPlans;
-
-} // namespace
-
-FftPlan& CachedFftPlan(std::size_t length) {
-    auto& plans = tCachedPlans;
+FftPlan& FftPlanCache::For(std::size_t length) {
+    auto& plans = plans_;
     const auto found = std::find_if(plans.begin(), plans.end(), [length](const auto& plan) {
         return plan->Length() == length;
     });
@@ -99,16 +92,12 @@ FftPlan& CachedFftPlan(std::size_t length) {
     return *plans.front();
 }
 
-std::vector<std::size_t> CachedFftPlanLengths() {
+std::vector<std::size_t> FftPlanCache::Lengths() const {
     std::vector<std::size_t> lengths;
-    for (const auto& plan : tCachedPlans) {
+    for (const auto& plan : plans_) {
         lengths.push_back(plan->Length());
     }
     return lengths;
-}
-
-void ReleaseCachedFftPlans() {
-    tCachedPlans.clear();
 }
 
 } // namespace nivra

@@ -44,19 +44,29 @@ private:
     std::vector<std::complex<double>> halfStepTwiddles_;
 };
 
-// The plan for `length` (at least 1), built on first use and kept for the
-// calling thread together with the plans of the few lengths used most
-// recently; the least recently used one is released when another length
-// comes. The reference stays valid until the next call on the same thread.
-FftPlan& CachedFftPlan(std::size_t length);
-
-// The lengths whose plans the calling thread keeps, most recently used first.
-std::vector<std::size_t> CachedFftPlanLengths();
-
-// Releases every plan the calling thread keeps.
-void ReleaseCachedFftPlans();
-
-// How many lengths a thread keeps plans for.
+// How many lengths a cache keeps plans for.
 inline constexpr std::size_t kCachedFftPlanLimit = 3;
+
+// The plans of the few lengths used most recently, owned by whoever runs the
+// transforms (a design run keeps one for its run). One thread at a time: a
+// plan's work area is not shared.
+class FftPlanCache {
+public:
+    FftPlanCache() = default;
+    FftPlanCache(const FftPlanCache&) = delete;
+    FftPlanCache& operator=(const FftPlanCache&) = delete;
+
+    // The plan for `length` (at least 1), built on first use and kept with the
+    // plans of the few lengths used most recently; the least recently used
+    // one is released when another length comes. The reference stays valid
+    // until the next call.
+    FftPlan& For(std::size_t length);
+
+    // The lengths whose plans are kept, most recently used first.
+    std::vector<std::size_t> Lengths() const;
+
+private:
+    std::vector<std::unique_ptr<FftPlan>> plans_; // most recently used first
+};
 
 } // namespace nivra

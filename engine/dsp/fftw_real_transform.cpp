@@ -5,73 +5,27 @@
 
 #include <fftw3.h>
 
-#include <map>
 #include <mutex>
 #include <stdexcept>
 
 namespace nivra {
 
-namespace {
-
-// The plans of every length used so far, made under the engine's one FFTW
-// planner lock (FFTW's planner is not thread-safe; execution of a finished plan
-// is) and destroyed when the program ends.
-class PlanTable {
-public:
-    // The lock is made first, so it is destroyed after this table.
-    PlanTable() { FftwPlannerLock(); }
-
-    ~PlanTable() {
-        const std::lock_guard<std::mutex> hold(FftwPlannerLock());
-        for (const auto& [length, plan] : plans_) {
-            fftw_destroy_plan(plan);
-        }
+// The plan is made on the object's own arrays, under the engine's one FFTW
+// planner lock (FFTW's planner is not thread-safe; execution of a finished
+// plan is), and destroyed under it with the object.
+RealForwardTransform::RealForwardTransform(int length) : length_(length) {
+    if (length < 2) {
+        throw std::invalid_argument("RealForwardTransform: length below 2");
     }
-
-    // Plans are made with arrays from fftw_malloc, so they run on any other
-    // arrays from fftw_malloc (same alignment); the planning arrays are freed
-    // at once.
-    fftw_plan For(int length) {
-        if (length < 2) {
-            throw std::invalid_argument("RealForwardTransform: length below 2");
-        }
+    input_ = fftw_alloc_real(static_cast<std::size_t>(length));
+    output_ =
+        reinterpret_cast<double*>(fftw_alloc_complex(static_cast<std::size_t>(length / 2 + 1)));
+    if (input_ != nullptr && output_ != nullptr) {
         const std::lock_guard<std::mutex> hold(FftwPlannerLock());
-        const auto found = plans_.find(length);
-        if (found != plans_.end()) {
-            return found->second;
-        }
-        double* in = fftw_alloc_real(static_cast<std::size_t>(length));
-        fftw_complex* out = fftw_alloc_complex(static_cast<std::size_t>(length / 2 + 1));
-        fftw_plan plan = nullptr;
-        if (in != nullptr && out != nullptr) {
-            plan = fftw_plan_dft_r2c_1d(length, in, out, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
-        }
-        fftw_free(in);
-        fftw_free(out);
-        if (plan == nullptr) {
-            throw UserError("Out of memory");
-        }
-        plans_.emplace(length, plan);
-        return plan;
+        plan_ = fftw_plan_dft_r2c_1d(length, input_, reinterpret_cast<fftw_complex*>(output_),
+                                     FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
     }
-
-private:
-    std::map<int, fftw_plan> plans_;
-};
-
-fftw_plan PlanFor(int length) {
-    static PlanTable table;
-    return table.For(length);
-}
-
-} // namespace
-
-RealForwardTransform::RealForwardTransform(int length)
-    : length_(length), plan_(PlanFor(length)),
-      input_(fftw_alloc_real(static_cast<std::size_t>(length))),
-      output_(
-          reinterpret_cast<double*>(fftw_alloc_complex(static_cast<std::size_t>(length / 2 + 1)))) {
-    if (input_ == nullptr || output_ == nullptr) {
+    if (plan_ == nullptr) {
         fftw_free(input_);
         fftw_free(output_);
         throw UserError("Out of memory");
@@ -82,13 +36,16 @@ RealForwardTransform::RealForwardTransform(int length)
 }
 
 RealForwardTransform::~RealForwardTransform() {
+    {
+        const std::lock_guard<std::mutex> hold(FftwPlannerLock());
+        fftw_destroy_plan(static_cast<fftw_plan>(plan_));
+    }
     fftw_free(input_);
     fftw_free(output_);
 }
 
 void RealForwardTransform::Run() {
-    fftw_execute_dft_r2c(static_cast<fftw_plan>(plan_), input_,
-                         reinterpret_cast<fftw_complex*>(output_));
+    fftw_execute(static_cast<fftw_plan>(plan_));
 }
 
 } // namespace nivra

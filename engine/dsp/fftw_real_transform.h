@@ -3,12 +3,10 @@
 // length on many threads: X_k = sum_j x_j e^{-2 pi i j k / N}, k = 0 .. N/2,
 // unscaled.
 //
-// One plan per length, made on first use under a process-wide lock with
-// FFTW_ESTIMATE (no timing measurements, so every run and every thread uses
-// the same algorithm and gets the same bits) and kept for the life of the
-// process. Each object owns its own aligned input and output arrays and runs
-// the shared plan on them with FFTW's new-array execute, which is safe on
-// many threads at once.
+// Each object owns its plan and its aligned input and output arrays: one per
+// thread. The plan is made with FFTW_ESTIMATE (no timing measurements, so
+// every run and every thread uses the same algorithm and gets the same bits)
+// under the engine's planner lock (engine/dsp/fftw_planner_lock.h).
 
 #include <cstddef>
 
@@ -32,9 +30,9 @@ public:
 
 private:
     int length_;
-    void* plan_; // fftw_plan, owned by the process-wide plan table
-    double* input_;
-    double* output_;
+    void* plan_ = nullptr; // fftw_plan, owned
+    double* input_ = nullptr;
+    double* output_ = nullptr;
 };
 
 } // namespace nivra

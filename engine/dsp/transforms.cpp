@@ -34,12 +34,12 @@ void ThrowUnlessFiniteResult(bool finite) {
 
 // The inverse runs on the forward plan: inverse(x) = conj(forward(conj(x))) / L,
 // so one plan serves both directions.
-void RunTransform(std::vector<Complex>& values, bool inverse) {
+void RunTransform(std::vector<Complex>& values, bool inverse, FftPlanCache& plans) {
     if (values.empty()) {
         return;
     }
     const std::size_t length = values.size();
-    FftPlan& plan = CachedFftPlan(length);
+    FftPlan& plan = plans.For(length);
     double* work = plan.Values();
     const double sign = inverse ? -1.0 : 1.0;
     bool finite = true;
@@ -70,12 +70,12 @@ void RunTransform(std::vector<Complex>& values, bool inverse) {
 
 } // namespace
 
-void ForwardTransform(std::vector<Complex>& values) {
-    RunTransform(values, false);
+void ForwardTransform(std::vector<Complex>& values, FftPlanCache& plans) {
+    RunTransform(values, false, plans);
 }
 
-void InverseTransform(std::vector<Complex>& values) {
-    RunTransform(values, true);
+void InverseTransform(std::vector<Complex>& values, FftPlanCache& plans) {
+    RunTransform(values, true, plans);
 }
 
 // With L = 2M and k < M, the samples split by parity:
@@ -85,11 +85,12 @@ void InverseTransform(std::vector<Complex>& values) {
 // (A_k + conj A_{M-k}) / 2, whose transform is real. Packing the two as
 // Z = 2 Re-part(A) + 2i Re-part(B) gives both in one transform of length M:
 // its real parts are the even samples, its imaginary parts the odd ones.
-std::vector<double> InverseTransformRealPart(const std::vector<Complex>& spectrum) {
+std::vector<double> InverseTransformRealPart(const std::vector<Complex>& spectrum,
+                                             FftPlanCache& plans) {
     const std::size_t length = spectrum.size();
     if (length % 2 != 0) {
         std::vector<Complex> values = spectrum;
-        InverseTransform(values);
+        InverseTransform(values, plans);
         std::vector<double> real(length);
         for (std::size_t i = 0; i < length; ++i) {
             real[i] = values[i].real();
@@ -100,7 +101,7 @@ std::vector<double> InverseTransformRealPart(const std::vector<Complex>& spectru
         return {};
     }
     const std::size_t m = length / 2;
-    FftPlan& plan = CachedFftPlan(m);
+    FftPlan& plan = plans.For(m);
     const std::vector<Complex>& twiddles = plan.HalfStepTwiddles();
     double* work = plan.Values();
 
@@ -155,11 +156,12 @@ std::vector<double> InverseTransformRealPart(const std::vector<Complex>& spectru
 // transforms of the even and odd samples are E_k = (Z_k + conj Z_{M-k}) / 2
 // and O_k = (Z_k - conj Z_{M-k}) / 2i, and X_k = E_k + e^{-i pi k / M} O_k;
 // X_M = E_0 - O_0.
-std::vector<Complex> ForwardTransformOfReal(const std::vector<double>& samples) {
+std::vector<Complex> ForwardTransformOfReal(const std::vector<double>& samples,
+                                            FftPlanCache& plans) {
     const std::size_t length = samples.size();
     if (length % 2 != 0) {
         std::vector<Complex> values(samples.begin(), samples.end());
-        ForwardTransform(values);
+        ForwardTransform(values, plans);
         values.resize(length / 2 + 1);
         return values;
     }
@@ -167,7 +169,7 @@ std::vector<Complex> ForwardTransformOfReal(const std::vector<double>& samples) 
         return {};
     }
     const std::size_t m = length / 2;
-    FftPlan& plan = CachedFftPlan(m);
+    FftPlan& plan = plans.For(m);
     const std::vector<Complex>& twiddles = plan.HalfStepTwiddles();
     double* work = plan.Values();
 

@@ -3,11 +3,11 @@
 
 #include "engine/operators/operator_file.h"
 
+#include "engine/core/file_place.h"
 #include "engine/core/format_general.h"
 #include "engine/core/number_locale.h"
 #include "engine/core/text_lines.h"
 #include "engine/core/user_error.h"
-#include "engine/core/whole_file.h"
 #include "engine/design/operator_design.h"
 #include "engine/operators/operator_export.h"
 
@@ -48,43 +48,16 @@ NumberLocale LocaleOfNumbers(const std::vector<std::string_view>& words) {
     return NumberLocale::Point();
 }
 
-// Says which file and line a message is about: every message gains
-// " (operator file "NAME", line N: HINT)", NAME without its folders, as the
-// spectrum loads name their files.
-class OperatorPlace {
-public:
-    explicit OperatorPlace(const std::string& path)
-        : name_(QuotedWord(std::filesystem::path(path).filename().string())) {}
-
-    [[nodiscard]] UserError AtLine(std::string_view message, std::size_t line,
-                                   std::string_view hint) const {
-        return UserError(Opening(message) + ", line " + std::to_string(line) + ": " +
-                         std::string(hint) + ")");
-    }
-    [[nodiscard]] UserError InFile(std::string_view message, std::string_view hint) const {
-        return UserError(Opening(message) + ": " + std::string(hint) + ")");
-    }
-    [[nodiscard]] UserError Empty() const {
-        return UserError(Opening("The operator file is empty") + ")");
-    }
-
-private:
-    [[nodiscard]] std::string Opening(std::string_view message) const {
-        return std::string(message) + " (operator file " + name_;
-    }
-    std::string name_;
-};
-
 std::string SeparatorHint(std::string_view expected, const NumberLocale& locale) {
     return std::string(expected) + ", decimal separator \"" + locale.decimal + '"';
 }
 
 double ParseNumber(std::string_view word, std::size_t line, std::string_view expected,
-                   const NumberLocale& locale, const OperatorPlace& place) {
+                   const NumberLocale& locale, const FilePlace& place) {
     try {
         return ParseFloat(word, locale);
     } catch (const UserError& conversion) {
-        throw place.AtLine(conversion.what(), line, SeparatorHint(expected, locale));
+        throw place.AfterLine(conversion.what(), line, SeparatorHint(expected, locale));
     }
 }
 
@@ -102,36 +75,32 @@ std::optional<std::string_view> IntervalWord(std::string_view line) {
 }
 
 std::size_t ZeroSampleOf(std::size_t count, std::optional<std::size_t> zeroSample,
-                         const OperatorPlace& place) {
+                         const FilePlace& place) {
     if (zeroSample) {
         if (*zeroSample >= count) {
-            throw place.InFile("The time-zero sample " + std::to_string(*zeroSample) +
-                                   " lies outside the operator's " + std::to_string(count) +
-                                   " samples",
-                               "give a 0-based sample from 0 to " + std::to_string(count - 1));
+            throw place.AfterFile("The time-zero sample " + std::to_string(*zeroSample) +
+                                      " lies outside the operator's " + std::to_string(count) +
+                                      " samples",
+                                  "give a 0-based sample from 0 to " + std::to_string(count - 1));
         }
         return *zeroSample;
     }
     if (count % 2 == 0) {
-        throw place.InFile("The operator has an even number of samples (" + std::to_string(count) +
-                               "), so its time zero is not known",
-                           "apply the design JSON written by nivra-design --json instead, or "
-                           "give the 0-based time-zero sample with --zero-sample K");
+        throw place.AfterFile("The operator has an even number of samples (" +
+                                  std::to_string(count) + "), so its time zero is not known",
+                              "apply the design JSON written by nivra-design --json instead, or "
+                              "give the 0-based time-zero sample with --zero-sample K");
     }
     return (count - 1) / 2;
 }
 
 } // namespace
 
-ConvolutionOperator ReadOperatorFile(const std::string& path,
-                                     std::optional<std::size_t> zeroSample) {
-    const std::string text = ReadWholeFile(path);
-    return ParseOperatorText(text, path, zeroSample);
-}
-
 ConvolutionOperator ParseOperatorText(std::string_view text, const std::string& path,
                                       std::optional<std::size_t> zeroSample) {
-    const OperatorPlace place(path);
+    // Every message gains " (operator file "NAME", line N: HINT)", NAME without
+    // its folders, as the spectrum loads name their files.
+    const FilePlace place("operator file", path);
     std::vector<std::string_view> lines = SplitLines(text);
     // Blank lines after the last sample (an editor's final empty line) end
     // the file; a blank line between samples stays a fault of its line.
@@ -139,19 +108,21 @@ ConvolutionOperator ParseOperatorText(std::string_view text, const std::string& 
         lines.pop_back();
     }
     if (lines.empty()) {
-        throw place.Empty();
+        throw place.After("The operator file is empty");
     }
     if (!IsRule(lines[0])) {
-        throw place.AtLine("The operator file does not start with the export header", 1, kRuleHint);
+        throw place.AfterLine("The operator file does not start with the export header", 1,
+                              kRuleHint);
     }
     const std::optional<std::string_view> intervalWord =
         lines.size() > 1 ? IntervalWord(lines[1]) : std::nullopt;
     if (!intervalWord) {
-        throw place.AtLine("The operator file's header has no sample interval", 2, kIntervalHint);
+        throw place.AfterLine("The operator file's header has no sample interval", 2,
+                              kIntervalHint);
     }
     if (lines.size() < kOperatorHeaderLines || !IsRule(lines[2])) {
-        throw place.AtLine("The operator file's header does not end after its sample interval", 3,
-                           kRuleHint);
+        throw place.AfterLine("The operator file's header does not end after its sample interval",
+                              3, kRuleHint);
     }
 
     std::vector<std::string_view> numbers{*intervalWord};
@@ -162,16 +133,16 @@ ConvolutionOperator ParseOperatorText(std::string_view text, const std::string& 
     op.sampleIntervalText = std::string(*intervalWord);
     op.sampleInterval = ParseNumber(*intervalWord, 2, kIntervalHint, locale, place);
     if (!(op.sampleInterval > 0.0)) {
-        throw place.AtLine("The sample interval must be positive", 2,
-                           QuotedWord(*intervalWord) + " s");
+        throw place.AfterLine("The sample interval must be positive", 2,
+                              QuotedWord(*intervalWord) + " s");
     }
     op.samples.reserve(lines.size() - kOperatorHeaderLines);
     for (std::size_t i = kOperatorHeaderLines; i < lines.size(); ++i) {
         op.samples.push_back(ParseNumber(lines[i], i + 1, kSampleHint, locale, place));
     }
     if (op.samples.empty()) {
-        throw place.InFile("The operator file holds no sample",
-                           "expected one sample per line after the header");
+        throw place.AfterFile("The operator file holds no sample",
+                              "expected one sample per line after the header");
     }
     op.zeroIndex = ZeroSampleOf(op.samples.size(), zeroSample, place);
     return op;

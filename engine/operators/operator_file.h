@@ -17,12 +17,10 @@ namespace nivra {
 // refusal when the operator is not designed.
 ConvolutionOperator OperatorFromDesign(const OperatorDesign& design);
 
-// An operator file as the export writes it. Odd M samples: time zero at
-// (M - 1) / 2. Even M: refused unless zeroSample (0-based) is given, with a
-// message that points to the design JSON. Throws UserError naming the file and
-// line.
-ConvolutionOperator ReadOperatorFile(const std::string& path,
-                                     std::optional<std::size_t> zeroSample = std::nullopt);
+// The text of an operator file as the export writes it, path naming the file
+// in messages. Odd M samples: time zero at (M - 1) / 2. Even M: refused unless
+// zeroSample (0-based) is given, with a message that points to the design
+// JSON. Throws UserError naming the file and line.
 ConvolutionOperator ParseOperatorText(std::string_view text, const std::string& path,
                                       std::optional<std::size_t> zeroSample = std::nullopt);
 

@@ -26,15 +26,6 @@ constexpr std::array<std::pair<OperatorFileFormat, const char*>, 4> kWords{{
 
 } // namespace
 
-const char* OperatorFileFormatWord(OperatorFileFormat format) {
-    for (const auto& [f, word] : kWords) {
-        if (f == format) {
-            return word;
-        }
-    }
-    return "classic";
-}
-
 std::optional<OperatorFileFormat> OperatorFileFormatFromWord(std::string_view word) {
     for (const auto& [f, w] : kWords) {
         if (word == w) {

@@ -24,9 +24,8 @@ namespace nivra {
 
 enum class OperatorFileFormat { Classic, Columns, Segy, Wavelet };
 
-// "classic", "columns", "segy", "wavelet"
-const char* OperatorFileFormatWord(OperatorFileFormat format);
-// The form named by one of those words (exactly, lower case), else nullopt.
+// The form named by "classic", "columns", "segy" or "wavelet" (exactly, lower
+// case), else nullopt.
 std::optional<OperatorFileFormat> OperatorFileFormatFromWord(std::string_view word);
 // The words, comma-separated, for help texts and messages.
 inline constexpr const char* kOperatorFileFormatWords = "classic, columns, segy, wavelet";

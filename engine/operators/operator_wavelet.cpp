@@ -1,5 +1,6 @@
 #include "engine/operators/operator_wavelet.h"
 
+#include "engine/core/file_place.h"
 #include "engine/core/format_general.h"
 #include "engine/core/text_lines.h"
 #include "engine/core/user_error.h"
@@ -18,36 +19,19 @@ constexpr std::string_view kZeroKey = "Time-zero sample (0-based):";
 constexpr std::string_view kSamplesKey = "Samples:";
 constexpr std::size_t kWaveletHeaderLines = 5;
 
-// Messages end with " (wavelet file "NAME", line N: HINT)", NAME without its
-// folders, as the classic operator file's do.
-class WaveletPlace {
-public:
-    explicit WaveletPlace(const std::string& path)
-        : name_(QuotedWord(std::filesystem::path(path).filename().string())) {}
-
-    [[nodiscard]] UserError AtLine(std::string_view message, std::size_t line,
-                                   std::string_view hint) const {
-        return UserError(std::string(message) + " (wavelet file " + name_ + ", line " +
-                         std::to_string(line) + ": " + std::string(hint) + ")");
-    }
-
-private:
-    std::string name_;
-};
-
 // The value after key on line (1-based) of lines, or a refusal.
 std::string_view ValueOf(const std::vector<std::string_view>& lines, std::size_t line,
-                         std::string_view key, const WaveletPlace& place) {
+                         std::string_view key, const FilePlace& place) {
     const std::string_view s = line <= lines.size() ? TrimSpaceAndControls(lines[line - 1]) : "";
     if (s.substr(0, key.size()) != key) {
-        throw place.AtLine("The wavelet header is not as expected", line,
-                           "expected \"" + std::string(key) + "\"");
+        throw place.AfterLine("The wavelet header is not as expected", line,
+                              "expected \"" + std::string(key) + "\"");
     }
     return TrimSpaceAndControls(s.substr(key.size()));
 }
 
 std::size_t WholeNumber(std::string_view word, std::size_t line, std::string_view key,
-                        const WaveletPlace& place) {
+                        const FilePlace& place) {
     std::int32_t value = -1;
     try {
         value = ParseInteger(word);
@@ -55,20 +39,21 @@ std::size_t WholeNumber(std::string_view word, std::size_t line, std::string_vie
         value = -1;
     }
     if (value < 0) {
-        throw place.AtLine("The wavelet header's " + QuotedWord(word) +
-                               " is not a whole number of 0 or more",
-                           line, "expected \"" + std::string(key) + " <whole number>\"");
+        throw place.AfterLine("The wavelet header's " + QuotedWord(word) +
+                                  " is not a whole number of 0 or more",
+                              line, "expected \"" + std::string(key) + " <whole number>\"");
     }
     return static_cast<std::size_t>(value);
 }
 
 double Number(std::string_view word, std::size_t line, const NumberLocale& locale,
-              std::string_view expected, const WaveletPlace& place) {
+              std::string_view expected, const FilePlace& place) {
     try {
         return ParseFloat(word, locale);
     } catch (const UserError& conversion) {
-        throw place.AtLine(conversion.what(), line,
-                           std::string(expected) + ", decimal separator \"" + locale.decimal + '"');
+        throw place.AfterLine(conversion.what(), line,
+                              std::string(expected) + ", decimal separator \"" + locale.decimal +
+                                  '"');
     }
 }
 
@@ -100,37 +85,41 @@ bool LooksLikeOperatorWavelet(std::string_view text) {
 }
 
 ConvolutionOperator ParseOperatorWavelet(std::string_view text, const std::string& path) {
-    const WaveletPlace place(path);
+    // Messages end with " (wavelet file "NAME", line N: HINT)", NAME without its
+    // folders, as the classic operator file's do.
+    const FilePlace place("wavelet file", path);
     std::vector<std::string_view> lines = SplitLines(WithoutByteOrderMark(text));
     // Blank lines after the last sample end the file.
     while (!lines.empty() && TrimSpaceAndControls(lines.back()).empty()) {
         lines.pop_back();
     }
     if (lines.empty() || TrimSpaceAndControls(lines[0]) != kWaveletFirstLine) {
-        throw place.AtLine("The file is not an operator wavelet", 1,
-                           "expected \"" + std::string(kWaveletFirstLine) + "\"");
+        throw place.AfterLine("The file is not an operator wavelet", 1,
+                              "expected \"" + std::string(kWaveletFirstLine) + "\"");
     }
     const std::string_view intervalWord = ValueOf(lines, 2, kIntervalKey, place);
     const std::size_t count = WholeNumber(ValueOf(lines, 3, kCountKey, place), 3, kCountKey, place);
     const std::size_t zero = WholeNumber(ValueOf(lines, 4, kZeroKey, place), 4, kZeroKey, place);
     if (!ValueOf(lines, kWaveletHeaderLines, kSamplesKey, place).empty()) {
-        throw place.AtLine("The wavelet header's last line has more after its key",
-                           kWaveletHeaderLines,
-                           "expected \"" + std::string(kSamplesKey) + "\" alone");
+        throw place.AfterLine("The wavelet header's last line has more after its key",
+                              kWaveletHeaderLines,
+                              "expected \"" + std::string(kSamplesKey) + "\" alone");
     }
     const std::size_t sampleLines = lines.size() - kWaveletHeaderLines;
     if (count == 0) {
-        throw place.AtLine("The wavelet holds no sample", 3, "expected at least 1");
+        throw place.AfterLine("The wavelet holds no sample", 3, "expected at least 1");
     }
     if (count != sampleLines) {
-        throw place.AtLine("The wavelet says it holds " + std::to_string(count) +
-                               " samples but has " + std::to_string(sampleLines) + " sample lines",
-                           3, "expected the number of lines after \"Samples:\"");
+        throw place.AfterLine("The wavelet says it holds " + std::to_string(count) +
+                                  " samples but has " + std::to_string(sampleLines) +
+                                  " sample lines",
+                              3, "expected the number of lines after \"Samples:\"");
     }
     if (zero >= count) {
-        throw place.AtLine("The wavelet's time-zero sample " + std::to_string(zero) +
-                               " lies outside its " + std::to_string(count) + " samples",
-                           4, "expected a 0-based sample from 0 to " + std::to_string(count - 1));
+        throw place.AfterLine("The wavelet's time-zero sample " + std::to_string(zero) +
+                                  " lies outside its " + std::to_string(count) + " samples",
+                              4,
+                              "expected a 0-based sample from 0 to " + std::to_string(count - 1));
     }
     // One separator throughout: a comma anywhere in a number makes it a comma
     // file, as the export never writes a thousands separator.
@@ -148,7 +137,7 @@ ConvolutionOperator ParseOperatorWavelet(std::string_view text, const std::strin
     op.sampleIntervalText = std::string(intervalWord);
     op.sampleInterval = Number(intervalWord, 2, locale, "expected the interval in seconds", place);
     if (!(op.sampleInterval > 0.0)) {
-        throw place.AtLine("The sample interval must be positive", 2, QuotedWord(intervalWord));
+        throw place.AfterLine("The sample interval must be positive", 2, QuotedWord(intervalWord));
     }
     op.samples.reserve(count);
     for (std::size_t i = kWaveletHeaderLines; i < lines.size(); ++i) {

@@ -271,17 +271,6 @@ std::string SegyReader::TextHeader() const {
     return text;
 }
 
-std::string SegyReader::ExtendedTextHeader(int position) const {
-    if (position < 0 || position >= impl_->layout.extendedTextHeaders) {
-        throw SegyVolumeError(impl_->layout.path,
-                              "it has no extended text header " + std::to_string(position));
-    }
-    std::string text(kTextHeaderBytes, '\0');
-    impl_->ReadAt(kHeadersBytes + std::int64_t{position} * kTextHeaderBytes,
-                  reinterpret_cast<unsigned char*>(text.data()), text.size());
-    return text;
-}
-
 std::string SegyReader::BinaryHeader() const {
     return {impl_->binary.begin(), impl_->binary.end()};
 }

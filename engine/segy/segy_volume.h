@@ -70,7 +70,6 @@ public:
     // The 3200-byte text header and each 3200-byte extended text header, and
     // the 400-byte binary header, byte for byte as in the file.
     std::string TextHeader() const;
-    std::string ExtendedTextHeader(int position) const; // 0-based
     std::string BinaryHeader() const;
 
     // Trace header of trace `index`, byte for byte as in the file.

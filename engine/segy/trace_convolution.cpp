@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -67,50 +66,43 @@ template <typename T> struct FftwBuffer {
     T* data;
 };
 
-// The forward and inverse real plans of one length, made once per process
-// (the planner is not thread-safe, so under the engine's planner lock) and run from any thread
-// on fftw_malloc'ed arrays through the new-array interface.
-struct RealPlans {
-    fftw_plan forward = nullptr;
-    fftw_plan inverse = nullptr;
-};
-
-class PlanStore {
+// The forward and inverse real plans of one length, owned by one convolver:
+// made on its own fftw_malloc'ed arrays and destroyed with it, both under the
+// engine's planner lock (FFTW's planner is not thread-safe; execution is).
+class RealPlans {
 public:
-    ~PlanStore() {
-        for (auto& [length, plans] : plans_) {
-            fftw_destroy_plan(plans.forward);
-            fftw_destroy_plan(plans.inverse);
-        }
-    }
-    RealPlans Get(std::size_t length) {
-        // The one planner lock of the engine also guards the map.
-        const std::lock_guard<std::mutex> lock(FftwPlannerLock());
-        const auto found = plans_.find(length);
-        if (found != plans_.end()) {
-            return found->second;
-        }
-        FftwBuffer<double> time(length);
-        FftwBuffer<fftw_complex> bins(length / 2 + 1);
+    RealPlans(std::size_t length, double* time, fftw_complex* bins) {
         const int n = static_cast<int>(length);
-        RealPlans plans;
-        plans.forward = fftw_plan_dft_r2c_1d(n, time.data, bins.data, FFTW_ESTIMATE);
-        plans.inverse = fftw_plan_dft_c2r_1d(n, bins.data, time.data, FFTW_ESTIMATE);
-        if (plans.forward == nullptr || plans.inverse == nullptr) {
+        const std::lock_guard<std::mutex> lock(FftwPlannerLock());
+        forward_ = fftw_plan_dft_r2c_1d(n, time, bins, FFTW_ESTIMATE);
+        inverse_ = fftw_plan_dft_c2r_1d(n, bins, time, FFTW_ESTIMATE);
+        if (forward_ == nullptr || inverse_ == nullptr) {
+            Destroy();
             throw std::bad_alloc();
         }
-        plans_.emplace(length, plans);
-        return plans;
     }
+    ~RealPlans() {
+        const std::lock_guard<std::mutex> lock(FftwPlannerLock());
+        Destroy();
+    }
+    RealPlans(const RealPlans&) = delete;
+    RealPlans& operator=(const RealPlans&) = delete;
+
+    fftw_plan Forward() const { return forward_; }
+    fftw_plan Inverse() const { return inverse_; }
 
 private:
-    std::map<std::size_t, RealPlans> plans_;
+    void Destroy() {
+        if (forward_ != nullptr) {
+            fftw_destroy_plan(forward_);
+        }
+        if (inverse_ != nullptr) {
+            fftw_destroy_plan(inverse_);
+        }
+    }
+    fftw_plan forward_ = nullptr;
+    fftw_plan inverse_ = nullptr;
 };
-
-PlanStore& Plans() {
-    static PlanStore store;
-    return store;
-}
 
 // Outputs per block of the direct path: the compiler keeps the block's
 // accumulators in vector registers while the operator runs past them.
@@ -148,10 +140,10 @@ struct TraceConvolver::Impl {
     std::vector<double> output;
 
     // FFT path.
-    RealPlans plans;
     std::unique_ptr<FftwBuffer<double>> time;
     std::unique_ptr<FftwBuffer<fftw_complex>> bins;
     std::unique_ptr<FftwBuffer<fftw_complex>> kernel;
+    std::unique_ptr<RealPlans> plans; // destroyed before the arrays it was made on
 
     void SetUpDirect(const std::vector<double>& samples) {
         reversed.assign(samples.rbegin(), samples.rend());
@@ -161,11 +153,11 @@ struct TraceConvolver::Impl {
     }
 
     void SetUpFft(const std::vector<double>& samples) {
-        plans = Plans().Get(length);
         const std::size_t half = length / 2 + 1;
         time = std::make_unique<FftwBuffer<double>>(length);
         bins = std::make_unique<FftwBuffer<fftw_complex>>(half);
         kernel = std::make_unique<FftwBuffer<fftw_complex>>(half);
+        plans = std::make_unique<RealPlans>(length, time->data, bins->data);
         // Operator sample j sits at lag j - c, circularly; the 1 / L of the
         // inverse transform is folded into the kernel.
         double* t = time->data;
@@ -174,7 +166,7 @@ struct TraceConvolver::Impl {
             const std::size_t at = j >= c ? j - c : length - (c - j);
             t[at] = samples[j];
         }
-        fftw_execute_dft_r2c(plans.forward, t, kernel->data);
+        fftw_execute_dft_r2c(plans->Forward(), t, kernel->data);
         const double scale = 1.0 / static_cast<double>(length);
         for (std::size_t i = 0; i < half; ++i) {
             kernel->data[i][0] *= scale;
@@ -196,7 +188,7 @@ struct TraceConvolver::Impl {
         const fftw_complex* h = kernel->data;
         std::copy(in.begin(), in.end(), t);
         std::fill(t + n, t + length, 0.0);
-        fftw_execute_dft_r2c(plans.forward, t, x);
+        fftw_execute_dft_r2c(plans->Forward(), t, x);
         const std::size_t half = length / 2 + 1;
         for (std::size_t i = 0; i < half; ++i) {
             const double re = x[i][0] * h[i][0] - x[i][1] * h[i][1];
@@ -204,7 +196,7 @@ struct TraceConvolver::Impl {
             x[i][0] = re;
             x[i][1] = im;
         }
-        fftw_execute_dft_c2r(plans.inverse, x, t);
+        fftw_execute_dft_c2r(plans->Inverse(), x, t);
         std::copy(t, t + n, out.begin());
     }
 };

@@ -1,5 +1,6 @@
 #include "engine/session/session_file_keys.h"
 
+#include "engine/core/file_place.h"
 #include "engine/core/user_error.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ bool IsWhole(const json& value) {
 } // namespace
 
 void SessionKeys::Fail(const std::string& sentence) const {
-    throw UserError("Session file " + QuotedPath(sessionPath_) + ": " + sentence);
+    throw FilePlace::WholePath("Session file", sessionPath_).InFile(sentence);
 }
 
 void SessionKeys::FailKey(const std::string& key, const std::string& sentence) const {

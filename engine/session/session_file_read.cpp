@@ -2,6 +2,7 @@
 // checked before the record is returned; unknown keys are ignored.
 #include "engine/session/session_file.h"
 
+#include "engine/core/file_place.h"
 #include "engine/core/user_error.h"
 #include "engine/core/whole_file.h"
 #include "engine/session/session_enum_words.h"
@@ -278,13 +279,13 @@ DesignSessionRecord ParseSessionText(std::string_view text, const std::string& s
     try {
         top = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& error) {
-        throw UserError("Session file " + QuotedPath(sessionPath) + ", line " +
-                        std::to_string(LineOfByte(text, error.byte)) +
-                        ": not a NIVRA session: the text is not valid JSON");
+        throw FilePlace::WholePath("Session file", sessionPath)
+            .AtLine(LineOfByte(text, error.byte),
+                    "not a NIVRA session: the text is not valid JSON");
     } catch (const json::exception&) {
         // The one other failure of the parse: a number beyond the double range.
-        throw UserError("Session file " + QuotedPath(sessionPath) +
-                        ": not a NIVRA session: it holds a number too large for a double");
+        throw FilePlace::WholePath("Session file", sessionPath)
+            .InFile("not a NIVRA session: it holds a number too large for a double");
     }
     return SessionReader(sessionPath).Read(top);
 }

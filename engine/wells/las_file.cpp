@@ -51,8 +51,7 @@ constexpr std::array<ReadSection, 4> kReadSections = {{
     {'a', &SectionStarts::data, Section::Data},
 }};
 
-LasHeaderItem ParseHeaderLine(std::string_view line, std::size_t number,
-                              const WellFilePlace& place) {
+LasHeaderItem ParseHeaderLine(std::string_view line, std::size_t number, const FilePlace& place) {
     const std::size_t colon = line.rfind(':');
     if (colon == std::string_view::npos) {
         throw place.AtLine(number, "the header line has no colon; " + std::string(kHeaderForm));
@@ -97,7 +96,7 @@ const LasHeaderItem* FindItem(const std::vector<LasHeaderItem>& items, std::stri
 }
 
 Section StartSection(std::string_view line, std::size_t number, SectionStarts& starts,
-                     const WellFilePlace& place) {
+                     const FilePlace& place) {
     if (line.size() < 2 || IsBlank(line[1])) {
         throw place.AtLine(number, "the section line names no section after \"~\"; expected a "
                                    "letter such as ~V, ~W, ~C or ~A");
@@ -119,7 +118,7 @@ Section StartSection(std::string_view line, std::size_t number, SectionStarts& s
     return Section::Skipped;
 }
 
-void CheckVersion(const LasFile& las, std::size_t versionLine, const WellFilePlace& place) {
+void CheckVersion(const LasFile& las, std::size_t versionLine, const FilePlace& place) {
     const LasHeaderItem* vers = FindItem(las.version, "VERS");
     if (vers == nullptr) {
         throw place.AtLine(versionLine, "the ~V section has no VERS line; expected VERS. 2.0");
@@ -149,7 +148,7 @@ void CheckVersion(const LasFile& las, std::size_t versionLine, const WellFilePla
     }
 }
 
-double DepthToMetres(const LasHeaderItem& index, const WellFilePlace& place) {
+double DepthToMetres(const LasHeaderItem& index, const FilePlace& place) {
     const std::string_view unit = TrimBlanks(index.unit);
     if (EqualsIgnoringCase(unit, "M")) {
         return 1.0;
@@ -162,7 +161,7 @@ double DepthToMetres(const LasHeaderItem& index, const WellFilePlace& place) {
                                        "; expected M, F or FT");
 }
 
-std::optional<double> NullValue(const LasFile& las, const WellFilePlace& place) {
+std::optional<double> NullValue(const LasFile& las, const FilePlace& place) {
     const LasHeaderItem* item = las.WellItem("NULL");
     if (item == nullptr) {
         return std::nullopt;
@@ -180,7 +179,7 @@ struct DataLine {
     std::size_t number = 0;
 };
 
-void ReadDataLines(LasFile& las, const std::vector<DataLine>& lines, const WellFilePlace& place) {
+void ReadDataLines(LasFile& las, const std::vector<DataLine>& lines, const FilePlace& place) {
     const std::size_t columns = las.curves.size();
     las.rows.reserve(lines.size());
     las.rowLines.reserve(lines.size());
@@ -222,7 +221,7 @@ const LasHeaderItem* LasFile::WellItem(std::string_view mnemonic) const {
 }
 
 LasFile ParseLasText(std::string_view text, const std::string& path) {
-    const WellFilePlace place("LAS file", path);
+    const FilePlace place("LAS file", path);
     LasFile las;
     las.path = path;
     text = WithoutByteOrderMark(text);

@@ -25,7 +25,7 @@ std::string ShownValue(double value) {
 }
 
 double TableNumber(std::string_view word, std::string_view what, std::size_t line,
-                   const WellFilePlace& place) {
+                   const FilePlace& place) {
     try {
         return ParseFloat(word, NumberLocale::Point());
     } catch (const UserError&) {
@@ -57,7 +57,7 @@ std::optional<double> TimeDepthTable::TwtAt(double depth) const {
 }
 
 TimeDepthTable ParseTimeDepthText(std::string_view text, const std::string& path) {
-    const WellFilePlace place("Time-depth table", path);
+    const FilePlace place("Time-depth table", path);
     TimeDepthTable table;
     table.path = path;
     text = WithoutByteOrderMark(text);

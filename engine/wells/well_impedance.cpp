@@ -1,6 +1,7 @@
 #include "engine/wells/well_impedance.h"
 
 #include "engine/core/ascii_text.h"
+#include "engine/core/file_place.h"
 #include "engine/core/format_general.h"
 #include "engine/core/number_locale.h"
 #include "engine/core/user_error.h"
@@ -53,21 +54,9 @@ std::string FileName(const std::string& path) {
     return QuotedWord(std::filesystem::path(path).filename().string());
 }
 
-class WellPlace {
-public:
-    explicit WellPlace(const LasFile& las) : name_(FileName(las.path)) {}
-
-    [[nodiscard]] UserError InFile(std::string_view sentence) const {
-        return UserError("Well " + name_ + ": " + std::string(sentence));
-    }
-    [[nodiscard]] UserError AtLine(std::size_t line, std::string_view sentence) const {
-        return UserError("Well " + name_ + ", line " + std::to_string(line) + ": " +
-                         std::string(sentence));
-    }
-
-private:
-    std::string name_;
-};
+FilePlace WellPlace(const LasFile& las) {
+    return FilePlace("Well", las.path);
+}
 
 std::string CurveList(const LasFile& las) {
     std::string list;
@@ -78,7 +67,7 @@ std::string CurveList(const LasFile& las) {
 }
 
 std::size_t Column(const LasFile& las, std::string_view role, const std::string& name,
-                   const WellPlace& place) {
+                   const FilePlace& place) {
     const std::optional<std::size_t> column = las.CurveColumn(name);
     if (!column) {
         throw place.InFile("the file has no " + std::string(role) + " curve " + ShownName(name) +
@@ -89,7 +78,7 @@ std::size_t Column(const LasFile& las, std::string_view role, const std::string&
 
 template <std::size_t N>
 double UnitFactorOf(const LasHeaderItem& curve, std::string_view role,
-                    const std::array<UnitFactor, N>& table, const WellPlace& place) {
+                    const std::array<UnitFactor, N>& table, const FilePlace& place) {
     const std::string_view unit = TrimBlanks(curve.unit);
     std::string known;
     for (const UnitFactor& entry : table) {
@@ -110,7 +99,7 @@ std::string RangeText(double low, double high) {
 } // namespace
 
 ImpedanceByDepth ImpedanceFromLas(const LasFile& las, const WellCurveChoice& choice) {
-    const WellPlace place(las);
+    const FilePlace place = WellPlace(las);
     const auto isNull = [&](double value) { return las.nullValue && value == *las.nullValue; };
     ImpedanceByDepth result;
     result.depthM.reserve(las.rows.size());
@@ -167,7 +156,7 @@ WellLogRecord WellLog::Record() const {
 
 WellLog WellLogInTime(const LasFile& las, const TimeDepthTable& table,
                       const WellCurveChoice& choice) {
-    const WellPlace place(las);
+    const FilePlace place = WellPlace(las);
     const ImpedanceByDepth byDepth = ImpedanceFromLas(las, choice);
     if (byDepth.depthM.empty()) {
         const std::string needed =

@@ -38,8 +38,9 @@ int NfftFor(const WellLogOptions& options, int n) {
     return nfft;
 }
 
-// ImpedanceSpectrum for options already checked, with messages that name the
-// well when there is one (whose is "" or "of well "NAME" ").
+// The detrended, tapered and padded spectrum of a window's samples, for options
+// already checked; a window whose detrended samples are all equal has no
+// spectrum (UserError). Messages name the well: whose is "of well "NAME" ".
 WellSpectrum SpectrumOf(const std::vector<double>& samples, const WellLogOptions& options,
                         const std::string& whose) {
     const int n = static_cast<int>(samples.size());
@@ -83,13 +84,6 @@ WellSpectrum SpectrumOf(const std::vector<double>& samples, const WellLogOptions
 }
 
 } // namespace
-
-WellSpectrum ImpedanceSpectrum(const std::vector<double>& samples, const WellLogOptions& options) {
-    if (samples.size() != static_cast<std::size_t>(WellWindowSamples(options))) {
-        throw std::invalid_argument("ImpedanceSpectrum: the samples do not fill the window");
-    }
-    return SpectrumOf(samples, options, "");
-}
 
 WellLogsSpectrum ComputeWellLogsSpectrum(const std::vector<WellLog>& wells,
                                          const WellLogOptions& options) {

@@ -38,9 +38,6 @@ struct WellSpectrum {
     std::vector<double> levelDb;     // relative to this spectrum's maximum
     int nfft = 0;
 };
-// Detrended, tapered and padded spectrum of the window's samples. A window
-// whose detrended samples are all equal has no spectrum: UserError.
-WellSpectrum ImpedanceSpectrum(const std::vector<double>& samples, const WellLogOptions& options);
 
 struct WellLogsSpectrum {
     std::vector<WellLogRecord> wells;

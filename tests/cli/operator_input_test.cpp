@@ -221,6 +221,28 @@ TEST(OperatorInput, ZeroSampleIsForOperatorFilesOnly) {
     }
 }
 
+TEST(OperatorInput, ReadsAClassicOperatorFileFromDisk) {
+    const TempFolder folder;
+    const std::string path = folder.Write("op.txt", "*******************************\r\n"
+                                                    "Sample Interval: 0.004\r\n"
+                                                    "*******************************\r\n"
+                                                    "1\r\n2\r\n3\r\n");
+    const ConvolutionOperator op = ReadOperatorInput(path);
+    EXPECT_EQ(op.samples, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(op.zeroIndex, 1u);
+}
+
+TEST(OperatorInput, AMissingOperatorFileCannotBeOpened) {
+    const TempFolder folder;
+    const std::string path = (folder.Path() / "missing.txt").string();
+    try {
+        ReadOperatorInput(path);
+        ADD_FAILURE() << "accepted";
+    } catch (const UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + path + "\"");
+    }
+}
+
 TEST(OperatorInput, MissingFileIsNamed) {
     const TempFolder folder;
     const std::string missing = (folder.Path() / "none.json").string();

@@ -1,6 +1,6 @@
 // Kept transform plans: each computes the DFT of its length however often it
-// is run, the cache hands back the plan of a length it holds, keeps only the
-// most recently used lengths, and keeps them per thread.
+// is run, a cache hands back the plan of a length it holds, keeps only the
+// most recently used lengths, and keeps them for its owner alone.
 
 #include "engine/dsp/fft_plan_cache.h"
 
@@ -52,8 +52,7 @@ void ExpectMatchesDft(const std::vector<Complex>& actual, const std::vector<Comp
 
 class CachedPlans : public ::testing::Test {
 protected:
-    void SetUp() override { ReleaseCachedFftPlans(); }
-    void TearDown() override { ReleaseCachedFftPlans(); }
+    FftPlanCache cache_;
 };
 
 class PlanLengths : public ::testing::TestWithParam<std::size_t> {};
@@ -108,30 +107,31 @@ TEST(FftPlan, LengthZeroIsAProgrammingError) {
 }
 
 TEST_F(CachedPlans, ALengthHeldIsHandedBackWithoutRebuilding) {
-    FftPlan& first = CachedFftPlan(97);
-    FftPlan& again = CachedFftPlan(97);
+    FftPlan& first = cache_.For(97);
+    FftPlan& again = cache_.For(97);
     EXPECT_EQ(&first, &again);
-    EXPECT_EQ(CachedFftPlanLengths(), (std::vector<std::size_t>{97}));
+    EXPECT_EQ(cache_.Lengths(), (std::vector<std::size_t>{97}));
 }
 
 TEST_F(CachedPlans, TheLeastRecentlyUsedLengthIsReleasedFirst) {
     static_assert(kCachedFftPlanLimit == 3, "the orders below are written for three lengths");
-    CachedFftPlan(10);
-    CachedFftPlan(20);
-    CachedFftPlan(30);
-    EXPECT_EQ(CachedFftPlanLengths(), (std::vector<std::size_t>{30, 20, 10}));
+    cache_.For(10);
+    cache_.For(20);
+    cache_.For(30);
+    EXPECT_EQ(cache_.Lengths(), (std::vector<std::size_t>{30, 20, 10}));
     // Using 10 again makes 20 the oldest.
-    CachedFftPlan(10);
-    EXPECT_EQ(CachedFftPlanLengths(), (std::vector<std::size_t>{10, 30, 20}));
-    CachedFftPlan(40);
-    EXPECT_EQ(CachedFftPlanLengths(), (std::vector<std::size_t>{40, 10, 30}));
+    cache_.For(10);
+    EXPECT_EQ(cache_.Lengths(), (std::vector<std::size_t>{10, 30, 20}));
+    cache_.For(40);
+    EXPECT_EQ(cache_.Lengths(), (std::vector<std::size_t>{40, 10, 30}));
 }
 
-TEST_F(CachedPlans, ReleasingEmptiesTheCache) {
-    CachedFftPlan(8);
-    CachedFftPlan(9);
-    ReleaseCachedFftPlans();
-    EXPECT_TRUE(CachedFftPlanLengths().empty());
+TEST_F(CachedPlans, ANewCacheHoldsNoPlan) {
+    cache_.For(8);
+    cache_.For(9);
+    EXPECT_EQ(cache_.Lengths(), (std::vector<std::size_t>{9, 8}));
+    const FftPlanCache fresh;
+    EXPECT_TRUE(fresh.Lengths().empty());
 }
 
 // Lengths come and go in turn, more of them than are kept: every transform is
@@ -141,28 +141,30 @@ TEST_F(CachedPlans, AlternatingLengthsBeyondTheLimitStayCorrect) {
     double seed = 0.2;
     for (std::size_t L : lengths) {
         const std::vector<Complex> in = Signal(L, seed);
-        ExpectMatchesDft(RunOn(CachedFftPlan(L), in), in);
-        EXPECT_LE(CachedFftPlanLengths().size(), kCachedFftPlanLimit);
+        ExpectMatchesDft(RunOn(cache_.For(L), in), in);
+        EXPECT_LE(cache_.Lengths().size(), kCachedFftPlanLimit);
         seed += 0.13;
     }
 }
 
-TEST_F(CachedPlans, EachThreadKeepsItsOwnPlans) {
-    CachedFftPlan(64);
+// A cache used on another thread shares nothing with this one.
+TEST_F(CachedPlans, EachCacheKeepsItsOwnPlans) {
+    cache_.For(64);
     std::vector<std::size_t> seenByOther;
     std::vector<std::size_t> heldByOther;
     std::vector<Complex> otherResult;
     const std::vector<Complex> in = Signal(64, 0.5);
     std::thread other([&] {
-        seenByOther = CachedFftPlanLengths();
-        otherResult = RunOn(CachedFftPlan(64), in);
-        CachedFftPlan(128);
-        heldByOther = CachedFftPlanLengths();
+        FftPlanCache own;
+        seenByOther = own.Lengths();
+        otherResult = RunOn(own.For(64), in);
+        own.For(128);
+        heldByOther = own.Lengths();
     });
     other.join();
     EXPECT_TRUE(seenByOther.empty());
     EXPECT_EQ(heldByOther, (std::vector<std::size_t>{128, 64}));
-    EXPECT_EQ(CachedFftPlanLengths(), (std::vector<std::size_t>{64}));
+    EXPECT_EQ(cache_.Lengths(), (std::vector<std::size_t>{64}));
     ExpectMatchesDft(otherResult, in);
 }
 

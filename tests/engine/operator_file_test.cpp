@@ -220,21 +220,6 @@ INSTANTIATE_TEST_SUITE_P(
                         ": give a 0-based sample from 0 to 3)"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
-TEST(OperatorFileRead, ReadsTheFileFromDisk) {
-    const testing::TempFolder folder;
-    const std::string path = folder.Write("op.txt", File("0.004", {"1", "2", "3"}));
-    const ConvolutionOperator op = ReadOperatorFile(path);
-    EXPECT_EQ(op.samples, (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(op.zeroIndex, 1u);
-}
-
-TEST(OperatorFileRead, AMissingFileCannotBeOpened) {
-    const testing::TempFolder folder;
-    const std::string path = (folder.Path() / "missing.txt").string();
-    testing::ExpectUserError([&] { ReadOperatorFile(path); },
-                             "Unable to open file \"" + path + "\"");
-}
-
 // ---- The design as the export writes it ----------------------------------------
 
 std::string ExampleFile(const char* name) {

@@ -27,6 +27,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nivra {
@@ -427,9 +428,13 @@ TEST(OperatorWavelet, ReadsLineEndsOfAnyKindAndAByteOrderMark) {
 }
 
 TEST(OperatorFormats, WordsNameEachFormOnce) {
-    for (const OperatorFileFormat f : {OperatorFileFormat::Classic, OperatorFileFormat::Columns,
-                                       OperatorFileFormat::Segy, OperatorFileFormat::Wavelet}) {
-        EXPECT_EQ(OperatorFileFormatFromWord(OperatorFileFormatWord(f)), f);
+    const std::pair<const char*, OperatorFileFormat> words[] = {
+        {"classic", OperatorFileFormat::Classic},
+        {"columns", OperatorFileFormat::Columns},
+        {"segy", OperatorFileFormat::Segy},
+        {"wavelet", OperatorFileFormat::Wavelet}};
+    for (const auto& [word, format] : words) {
+        EXPECT_EQ(OperatorFileFormatFromWord(word), format) << word;
     }
     EXPECT_EQ(OperatorFileFormatFromWord("SEGY"), std::nullopt);
     EXPECT_EQ(OperatorFileFormatFromWord(""), std::nullopt);

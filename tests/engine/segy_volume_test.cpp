@@ -192,12 +192,13 @@ TEST(SegyReader, KeepsEveryHeaderByteForByte) {
     const SegyReader reader(path);
     EXPECT_EQ(reader.TextHeader(), file.substr(0, 3200));
     EXPECT_EQ(reader.BinaryHeader(), file.substr(3200, 400));
-    EXPECT_EQ(reader.ExtendedTextHeader(0), file.substr(3600, 3200));
-    EXPECT_EQ(reader.ExtendedTextHeader(1), file.substr(6800, 3200));
+    // The two extended text headers lie between the binary header and the
+    // first trace.
+    EXPECT_EQ(reader.Layout().extendedTextHeaders, 2);
+    EXPECT_EQ(reader.Layout().firstTraceOffset, 3600 + 2 * 3200);
     const std::int64_t trace1 = 3600 + 2 * 3200 + (240 + 40);
     const SegyTraceHeader header = reader.TraceHeader(1);
     EXPECT_EQ(std::string(header.begin(), header.end()), file.substr(trace1, 240));
-    EXPECT_THROW(reader.ExtendedTextHeader(2), UserError);
 }
 
 // The little-endian files of these tests really are little-endian on disk:

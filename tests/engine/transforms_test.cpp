@@ -32,32 +32,36 @@ std::vector<Complex> Signal(std::size_t L) {
 class TransformLengths : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(TransformLengths, ForwardIsTheUnscaledDft) {
+    FftPlanCache plans;
     const std::vector<Complex> in = Signal(GetParam());
     std::vector<Complex> out = in;
-    ForwardTransform(out);
+    ForwardTransform(out, plans);
     const std::vector<Complex> expected = DirectDft(in, -1);
     ExpectBinsNear(out, expected, TransformTolerance(expected));
 }
 
 TEST_P(TransformLengths, InverseIsTheDftWithPositiveSignDividedByLength) {
+    FftPlanCache plans;
     const std::vector<Complex> in = Signal(GetParam());
     std::vector<Complex> out = in;
-    InverseTransform(out);
+    InverseTransform(out, plans);
     const std::vector<Complex> expected = DirectDft(in, +1);
     ExpectBinsNear(out, expected, TransformTolerance(expected));
 }
 
 TEST_P(TransformLengths, ForwardAfterInverseReturnsTheInput) {
+    FftPlanCache plans;
     const std::vector<Complex> in = Signal(GetParam());
     std::vector<Complex> out = in;
-    InverseTransform(out);
-    ForwardTransform(out);
+    InverseTransform(out, plans);
+    ForwardTransform(out, plans);
     ExpectBinsNear(out, in, TransformTolerance(in));
 }
 
 TEST_P(TransformLengths, InverseRealPartIsTheRealPartOfTheInverseDft) {
+    FftPlanCache plans;
     const std::vector<Complex> in = Signal(GetParam());
-    const std::vector<double> out = InverseTransformRealPart(in);
+    const std::vector<double> out = InverseTransformRealPart(in, plans);
     const std::vector<Complex> expected = DirectDft(in, +1);
     ASSERT_EQ(out.size(), expected.size());
     const double tolerance = TransformTolerance(expected);
@@ -67,6 +71,7 @@ TEST_P(TransformLengths, InverseRealPartIsTheRealPartOfTheInverseDft) {
 }
 
 TEST_P(TransformLengths, ForwardOfRealIsTheLowerHalfOfTheDft) {
+    FftPlanCache plans;
     const std::size_t L = GetParam();
     std::vector<double> samples(L);
     std::vector<Complex> asComplex(L);
@@ -75,7 +80,7 @@ TEST_P(TransformLengths, ForwardOfRealIsTheLowerHalfOfTheDft) {
         samples[i] = signal[i].real();
         asComplex[i] = samples[i];
     }
-    const std::vector<Complex> out = ForwardTransformOfReal(samples);
+    const std::vector<Complex> out = ForwardTransformOfReal(samples, plans);
     std::vector<Complex> expected = DirectDft(asComplex, -1);
     const double tolerance = TransformTolerance(expected);
     expected.resize(L / 2 + 1);
@@ -89,24 +94,29 @@ INSTANTIATE_TEST_SUITE_P(Transforms, TransformLengths,
                                            1024u, 1026u, 2050u));
 
 TEST(Transforms, EmptyInputIsLeftAlone) {
+    FftPlanCache plans;
     std::vector<Complex> v;
-    ForwardTransform(v);
-    InverseTransform(v);
+    ForwardTransform(v, plans);
+    InverseTransform(v, plans);
     EXPECT_TRUE(v.empty());
 }
 
 TEST(Transforms, EmptyRealInputGivesNothing) {
-    EXPECT_TRUE(InverseTransformRealPart({}).empty());
-    EXPECT_TRUE(ForwardTransformOfReal({}).empty());
+    FftPlanCache plans;
+    EXPECT_TRUE(InverseTransformRealPart({}, plans).empty());
+    EXPECT_TRUE(ForwardTransformOfReal({}, plans).empty());
 }
 
 TEST(Transforms, NonFiniteInputIsRefusedAndLeftUnchanged) {
+    FftPlanCache plans;
     for (double bad :
          {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         std::vector<Complex> v = {1.0, {2.0, bad}, 3.0};
         const std::vector<Complex> before = v;
-        testing::ExpectUserError([&] { ForwardTransform(v); }, "Invalid floating point operation");
-        testing::ExpectUserError([&] { InverseTransform(v); }, "Invalid floating point operation");
+        testing::ExpectUserError([&] { ForwardTransform(v, plans); },
+                                 "Invalid floating point operation");
+        testing::ExpectUserError([&] { InverseTransform(v, plans); },
+                                 "Invalid floating point operation");
         ASSERT_EQ(v.size(), before.size());
         EXPECT_EQ(v[0], before[0]);
         EXPECT_EQ(v[2], before[2]);
@@ -114,23 +124,25 @@ TEST(Transforms, NonFiniteInputIsRefusedAndLeftUnchanged) {
 }
 
 TEST(Transforms, SumBeyondTheDoubleRangeOverflows) {
+    FftPlanCache plans;
     std::vector<Complex> v = {1e308, 1e308, 1e308};
-    testing::ExpectUserError([&] { ForwardTransform(v); }, "Floating point overflow");
+    testing::ExpectUserError([&] { ForwardTransform(v, plans); }, "Floating point overflow");
 }
 
 // Even lengths go through the half-length transform, odd ones through the full
 // one: both refuse what the full transforms refuse.
 TEST(Transforms, RealTransformsRefuseNonFiniteInput) {
+    FftPlanCache plans;
     for (std::size_t L : {5u, 6u}) {
         for (double bad :
              {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
             std::vector<Complex> spectrum(L, 1.0);
             spectrum[L - 1] = {0.5, bad};
-            testing::ExpectUserError([&] { InverseTransformRealPart(spectrum); },
+            testing::ExpectUserError([&] { InverseTransformRealPart(spectrum, plans); },
                                      "Invalid floating point operation");
             std::vector<double> samples(L, 1.0);
             samples[1] = bad;
-            testing::ExpectUserError([&] { ForwardTransformOfReal(samples); },
+            testing::ExpectUserError([&] { ForwardTransformOfReal(samples, plans); },
                                      "Invalid floating point operation");
         }
     }
@@ -139,12 +151,15 @@ TEST(Transforms, RealTransformsRefuseNonFiniteInput) {
 // The sums run unscaled, as in the full transforms, so the inverse of a
 // spectrum near the top of the double range overflows there as well.
 TEST(Transforms, RealTransformSumsBeyondTheDoubleRangeOverflow) {
+    FftPlanCache plans;
     for (std::size_t L : {5u, 6u}) {
-        testing::ExpectUserError([&] { ForwardTransformOfReal(std::vector<double>(L, 1e308)); },
-                                 "Floating point overflow");
+        testing::ExpectUserError(
+            [&] { ForwardTransformOfReal(std::vector<double>(L, 1e308), plans); },
+            "Floating point overflow");
         std::vector<Complex> spectrum(L, 1e308);
-        testing::ExpectUserError([&] { InverseTransform(spectrum); }, "Floating point overflow");
-        testing::ExpectUserError([&] { InverseTransformRealPart(spectrum); },
+        testing::ExpectUserError([&] { InverseTransform(spectrum, plans); },
+                                 "Floating point overflow");
+        testing::ExpectUserError([&] { InverseTransformRealPart(spectrum, plans); },
                                  "Floating point overflow");
     }
 }

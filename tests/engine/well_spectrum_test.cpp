@@ -225,6 +225,18 @@ std::vector<double> ReferenceRatios(const std::vector<double>& samples, int nfft
     return amplitude;
 }
 
+// The spectrum of one well whose log holds `samples` at the window's times t_k,
+// one log sample to a bin, so that the window's impedance is those values
+// exactly.
+WellSpectrum ImpedanceSpectrum(const std::vector<double>& samples, const WellLogOptions& options) {
+    std::vector<std::pair<double, double>> log;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        log.emplace_back(options.windowS.first + static_cast<double>(k) * options.sampleInterval,
+                         samples[k]);
+    }
+    return ComputeWellLogsSpectrum({HandLog("/data/W.las", log)}, options).average;
+}
+
 TEST(ImpedanceSpectrum, AStraightTrendLeavesTheSpectrumOfWhatRidesOnIt) {
     const WellLogOptions options = WellOptions(0.0, 0.252, 0.004); // 64 samples, NFFT 128
     std::vector<double> tones;
@@ -308,7 +320,8 @@ TEST_P(NoSpectrum, IsRefused) {
                     c.message);
 }
 
-constexpr const char* kStraight = "The impedance in the well window 0:0.028 s is a straight line "
+constexpr const char* kStraight = "The impedance of well \"W.las\" in the well window 0:0.028 s is "
+                                  "a straight line "
                                   "in time: nothing is left for a spectrum once its trend is "
                                   "removed";
 
@@ -319,8 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NoSpectrumCase{
                           "not_a_number",
                           {1.0, 2.0, 3.0, kNaN, 5.0, 1.0, 2.0, 3.0},
-                          "The impedance in the well window 0:0.028 s is not a finite number at "
-                          "every sample"}),
+                          "The impedance of well \"W.las\" in the well window 0:0.028 s is not "
+                          "a finite number at every sample"}),
     [](const ::testing::TestParamInfo<NoSpectrumCase>& info) {
         return std::string(info.param.name);
     });
