@@ -55,30 +55,30 @@ OperatorDesign SyntheticDesign(std::size_t n) {
     const auto [lo, hi] = std::minmax_element(amplitudes.begin(), amplitudes.end());
     const double amin = *lo;
     const double amax = *hi;
-    d.SeismicSpectrum.Reserve(n);
-    d.SeismicSpectrumNormalised.Reserve(n);
+    d.inputs.SeismicSpectrum.Reserve(n);
+    d.inputs.SeismicSpectrumNormalised.Reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double f = static_cast<double>(i) * step;
-        d.SeismicSpectrum.Add(f, amplitudes[i], nivra::kRed);
-        d.SeismicSpectrumNormalised.Add(f, (amplitudes[i] - amin) / (amax - amin), nivra::kRed);
+        d.inputs.SeismicSpectrum.Add(f, amplitudes[i]);
+        d.inputs.SeismicSpectrumNormalised.Add(f, (amplitudes[i] - amin) / (amax - amin));
     }
-    d.AmplitudeThreshold = amin + (amax - amin) * 0.2;
-    d.SampleInterval = 1.0 / (kNyquist * 2.0);
-    d.LengthStart = -0.2;
-    d.LengthEnd = 0.2;
-    d.SeismicLoaded = true;
+    d.settings.AmplitudeThreshold = amin + (amax - amin) * 0.2;
+    d.inputs.SampleInterval = 1.0 / (kNyquist * 2.0);
+    d.settings.LengthStart = -0.2;
+    d.settings.LengthEnd = 0.2;
+    d.inputs.SeismicLoaded = true;
 
     // The well spectrum on its own grid, log10-log10, fitted between 5 and 200 Hz.
     constexpr int kWellPoints = 1024;
     for (int i = 1; i <= kWellPoints; ++i) {
         const double f = kNyquist * i / kWellPoints;
         const double a = std::pow(f, -0.8) * (1.0 + 0.2 * noise(rng));
-        d.WellSpectrumLog10.Add(std::log10(f), std::log10(a), nivra::kSkyBlue);
+        d.inputs.WellSpectrumLog10.Add(std::log10(f), std::log10(a));
     }
-    d.RegressionLowLog10 = std::log10(5.0);
-    d.RegressionHighLog10 = std::log10(200.0);
+    d.settings.RegressionLowLog10 = std::log10(5.0);
+    d.settings.RegressionHighLog10 = std::log10(200.0);
     nivra::SelectRegressionPoints(d);
-    d.WellLoaded = true;
+    d.inputs.WellLoaded = true;
     return d;
 }
 
@@ -86,7 +86,7 @@ void BM_RecomputeDesign(benchmark::State& state) {
     OperatorDesign design = SyntheticDesign(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         nivra::RecomputeDesign(design);
-        benchmark::DoNotOptimize(design.OperatorSpectrum.Points().data());
+        benchmark::DoNotOptimize(design.result.OperatorSpectrum.Points().data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -48,7 +48,7 @@ void LoadWell(OperatorDesign& design, const BatchOptions& options, DesignRunProg
         return;
     }
     const WellLogOptions logs =
-        ToWellLogOptions(options.wellLogs, design.SampleInterval, design.Numbers);
+        ToWellLogOptions(options.wellLogs, design.inputs.SampleInterval, design.Numbers);
     std::vector<WellLog> wells = LoadWellLogs(options.wellLogs, logs.curves);
     for (std::size_t i = 0; i < wells.size() && i < options.wellTraces.size(); ++i) {
         wells[i].input.volumeTrace = ParseTracePosition(options.wellTraces[i]);
@@ -61,7 +61,7 @@ void LoadWell(OperatorDesign& design, const BatchOptions& options, DesignRunProg
 
 void UseSuggestedLength(OperatorDesign& design) {
     const std::optional<std::int64_t> suggested =
-        design.Qc ? design.Qc->suggestedLengthSamples : std::nullopt;
+        design.result.Qc ? design.result.Qc->suggestedLengthSamples : std::nullopt;
     if (!suggested) {
         throw UserError("No length to suggest: the designed operator is empty or all zero");
     }
@@ -74,7 +74,7 @@ void UseSuggestedLength(OperatorDesign& design) {
 }
 
 std::string ReportText(const OperatorDesign& design) {
-    const auto lines = BuildProcessingReport(design, std::to_string(design.OperatorSamples));
+    const auto lines = BuildProcessingReport(design, std::to_string(design.result.OperatorSamples));
     if (!lines) {
         throw UserError("Load Input Spectrums First!");
     }
@@ -115,15 +115,17 @@ OperatorDesign DesignFromArguments(const BatchOptions& options) {
         }
     }
 
-    design.DesignMode = ModeFromName(options.mode);
+    design.settings.DesignMode = ModeFromName(options.mode);
     if (options.ampThreshold) {
-        design.AmplitudeThreshold = ParseFloat(*options.ampThreshold, numbers);
+        design.settings.AmplitudeThreshold = ParseFloat(*options.ampThreshold, numbers);
     }
     if (options.regressionLowHz) {
-        design.RegressionLowLog10 = std::log10(ParseFloat(*options.regressionLowHz, numbers));
+        design.settings.RegressionLowLog10 =
+            std::log10(ParseFloat(*options.regressionLowHz, numbers));
     }
     if (options.regressionHighHz) {
-        design.RegressionHighLog10 = std::log10(ParseFloat(*options.regressionHighHz, numbers));
+        design.settings.RegressionHighLog10 =
+            std::log10(ParseFloat(*options.regressionHighHz, numbers));
     }
     if (options.regressionLowHz || options.regressionHighHz) {
         SelectRegressionPoints(design);
@@ -132,10 +134,10 @@ OperatorDesign DesignFromArguments(const BatchOptions& options) {
         SetOperatorLength(design, ParseInteger(*options.samples));
     }
     if (options.beta) {
-        design.ConfirmedKaiserBeta = ParseInteger(*options.beta);
-        design.RunBetaText = std::to_string(design.ConfirmedKaiserBeta);
+        design.settings.ConfirmedKaiserBeta = ParseInteger(*options.beta);
+        design.settings.RunBetaText = std::to_string(design.settings.ConfirmedKaiserBeta);
     }
-    design.Polarity = options.polarity == "europe" ? Polarity::Europe : Polarity::USA;
+    design.settings.Polarity = options.polarity == "europe" ? Polarity::Europe : Polarity::USA;
 
     RecomputeAndScoreDesign(design);
     if (options.suggestLength) {

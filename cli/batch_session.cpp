@@ -85,14 +85,14 @@ OperatorDesign ReplayBatchSession(const std::string& sessionPath, bool acceptCha
         }
     }
     OperatorDesign design = ReplaySession(record).design;
-    if (!design.DesignStopReason.empty()) {
-        throw UserError(design.DesignStopReason);
+    if (!design.result.DesignStopReason.empty()) {
+        throw UserError(design.result.DesignStopReason);
     }
     return design;
 }
 
 void SaveBatchSession(const OperatorDesign& design, const std::string& sessionPath) {
-    WriteSessionFile(CaptureSession(design, std::to_string(design.OperatorSamples),
+    WriteSessionFile(CaptureSession(design, std::to_string(design.result.OperatorSamples),
                                     SessionDisplay{}, std::nullopt),
                      sessionPath);
 }

@@ -1,5 +1,7 @@
 #include "cli/design_json.h"
 
+#include "engine/design/design_display.h"
+
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -164,51 +166,52 @@ Json QcJson(const std::optional<QcScorecard>& qc) {
 } // namespace
 
 Json DesignJson(const OperatorDesign& d) {
+    const DesignDisplay display = DisplayOf(d.result);
     Json j = Json::object();
     j["format"] = kDesignJsonFormat;
-    j["seismic_loaded"] = d.SeismicLoaded;
-    j["well_loaded"] = d.WellLoaded;
-    j["mode"] = DesignModeName(d.DesignMode);
-    j["kaiser_beta"] = d.ConfirmedKaiserBeta;
-    j["kaiser_beta_text"] = d.RunBetaText;
-    j["polarity"] = d.Polarity == Polarity::Europe ? "Europe" : "USA";
-    j["amplitude_threshold"] = Number(d.AmplitudeThreshold);
-    j["regression_low_log10_hz"] = Number(d.RegressionLowLog10);
-    j["regression_high_log10_hz"] = Number(d.RegressionHighLog10);
-    j["length_start_s"] = Number(d.LengthStart);
-    j["length_end_s"] = Number(d.LengthEnd);
-    j["sample_interval_s"] = Number(d.SampleInterval);
-    j["frequency_step_hz"] = Number(d.FrequencyStep);
-    j["amplitude_threshold_ratio"] = Number(d.AmplitudeThresholdRatio);
-    j["raw_operator_min"] = Number(d.RawOperatorMin);
-    j["raw_operator_max"] = Number(d.RawOperatorMax);
-    j["fit_intercept"] = Number(d.FitIntercept);
-    j["fit_slope"] = Number(d.FitSlope);
-    j["fit_valid"] = d.FitValid;
-    j["time_chart_top"] = Number(d.TimeChartTop);
-    j["time_chart_bottom"] = Number(d.TimeChartBottom);
-    j["qc_range_top"] = Number(d.QcRangeTop);
-    j["operator_samples"] = d.OperatorSamples;
-    j["seismic_file"] = d.SeismicFileName;
-    j["well_file"] = d.WellFileName;
-    j["seismic_volume"] = VolumeJson(d.SeismicVolume);
-    j["wells"] = WellsJson(d.WellLogs);
-    j["well_window_s"] = WellWindowJson(d.WellLogs);
-    j["well_spread"] = WellSpreadJson(d.WellLogs);
-    j["qc"] = QcJson(d.Qc);
+    j["seismic_loaded"] = d.inputs.SeismicLoaded;
+    j["well_loaded"] = d.inputs.WellLoaded;
+    j["mode"] = DesignModeName(d.settings.DesignMode);
+    j["kaiser_beta"] = d.settings.ConfirmedKaiserBeta;
+    j["kaiser_beta_text"] = d.settings.RunBetaText;
+    j["polarity"] = d.settings.Polarity == Polarity::Europe ? "Europe" : "USA";
+    j["amplitude_threshold"] = Number(d.settings.AmplitudeThreshold);
+    j["regression_low_log10_hz"] = Number(d.settings.RegressionLowLog10);
+    j["regression_high_log10_hz"] = Number(d.settings.RegressionHighLog10);
+    j["length_start_s"] = Number(d.settings.LengthStart);
+    j["length_end_s"] = Number(d.settings.LengthEnd);
+    j["sample_interval_s"] = Number(d.inputs.SampleInterval);
+    j["frequency_step_hz"] = Number(d.result.FrequencyStep);
+    j["amplitude_threshold_ratio"] = Number(d.result.AmplitudeThresholdRatio);
+    j["raw_operator_min"] = Number(d.result.RawOperatorMin);
+    j["raw_operator_max"] = Number(d.result.RawOperatorMax);
+    j["fit_intercept"] = Number(d.result.FitIntercept);
+    j["fit_slope"] = Number(d.result.FitSlope);
+    j["fit_valid"] = d.result.FitValid;
+    j["time_chart_top"] = Number(display.TimeChartTop);
+    j["time_chart_bottom"] = Number(display.TimeChartBottom);
+    j["qc_range_top"] = Number(display.QcRangeTop);
+    j["operator_samples"] = d.result.OperatorSamples;
+    j["seismic_file"] = d.inputs.SeismicFileName;
+    j["well_file"] = d.inputs.WellFileName;
+    j["seismic_volume"] = VolumeJson(d.inputs.SeismicVolume);
+    j["wells"] = WellsJson(d.inputs.WellLogs);
+    j["well_window_s"] = WellWindowJson(d.inputs.WellLogs);
+    j["well_spread"] = WellSpreadJson(d.inputs.WellLogs);
+    j["qc"] = QcJson(d.result.Qc);
 
     Json lists = Json::object();
-    lists["seismic_spectrum"] = ListJson(d.SeismicSpectrum);
-    lists["well_spectrum_log10"] = ListJson(d.WellSpectrumLog10);
-    lists["well_fit_points_log10"] = ListJson(d.WellFitPointsLog10);
-    lists["seismic_spectrum_normalised"] = ListJson(d.SeismicSpectrumNormalised);
-    lists["well_trend"] = ListJson(d.WellTrend);
-    lists["raw_operator_normalised"] = ListJson(d.RawOperatorNormalised);
-    lists["operator"] = ListJson(d.Operator);
-    lists["kaiser_curve"] = ListJson(d.KaiserCurve);
-    lists["operator_spectrum"] = ListJson(d.OperatorSpectrum);
-    lists["qc_corrected_spectrum"] = ListJson(d.QcCorrectedSpectrum);
-    lists["qc_residual"] = ListJson(d.QcResidual);
+    lists["seismic_spectrum"] = ListJson(d.inputs.SeismicSpectrum);
+    lists["well_spectrum_log10"] = ListJson(d.inputs.WellSpectrumLog10);
+    lists["well_fit_points_log10"] = ListJson(d.result.WellFitPointsLog10);
+    lists["seismic_spectrum_normalised"] = ListJson(d.inputs.SeismicSpectrumNormalised);
+    lists["well_trend"] = ListJson(d.result.WellTrend);
+    lists["raw_operator_normalised"] = ListJson(d.result.RawOperatorNormalised);
+    lists["operator"] = ListJson(d.result.Operator);
+    lists["kaiser_curve"] = ListJson(display.KaiserCurve);
+    lists["operator_spectrum"] = ListJson(d.result.OperatorSpectrum);
+    lists["qc_corrected_spectrum"] = ListJson(d.result.QcCorrectedSpectrum);
+    lists["qc_residual"] = ListJson(d.result.QcResidual);
     j["lists"] = std::move(lists);
     return j;
 }

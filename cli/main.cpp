@@ -28,10 +28,10 @@ int main(int argc, char** argv) {
         // The report has the same lines; standard error shows them also to a
         // run that writes only the operator or the JSON. Neither stops the
         // run: the operator stands without its tie.
-        if (design.Qc && !design.Qc->wellTieProblem.empty()) {
-            std::cerr << design.Qc->wellTieProblem << '\n';
+        if (design.result.Qc && !design.result.Qc->wellTieProblem.empty()) {
+            std::cerr << design.result.Qc->wellTieProblem << '\n';
         }
-        if (design.Qc && nivra::PolarityLooksReversed(*design.Qc)) {
+        if (design.result.Qc && nivra::PolarityLooksReversed(*design.result.Qc)) {
             std::cerr << nivra::kReversedPolarityWarning << '\n';
         }
     } catch (const std::exception& e) {

@@ -13,9 +13,21 @@
 #include <QColor>
 #include <QString>
 
+#include <cstdint>
+
 class QCustomPlot;
 class QCPGraph;
 class QWidget;
+
+namespace nivra {
+
+// The charts' palette: 24-bit colours in red-green-blue order (0xFF0000 is red).
+using Colour = std::uint32_t;
+inline constexpr Colour kRed = 0xFF0000u;
+inline constexpr Colour kBlue = 0x0000FFu;
+inline constexpr Colour kSkyBlue = 0xA6CAF0u;
+
+} // namespace nivra
 
 namespace nivra::ui {
 

@@ -3,6 +3,7 @@
 #include "engine/core/format_general.h"
 #include "engine/core/number_locale.h"
 #include "engine/core/user_error.h"
+#include "engine/design/design_display.h"
 #include "ui/chart_clipboard.h"
 #include "ui/chart_series.h"
 #include "ui/chart_style.h"
@@ -140,7 +141,7 @@ void DesignCharts::BuildSeismicChart(QWidget* area) {
     amplitudeThresholdLine = AddConstantLine(seismicChart, Qt::Horizontal, threshold);
     seismicArea = AddAreaSeries(seismicChart, ChartColour(nivra::kSkyBlue, 64), Qt::NoPen,
                                 QStringLiteral("Seismic Amplitude Spectrum"));
-    AddFeed(seismicArea, design_.SeismicSpectrum);
+    AddFeed(seismicArea, design_.inputs.SeismicSpectrum);
 }
 
 void DesignCharts::BuildWellChart(QWidget* area) {
@@ -166,7 +167,7 @@ void DesignCharts::BuildWellChart(QWidget* area) {
     wellPoints->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, Qt::NoPen,
                                                 QBrush(ChartColour(nivra::kSkyBlue, 50)),
                                                 kWellMarkerSize));
-    AddFeed(wellPoints, design_.WellSpectrumLog10);
+    AddFeed(wellPoints, design_.inputs.WellSpectrumLog10);
 }
 
 void DesignCharts::BuildDesignChart(QWidget* area) {
@@ -183,11 +184,11 @@ void DesignCharts::BuildDesignChart(QWidget* area) {
     rawOperatorArea = AddAreaSeries(designChart, ChartColour(nivra::kRed, 120), Qt::NoPen,
                                     QStringLiteral("Raw Operator"));
     operatorSpectrumArea = AddAreaSeries(designChart, ChartColour(kYellow, 126), Qt::NoPen, {});
-    AddFeed(wellTrendCurve, design_.WellTrend);
-    AddFeed(operatorSpectrumCurve, design_.OperatorSpectrum);
-    AddFeed(normalisedSeismicArea, design_.SeismicSpectrumNormalised);
-    AddFeed(rawOperatorArea, design_.RawOperatorNormalised);
-    AddFeed(operatorSpectrumArea, design_.OperatorSpectrum);
+    AddFeed(wellTrendCurve, design_.result.WellTrend);
+    AddFeed(operatorSpectrumCurve, design_.result.OperatorSpectrum);
+    AddFeed(normalisedSeismicArea, design_.inputs.SeismicSpectrumNormalised);
+    AddFeed(rawOperatorArea, design_.result.RawOperatorNormalised);
+    AddFeed(operatorSpectrumArea, design_.result.OperatorSpectrum);
 
     designChartMenu = AddCopyMenu(designChart);
     // The right button pans this chart; a right click without a pan opens the
@@ -207,8 +208,8 @@ void DesignCharts::BuildOperatorChart(QWidget* area) {
     lengthEndLine = AddConstantLine(operatorChart, Qt::Vertical, threshold);
     QPen dotted(ChartColour(kSilver), 1, Qt::DotLine);
     kaiserCurve = AddLineSeries(operatorChart, dotted, {});
-    AddFeed(operatorCurve, design_.Operator);
-    AddFeed(kaiserCurve, design_.KaiserCurve);
+    AddFeed(operatorCurve, design_.result.Operator);
+    AddFeed(kaiserCurve, kaiserCurve_);
 
     operatorChartMenu = AddCopyMenu(operatorChart);
     operatorChart->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -233,11 +234,11 @@ void DesignCharts::BuildTools() {
     // the linked pair apart.
     auto linkedKeys = [this] {
         Extent keys;
-        keys.AddKeys(design_.SeismicSpectrum);
-        keys.AddKeys(design_.SeismicSpectrumNormalised);
-        keys.AddKeys(design_.WellTrend);
-        keys.AddKeys(design_.RawOperatorNormalised);
-        keys.AddKeys(design_.OperatorSpectrum);
+        keys.AddKeys(design_.inputs.SeismicSpectrum);
+        keys.AddKeys(design_.inputs.SeismicSpectrumNormalised);
+        keys.AddKeys(design_.result.WellTrend);
+        keys.AddKeys(design_.result.RawOperatorNormalised);
+        keys.AddKeys(design_.result.OperatorSpectrum);
         return keys.Range();
     };
 
@@ -247,8 +248,8 @@ void DesignCharts::BuildTools() {
     seismicOptions.fullViewInPixels = true;
     auto* seismicZoom = new ZoomRule(seismicChart, seismicOptions, [this, linkedKeys] {
         Extent values;
-        values.AddValues(design_.SeismicSpectrum);
-        values.Add(design_.AmplitudeThreshold);
+        values.AddValues(design_.inputs.SeismicSpectrum);
+        values.Add(design_.settings.AmplitudeThreshold);
         return ChartView{linkedKeys(), values.Range(seismicChart->axisRect()->height())};
     });
 
@@ -256,11 +257,11 @@ void DesignCharts::BuildTools() {
     wellOptions.fullViewInPixels = true;
     auto* wellZoom = new ZoomRule(wellChart, wellOptions, [this] {
         Extent keys;
-        keys.AddKeys(design_.WellSpectrumLog10);
-        keys.Add(design_.RegressionLowLog10);
-        keys.Add(design_.RegressionHighLog10);
+        keys.AddKeys(design_.inputs.WellSpectrumLog10);
+        keys.Add(design_.settings.RegressionLowLog10);
+        keys.Add(design_.settings.RegressionHighLog10);
         Extent values;
-        values.AddValues(design_.WellSpectrumLog10);
+        values.AddValues(design_.inputs.WellSpectrumLog10);
         for (QCPGraph* edge : {wellSpreadLow, wellSpreadHigh}) {
             for (auto point = edge->data()->constBegin(); point != edge->data()->constEnd();
                  ++point) {
@@ -284,18 +285,19 @@ void DesignCharts::BuildTools() {
     operatorOptions.horizontalZoomOnly = true;
     operatorOptions.fullViewInPixels = true;
     auto* operatorZoom = new ZoomRule(operatorChart, operatorOptions, [this] {
+        const nivra::DesignDisplay display = nivra::DisplayOf(design_.result);
         Extent keys;
-        keys.AddKeys(design_.Operator);
-        keys.AddKeys(design_.KaiserCurve);
-        keys.Add(design_.LengthStart);
-        keys.Add(design_.LengthEnd);
+        keys.AddKeys(design_.result.Operator);
+        keys.AddKeys(display.KaiserCurve);
+        keys.Add(design_.settings.LengthStart);
+        keys.Add(design_.settings.LengthEnd);
         QCPRange values;
-        if (design_.TimeChartTop && design_.TimeChartBottom) {
-            values = Fixed(*design_.TimeChartBottom, *design_.TimeChartTop);
+        if (display.TimeChartTop && display.TimeChartBottom) {
+            values = Fixed(*display.TimeChartBottom, *display.TimeChartTop);
         } else {
             Extent data;
-            data.AddValues(design_.Operator);
-            data.AddValues(design_.KaiserCurve);
+            data.AddValues(design_.result.Operator);
+            data.AddValues(display.KaiserCurve);
             values = data.Range();
         }
         return ChartView{keys.Range(operatorChart->axisRect()->width()), values};
@@ -337,26 +339,26 @@ void DesignCharts::BuildTools() {
     };
     auto lengthText = [text, &design](double time) {
         QString line = text(time) + QStringLiteral(" s");
-        if (design.SampleInterval > 0.0) {
+        if (design.inputs.SampleInterval > 0.0) {
             // The operator between this line and its mirror image.
             line += QStringLiteral(" (%1 samples)")
-                        .arg(std::llround(2.0 * std::abs(time) / design.SampleInterval));
+                        .arg(std::llround(2.0 * std::abs(time) / design.inputs.SampleInterval));
         }
         return line;
     };
 
     auto* amplitudeDrag = new ThresholdDrag(
         seismicChart,
-        {DraggableLine{Qt::Horizontal, [&design] { return design.AmplitudeThreshold; },
+        {DraggableLine{Qt::Horizontal, [&design] { return design.settings.AmplitudeThreshold; },
                        moved(gestures_.amplitudeThresholdDragged),
                        [text](double a) { return QStringLiteral("Amplitude ") + text(a); }, text,
                        number}},
         Qt::SizeVerCursor);
     amplitudeDrag->Released = report(gestures_.amplitudeThresholdReleased);
 
-    auto regressionLine = [&](int index, double nivra::OperatorDesign::*limit) {
+    auto regressionLine = [&](int index, double nivra::DesignSettings::*limit) {
         return DraggableLine{Qt::Vertical,
-                             [&design, limit] { return design.*limit; },
+                             [&design, limit] { return design.settings.*limit; },
                              moved(gestures_.regressionLimitDragged, index),
                              [hertz](double x) { return hertz(x) + QStringLiteral(" Hz"); },
                              hertz,
@@ -364,22 +366,22 @@ void DesignCharts::BuildTools() {
     };
     auto* regressionDrag =
         new ThresholdDrag(wellChart,
-                          {regressionLine(0, &nivra::OperatorDesign::RegressionLowLog10),
-                           regressionLine(1, &nivra::OperatorDesign::RegressionHighLog10)},
+                          {regressionLine(0, &nivra::DesignSettings::RegressionLowLog10),
+                           regressionLine(1, &nivra::DesignSettings::RegressionHighLog10)},
                           Qt::SizeHorCursor);
     regressionDrag->Released = report(gestures_.regressionLimitsReleased);
 
-    auto lengthLine = [&](int index, double nivra::OperatorDesign::*position) {
+    auto lengthLine = [&](int index, double nivra::DesignSettings::*position) {
         return DraggableLine{Qt::Vertical,
-                             [&design, position] { return design.*position; },
+                             [&design, position] { return design.settings.*position; },
                              moved(gestures_.lengthLineDragged, index),
                              lengthText,
                              text,
                              number};
     };
     auto* lengthDrag = new ThresholdDrag(operatorChart,
-                                         {lengthLine(0, &nivra::OperatorDesign::LengthStart),
-                                          lengthLine(1, &nivra::OperatorDesign::LengthEnd)},
+                                         {lengthLine(0, &nivra::DesignSettings::LengthStart),
+                                          lengthLine(1, &nivra::DesignSettings::LengthEnd)},
                                          Qt::SizeHorCursor);
     lengthDrag->Released = report(gestures_.operatorLengthReleased);
 }
@@ -398,13 +400,13 @@ bool DesignCharts::PlaceThresholdLines(QCustomPlot* chart) {
     };
     bool moved = false;
     if (chart == seismicChart) {
-        moved |= place(amplitudeThresholdLine, Qt::Horizontal, design_.AmplitudeThreshold);
+        moved |= place(amplitudeThresholdLine, Qt::Horizontal, design_.settings.AmplitudeThreshold);
     } else if (chart == wellChart) {
-        moved |= place(regressionLowLine, Qt::Vertical, design_.RegressionLowLog10);
-        moved |= place(regressionHighLine, Qt::Vertical, design_.RegressionHighLog10);
+        moved |= place(regressionLowLine, Qt::Vertical, design_.settings.RegressionLowLog10);
+        moved |= place(regressionHighLine, Qt::Vertical, design_.settings.RegressionHighLog10);
     } else if (chart == operatorChart) {
-        moved |= place(lengthStartLine, Qt::Vertical, design_.LengthStart);
-        moved |= place(lengthEndLine, Qt::Vertical, design_.LengthEnd);
+        moved |= place(lengthStartLine, Qt::Vertical, design_.settings.LengthStart);
+        moved |= place(lengthEndLine, Qt::Vertical, design_.settings.LengthEnd);
     }
     return moved;
 }
@@ -439,6 +441,12 @@ void DesignCharts::LayOut(int areaWidth, int areaHeight) {
 }
 
 void DesignCharts::ShowDesign() {
+    // The Kaiser curve as drawn follows the design's result; a copy only when
+    // it changed, so an unchanged curve keeps its revision.
+    const nivra::DesignDisplay display = nivra::DisplayOf(design_.result);
+    if (display.KaiserCurve.Points() != kaiserCurve_.Points()) {
+        kaiserCurve_.CopyFrom(display.KaiserCurve);
+    }
     const std::array<QCustomPlot*, 4> charts = {seismicChart, wellChart, designChart,
                                                 operatorChart};
     // A chart is replotted when a series, a line, the fit or a range changed.
@@ -478,12 +486,12 @@ void DesignCharts::ShowDesign() {
     }
 
     QCPItemStraightLine* fit = wellFitLine;
-    const double fitStart = design_.FitIntercept;
-    const double fitNext = design_.FitIntercept + design_.FitSlope;
-    if (fit->visible() != design_.FitValid || fit->point1->value() != fitStart ||
+    const double fitStart = design_.result.FitIntercept;
+    const double fitNext = design_.result.FitIntercept + design_.result.FitSlope;
+    if (fit->visible() != design_.result.FitValid || fit->point1->value() != fitStart ||
         fit->point2->value() != fitNext) {
-        fit->setVisible(design_.FitValid);
-        SetStraightLine(fit, design_.FitIntercept, design_.FitSlope);
+        fit->setVisible(design_.result.FitValid);
+        SetStraightLine(fit, design_.result.FitIntercept, design_.result.FitSlope);
         dirty[1] = true;
     }
 
@@ -497,8 +505,8 @@ void DesignCharts::ShowDesign() {
         zoom->FollowData();
     }
     // A design run fixes the time chart's vertical range, zoomed or not.
-    if (design_.TimeChartTop && design_.TimeChartBottom) {
-        operatorChart->yAxis->setRange(Fixed(*design_.TimeChartBottom, *design_.TimeChartTop));
+    if (display.TimeChartTop && display.TimeChartBottom) {
+        operatorChart->yAxis->setRange(Fixed(*display.TimeChartBottom, *display.TimeChartTop));
     }
     for (std::size_t i = 0; i < charts.size(); ++i) {
         dirty[i] = dirty[i] || before[i].first != charts[i]->xAxis->range() ||
@@ -516,8 +524,8 @@ void DesignCharts::ShowDesign() {
 // (log10 of the amplitude); 0 Hz has no logarithm and is left out.
 bool DesignCharts::ShowWellSpread() {
     const std::optional<nivra::WellSpread> spread =
-        design_.WellLogs ? std::optional(design_.WellLogs->spread) : std::nullopt;
-    const std::size_t wells = design_.WellLogs ? design_.WellLogs->wells.size() : 0;
+        design_.inputs.WellLogs ? std::optional(design_.inputs.WellLogs->spread) : std::nullopt;
+    const std::size_t wells = design_.inputs.WellLogs ? design_.inputs.WellLogs->wells.size() : 0;
     if (spread == shownSpread_ && wells == shownWells_) {
         return false;
     }

@@ -119,6 +119,8 @@ private:
     std::vector<QCustomPlot*> Charts() const;
 
     const nivra::OperatorDesign& design_;
+    // The Kaiser curve the time chart draws (DisplayOf), kept here for its feed.
+    nivra::PointList kaiserCurve_;
     ChartGestures gestures_;
     std::vector<Feed> feeds_;
     std::vector<ZoomRule*> zoomRules_;

@@ -21,9 +21,9 @@ namespace nivra::ui {
 
 void MirrorLengthLines(OperatorDesign& design, double pointerTime) {
     if (pointerTime < 0.0) {
-        design.LengthEnd = -pointerTime;
+        design.settings.LengthEnd = -pointerTime;
     } else if (pointerTime > 0.0) {
-        design.LengthStart = -pointerTime;
+        design.settings.LengthStart = -pointerTime;
     }
 }
 
@@ -78,7 +78,7 @@ QString DesignSession::Outcome(const QString& action, const SessionChange& chang
 
 void DesignSession::TakeOperatorSamples(const DesignRunProgress& run) {
     if (run.operatorSamplesSet) {
-        samplesText_ = QString::number(design_.OperatorSamples);
+        samplesText_ = QString::number(design_.result.OperatorSamples);
     }
 }
 
@@ -171,10 +171,10 @@ void DesignSession::LoadWellLogsSpectrum(const WellLogsSpectrum& spectrum,
 }
 
 void DesignSession::CycleMode() {
-    const DesignMode next = NextDesignMode(design_.DesignMode);
+    const DesignMode next = NextDesignMode(design_.settings.DesignMode);
     const QString action = QStringLiteral("Mode %1").arg(QLatin1String(DesignModeName(next)));
     Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
-        design_.DesignMode = next;
+        design_.settings.DesignMode = next;
         RunDesign(run);
     });
 }
@@ -196,20 +196,21 @@ std::optional<std::vector<std::string>> DesignSession::ProcessingReport() const 
 
 void DesignSession::MoveAmplitudeThreshold(double amplitude) {
     Command(SessionChange::Kind::LinePositions, {},
-            [&](DesignRunProgress&) { design_.AmplitudeThreshold = amplitude; });
+            [&](DesignRunProgress&) { design_.settings.AmplitudeThreshold = amplitude; });
 }
 
 void DesignSession::MoveRegressionLimit(RegressionLimit limit, double log10Hz) {
     Command(SessionChange::Kind::LinePositions, {}, [&](DesignRunProgress&) {
-        (limit == RegressionLimit::Low ? design_.RegressionLowLog10 : design_.RegressionHighLog10) =
-            log10Hz;
+        (limit == RegressionLimit::Low ? design_.settings.RegressionLowLog10
+                                       : design_.settings.RegressionHighLog10) = log10Hz;
     });
 }
 
 void DesignSession::MoveLengthLine(LengthLine line, double pointerTime) {
     Command(SessionChange::Kind::LinePositions, {}, [&](DesignRunProgress&) {
         MirrorLengthLines(design_, pointerTime);
-        (line == LengthLine::Start ? design_.LengthStart : design_.LengthEnd) = pointerTime;
+        (line == LengthLine::Start ? design_.settings.LengthStart : design_.settings.LengthEnd) =
+            pointerTime;
     });
 }
 
@@ -235,19 +236,19 @@ void DesignSession::RunCommand(const QString& action) {
 
 void DesignSession::SetKaiserBetaText(const QString& text) {
     const std::string value = text.toStdString();
-    if (value == design_.RunBetaText) {
+    if (value == design_.settings.RunBetaText) {
         return;
     }
     Command(SessionChange::Kind::Settings, {},
-            [&](DesignRunProgress&) { design_.RunBetaText = value; });
+            [&](DesignRunProgress&) { design_.settings.RunBetaText = value; });
 }
 
 void DesignSession::SetPolarity(Polarity polarity) {
-    if (polarity == design_.Polarity) {
+    if (polarity == design_.settings.Polarity) {
         return;
     }
     Command(SessionChange::Kind::Settings, {},
-            [&](DesignRunProgress&) { design_.Polarity = polarity; });
+            [&](DesignRunProgress&) { design_.settings.Polarity = polarity; });
 }
 
 void DesignSession::SetOperatorSamplesText(const QString& text) {
@@ -266,7 +267,7 @@ void DesignSession::SetGridAndLegend(bool grid, bool legend) {
 
 void DesignSession::ConfirmKaiserBeta() {
     Command(SessionChange::Kind::Settings, {}, [&](DesignRunProgress&) {
-        design_.ConfirmedKaiserBeta = ParseInteger(design_.RunBetaText);
+        design_.settings.ConfirmedKaiserBeta = ParseInteger(design_.settings.RunBetaText);
     });
 }
 

@@ -253,21 +253,23 @@ void MainWindow::ShowDesignSummary() {
         return loaded ? QFileInfo(QString::fromStdString(path)).fileName() : QStringLiteral("—");
     };
     QString length = QStringLiteral("—");
-    if (design.Operator.Count() > 0) {
-        const double milliseconds =
-            static_cast<double>(design.OperatorSamples) * design.SampleInterval * 1000.0;
+    if (design.result.Operator.Count() > 0) {
+        const double milliseconds = static_cast<double>(design.result.OperatorSamples) *
+                                    design.inputs.SampleInterval * 1000.0;
         length = QStringLiteral("%1 samples (%2 ms)")
-                     .arg(design.OperatorSamples)
+                     .arg(design.result.OperatorSamples)
                      .arg(milliseconds, 0, 'g', 6);
     }
-    const QString well = design.WellLogs ? WellLogsName(design.WellLogs->wells)
-                                         : fileName(design.WellFileName, design.WellLoaded);
-    designSummary->setText(QStringLiteral("Seismic: %1 | Well: %2 | %3 | %4 | %5")
-                               .arg(fileName(design.SeismicFileName, design.SeismicLoaded), well,
-                                    QLatin1String(DesignModeName(design.DesignMode)),
-                                    design.Polarity == Polarity::Europe ? QStringLiteral("Europe")
-                                                                        : QStringLiteral("USA"),
-                                    length));
+    const QString well = design.inputs.WellLogs
+                             ? WellLogsName(design.inputs.WellLogs->wells)
+                             : fileName(design.inputs.WellFileName, design.inputs.WellLoaded);
+    designSummary->setText(
+        QStringLiteral("Seismic: %1 | Well: %2 | %3 | %4 | %5")
+            .arg(fileName(design.inputs.SeismicFileName, design.inputs.SeismicLoaded), well,
+                 QLatin1String(DesignModeName(design.settings.DesignMode)),
+                 design.settings.Polarity == Polarity::Europe ? QStringLiteral("Europe")
+                                                              : QStringLiteral("USA"),
+                 length));
 }
 
 void MainWindow::ShowChange(const SessionChange& change) {
@@ -286,7 +288,8 @@ void MainWindow::ShowChange(const SessionChange& change) {
     case SessionChange::Kind::Settings:
         return;
     case SessionChange::Kind::Design:
-        modeButton->setIcon(modeGlyphs_.at(static_cast<int>(session_.Design().DesignMode)));
+        modeButton->setIcon(
+            modeGlyphs_.at(static_cast<int>(session_.Design().settings.DesignMode)));
         charts_->ShowDesign();
         return;
     }

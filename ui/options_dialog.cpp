@@ -170,7 +170,7 @@ OptionsDialog::OptionsDialog(DesignSession& session, QWidget* parent)
     setTabOrder(usaPolarityButton, europePolarityButton);
 
     sampleCountEdit->setText(session_.OperatorSamplesText());
-    betaEdit->setText(QString::fromStdString(session_.Design().RunBetaText));
+    betaEdit->setText(QString::fromStdString(session_.Design().settings.RunBetaText));
     ShowSuggestion();
 
     // Every design run reads the Beta text, the sample count and the polarity
@@ -199,14 +199,14 @@ OptionsDialog::OptionsDialog(DesignSession& session, QWidget* parent)
 }
 
 void OptionsDialog::Open() {
-    betaEdit->setText(QString::number(session_.Design().ConfirmedKaiserBeta));
+    betaEdit->setText(QString::number(session_.Design().settings.ConfirmedKaiserBeta));
     show();
     raise();
     activateWindow();
 }
 
 void OptionsDialog::ShowSessionSettings() {
-    const bool europe = session_.Design().Polarity == Polarity::Europe;
+    const bool europe = session_.Design().settings.Polarity == Polarity::Europe;
     (europe ? europePolarityButton : usaPolarityButton)->setChecked(true);
     const ChartDisplay& display = session_.Display();
     gridBox->setChecked(display.grid);
@@ -225,7 +225,7 @@ void OptionsDialog::ShowChange(const SessionChange&) {
 }
 
 void OptionsDialog::ShowSuggestion() {
-    const std::optional<QcScorecard>& qc = session_.Design().Qc;
+    const std::optional<QcScorecard>& qc = session_.Design().result.Qc;
     const bool suggested = qc && qc->suggestedLengthSamples;
     suggestedLengthButton->setEnabled(suggested);
     suggestedLengthButton->setToolTip(
@@ -235,7 +235,7 @@ void OptionsDialog::ShowSuggestion() {
 }
 
 void OptionsDialog::UseSuggestedLengthClicked() {
-    const std::optional<QcScorecard>& qc = session_.Design().Qc;
+    const std::optional<QcScorecard>& qc = session_.Design().result.Qc;
     if (!qc || !qc->suggestedLengthSamples) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "ui/qc_window.h"
 
+#include "engine/design/design_display.h"
 #include "engine/design/operator_design.h"
 #include "ui/chart_series.h"
 #include "ui/chart_style.h"
@@ -99,7 +100,7 @@ QcWindow::QcWindow(const DesignSession& session, QWidget* parent)
     LinkHorizontalRanges(*qcSpectrumZoom, *qcResidualZoom);
 
     scorecardPanel = new QcScorecardPanel(this);
-    scorecardPanel->Show(session_.Design().Qc, session_.Design().Numbers);
+    scorecardPanel->Show(session_.Design().result.Qc, session_.Design().Numbers);
 
     LayOutCharts();
     connect(&session_, &DesignSession::Changed, this,
@@ -112,19 +113,20 @@ QcWindow::QcWindow(const DesignSession& session, QWidget* parent)
 
 void QcWindow::ShowDesign() {
     const OperatorDesign& design = session_.Design();
-    SetGraphData(wellTrendCurve, design.WellTrend);
-    SetGraphData(correctedSpectrumArea, design.QcCorrectedSpectrum);
-    SetGraphData(residualCurve, design.QcResidual);
+    SetGraphData(wellTrendCurve, design.result.WellTrend);
+    SetGraphData(correctedSpectrumArea, design.result.QcCorrectedSpectrum);
+    SetGraphData(residualCurve, design.result.QcResidual);
 
     // A run refills the QC lists; the ranges follow its top. A top of 0 (no
     // signal at all) or one that is not finite spans nothing, so the charts
     // keep the ranges they have.
-    const std::uint64_t revision = design.QcCorrectedSpectrum.Revision();
-    const bool newRun = design.QcRangeTop.has_value() && rangedRevision_ != revision &&
-                        std::isfinite(*design.QcRangeTop) && *design.QcRangeTop > 0.0;
+    const std::uint64_t revision = design.result.QcCorrectedSpectrum.Revision();
+    const std::optional<double> top = nivra::DisplayOf(design.result).QcRangeTop;
+    const bool newRun =
+        top.has_value() && rangedRevision_ != revision && std::isfinite(*top) && *top > 0.0;
     if (newRun) {
         rangedRevision_ = revision;
-        rangeTop_ = *design.QcRangeTop;
+        rangeTop_ = *top;
     }
     qcSpectrumZoom->FollowData();
     qcResidualZoom->FollowData();
@@ -147,7 +149,7 @@ void QcWindow::Replot() {
 
 void QcWindow::ShowChange(const SessionChange& change) {
     // The scorecard is the design's; every announcement may have changed it.
-    scorecardPanel->Show(session_.Design().Qc, session_.Design().Numbers);
+    scorecardPanel->Show(session_.Design().result.Qc, session_.Design().Numbers);
     LayOutCharts();
     switch (change.kind) {
     case SessionChange::Kind::Design:

@@ -246,7 +246,8 @@ void SectionWindow::ShowChosen() {
 }
 
 void SectionWindow::TakeDesignVolume() {
-    const std::optional<nivra::SeismicVolumeSource>& source = session_.Design().SeismicVolume;
+    const std::optional<nivra::SeismicVolumeSource>& source =
+        session_.Design().inputs.SeismicVolume;
     if (!source) {
         return;
     }
@@ -464,7 +465,8 @@ void SectionWindow::DrawImages() {
 }
 
 void SectionWindow::DrawWindowLines() {
-    const std::optional<nivra::SeismicVolumeSource>& source = session_.Design().SeismicVolume;
+    const std::optional<nivra::SeismicVolumeSource>& source =
+        session_.Design().inputs.SeismicVolume;
     const bool shown =
         source && source->options.windowS && QString::fromStdString(source->path) == volumePath_;
     for (std::size_t i = 0; i < windowLines.size(); ++i) {

@@ -58,7 +58,7 @@ void VolumeCommands::LoadSeismicVolume(const QString& path) {
     }
     // The options this volume was last loaded with, as a start.
     std::optional<VolumeSpectrumOptions> start;
-    const std::optional<SeismicVolumeSource>& loaded = session_.Design().SeismicVolume;
+    const std::optional<SeismicVolumeSource>& loaded = session_.Design().inputs.SeismicVolume;
     if (loaded && QFileInfo(QString::fromStdString(loaded->path)) == QFileInfo(path)) {
         start = loaded->options;
     }

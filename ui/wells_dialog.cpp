@@ -171,10 +171,11 @@ WellsDialog::WellsDialog(QWidget* parent, DesignSession& session)
 // Until the user types a sample interval, the field shows the seismic one.
 void WellsDialog::FollowSeismicSampleInterval() {
     const OperatorDesign& design = session_.Design();
-    if (sampleIntervalTyped_ || !design.SeismicLoaded || !(design.SampleInterval > 0.0)) {
+    if (sampleIntervalTyped_ || !design.inputs.SeismicLoaded ||
+        !(design.inputs.SampleInterval > 0.0)) {
         return;
     }
-    sampleIntervalEdit->setText(Typed(design.SampleInterval, design.Numbers));
+    sampleIntervalEdit->setText(Typed(design.inputs.SampleInterval, design.Numbers));
 }
 
 std::optional<WellCurveChoice> WellsDialog::Curves(QString* problem) const {
@@ -360,7 +361,7 @@ void WellsDialog::LoadClicked() {
 // Only while the well spectrum in the design comes from logs: the wells'
 // options stay those of that load, so only the set of wells changed.
 void WellsDialog::UsedWellsChanged() {
-    const std::optional<WellLogsSource>& loaded = session_.Design().WellLogs;
+    const std::optional<WellLogsSource>& loaded = session_.Design().inputs.WellLogs;
     if (!loaded) {
         return;
     }

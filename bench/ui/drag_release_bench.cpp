@@ -79,7 +79,7 @@ std::unique_ptr<nivra::ui::Workbench> LoadedWorkbench(std::size_t n, const QTemp
     session.LoadWellSpectrum(wellPath);
     session.LoadSeismicSpectrum(seismicPath);
     // A 200 ms operator, as an interpreter would set it.
-    const double dt = session.Design().SampleInterval;
+    const double dt = session.Design().inputs.SampleInterval;
     session.SetOperatorSamplesText(QString::number(std::lround(0.2 / dt)));
     session.ApplyOperatorSamples();
     return workbench;
@@ -114,12 +114,12 @@ void BM_DragReleaseToReplot(benchmark::State& state, bool amplitudeLine) {
         const QPoint centre = chart->axisRect()->rect().center();
         QPoint line;
         if (amplitudeLine) {
-            line = QPoint(centre.x(), static_cast<int>(std::lround(
-                                          chart->yAxis->coordToPixel(design.AmplitudeThreshold))));
+            line = QPoint(centre.x(), static_cast<int>(std::lround(chart->yAxis->coordToPixel(
+                                          design.settings.AmplitudeThreshold))));
         } else {
-            line =
-                QPoint(static_cast<int>(std::lround(chart->xAxis->coordToPixel(design.LengthEnd))),
-                       centre.y());
+            line = QPoint(static_cast<int>(
+                              std::lround(chart->xAxis->coordToPixel(design.settings.LengthEnd))),
+                          centre.y());
         }
         const QPoint target = amplitudeLine ? line + QPoint(0, step) : line + QPoint(step, 0);
         step = -step;
@@ -150,8 +150,8 @@ void BM_RedrawAfterRun(benchmark::State& state) {
     window.show();
     QApplication::processEvents();
     const nivra::OperatorDesign& design = workbench->session->Design();
-    const double threshold = design.AmplitudeThreshold;
-    const double raised = threshold + 0.25 * (design.SeismicSpectrum.MaxY() - threshold);
+    const double threshold = design.settings.AmplitudeThreshold;
+    const double raised = threshold + 0.25 * (design.inputs.SeismicSpectrum.MaxY() - threshold);
     bool moved = false;
     for (auto _ : state) {
         {

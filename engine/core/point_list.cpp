@@ -24,8 +24,8 @@ double Extreme(const std::vector<ListPoint>& points, Get get, bool wantMax) {
 }
 } // namespace
 
-std::size_t PointList::Add(double x, double y, Colour colour) {
-    points_.push_back({x, y, colour});
+std::size_t PointList::Add(double x, double y) {
+    points_.push_back({x, y});
     ++revision_;
     return points_.size() - 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// PointList: an ordered list of (X, Y, colour) points that is never sorted.
-// Every spectrum, curve and operator of the design is one. Points carry no
-// labels.
+// PointList: an ordered list of (X, Y) points that is never sorted. Every
+// spectrum, curve and operator of the design is one. Points carry no labels
+// and no colours: how a list is drawn is for whoever draws it.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,26 +9,16 @@
 
 namespace nivra {
 
-// 24-bit colours in red-green-blue order (0xFF0000 is red).
-using Colour = std::uint32_t;
-// The "default colour" of a point: outside the 24-bit range, so no RGB value equals it.
-inline constexpr Colour kDefaultColour = 0x20000000u;
-inline constexpr Colour kRed = 0xFF0000u;
-inline constexpr Colour kBlue = 0x0000FFu;
-inline constexpr Colour kSkyBlue = 0xA6CAF0u;
-inline constexpr Colour kBlack = 0x000000u;
-
 struct ListPoint {
     double x = 0.0;
     double y = 0.0;
-    Colour colour = kDefaultColour;
     bool operator==(const ListPoint&) const = default;
 };
 
 class PointList {
 public:
     // Appends a point; returns its 0-based index.
-    std::size_t Add(double x, double y, Colour colour = kDefaultColour);
+    std::size_t Add(double x, double y);
     std::size_t Count() const { return points_.size(); }
     // Point i, 0-based. Out of range throws std::out_of_range (a programming error).
     const ListPoint& Point(std::size_t i) const { return points_.at(i); }

@@ -36,33 +36,33 @@ double PhaseRotationDegrees(DesignMode mode) {
 }
 
 double TrendExponent(const OperatorDesign& design) {
-    switch (design.DesignMode) {
+    switch (design.settings.DesignMode) {
     case DesignMode::ColourInversion:
-        return design.FitSlope;
+        return design.result.FitSlope;
     case DesignMode::SpectralBlueing:
-        return CheckedResult(design.FitSlope + 1.0);
+        return CheckedResult(design.result.FitSlope + 1.0);
     case DesignMode::SpectralWhitening:
         return 0.0;
     }
-    return design.FitSlope;
+    return design.result.FitSlope;
 }
 
 // Sample interval from the last (Nyquist) frequency, step from its second and
 // third points.
 void SetSamplingValues(OperatorDesign& design) {
-    const PointList& seismic = design.SeismicSpectrumNormalised;
+    const PointList& seismic = design.inputs.SeismicSpectrumNormalised;
     const double lastFrequency = seismic.Point(seismic.Count() - 1).x;
-    design.SampleInterval = CheckedDivide(1.0, CheckedResult(lastFrequency * 2.0));
-    design.FrequencyStep = CheckedResult(seismic.Point(2).x - seismic.Point(1).x);
+    design.inputs.SampleInterval = CheckedDivide(1.0, CheckedResult(lastFrequency * 2.0));
+    design.result.FrequencyStep = CheckedResult(seismic.Point(2).x - seismic.Point(1).x);
 }
 
 // The QC lists are emptied later, by ComputeQcSpectra itself.
 void EmptyDerivedLists(OperatorDesign& design) {
-    design.WellTrend.Clear();
-    design.RawOperatorNormalised.Clear();
-    design.Operator.Clear();
-    design.OperatorSpectrum.Clear();
-    design.KaiserCurve.Clear();
+    design.result.WellTrend.Clear();
+    design.result.RawOperatorNormalised.Clear();
+    design.result.Operator.Clear();
+    design.result.OperatorSpectrum.Clear();
+    design.result.KaiserWeights.Clear();
 }
 
 [[nodiscard]] UserError ThresholdAboveEverything() {
@@ -77,46 +77,46 @@ void EmptyDerivedLists(OperatorDesign& design) {
 // threshold far above the amplitudes leaves the double range). Either stops
 // the run with its error rather than designing from a moved threshold.
 void SetThresholdRatio(OperatorDesign& design) {
-    const double amin = design.SeismicSpectrum.MinY();
-    const double amax = design.SeismicSpectrum.MaxY();
-    const double above = CheckedResult(design.AmplitudeThreshold - amin);
+    const double amin = design.inputs.SeismicSpectrum.MinY();
+    const double amax = design.inputs.SeismicSpectrum.MaxY();
+    const double above = CheckedResult(design.settings.AmplitudeThreshold - amin);
     const double range = CheckedResult(amax - amin);
-    if (design.AmplitudeThreshold > amax && !std::isfinite(above / range)) {
+    if (design.settings.AmplitudeThreshold > amax && !std::isfinite(above / range)) {
         throw ThresholdAboveEverything();
     }
-    design.AmplitudeThresholdRatio = CheckedDivide(above, range);
+    design.result.AmplitudeThresholdRatio = CheckedDivide(above, range);
 }
 
 // A first frequency of exactly 0 Hz is moved to kZeroFrequencyReplacement.
 void ReplaceZeroFirstFrequency(OperatorDesign& design) {
-    if (design.SeismicSpectrumNormalised.Point(0).x == 0.0) {
-        design.SeismicSpectrumNormalised.SetX(0, kZeroFrequencyReplacement);
+    if (design.inputs.SeismicSpectrumNormalised.Point(0).x == 0.0) {
+        design.inputs.SeismicSpectrumNormalised.SetX(0, kZeroFrequencyReplacement);
     }
 }
 
 // Only the slope of the well fit shapes the trend.
 void FillWellTrend(OperatorDesign& design, double exponent) {
-    const auto& seismic = design.SeismicSpectrumNormalised.Points();
-    PointList& trend = design.WellTrend;
+    const auto& seismic = design.inputs.SeismicSpectrumNormalised.Points();
+    PointList& trend = design.result.WellTrend;
     trend.Reserve(seismic.size());
     for (const ListPoint& p : seismic) {
-        trend.Add(p.x, CheckedResult(std::pow(p.x, exponent)), kRed);
+        trend.Add(p.x, CheckedResult(std::pow(p.x, exponent)));
     }
 }
 
 // A point passes only when strictly above the threshold. Returns how many pass.
 std::size_t FillRawOperator(OperatorDesign& design) {
-    const auto& seismic = design.SeismicSpectrumNormalised.Points();
-    const auto& trend = design.WellTrend.Points();
-    const double ratio = design.AmplitudeThresholdRatio;
-    PointList& op = design.RawOperatorNormalised;
+    const auto& seismic = design.inputs.SeismicSpectrumNormalised.Points();
+    const auto& trend = design.result.WellTrend.Points();
+    const double ratio = design.result.AmplitudeThresholdRatio;
+    PointList& op = design.result.RawOperatorNormalised;
     op.Reserve(seismic.size());
     std::size_t passed = 0;
     for (std::size_t i = 0; i < seismic.size(); ++i) {
         const double a = seismic[i].y;
         const bool passes = a > ratio;
         const double r = passes ? CheckedDivide(trend[i].y, a) : 0.0;
-        op.Add(seismic[i].x, r, kBlue);
+        op.Add(seismic[i].x, r);
         passed += passes ? 1 : 0;
     }
     return passed;
@@ -127,11 +127,11 @@ std::size_t FillRawOperator(OperatorDesign& design) {
 // every raw value is 0 and the scaling would divide 0 by 0: the run stops there
 // with the extremes kept and the raw values unscaled, saying why.
 std::vector<double> NormaliseOperator(OperatorDesign& design, std::size_t passed) {
-    PointList& op = design.RawOperatorNormalised;
+    PointList& op = design.result.RawOperatorNormalised;
     const double rmax = op.MaxY();
     const double rmin = op.MinY();
-    design.RawOperatorMax = rmax;
-    design.RawOperatorMin = rmin;
+    design.result.RawOperatorMax = rmax;
+    design.result.RawOperatorMin = rmin;
     if (passed == 0) {
         throw ThresholdAboveEverything();
     }
@@ -150,18 +150,19 @@ std::vector<double> NormaliseOperator(OperatorDesign& design, std::size_t passed
 // TimeOperatorBin and TimeOperatorTime; the imaginary parts are dropped.
 void FillTimeOperator(OperatorDesign& design, const std::vector<double>& timeSeries,
                       std::size_t n) {
-    const double dt = design.SampleInterval;
+    const double dt = design.inputs.SampleInterval;
     // The earliest time, -(N + 1) dt, is the largest in size; a tiny last
     // frequency makes dt so large that it leaves the double range.
     CheckedResult(TimeOperatorTime(0, n, dt));
-    PointList& time = design.Operator;
+    PointList& time = design.result.Operator;
     time.Reserve(2 * n);
     for (std::size_t k = 0; k < 2 * n; ++k) {
-        time.Add(TimeOperatorTime(k, n, dt), timeSeries[TimeOperatorBin(k, n)], kRed);
+        time.Add(TimeOperatorTime(k, n, dt), timeSeries[TimeOperatorBin(k, n)]);
     }
-    // The chart's range is that of the operator before windowing.
-    design.TimeChartTop = time.MaxY();
-    design.TimeChartBottom = time.MinY();
+    // The time chart's range is that of the operator before windowing
+    // (DisplayOf, engine/design/design_display.h).
+    design.result.UnwindowedOperatorMax = time.MaxY();
+    design.result.UnwindowedOperatorMin = time.MinY();
 }
 
 // Point k of the time operator sits at lag k - N - 1 and takes weight w(k - 1).
@@ -172,22 +173,20 @@ double WeightOfPoint(const std::vector<double>& weights, std::size_t k) {
 
 // Kaiser weights and the polarity sign on every time sample.
 void ApplyWindowAndPolarity(OperatorDesign& design, const std::vector<double>& weights) {
-    const double sign = design.Polarity == Polarity::Europe ? -1.0 : 1.0;
-    PointList& time = design.Operator;
+    const double sign = design.settings.Polarity == Polarity::Europe ? -1.0 : 1.0;
+    PointList& time = design.result.Operator;
     for (std::size_t k = 0; k < time.Count(); ++k) {
         time.SetY(k, sign * WeightOfPoint(weights, k) * time.Point(k).y);
     }
 }
 
-// Fills KaiserCurve, the window drawn over the operator: each point's weight
-// times the chart's top, so the curve peaks at the top of the chart at time 0.
-void FillKaiserCurve(OperatorDesign& design, const std::vector<double>& weights) {
-    const auto& time = design.Operator.Points();
-    const double top = design.TimeChartTop.value();
-    PointList& taper = design.KaiserCurve;
+// Fills KaiserWeights: the weight each point of the operator took, at its time.
+void FillKaiserWeights(OperatorDesign& design, const std::vector<double>& weights) {
+    const auto& time = design.result.Operator.Points();
+    PointList& taper = design.result.KaiserWeights;
     taper.Reserve(time.size());
     for (std::size_t k = 0; k < time.size(); ++k) {
-        taper.Add(time[k].x, top * WeightOfPoint(weights, k), kDefaultColour);
+        taper.Add(time[k].x, WeightOfPoint(weights, k));
     }
 }
 
@@ -198,21 +197,21 @@ void FillKaiserCurve(OperatorDesign& design, const std::vector<double>& weights)
 // the spectrum is computed.
 void FillOperatorSpectrum(OperatorDesign& design, std::vector<double>& samples, std::size_t n,
                           FftPlanCache& plans) {
-    const auto& time = design.Operator.Points();
+    const auto& time = design.result.Operator.Points();
     samples.resize(time.size());
     for (std::size_t k = 0; k < time.size(); ++k) {
         samples[k] = time[k].y;
     }
     const ComplexArray bins = ForwardTransformOfReal(samples, plans);
-    const double step = design.FrequencyStep;
+    const double step = design.result.FrequencyStep;
     // The highest frequency, (N - 1) * FrequencyStep, must stay a number.
     CheckedResult(static_cast<double>(n - 1) * step);
-    PointList& back = design.OperatorSpectrum;
+    PointList& back = design.result.OperatorSpectrum;
     back.Reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double re = bins[i].real();
         const double im = bins[i].imag();
-        back.Add(static_cast<double>(i) * step, CheckedResult(std::sqrt(re * re + im * im)), kRed);
+        back.Add(static_cast<double>(i) * step, CheckedResult(std::sqrt(re * re + im * im)));
     }
 }
 
@@ -265,7 +264,7 @@ std::int64_t OperatorSampleCount(double lengthEnd, double sampleInterval) {
 namespace {
 
 void RunDesignStages(OperatorDesign& design, DesignRunProgress& run) {
-    const std::size_t n = design.SeismicSpectrumNormalised.Count();
+    const std::size_t n = design.inputs.SeismicSpectrumNormalised.Count();
     if (n < kMinimumSpectrumPoints) {
         throw UserError("The seismic spectrum needs at least 3 points to design an operator");
     }
@@ -275,7 +274,7 @@ void RunDesignStages(OperatorDesign& design, DesignRunProgress& run) {
 
     SetSamplingValues(design);
     EmptyDerivedLists(design);
-    const double phase = PhaseRotationDegrees(design.DesignMode);
+    const double phase = PhaseRotationDegrees(design.settings.DesignMode);
     const double exponent = TrendExponent(design);
     SetThresholdRatio(design);
     ReplaceZeroFirstFrequency(design);
@@ -290,13 +289,14 @@ void RunDesignStages(OperatorDesign& design, DesignRunProgress& run) {
         BuildDesignSpectrum(NormaliseOperator(design, passed), phase), plans);
     FillTimeOperator(design, timeSeries, n);
 
-    design.OperatorSamples = OperatorSampleCount(design.LengthEnd, design.SampleInterval);
+    design.result.OperatorSamples =
+        OperatorSampleCount(design.settings.LengthEnd, design.inputs.SampleInterval);
     run.operatorSamplesSet = true;
 
-    const double beta = ParseFloat(design.RunBetaText, design.Numbers);
+    const double beta = ParseFloat(design.settings.RunBetaText, design.Numbers);
     const std::vector<double> weights = KaiserWindow(static_cast<int>(n), beta);
     ApplyWindowAndPolarity(design, weights);
-    FillKaiserCurve(design, weights);
+    FillKaiserWeights(design, weights);
 
     FillOperatorSpectrum(design, timeSeries, n, plans);
     ComputeQcSpectra(design);
@@ -312,15 +312,15 @@ void RecomputeDesign(OperatorDesign& design, DesignRunProgress* progress) {
         return;
     }
     run.started = true;
-    design.OperatorDesigned = false;
-    design.DesignStopReason.clear();
-    design.Qc.reset();
+    design.result.OperatorDesigned = false;
+    design.result.DesignStopReason.clear();
+    design.result.Qc.reset();
     try {
         RunDesignStages(design, run);
-        design.OperatorDesigned = true;
+        design.result.OperatorDesigned = true;
     } catch (const std::exception& stop) {
-        design.OperatorDesigned = false;
-        design.DesignStopReason = stop.what();
+        design.result.OperatorDesigned = false;
+        design.result.DesignStopReason = stop.what();
         throw;
     }
     run.completed = true;

@@ -27,25 +27,25 @@ DesignMode NextDesignMode(DesignMode mode) {
 }
 
 bool BothSpectraLoaded(const OperatorDesign& design) {
-    return design.SeismicLoaded && design.WellLoaded;
+    return design.inputs.SeismicLoaded && design.inputs.WellLoaded;
 }
 
 void ClearDesignProducts(OperatorDesign& design) {
-    design.WellTrend.Clear();
-    design.RawOperatorNormalised.Clear();
-    design.Operator.Clear();
-    design.OperatorSpectrum.Clear();
-    design.KaiserCurve.Clear();
-    design.QcCorrectedSpectrum.Clear();
-    design.QcResidual.Clear();
-    design.OperatorDesigned = false;
-    design.DesignStopReason.clear();
+    design.result.WellTrend.Clear();
+    design.result.RawOperatorNormalised.Clear();
+    design.result.Operator.Clear();
+    design.result.OperatorSpectrum.Clear();
+    design.result.KaiserWeights.Clear();
+    design.result.QcCorrectedSpectrum.Clear();
+    design.result.QcResidual.Clear();
+    design.result.OperatorDesigned = false;
+    design.result.DesignStopReason.clear();
 }
 
 void SetOperatorLength(OperatorDesign& design, std::int32_t samples) {
     const double s = static_cast<double>(samples);
-    design.LengthStart = s * (design.SampleInterval * -1.0) * 0.5;
-    design.LengthEnd = s * design.SampleInterval * 0.5;
+    design.settings.LengthStart = s * (design.inputs.SampleInterval * -1.0) * 0.5;
+    design.settings.LengthEnd = s * design.inputs.SampleInterval * 0.5;
 }
 
 } // namespace nivra

@@ -12,7 +12,7 @@ namespace nivra {
 inline constexpr long double kResidualFloor = 0.05L;
 
 // Refills QcCorrectedSpectrum and QcResidual from OperatorSpectrum,
-// SeismicSpectrumNormalised and WellTrend, and sets QcRangeTop to the largest
+// SeismicSpectrumNormalised and WellTrend, and sets QcCorrectedMax to the largest
 // corrected value. The three inputs are paired by index; lists of different
 // lengths are refused with UserError before the QC lists change.
 void ComputeQcSpectra(OperatorDesign& design);

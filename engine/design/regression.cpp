@@ -6,20 +6,20 @@
 namespace nivra {
 
 void SelectRegressionPoints(OperatorDesign& design) {
-    design.WellFitPointsLog10.Clear();
-    for (const ListPoint& p : design.WellSpectrumLog10.Points()) {
-        if (design.RegressionLowLog10 < p.x && p.x < design.RegressionHighLog10) {
-            design.WellFitPointsLog10.Add(p.x, p.y, kDefaultColour);
+    design.result.WellFitPointsLog10.Clear();
+    for (const ListPoint& p : design.inputs.WellSpectrumLog10.Points()) {
+        if (design.settings.RegressionLowLog10 < p.x && p.x < design.settings.RegressionHighLog10) {
+            design.result.WellFitPointsLog10.Add(p.x, p.y);
         }
     }
-    design.FitPointsSelectedByLimits = true;
+    design.settings.FitPointsSelectedByLimits = true;
     FitWellTrend(design);
 }
 
 void FitWellTrend(OperatorDesign& design) {
-    const PointList& list = design.WellFitPointsLog10;
+    const PointList& list = design.result.WellFitPointsLog10;
     if (list.Count() < 2 || list.MinX() == list.MaxX()) {
-        design.FitValid = false;
+        design.result.FitValid = false;
         return;
     }
     std::vector<ListPoint> taken;
@@ -30,7 +30,7 @@ void FitWellTrend(OperatorDesign& design) {
         }
     }
     if (taken.size() < 2) {
-        design.FitValid = false;
+        design.result.FitValid = false;
         return;
     }
     // Two passes: means first, then centred sums, which keeps the slope
@@ -52,7 +52,7 @@ void FitWellTrend(OperatorDesign& design) {
     }
     if (!(sxx > 0.0) || !std::isfinite(sxx) || !std::isfinite(sxy)) {
         // All usable points at one frequency, or sums beyond the double range.
-        design.FitValid = false;
+        design.result.FitValid = false;
         return;
     }
     const double slope = sxy / sxx;
@@ -60,12 +60,12 @@ void FitWellTrend(OperatorDesign& design) {
     if (!std::isfinite(slope) || !std::isfinite(intercept)) {
         // Points so close in frequency that the slope leaves the double range:
         // no line, rather than an infinite slope reaching the design.
-        design.FitValid = false;
+        design.result.FitValid = false;
         return;
     }
-    design.FitSlope = slope;
-    design.FitIntercept = intercept;
-    design.FitValid = true;
+    design.result.FitSlope = slope;
+    design.result.FitIntercept = intercept;
+    design.result.FitValid = true;
 }
 
 } // namespace nivra

@@ -9,7 +9,7 @@
 namespace nivra {
 
 // Refills WellFitPointsLog10 with the points of WellSpectrumLog10 strictly
-// between RegressionLowLog10 and RegressionHighLog10 (default colour), sets
+// between RegressionLowLog10 and RegressionHighLog10, sets
 // FitPointsSelectedByLimits, then refits.
 void SelectRegressionPoints(OperatorDesign& design);
 // Ordinary least squares over the points with numeric X and Y. Fewer than two

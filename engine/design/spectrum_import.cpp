@@ -155,25 +155,25 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
     // Accepted: the seismic spectrum and what derives from it are replaced;
     // the well spectrum and its settings stay.
     ClearDesignProducts(design);
-    PointList& spectrum = design.SeismicSpectrum;
-    PointList& normalised = design.SeismicSpectrumNormalised;
+    PointList& spectrum = design.inputs.SeismicSpectrum;
+    PointList& normalised = design.inputs.SeismicSpectrumNormalised;
     spectrum.Clear();
     normalised.Clear();
     spectrum.Reserve(points.size());
     normalised.Reserve(points.size());
     for (const SeismicPoint& p : points) {
-        spectrum.Add(p.frequency, p.amplitude, kRed);
+        spectrum.Add(p.frequency, p.amplitude);
     }
     for (const SeismicPoint& p : points) {
-        normalised.Add(p.frequency, (p.amplitude - minAmplitude) / range, kRed);
+        normalised.Add(p.frequency, (p.amplitude - minAmplitude) / range);
     }
-    design.AmplitudeThreshold = threshold;
-    design.SeismicLoaded = true;
-    design.SampleInterval = sampleInterval;
-    design.LengthStart = lengthStart;
-    design.LengthEnd = lengthEnd;
-    design.SeismicFileName = path;
-    design.SeismicVolume = volume;
+    design.settings.AmplitudeThreshold = threshold;
+    design.inputs.SeismicLoaded = true;
+    design.inputs.SampleInterval = sampleInterval;
+    design.settings.LengthStart = lengthStart;
+    design.settings.LengthEnd = lengthEnd;
+    design.inputs.SeismicFileName = path;
+    design.inputs.SeismicVolume = volume;
 
     RecomputeDesign(design, run);
 }
@@ -230,28 +230,28 @@ void LoadWellPoints(OperatorDesign& design, std::string_view text, const std::st
     // stand) the regression limits are replaced; the seismic spectrum and its
     // settings stay.
     ClearDesignProducts(design);
-    PointList& spectrum = design.WellSpectrumLog10;
+    PointList& spectrum = design.inputs.WellSpectrumLog10;
     spectrum.Clear();
     spectrum.Reserve(points.size());
     for (const WellPoint& p : points) {
-        spectrum.Add(p.logFrequency, p.logAmplitude, kSkyBlue);
+        spectrum.Add(p.logFrequency, p.logAmplitude);
     }
-    if (limits == WellLimits::AsTheyStand && design.FitPointsSelectedByLimits) {
+    if (limits == WellLimits::AsTheyStand && design.settings.FitPointsSelectedByLimits) {
         SelectRegressionPoints(design);
     } else {
         // The regression starts from every well point, so the first fit covers
         // the whole spectrum.
-        design.WellFitPointsLog10.CopyFrom(spectrum);
+        design.result.WellFitPointsLog10.CopyFrom(spectrum);
         FitWellTrend(design);
     }
     if (limits == WellLimits::WholeSpectrum) {
-        design.RegressionLowLog10 = spectrum.MinX();
-        design.RegressionHighLog10 = spectrum.MaxX();
-        design.FitPointsSelectedByLimits = false;
+        design.settings.RegressionLowLog10 = spectrum.MinX();
+        design.settings.RegressionHighLog10 = spectrum.MaxX();
+        design.settings.FitPointsSelectedByLimits = false;
     }
-    design.WellLoaded = true;
-    design.WellFileName = path;
-    design.WellLogs = logs;
+    design.inputs.WellLoaded = true;
+    design.inputs.WellFileName = path;
+    design.inputs.WellLogs = logs;
 
     RecomputeDesign(design, run);
 }
@@ -266,8 +266,8 @@ void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const s
 void ReloadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
                             DesignRunProgress* run, const std::optional<WellLogsSource>& logs) {
     LoadWellPoints(design, text, path,
-                   design.WellLoaded ? WellLimits::AsTheyStand : WellLimits::WholeSpectrum, run,
-                   logs);
+                   design.inputs.WellLoaded ? WellLimits::AsTheyStand : WellLimits::WholeSpectrum,
+                   run, logs);
 }
 
 } // namespace nivra

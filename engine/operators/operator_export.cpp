@@ -14,12 +14,12 @@ constexpr const char* kRule = "*******************************";
 // The samples the file holds: half-open [LengthStart, LengthEnd), in list
 // order, at the exact line positions (no snapping to the sample grid).
 bool Exported(const OperatorDesign& design, const ListPoint& p) {
-    return p.x >= design.LengthStart && p.x < design.LengthEnd;
+    return p.x >= design.settings.LengthStart && p.x < design.settings.LengthEnd;
 }
 
 std::size_t ExportedSampleCount(const OperatorDesign& design) {
     std::size_t count = 0;
-    for (const ListPoint& p : design.Operator.Points()) {
+    for (const ListPoint& p : design.result.Operator.Points()) {
         count += Exported(design, p) ? 1 : 0;
     }
     return count;
@@ -30,7 +30,7 @@ std::size_t ExportedSampleCount(const OperatorDesign& design) {
 std::vector<ListPoint> ExportedOperatorPoints(const OperatorDesign& design) {
     std::vector<ListPoint> points;
     points.reserve(ExportedSampleCount(design));
-    for (const ListPoint& p : design.Operator.Points()) {
+    for (const ListPoint& p : design.result.Operator.Points()) {
         if (Exported(design, p)) {
             points.push_back(p);
         }
@@ -40,15 +40,15 @@ std::vector<ListPoint> ExportedOperatorPoints(const OperatorDesign& design) {
 
 std::string BuildOperatorFile(const OperatorDesign& design) {
     std::string out;
-    out.reserve(64 + design.Operator.Count() * 24);
+    out.reserve(64 + design.result.Operator.Count() * 24);
     out += kRule;
     out += kOperatorLineEnd;
     out += "Sample Interval: ";
-    out += FormatGeneral(design.SampleInterval, kOperatorIntervalDigits, design.Numbers);
+    out += FormatGeneral(design.inputs.SampleInterval, kOperatorIntervalDigits, design.Numbers);
     out += kOperatorLineEnd;
     out += kRule;
     out += kOperatorLineEnd;
-    for (const ListPoint& p : design.Operator.Points()) {
+    for (const ListPoint& p : design.result.Operator.Points()) {
         if (Exported(design, p)) {
             out += FormatGeneral(p.y, kOperatorTextDigits, design.Numbers);
             out += kOperatorLineEnd;
@@ -61,11 +61,11 @@ std::optional<std::string> OperatorExportRefusal(const OperatorDesign& design) {
     std::string reason;
     if (!BothSpectraLoaded(design)) {
         reason = "load both spectra first";
-    } else if (!design.OperatorDesigned) {
-        reason = design.DesignStopReason.empty()
+    } else if (!design.result.OperatorDesigned) {
+        reason = design.result.DesignStopReason.empty()
                      ? "the design has not run on the inputs as they stand"
-                     : "the last design run stopped: " + design.DesignStopReason;
-    } else if (!(design.LengthStart < design.LengthEnd)) {
+                     : "the last design run stopped: " + design.result.DesignStopReason;
+    } else if (!(design.settings.LengthStart < design.settings.LengthEnd)) {
         reason = "the length lines hold no sample (the start line is at or after the end line)";
     } else if (ExportedSampleCount(design) == 0) {
         reason = "the length lines hold no sample";

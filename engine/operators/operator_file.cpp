@@ -156,8 +156,8 @@ ConvolutionOperator OperatorFromDesign(const OperatorDesign& design) {
     std::optional<std::size_t> zero;
     // The export's samples: the half-open interval between the length lines,
     // in list order.
-    for (const ListPoint& p : design.Operator.Points()) {
-        if (p.x >= design.LengthStart && p.x < design.LengthEnd) {
+    for (const ListPoint& p : design.result.Operator.Points()) {
+        if (p.x >= design.settings.LengthStart && p.x < design.settings.LengthEnd) {
             if (p.x == 0.0) {
                 zero = op.samples.size();
             }
@@ -168,9 +168,9 @@ ConvolutionOperator OperatorFromDesign(const OperatorDesign& design) {
         throw UserError("The operator is not designed: the length lines leave out time zero");
     }
     op.zeroIndex = *zero;
-    op.sampleInterval = design.SampleInterval;
+    op.sampleInterval = design.inputs.SampleInterval;
     op.sampleIntervalText =
-        FormatGeneral(design.SampleInterval, kOperatorIntervalDigits, design.Numbers);
+        FormatGeneral(design.inputs.SampleInterval, kOperatorIntervalDigits, design.Numbers);
     return op;
 }
 

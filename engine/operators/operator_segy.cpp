@@ -75,11 +75,11 @@ std::string TextHeader(const OperatorDesign& design, const ConvolutionOperator& 
     const NumberLocale point = NumberLocale::Point();
     const std::vector<std::string> lines{
         "C 1 NIVRA CONVOLUTION OPERATOR, ONE TRACE",
-        std::string("C 2 DESIGN MODE: ") + DesignModeName(design.DesignMode) +
-            (design.DesignMode == DesignMode::ColourInversion   ? " (COLOUR INVERSION)"
-             : design.DesignMode == DesignMode::SpectralBlueing ? " (SPECTRAL BLUEING)"
-                                                                : " (SPECTRAL WHITENING)"),
-        std::string("C 3 POLARITY: ") + (design.Polarity == Polarity::USA
+        std::string("C 2 DESIGN MODE: ") + DesignModeName(design.settings.DesignMode) +
+            (design.settings.DesignMode == DesignMode::ColourInversion   ? " (COLOUR INVERSION)"
+             : design.settings.DesignMode == DesignMode::SpectralBlueing ? " (SPECTRAL BLUEING)"
+                                                                         : " (SPECTRAL WHITENING)"),
+        std::string("C 3 POLARITY: ") + (design.settings.Polarity == Polarity::USA
                                              ? "USA (PEAK FOR AN IMPEDANCE INCREASE)"
                                              : "EUROPE (TROUGH FOR AN IMPEDANCE INCREASE)"),
         "C 4 SAMPLE INTERVAL: " + std::to_string(intervalUs) + " US (" +

@@ -20,7 +20,7 @@ namespace {
 // The samples an operator export writes: the half-open interval between the
 // length positions.
 bool Exported(const OperatorDesign& design, const ListPoint& p) {
-    return p.x >= design.LengthStart && p.x < design.LengthEnd;
+    return p.x >= design.settings.LengthStart && p.x < design.settings.LengthEnd;
 }
 
 // The index of the Operator sample nearest 0 s (the first on ties); the list
@@ -70,11 +70,11 @@ std::size_t SamplesToSignChange(const std::vector<ListPoint>& points, std::ptrdi
 } // namespace
 
 ShapeMisfit ComputeShapeMisfit(const OperatorDesign& design) {
-    const auto& corrected = design.QcCorrectedSpectrum.Points();
-    const auto& trend = design.WellTrend.Points();
+    const auto& corrected = design.result.QcCorrectedSpectrum.Points();
+    const auto& trend = design.result.WellTrend.Points();
     const std::size_t n = std::min(corrected.size(), trend.size());
-    const double low = std::pow(10.0, design.RegressionLowLog10);
-    const double high = std::pow(10.0, design.RegressionHighLog10);
+    const double low = std::pow(10.0, design.settings.RegressionLowLog10);
+    const double high = std::pow(10.0, design.settings.RegressionHighLog10);
 
     // d(f) of each bin, or nullopt where the bin is not used.
     std::vector<std::optional<double>> d(n);
@@ -134,7 +134,7 @@ ShapeMisfit ComputeShapeMisfit(const OperatorDesign& design) {
 }
 
 std::optional<double> EnergyKeptPercent(const OperatorDesign& design) {
-    const auto& points = design.Operator.Points();
+    const auto& points = design.result.Operator.Points();
     const long double total = Energy(points);
     if (!(total > 0.0L)) {
         return std::nullopt;
@@ -149,13 +149,13 @@ std::optional<double> EnergyKeptPercent(const OperatorDesign& design) {
 }
 
 std::optional<std::int64_t> SuggestedLengthSamples(const OperatorDesign& design) {
-    const auto& points = design.Operator.Points();
+    const auto& points = design.result.Operator.Points();
     const long double total = Energy(points);
     if (!(total > 0.0L)) {
         return std::nullopt;
     }
     const auto size = static_cast<std::ptrdiff_t>(points.size());
-    const auto zero = static_cast<std::ptrdiff_t>(ZeroSampleIndex(design.Operator));
+    const auto zero = static_cast<std::ptrdiff_t>(ZeroSampleIndex(design.result.Operator));
     const std::ptrdiff_t widest = std::max(zero, size - 1 - zero);
     const auto square = [&points](std::ptrdiff_t k) {
         return static_cast<long double>(points[static_cast<std::size_t>(k)].y) *
@@ -300,13 +300,13 @@ std::vector<std::complex<long double>> ChirpSums(const std::vector<OffsetSample>
 
 std::optional<double> PhaseCheckDegrees(const OperatorDesign& design,
                                         const std::pair<double, double>& matchedBandHz) {
-    const auto& points = design.Operator.Points();
-    const double dt = design.SampleInterval;
+    const auto& points = design.result.Operator.Points();
+    const double dt = design.inputs.SampleInterval;
     if (points.empty() || !(dt > 0.0) || !std::isfinite(dt)) {
         return std::nullopt;
     }
     // The exported samples by their offset from the sample at 0 s.
-    const auto zero = static_cast<std::ptrdiff_t>(ZeroSampleIndex(design.Operator));
+    const auto zero = static_cast<std::ptrdiff_t>(ZeroSampleIndex(design.result.Operator));
     std::vector<OffsetSample> samples;
     for (std::size_t k = 0; k < points.size(); ++k) {
         if (Exported(design, points[k])) {
@@ -318,7 +318,7 @@ std::optional<double> PhaseCheckDegrees(const OperatorDesign& design,
     }
 
     // The band's bins, by their index on the QC grid (f = i * FrequencyStep).
-    const auto& bins = design.QcCorrectedSpectrum.Points();
+    const auto& bins = design.result.QcCorrectedSpectrum.Points();
     std::vector<std::size_t> band;
     for (std::size_t i = 0; i < bins.size(); ++i) {
         if (bins[i].x >= matchedBandHz.first && bins[i].x <= matchedBandHz.second) {
@@ -329,7 +329,7 @@ std::optional<double> PhaseCheckDegrees(const OperatorDesign& design,
         static_cast<double>(samples.size()) * static_cast<double>(band.size()) <=
                 kDirectPhaseSumLimit
             ? DirectSums(samples, bins, band, dt)
-            : ChirpSums(samples, band, design.FrequencyStep * dt);
+            : ChirpSums(samples, band, design.result.FrequencyStep * dt);
     std::complex<long double> sum = 0.0L;
     bool any = false;
     for (const std::complex<long double>& s : spectrum) {
@@ -358,7 +358,7 @@ QcScorecard ComputeQcScorecard(const OperatorDesign& design) {
     qc.suggestedLengthSamples = SuggestedLengthSamples(design);
     if (qc.suggestedLengthSamples) {
         qc.suggestedLengthS =
-            static_cast<double>(*qc.suggestedLengthSamples) * design.SampleInterval;
+            static_cast<double>(*qc.suggestedLengthSamples) * design.inputs.SampleInterval;
     }
     if (qc.matchedBandHz) {
         qc.phaseDeg = PhaseCheckDegrees(design, *qc.matchedBandHz);
@@ -376,15 +376,15 @@ QcScorecard ComputeQcScorecard(const OperatorDesign& design) {
 }
 
 void ScoreDesign(OperatorDesign& design, DesignRunProgress* progress) {
-    if (!design.OperatorDesigned) {
+    if (!design.result.OperatorDesigned) {
         return;
     }
     try {
-        design.Qc = ComputeQcScorecard(design);
+        design.result.Qc = ComputeQcScorecard(design);
     } catch (const std::exception& stop) {
-        design.Qc.reset();
-        design.OperatorDesigned = false;
-        design.DesignStopReason = stop.what();
+        design.result.Qc.reset();
+        design.result.OperatorDesigned = false;
+        design.result.DesignStopReason = stop.what();
         if (progress != nullptr) {
             progress->completed = false;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The QC scorecard: numbers that judge a finished design, computed by whoever
 // runs the design right after every run that completes (ScoreDesign sets
-// OperatorDesign::Qc; a run that starts clears it). Each number is absent (nullopt) where it does
+// DesignResult::Qc; a run that starts clears it). Each number is absent (nullopt) where it does
 // not exist for the design as it stands.
 //
 // Lists read: QcCorrectedSpectrum and WellTrend (paired by index, on the grid
@@ -64,7 +64,7 @@ std::optional<double> PhaseCheckDegrees(const OperatorDesign& design,
 // Every number above (the well ties are ComputeWellTies', engine/well_tie.h).
 QcScorecard ComputeQcScorecard(const OperatorDesign& design);
 
-// Judges the design a run has just left: sets design.Qc to
+// Judges the design a run has just left: sets design.result.Qc to
 // ComputeQcScorecard(design) when the operator is designed, and otherwise
 // leaves it as the run left it (empty after any run that started). A scorecard that cannot be made
 // (a well tie cannot read the volume) stops the design as a failing run stage does:

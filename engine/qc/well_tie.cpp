@@ -244,22 +244,22 @@ std::vector<double> BandLimited(const std::vector<double>& series, double dt,
 
 std::vector<WellTie> ComputeWellTies(const OperatorDesign& design,
                                      const std::pair<double, double>& matchedBandHz) {
-    if (design.DesignMode != DesignMode::ColourInversion || !design.SeismicVolume ||
-        !design.WellLogs) {
+    if (design.settings.DesignMode != DesignMode::ColourInversion || !design.inputs.SeismicVolume ||
+        !design.inputs.WellLogs) {
         return {};
     }
-    const WellLogsSource& logs = *design.WellLogs;
+    const WellLogsSource& logs = *design.inputs.WellLogs;
     const auto placed = [](const WellLogRecord& well) {
         return !well.windowImpedance.empty() && (well.input.volumeTrace || (well.x && well.y));
     };
     if (std::none_of(logs.wells.begin(), logs.wells.end(), placed)) {
         return {};
     }
-    const SeismicVolumeSource& source = *design.SeismicVolume;
+    const SeismicVolumeSource& source = *design.inputs.SeismicVolume;
     const SegyReader volume(source.path, source.options.byteOrder);
     const double dt = volume.Layout().sampleInterval;
     if (!SameInterval(logs.options.sampleInterval, dt) ||
-        !SameInterval(design.SampleInterval, dt)) {
+        !SameInterval(design.inputs.SampleInterval, dt)) {
         return {};
     }
     const ConvolutionOperator op = OperatorFromDesign(design);

@@ -2,8 +2,8 @@
 // The tie at the well: does the operator's result correlate with impedance?
 //
 // For colour inversion only (its result is relative impedance), when the
-// seismic spectrum came from a SEG-Y volume (OperatorDesign::SeismicVolume)
-// and the well spectrum from logs (OperatorDesign::WellLogs) whose window
+// seismic spectrum came from a SEG-Y volume (DesignInputs::SeismicVolume)
+// and the well spectrum from logs (DesignInputs::WellLogs) whose window
 // samples share the volume's sample interval. For each placed well:
 // - its trace: WellLogInput::volumeTrace (inline, crossline, at the volume
 //   spectrum's header bytes) when given, else, when the well has X/Y and the

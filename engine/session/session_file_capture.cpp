@@ -23,40 +23,40 @@ DesignSessionRecord CaptureSession(const OperatorDesign& design, const std::stri
     DesignSessionRecord record;
     // Only loaded inputs: a failed load leaves the design (and its flags) as
     // they were, so the Loaded flags tell which file the spectrum came from.
-    if (design.SeismicLoaded) {
+    if (design.inputs.SeismicLoaded) {
         SessionSeismicInput seismic;
-        if (design.SeismicVolume) {
-            seismic.file = Recorded(design.SeismicVolume->path, known);
-            seismic.volume = design.SeismicVolume->options;
+        if (design.inputs.SeismicVolume) {
+            seismic.file = Recorded(design.inputs.SeismicVolume->path, known);
+            seismic.volume = design.inputs.SeismicVolume->options;
         } else {
-            seismic.file = Recorded(design.SeismicFileName, known);
+            seismic.file = Recorded(design.inputs.SeismicFileName, known);
         }
         record.seismic = std::move(seismic);
     }
-    if (design.WellLoaded) {
+    if (design.inputs.WellLoaded) {
         SessionWellInput well;
-        if (design.WellLogs) {
-            for (const WellLogRecord& w : design.WellLogs->wells) {
+        if (design.inputs.WellLogs) {
+            for (const WellLogRecord& w : design.inputs.WellLogs->wells) {
                 well.wells.push_back({Recorded(w.input.lasPath, known),
                                       Recorded(w.input.timeDepthPath, known), w.input.volumeTrace});
             }
-            well.logOptions = design.WellLogs->options;
+            well.logOptions = design.inputs.WellLogs->options;
         } else {
-            well.text = Recorded(design.WellFileName, known);
+            well.text = Recorded(design.inputs.WellFileName, known);
         }
         record.well = std::move(well);
     }
     record.numbers = design.Numbers;
-    record.mode = design.DesignMode;
-    record.confirmedKaiserBeta = design.ConfirmedKaiserBeta;
-    record.runBetaText = design.RunBetaText;
-    record.polarity = design.Polarity;
-    record.amplitudeThreshold = design.AmplitudeThreshold;
-    record.regressionLowLog10 = design.RegressionLowLog10;
-    record.regressionHighLog10 = design.RegressionHighLog10;
-    record.fitPointsSelectedByLimits = design.FitPointsSelectedByLimits;
-    record.lengthStart = design.LengthStart;
-    record.lengthEnd = design.LengthEnd;
+    record.mode = design.settings.DesignMode;
+    record.confirmedKaiserBeta = design.settings.ConfirmedKaiserBeta;
+    record.runBetaText = design.settings.RunBetaText;
+    record.polarity = design.settings.Polarity;
+    record.amplitudeThreshold = design.settings.AmplitudeThreshold;
+    record.regressionLowLog10 = design.settings.RegressionLowLog10;
+    record.regressionHighLog10 = design.settings.RegressionHighLog10;
+    record.fitPointsSelectedByLimits = design.settings.FitPointsSelectedByLimits;
+    record.lengthStart = design.settings.LengthStart;
+    record.lengthEnd = design.settings.LengthEnd;
     record.samplesText = samplesText;
     record.display = display;
     record.window = window;

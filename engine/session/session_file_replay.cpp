@@ -77,20 +77,20 @@ ReplayedSession ReplaySession(const DesignSessionRecord& record, VolumeProgress*
         LoadWell(design, *record.well);
     }
 
-    design.DesignMode = record.mode;
-    design.ConfirmedKaiserBeta = record.confirmedKaiserBeta;
-    design.RunBetaText = record.runBetaText;
-    design.Polarity = record.polarity;
-    design.AmplitudeThreshold = record.amplitudeThreshold;
-    design.RegressionLowLog10 = record.regressionLowLog10;
-    design.RegressionHighLog10 = record.regressionHighLog10;
+    design.settings.DesignMode = record.mode;
+    design.settings.ConfirmedKaiserBeta = record.confirmedKaiserBeta;
+    design.settings.RunBetaText = record.runBetaText;
+    design.settings.Polarity = record.polarity;
+    design.settings.AmplitudeThreshold = record.amplitudeThreshold;
+    design.settings.RegressionLowLog10 = record.regressionLowLog10;
+    design.settings.RegressionHighLog10 = record.regressionHighLog10;
     // A load leaves the fit on the whole well spectrum; limits that were used
     // select the points again, from the same spectrum, so the same points.
     if (record.fitPointsSelectedByLimits) {
         SelectRegressionPoints(design);
     }
-    design.LengthStart = record.lengthStart;
-    design.LengthEnd = record.lengthEnd;
+    design.settings.LengthStart = record.lengthStart;
+    design.settings.LengthEnd = record.lengthEnd;
 
     try {
         RecomputeAndScoreDesign(design);

@@ -62,8 +62,8 @@ std::string ReadBytes(const fs::path& p) {
 
 std::size_t CountInLength(const OperatorDesign& d) {
     std::size_t n = 0;
-    for (const ListPoint& p : d.Operator.Points()) {
-        n += (p.x >= d.LengthStart && p.x < d.LengthEnd) ? 1 : 0;
+    for (const ListPoint& p : d.result.Operator.Points()) {
+        n += (p.x >= d.settings.LengthStart && p.x < d.settings.LengthEnd) ? 1 : 0;
     }
     return n;
 }
@@ -143,16 +143,16 @@ protected:
 
 TEST_F(BatchRun, DefaultRunDesignsTheWholeOperatorAndPrintsTheReport) {
     const OperatorDesign d = Run({});
-    EXPECT_TRUE(d.SeismicLoaded);
-    EXPECT_TRUE(d.WellLoaded);
-    EXPECT_EQ(d.DesignMode, DesignMode::ColourInversion);
-    EXPECT_DOUBLE_EQ(d.SampleInterval, kDt);
+    EXPECT_TRUE(d.inputs.SeismicLoaded);
+    EXPECT_TRUE(d.inputs.WellLoaded);
+    EXPECT_EQ(d.settings.DesignMode, DesignMode::ColourInversion);
+    EXPECT_DOUBLE_EQ(d.inputs.SampleInterval, kDt);
     // The load places the length lines at -(L+1) dt and L dt: 2L samples.
-    EXPECT_EQ(d.OperatorSamples, static_cast<std::int64_t>(2 * kSeismicLines));
-    EXPECT_EQ(d.Operator.Count(), 2 * kSeismicLines);
+    EXPECT_EQ(d.result.OperatorSamples, static_cast<std::int64_t>(2 * kSeismicLines));
+    EXPECT_EQ(d.result.Operator.Count(), 2 * kSeismicLines);
     EXPECT_EQ(CountInLength(d), 2 * kSeismicLines);
-    EXPECT_EQ(d.ConfirmedKaiserBeta, 50);
-    EXPECT_EQ(d.Polarity, Polarity::USA);
+    EXPECT_EQ(d.settings.ConfirmedKaiserBeta, 50);
+    EXPECT_EQ(d.settings.Polarity, Polarity::USA);
 
     const std::string report = out_.str();
     EXPECT_EQ(report, ReportText(d));
@@ -170,9 +170,9 @@ TEST_F(BatchRun, SamplesSetTheExportedLength) {
     // so lags -50 ... 50 are inside.
     const fs::path op = dir_ / "op.txt";
     const OperatorDesign d = Run({"--samples", "101", "--operator", op.string()});
-    EXPECT_EQ(d.OperatorSamples, 101);
-    EXPECT_DOUBLE_EQ(d.LengthEnd, 50.5 * kDt);
-    EXPECT_DOUBLE_EQ(d.LengthStart, -50.5 * kDt);
+    EXPECT_EQ(d.result.OperatorSamples, 101);
+    EXPECT_DOUBLE_EQ(d.settings.LengthEnd, 50.5 * kDt);
+    EXPECT_DOUBLE_EQ(d.settings.LengthStart, -50.5 * kDt);
     EXPECT_EQ(CountInLength(d), 101u);
     const std::string text = ReadBytes(op);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 101);
@@ -181,14 +181,14 @@ TEST_F(BatchRun, SamplesSetTheExportedLength) {
 
 TEST_F(BatchRun, RegressionLimitsSelectTheWellPointsStrictlyBetween) {
     const OperatorDesign d = Run({"--reg-low", "5", "--reg-high", "80"});
-    EXPECT_EQ(d.RegressionLowLog10, std::log10(5.0));
-    EXPECT_EQ(d.RegressionHighLog10, std::log10(80.0));
+    EXPECT_EQ(d.settings.RegressionLowLog10, std::log10(5.0));
+    EXPECT_EQ(d.settings.RegressionHighLog10, std::log10(80.0));
     // Well frequencies k * 250/512 Hz with 5 < f < 80: k = 11 ... 163.
-    EXPECT_EQ(d.WellFitPointsLog10.Count(), 153u);
-    EXPECT_NEAR(d.WellFitPointsLog10.Point(0).x, std::log10(11 * kWellStep), 1e-12);
-    EXPECT_TRUE(d.FitValid);
+    EXPECT_EQ(d.result.WellFitPointsLog10.Count(), 153u);
+    EXPECT_NEAR(d.result.WellFitPointsLog10.Point(0).x, std::log10(11 * kWellStep), 1e-12);
+    EXPECT_TRUE(d.result.FitValid);
     // The sample well spectrum follows f^-0.8 with scatter.
-    EXPECT_NEAR(d.FitSlope, -0.8, 0.1);
+    EXPECT_NEAR(d.result.FitSlope, -0.8, 0.1);
     const std::string report = out_.str();
     EXPECT_NE(report.find("Well Regression:\n\tMin freq.: \t5 Hz\n\tMax freq.: \t80 Hz\n"),
               std::string::npos)
@@ -198,24 +198,24 @@ TEST_F(BatchRun, RegressionLimitsSelectTheWellPointsStrictlyBetween) {
 TEST_F(BatchRun, OnlyOneRegressionLimitKeepsTheOther) {
     const OperatorDesign all = Run({});
     const OperatorDesign d = Run({"--reg-high", "100"});
-    EXPECT_EQ(d.RegressionLowLog10, all.RegressionLowLog10);
-    EXPECT_EQ(d.RegressionHighLog10, 2.0);
+    EXPECT_EQ(d.settings.RegressionLowLog10, all.settings.RegressionLowLog10);
+    EXPECT_EQ(d.settings.RegressionHighLog10, 2.0);
     // The lowest point sits on the low limit and drops out; 100 Hz is k = 204.8.
-    EXPECT_EQ(d.WellFitPointsLog10.Count(), 203u);
+    EXPECT_EQ(d.result.WellFitPointsLog10.Count(), 203u);
 }
 
 TEST_F(BatchRun, ThresholdBetaModeAndPolarityReachTheDesign) {
     const OperatorDesign d =
         Run({"--amp-threshold", "0.5", "--beta", "7", "--mode", "SW", "--polarity", "europe"});
-    EXPECT_EQ(d.AmplitudeThreshold, 0.5);
-    const double minY = d.SeismicSpectrum.MinY();
-    const double maxY = d.SeismicSpectrum.MaxY();
-    EXPECT_DOUBLE_EQ(d.AmplitudeThresholdRatio, (0.5 - minY) / (maxY - minY));
-    EXPECT_EQ(d.ConfirmedKaiserBeta, 7);
-    EXPECT_EQ(d.RunBetaText, "7");
-    EXPECT_EQ(d.DesignMode, DesignMode::SpectralWhitening);
-    EXPECT_EQ(d.Polarity, Polarity::Europe);
-    for (const ListPoint& p : d.WellTrend.Points()) {
+    EXPECT_EQ(d.settings.AmplitudeThreshold, 0.5);
+    const double minY = d.inputs.SeismicSpectrum.MinY();
+    const double maxY = d.inputs.SeismicSpectrum.MaxY();
+    EXPECT_DOUBLE_EQ(d.result.AmplitudeThresholdRatio, (0.5 - minY) / (maxY - minY));
+    EXPECT_EQ(d.settings.ConfirmedKaiserBeta, 7);
+    EXPECT_EQ(d.settings.RunBetaText, "7");
+    EXPECT_EQ(d.settings.DesignMode, DesignMode::SpectralWhitening);
+    EXPECT_EQ(d.settings.Polarity, Polarity::Europe);
+    for (const ListPoint& p : d.result.WellTrend.Points()) {
         ASSERT_EQ(p.y, 1.0);
     }
 }
@@ -223,9 +223,9 @@ TEST_F(BatchRun, ThresholdBetaModeAndPolarityReachTheDesign) {
 TEST_F(BatchRun, EuropeanPolarityNegatesEverySample) {
     const OperatorDesign usa = Run({"--mode", "SB"});
     const OperatorDesign europe = Run({"--mode", "SB", "--polarity", "europe"});
-    ASSERT_EQ(usa.Operator.Count(), europe.Operator.Count());
-    for (std::size_t i = 0; i < usa.Operator.Count(); ++i) {
-        ASSERT_EQ(europe.Operator.Point(i).y, -usa.Operator.Point(i).y) << i;
+    ASSERT_EQ(usa.result.Operator.Count(), europe.result.Operator.Count());
+    for (std::size_t i = 0; i < usa.result.Operator.Count(); ++i) {
+        ASSERT_EQ(europe.result.Operator.Point(i).y, -usa.result.Operator.Point(i).y) << i;
     }
 }
 
@@ -300,23 +300,24 @@ TEST_P(BatchWellLogs, ReachTheEngineAndLoadAsTheWellSpectrum) {
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     const OperatorDesign d = RunBatch(Parse(args), out_);
 
-    ASSERT_TRUE(d.WellLogs);
+    ASSERT_TRUE(d.inputs.WellLogs);
     WellLogOptions expected;
     expected.windowS = {testing::kWellT1, testing::kWellT2};
     expected.sampleInterval = c.dt;
     expected.nfft = c.nfft;
     expected.curves = c.curves;
-    EXPECT_EQ(d.WellLogs->options, expected);
-    ASSERT_EQ(d.WellLogs->wells.size(), 2u);
-    EXPECT_EQ(d.WellLogs->wells[0].input, (WellLogInput{first.las, first.td, std::nullopt}));
-    EXPECT_EQ(d.WellLogs->wells[1].input, (WellLogInput{second.las, second.td, std::nullopt}));
-    EXPECT_EQ(d.WellFileName, first.las + "; " + second.las);
+    EXPECT_EQ(d.inputs.WellLogs->options, expected);
+    ASSERT_EQ(d.inputs.WellLogs->wells.size(), 2u);
+    EXPECT_EQ(d.inputs.WellLogs->wells[0].input, (WellLogInput{first.las, first.td, std::nullopt}));
+    EXPECT_EQ(d.inputs.WellLogs->wells[1].input,
+              (WellLogInput{second.las, second.td, std::nullopt}));
+    EXPECT_EQ(d.inputs.WellFileName, first.las + "; " + second.las);
     // NFFT / 2 lines above 0 Hz, spaced 1 / (NFFT dt).
     const int nfft = c.nfftUsed;
-    EXPECT_EQ(d.WellLogs->nfft, nfft);
-    ASSERT_EQ(d.WellSpectrumLog10.Count(), static_cast<std::size_t>(nfft / 2));
-    EXPECT_NEAR(d.WellSpectrumLog10.Point(0).x, std::log10(1.0 / (nfft * c.dt)), 1e-12);
-    EXPECT_TRUE(d.FitValid);
+    EXPECT_EQ(d.inputs.WellLogs->nfft, nfft);
+    ASSERT_EQ(d.inputs.WellSpectrumLog10.Count(), static_cast<std::size_t>(nfft / 2));
+    EXPECT_NEAR(d.inputs.WellSpectrumLog10.Point(0).x, std::log10(1.0 / (nfft * c.dt)), 1e-12);
+    EXPECT_TRUE(d.result.FitValid);
     EXPECT_EQ(out_.str(), ReportText(d));
 }
 

@@ -54,22 +54,29 @@ inline const std::vector<std::string> kExpectedWellTieKeys = {"well", "inline", 
 
 struct ExpectedList {
     std::string key;
-    PointList OperatorDesign::*list;
+    PointList& (*list)(OperatorDesign&);
 };
 
-// The keys under "lists", each with the design list it holds.
+// The keys under "lists", each with the design list it holds. kaiser_curve
+// holds the Kaiser weights scaled by the time chart's top (DisplayOf).
 inline const std::vector<ExpectedList> kExpectedLists = {
-    {"seismic_spectrum", &OperatorDesign::SeismicSpectrum},
-    {"well_spectrum_log10", &OperatorDesign::WellSpectrumLog10},
-    {"well_fit_points_log10", &OperatorDesign::WellFitPointsLog10},
-    {"seismic_spectrum_normalised", &OperatorDesign::SeismicSpectrumNormalised},
-    {"well_trend", &OperatorDesign::WellTrend},
-    {"raw_operator_normalised", &OperatorDesign::RawOperatorNormalised},
-    {"operator", &OperatorDesign::Operator},
-    {"kaiser_curve", &OperatorDesign::KaiserCurve},
-    {"operator_spectrum", &OperatorDesign::OperatorSpectrum},
-    {"qc_corrected_spectrum", &OperatorDesign::QcCorrectedSpectrum},
-    {"qc_residual", &OperatorDesign::QcResidual},
+    {"seismic_spectrum", [](OperatorDesign& d) -> PointList& { return d.inputs.SeismicSpectrum; }},
+    {"well_spectrum_log10",
+     [](OperatorDesign& d) -> PointList& { return d.inputs.WellSpectrumLog10; }},
+    {"well_fit_points_log10",
+     [](OperatorDesign& d) -> PointList& { return d.result.WellFitPointsLog10; }},
+    {"seismic_spectrum_normalised",
+     [](OperatorDesign& d) -> PointList& { return d.inputs.SeismicSpectrumNormalised; }},
+    {"well_trend", [](OperatorDesign& d) -> PointList& { return d.result.WellTrend; }},
+    {"raw_operator_normalised",
+     [](OperatorDesign& d) -> PointList& { return d.result.RawOperatorNormalised; }},
+    {"operator", [](OperatorDesign& d) -> PointList& { return d.result.Operator; }},
+    {"kaiser_curve", [](OperatorDesign& d) -> PointList& { return d.result.KaiserWeights; }},
+    {"operator_spectrum",
+     [](OperatorDesign& d) -> PointList& { return d.result.OperatorSpectrum; }},
+    {"qc_corrected_spectrum",
+     [](OperatorDesign& d) -> PointList& { return d.result.QcCorrectedSpectrum; }},
+    {"qc_residual", [](OperatorDesign& d) -> PointList& { return d.result.QcResidual; }},
 };
 
 // Keys in the order an ordered_json object holds them.

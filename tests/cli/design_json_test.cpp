@@ -41,32 +41,40 @@ double Awkward(std::size_t i) {
 // The number keys with the design value each one holds.
 struct NumberKey {
     const char* key;
-    double OperatorDesign::*value;
+    double& (*value)(OperatorDesign&);
 };
 const std::vector<NumberKey> kNumberKeys = {
-    {"amplitude_threshold", &OperatorDesign::AmplitudeThreshold},
-    {"regression_low_log10_hz", &OperatorDesign::RegressionLowLog10},
-    {"regression_high_log10_hz", &OperatorDesign::RegressionHighLog10},
-    {"length_start_s", &OperatorDesign::LengthStart},
-    {"length_end_s", &OperatorDesign::LengthEnd},
-    {"sample_interval_s", &OperatorDesign::SampleInterval},
-    {"frequency_step_hz", &OperatorDesign::FrequencyStep},
-    {"amplitude_threshold_ratio", &OperatorDesign::AmplitudeThresholdRatio},
-    {"raw_operator_min", &OperatorDesign::RawOperatorMin},
-    {"raw_operator_max", &OperatorDesign::RawOperatorMax},
-    {"fit_intercept", &OperatorDesign::FitIntercept},
-    {"fit_slope", &OperatorDesign::FitSlope},
+    {"amplitude_threshold",
+     [](OperatorDesign& d) -> double& { return d.settings.AmplitudeThreshold; }},
+    {"regression_low_log10_hz",
+     [](OperatorDesign& d) -> double& { return d.settings.RegressionLowLog10; }},
+    {"regression_high_log10_hz",
+     [](OperatorDesign& d) -> double& { return d.settings.RegressionHighLog10; }},
+    {"length_start_s", [](OperatorDesign& d) -> double& { return d.settings.LengthStart; }},
+    {"length_end_s", [](OperatorDesign& d) -> double& { return d.settings.LengthEnd; }},
+    {"sample_interval_s", [](OperatorDesign& d) -> double& { return d.inputs.SampleInterval; }},
+    {"frequency_step_hz", [](OperatorDesign& d) -> double& { return d.result.FrequencyStep; }},
+    {"amplitude_threshold_ratio",
+     [](OperatorDesign& d) -> double& { return d.result.AmplitudeThresholdRatio; }},
+    {"raw_operator_min", [](OperatorDesign& d) -> double& { return d.result.RawOperatorMin; }},
+    {"raw_operator_max", [](OperatorDesign& d) -> double& { return d.result.RawOperatorMax; }},
+    {"fit_intercept", [](OperatorDesign& d) -> double& { return d.result.FitIntercept; }},
+    {"fit_slope", [](OperatorDesign& d) -> double& { return d.result.FitSlope; }},
 };
 
-// The chart ranges, unset until a design run computes them.
+// The chart ranges, unset until a design run computes them, each with the
+// result value it is derived from (DisplayOf).
 struct RangeKey {
     const char* key;
-    std::optional<double> OperatorDesign::*value;
+    std::optional<double>& (*value)(OperatorDesign&);
 };
 const std::vector<RangeKey> kRangeKeys = {
-    {"time_chart_top", &OperatorDesign::TimeChartTop},
-    {"time_chart_bottom", &OperatorDesign::TimeChartBottom},
-    {"qc_range_top", &OperatorDesign::QcRangeTop},
+    {"time_chart_top",
+     [](OperatorDesign& d) -> std::optional<double>& { return d.result.UnwindowedOperatorMax; }},
+    {"time_chart_bottom",
+     [](OperatorDesign& d) -> std::optional<double>& { return d.result.UnwindowedOperatorMin; }},
+    {"qc_range_top",
+     [](OperatorDesign& d) -> std::optional<double>& { return d.result.QcCorrectedMax; }},
 };
 
 Json RoundTrip(const OperatorDesign& d) {
@@ -110,29 +118,29 @@ TEST(DesignJson, EveryNumberReadsBackBitForBitUnderItsOwnKey) {
     OperatorDesign d;
     std::size_t i = 0;
     for (const NumberKey& n : kNumberKeys) {
-        d.*n.value = Awkward(i++);
+        n.value(d) = Awkward(i++);
     }
     for (const RangeKey& r : kRangeKeys) {
-        d.*r.value = Awkward(i++);
+        r.value(d) = Awkward(i++);
     }
     for (std::size_t k = 0; k < kAwkward.size(); ++k) {
-        d.Operator.Add(kAwkward[k], -kAwkward[kAwkward.size() - 1 - k]);
+        d.result.Operator.Add(kAwkward[k], -kAwkward[kAwkward.size() - 1 - k]);
     }
     const Json j = RoundTrip(d);
     for (const NumberKey& n : kNumberKeys) {
         ASSERT_TRUE(j[n.key].is_number()) << n.key;
-        EXPECT_EQ(j[n.key].get<double>(), d.*n.value) << n.key;
+        EXPECT_EQ(j[n.key].get<double>(), n.value(d)) << n.key;
     }
     for (const RangeKey& r : kRangeKeys) {
         ASSERT_TRUE(j[r.key].is_number()) << r.key;
-        EXPECT_EQ(j[r.key].get<double>(), *(d.*r.value)) << r.key;
+        EXPECT_EQ(j[r.key].get<double>(), *r.value(d)) << r.key;
     }
     const Json& op = j["lists"]["operator"];
     ASSERT_EQ(op["x"].size(), kAwkward.size());
     ASSERT_EQ(op["y"].size(), kAwkward.size());
     for (std::size_t k = 0; k < kAwkward.size(); ++k) {
-        EXPECT_EQ(op["x"][k].get<double>(), d.Operator.Point(k).x) << k;
-        EXPECT_EQ(op["y"][k].get<double>(), d.Operator.Point(k).y) << k;
+        EXPECT_EQ(op["x"][k].get<double>(), d.result.Operator.Point(k).x) << k;
+        EXPECT_EQ(op["y"][k].get<double>(), d.result.Operator.Point(k).y) << k;
     }
 }
 
@@ -141,14 +149,11 @@ TEST(DesignJson, NonFiniteNumbersAreNull) {
     OperatorDesign d;
     std::size_t i = 0;
     for (const NumberKey& n : kNumberKeys) {
-        d.*n.value = nonFinite[i++ % nonFinite.size()];
+        n.value(d) = nonFinite[i++ % nonFinite.size()];
     }
     for (const RangeKey& r : kRangeKeys) {
-        d.*r.value = nonFinite[i++ % nonFinite.size()];
+        r.value(d) = nonFinite[i++ % nonFinite.size()];
     }
-    d.KaiserCurve.Add(kNaN, 1.0);
-    d.KaiserCurve.Add(2.0, kInf);
-    d.KaiserCurve.Add(-kInf, 3.0);
     const Json j = RoundTrip(d);
     for (const NumberKey& n : kNumberKeys) {
         EXPECT_TRUE(j[n.key].is_null()) << n.key;
@@ -156,18 +161,28 @@ TEST(DesignJson, NonFiniteNumbersAreNull) {
     for (const RangeKey& r : kRangeKeys) {
         EXPECT_TRUE(j[r.key].is_null()) << r.key;
     }
-    const Json& curve = j["lists"]["kaiser_curve"];
+    // A list's non-finite values, on a time chart top of 1 that draws the
+    // Kaiser weights as they are.
+    OperatorDesign withCurve;
+    withCurve.result.UnwindowedOperatorMax = 1.0;
+    withCurve.result.KaiserWeights.Add(kNaN, 1.0);
+    withCurve.result.KaiserWeights.Add(2.0, kInf);
+    withCurve.result.KaiserWeights.Add(-kInf, 3.0);
+    const Json curveJson = RoundTrip(withCurve);
+    const Json& curve = curveJson["lists"]["kaiser_curve"];
     EXPECT_EQ(curve["x"], Json::parse("[null, 2.0, null]"));
     EXPECT_EQ(curve["y"], Json::parse("[1.0, null, 3.0]"));
 }
 
 TEST(DesignJson, EveryListKeyHoldsItsOwnListInListOrder) {
     OperatorDesign d;
+    // A time chart top of 1 draws the Kaiser weights as they are.
+    d.result.UnwindowedOperatorMax = 1.0;
     // List j gets j + 1 points, out of x order: 10j + 3, 10j + 2, ...
     for (std::size_t j = 0; j < kExpectedLists.size(); ++j) {
         for (std::size_t k = 0; k <= j; ++k) {
             const double x = 10.0 * static_cast<double>(j) + 3.0 - static_cast<double>(k);
-            (d.*kExpectedLists[j].list).Add(x, -x);
+            kExpectedLists[j].list(d).Add(x, -x);
         }
     }
     const Json lists = RoundTrip(d)["lists"];
@@ -193,21 +208,21 @@ TEST(DesignJson, ModesAreNamedByTheirShortNames) {
     };
     for (const auto& [mode, name] : cases) {
         OperatorDesign d;
-        d.DesignMode = mode;
+        d.settings.DesignMode = mode;
         EXPECT_EQ(RoundTrip(d)["mode"], name);
     }
 }
 
 TEST(DesignJson, FlagsTextsAndWholeNumbersKeepTheirOwnKeys) {
     OperatorDesign d;
-    d.SeismicLoaded = true;
-    d.FitValid = true;
-    d.Polarity = Polarity::Europe;
-    d.RunBetaText = " 7,5";
-    d.ConfirmedKaiserBeta = -3;
-    d.OperatorSamples = 5000000000LL;
-    d.SeismicFileName = "/data/Übersicht \"a\".txt";
-    d.WellFileName = "/data/well.txt";
+    d.inputs.SeismicLoaded = true;
+    d.result.FitValid = true;
+    d.settings.Polarity = Polarity::Europe;
+    d.settings.RunBetaText = " 7,5";
+    d.settings.ConfirmedKaiserBeta = -3;
+    d.result.OperatorSamples = 5000000000LL;
+    d.inputs.SeismicFileName = "/data/Übersicht \"a\".txt";
+    d.inputs.WellFileName = "/data/well.txt";
     const Json j = RoundTrip(d);
     EXPECT_EQ(j["seismic_loaded"], true);
     EXPECT_EQ(j["well_loaded"], false);
@@ -222,7 +237,7 @@ TEST(DesignJson, FlagsTextsAndWholeNumbersKeepTheirOwnKeys) {
 
 TEST(DesignJson, TextIsIndentedEndsWithLineFeedAndSurvivesNonUtf8Names) {
     OperatorDesign d;
-    d.WellFileName = "/data/po\xe7o.txt"; // a Latin-1 byte, not UTF-8
+    d.inputs.WellFileName = "/data/po\xe7o.txt"; // a Latin-1 byte, not UTF-8
     const std::string text = DesignJsonText(d);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
@@ -255,7 +270,7 @@ TEST(DesignJson, SeismicVolumeRecordsThePathAndEveryOption) {
         {SegyByteOrder::LittleEndian, "little"}};
     for (const auto& [order, name] : orders) {
         source.options.byteOrder = order;
-        d.SeismicVolume = source;
+        d.inputs.SeismicVolume = source;
         const auto v = DesignJson(d)["seismic_volume"];
         EXPECT_EQ(KeysOf(v), (std::vector<std::string>{"path", "window_s", "inlines", "crosslines",
                                                        "inline_byte", "crossline_byte", "every",
@@ -311,7 +326,7 @@ TEST_P(DesignJsonWellLogs, RecordTheWellsTheWindowAndTheSpread) {
         source.spread.p10Db = {-290.0, -11.0, -0.09};
         source.spread.p90Db = {-260.0, -1.0, -0.06};
     }
-    d.WellLogs = source;
+    d.inputs.WellLogs = source;
     const auto j = DesignJson(d);
 
     const Json expectedWells = Json::parse(R"([
@@ -376,7 +391,7 @@ class DesignJsonQc : public ::testing::TestWithParam<QcCase> {};
 
 TEST_P(DesignJsonQc, HoldsTheScorecardWithNullForMissingNumbers) {
     OperatorDesign d;
-    d.Qc = GetParam().qc;
+    d.result.Qc = GetParam().qc;
     const auto j = DesignJson(d);
     const Json expected = Json::parse(GetParam().expected);
     EXPECT_EQ(Json(j["qc"]), expected);
@@ -420,7 +435,7 @@ TEST(DesignJsonQc, NonFiniteScorecardNumbersAreNull) {
     q.matchedBandHz = std::make_pair(-kInf, kInf);
     q.wellTies[0].r = kNaN;
     OperatorDesign d;
-    d.Qc = q;
+    d.result.Qc = q;
     const Json j = RoundTrip(d)["qc"];
     EXPECT_TRUE(j["shape_misfit_db"].is_null());
     EXPECT_EQ(j["matched_band_hz"], Json::parse("[null, null]"));

@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, SuggestLength,
 TEST(SuggestLength, RefusesADesignWithoutASuggestion) {
     OperatorDesign notRun;
     OperatorDesign zeroOperator;
-    zeroOperator.Qc = QcScorecard{};
+    zeroOperator.result.Qc = QcScorecard{};
     for (OperatorDesign* d : {&notRun, &zeroOperator}) {
         try {
             UseSuggestedLength(*d);
@@ -248,18 +248,18 @@ TEST_P(WellPlacement, TiesEachWellAtItsTrace) {
     const PlacementCase& c = GetParam();
     std::ostringstream report;
     const OperatorDesign d = RunBatch(Parse(With(VolumeAndWells(c.traces), c.options)), report);
-    ASSERT_TRUE(d.WellLogs);
-    ASSERT_EQ(d.WellLogs->wells.size(), kExampleWells.size());
-    ASSERT_TRUE(d.Qc);
-    ASSERT_EQ(d.Qc->wellTies.size(), c.ties ? kExampleWells.size() : 0u);
+    ASSERT_TRUE(d.inputs.WellLogs);
+    ASSERT_EQ(d.inputs.WellLogs->wells.size(), kExampleWells.size());
+    ASSERT_TRUE(d.result.Qc);
+    ASSERT_EQ(d.result.Qc->wellTies.size(), c.ties ? kExampleWells.size() : 0u);
     for (std::size_t i = 0; i < kExampleWells.size(); ++i) {
         const std::optional<std::pair<std::int32_t, std::int32_t>> given =
             c.traces.empty() ? std::nullopt : std::optional(ParseTracePosition(c.traces[i]));
-        EXPECT_EQ(d.WellLogs->wells[i].input.volumeTrace, given) << i;
+        EXPECT_EQ(d.inputs.WellLogs->wells[i].input.volumeTrace, given) << i;
         if (!c.ties) {
             continue;
         }
-        const WellTie& tie = d.Qc->wellTies[i];
+        const WellTie& tie = d.result.Qc->wellTies[i];
         const auto trace = given.value_or(kExampleWells[i].NearestTrace());
         EXPECT_EQ(tie.well, kExampleWells[i].Las());
         EXPECT_EQ(tie.inlineNumber, trace.first) << i;

@@ -57,7 +57,7 @@ TEST_P(DumpOperator, EqualsTheOperatorTheEngineTakesFromTheDesign) {
     EXPECT_EQ(got.zeroIndex, expected.zeroIndex);
     EXPECT_TRUE(SameBits(got.sampleInterval, expected.sampleInterval));
     EXPECT_EQ(got.sampleIntervalText, expected.sampleIntervalText);
-    EXPECT_EQ(static_cast<std::int64_t>(got.samples.size()), design.OperatorSamples);
+    EXPECT_EQ(static_cast<std::int64_t>(got.samples.size()), design.result.OperatorSamples);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, DumpOperator,

@@ -46,22 +46,22 @@ inline OperatorDesign MakeDesign(const DesignInput& in) {
     const double amin = *lo;
     const double amax = *hi;
     for (std::size_t i = 0; i < in.frequencies.size(); ++i) {
-        d.SeismicSpectrum.Add(in.frequencies[i], in.amplitudes[i], kRed);
-        d.SeismicSpectrumNormalised.Add(in.frequencies[i],
-                                        (in.amplitudes[i] - amin) / (amax - amin), kRed);
+        d.inputs.SeismicSpectrum.Add(in.frequencies[i], in.amplitudes[i]);
+        d.inputs.SeismicSpectrumNormalised.Add(in.frequencies[i],
+                                               (in.amplitudes[i] - amin) / (amax - amin));
     }
-    d.AmplitudeThreshold = amin + (amax - amin) * in.thresholdFraction;
+    d.settings.AmplitudeThreshold = amin + (amax - amin) * in.thresholdFraction;
     const auto lines = static_cast<double>(in.frequencies.size());
-    d.SampleInterval = 1.0 / (in.frequencies.back() * 2.0);
-    d.LengthStart = -(lines + 1.0) * d.SampleInterval;
-    d.LengthEnd = lines * d.SampleInterval;
-    d.FitSlope = in.fitSlope;
-    d.FitValid = true;
-    d.DesignMode = in.mode;
-    d.RunBetaText = in.beta;
-    d.Polarity = in.polarity;
-    d.SeismicLoaded = true;
-    d.WellLoaded = true;
+    d.inputs.SampleInterval = 1.0 / (in.frequencies.back() * 2.0);
+    d.settings.LengthStart = -(lines + 1.0) * d.inputs.SampleInterval;
+    d.settings.LengthEnd = lines * d.inputs.SampleInterval;
+    d.result.FitSlope = in.fitSlope;
+    d.result.FitValid = true;
+    d.settings.DesignMode = in.mode;
+    d.settings.RunBetaText = in.beta;
+    d.settings.Polarity = in.polarity;
+    d.inputs.SeismicLoaded = true;
+    d.inputs.WellLoaded = true;
     return d;
 }
 
@@ -79,17 +79,17 @@ inline DesignInput SmallInput(std::size_t n, double step = 10.0) {
 // Every list of the design with its name, in the record's order; const or not
 // as the design is.
 template <typename Design> auto DesignLists(Design& d) {
-    return std::array{std::pair{"SeismicSpectrum", &d.SeismicSpectrum},
-                      std::pair{"WellSpectrumLog10", &d.WellSpectrumLog10},
-                      std::pair{"SeismicSpectrumNormalised", &d.SeismicSpectrumNormalised},
-                      std::pair{"WellTrend", &d.WellTrend},
-                      std::pair{"RawOperatorNormalised", &d.RawOperatorNormalised},
-                      std::pair{"Operator", &d.Operator},
-                      std::pair{"OperatorSpectrum", &d.OperatorSpectrum},
-                      std::pair{"WellFitPointsLog10", &d.WellFitPointsLog10},
-                      std::pair{"KaiserCurve", &d.KaiserCurve},
-                      std::pair{"QcCorrectedSpectrum", &d.QcCorrectedSpectrum},
-                      std::pair{"QcResidual", &d.QcResidual}};
+    return std::array{std::pair{"SeismicSpectrum", &d.inputs.SeismicSpectrum},
+                      std::pair{"WellSpectrumLog10", &d.inputs.WellSpectrumLog10},
+                      std::pair{"SeismicSpectrumNormalised", &d.inputs.SeismicSpectrumNormalised},
+                      std::pair{"WellTrend", &d.result.WellTrend},
+                      std::pair{"RawOperatorNormalised", &d.result.RawOperatorNormalised},
+                      std::pair{"Operator", &d.result.Operator},
+                      std::pair{"OperatorSpectrum", &d.result.OperatorSpectrum},
+                      std::pair{"WellFitPointsLog10", &d.result.WellFitPointsLog10},
+                      std::pair{"KaiserWeights", &d.result.KaiserWeights},
+                      std::pair{"QcCorrectedSpectrum", &d.result.QcCorrectedSpectrum},
+                      std::pair{"QcResidual", &d.result.QcResidual}};
 }
 
 inline std::vector<double> Ys(const PointList& list) {

@@ -3,6 +3,7 @@
 // QC lists keep the last complete run's spectra, and the design records that
 // its operator is not designed and why.
 
+#include "engine/design/design_display.h"
 #include "engine/design/design_run.h"
 
 #include "design_fixture.h"
@@ -63,25 +64,26 @@ TEST_P(StoppedRun, StopsWithMessageAndLeavesListsAsFarAsItGot) {
     const ErrorCase& c = GetParam();
     OperatorDesign d = MakeDesign(ErrorInput());
     RecomputeDesign(d); // a complete run first, so the QC lists hold something
-    const PointList corrected = d.QcCorrectedSpectrum;
-    const PointList residual = d.QcResidual;
-    const auto qcTop = d.QcRangeTop;
+    const PointList corrected = d.result.QcCorrectedSpectrum;
+    const PointList residual = d.result.QcResidual;
+    const auto qcTop = DisplayOf(d.result).QcRangeTop;
     ASSERT_EQ(corrected.Count(), 6u);
 
     c.spoil(d);
     testing::ExpectUserError([&] { RecomputeDesign(d); }, c.message);
 
-    EXPECT_EQ(d.WellTrend.Count(), c.counts.wellTrend);
-    EXPECT_EQ(d.RawOperatorNormalised.Count(), c.counts.rawOperator);
-    EXPECT_EQ(d.Operator.Count(), c.counts.op);
-    EXPECT_EQ(d.KaiserCurve.Count(), c.counts.kaiserCurve);
-    EXPECT_EQ(d.OperatorSpectrum.Count(), c.counts.operatorSpectrum);
-    EXPECT_EQ(d.QcCorrectedSpectrum, corrected);
-    EXPECT_EQ(d.QcResidual, residual);
-    EXPECT_EQ(d.QcRangeTop, qcTop);
-    EXPECT_FALSE(d.OperatorDesigned);
-    EXPECT_EQ(d.DesignStopReason, c.message);
-    for (const PointList* list : {&d.WellTrend, &d.RawOperatorNormalised, &d.Operator}) {
+    EXPECT_EQ(d.result.WellTrend.Count(), c.counts.wellTrend);
+    EXPECT_EQ(d.result.RawOperatorNormalised.Count(), c.counts.rawOperator);
+    EXPECT_EQ(d.result.Operator.Count(), c.counts.op);
+    EXPECT_EQ(DisplayOf(d.result).KaiserCurve.Count(), c.counts.kaiserCurve);
+    EXPECT_EQ(d.result.OperatorSpectrum.Count(), c.counts.operatorSpectrum);
+    EXPECT_EQ(d.result.QcCorrectedSpectrum, corrected);
+    EXPECT_EQ(d.result.QcResidual, residual);
+    EXPECT_EQ(DisplayOf(d.result).QcRangeTop, qcTop);
+    EXPECT_FALSE(d.result.OperatorDesigned);
+    EXPECT_EQ(d.result.DesignStopReason, c.message);
+    for (const PointList* list :
+         {&d.result.WellTrend, &d.result.RawOperatorNormalised, &d.result.Operator}) {
         for (const ListPoint& p : list->Points()) {
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
         }
@@ -93,63 +95,66 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Threshold below the smallest amplitude: point 2 (normalised 0) passes.
         ErrorCase{"ThresholdBelowSmallest",
-                  [](OperatorDesign& d) { d.AmplitudeThreshold = -0.1; },
+                  [](OperatorDesign& d) { d.settings.AmplitudeThreshold = -0.1; },
                   "Division by zero",
                   {6, 2, 0, 0, 0}},
         // At or above the largest amplitude no point passes and every raw
         // value is 0; the run stops before scaling them.
-        ErrorCase{"ThresholdAtLargest", [](OperatorDesign& d) { d.AmplitudeThreshold = 1.0; },
+        ErrorCase{"ThresholdAtLargest",
+                  [](OperatorDesign& d) { d.settings.AmplitudeThreshold = 1.0; },
                   kThresholdAboveEverything, ListCounts{6, 6, 0, 0, 0}},
-        ErrorCase{"ThresholdAboveLargest", [](OperatorDesign& d) { d.AmplitudeThreshold = 7.0; },
+        ErrorCase{"ThresholdAboveLargest",
+                  [](OperatorDesign& d) { d.settings.AmplitudeThreshold = 7.0; },
                   kThresholdAboveEverything, ListCounts{6, 6, 0, 0, 0}},
         // So far above that its ratio leaves the double range: the run stops
         // when it places the threshold, before any list is refilled.
         ErrorCase{"ThresholdFarAboveLargest",
                   [](OperatorDesign& d) {
-                      d.SeismicSpectrum.SetY(3, 0.5); // amplitudes 0 .. 0.8
-                      d.AmplitudeThreshold = DBL_MAX;
+                      d.inputs.SeismicSpectrum.SetY(3, 0.5); // amplitudes 0 .. 0.8
+                      d.settings.AmplitudeThreshold = DBL_MAX;
                   },
                   kThresholdAboveEverything, ListCounts{0, 0, 0, 0, 0}},
-        ErrorCase{"BetaNotANumber", [](OperatorDesign& d) { d.RunBetaText = "abc"; },
+        ErrorCase{"BetaNotANumber", [](OperatorDesign& d) { d.settings.RunBetaText = "abc"; },
                   "\"abc\" is an invalid float", ListCounts{6, 6, 12, 0, 0}},
-        ErrorCase{"BetaWithTrailingText", [](OperatorDesign& d) { d.RunBetaText = "12x"; },
+        ErrorCase{"BetaWithTrailingText", [](OperatorDesign& d) { d.settings.RunBetaText = "12x"; },
                   "\"12x\" is an invalid float", ListCounts{6, 6, 12, 0, 0}},
-        ErrorCase{"BetaTooLarge", [](OperatorDesign& d) { d.RunBetaText = "800"; },
+        ErrorCase{"BetaTooLarge", [](OperatorDesign& d) { d.settings.RunBetaText = "800"; },
                   "Floating point overflow", ListCounts{6, 6, 12, 0, 0}},
         // 0.01^200 underflows harmlessly to 0, 25^200 is finite, 50^200 is
         // beyond the double range: the two points before it stay.
-        ErrorCase{"TrendOverflows", [](OperatorDesign& d) { d.FitSlope = 200.0; },
+        ErrorCase{"TrendOverflows", [](OperatorDesign& d) { d.result.FitSlope = 200.0; },
                   "Floating point overflow", ListCounts{2, 0, 0, 0, 0}},
         // A negative frequency to a fractional power.
         ErrorCase{"TrendOfNegativeFrequency",
-                  [](OperatorDesign& d) { d.SeismicSpectrumNormalised.SetX(3, -75.0); },
+                  [](OperatorDesign& d) { d.inputs.SeismicSpectrumNormalised.SetX(3, -75.0); },
                   "Invalid floating point operation", ListCounts{3, 0, 0, 0, 0}},
         ErrorCase{"FlatSeismicSpectrum",
                   [](OperatorDesign& d) {
-                      for (std::size_t i = 0; i < d.SeismicSpectrum.Count(); ++i) {
-                          d.SeismicSpectrum.SetY(i, 0.5);
+                      for (std::size_t i = 0; i < d.inputs.SeismicSpectrum.Count(); ++i) {
+                          d.inputs.SeismicSpectrum.SetY(i, 0.5);
                       }
                   },
                   "Division by zero", ListCounts{0, 0, 0, 0, 0}},
         ErrorCase{"FlatSeismicSpectrumThresholdOnIt",
                   [](OperatorDesign& d) {
-                      for (std::size_t i = 0; i < d.SeismicSpectrum.Count(); ++i) {
-                          d.SeismicSpectrum.SetY(i, 0.5);
+                      for (std::size_t i = 0; i < d.inputs.SeismicSpectrum.Count(); ++i) {
+                          d.inputs.SeismicSpectrum.SetY(i, 0.5);
                       }
-                      d.AmplitudeThreshold = 0.5;
+                      d.settings.AmplitudeThreshold = 0.5;
                   },
                   "Invalid floating point operation", ListCounts{0, 0, 0, 0, 0}},
         // A last frequency of 5e-309 Hz gives dt = 1e308 s: the earliest time,
         // -7 dt, leaves the double range.
         ErrorCase{"TimeAxisOverflows",
-                  [](OperatorDesign& d) { d.SeismicSpectrumNormalised.SetX(5, 5e-309); },
+                  [](OperatorDesign& d) { d.inputs.SeismicSpectrumNormalised.SetX(5, 5e-309); },
                   "Floating point overflow", ListCounts{6, 6, 0, 0, 0}},
         // A FrequencyStep of about 4e307 Hz: the operator spectrum's highest
         // frequency, 5 steps, leaves the double range.
         ErrorCase{"OperatorSpectrumFrequencyOverflows",
-                  [](OperatorDesign& d) { d.SeismicSpectrumNormalised.SetX(2, 4e307); },
+                  [](OperatorDesign& d) { d.inputs.SeismicSpectrumNormalised.SetX(2, 4e307); },
                   "Floating point overflow", ListCounts{6, 6, 12, 12, 0}},
-        ErrorCase{"OperatorLengthBeyondCount", [](OperatorDesign& d) { d.LengthEnd = 1e300; },
+        ErrorCase{"OperatorLengthBeyondCount",
+                  [](OperatorDesign& d) { d.settings.LengthEnd = 1e300; },
                   "Floating point overflow", ListCounts{6, 6, 12, 0, 0}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
@@ -161,12 +166,12 @@ class RunRefusedUpFront : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(RunRefusedUpFront, LeavesEverythingButTheOutcomeUntouched) {
     OperatorDesign d = MakeDesign(ErrorInput());
     RecomputeDesign(d);
-    ASSERT_TRUE(d.OperatorDesigned);
+    ASSERT_TRUE(d.result.OperatorDesigned);
     GetParam().spoil(d);
     OperatorDesign expected = d;
-    expected.OperatorDesigned = false;
-    expected.DesignStopReason = GetParam().message;
-    expected.Qc.reset();
+    expected.result.OperatorDesigned = false;
+    expected.result.DesignStopReason = GetParam().message;
+    expected.result.Qc.reset();
     testing::ExpectUserError([&] { RecomputeDesign(d); }, GetParam().message);
     EXPECT_EQ(d, expected);
 }
@@ -176,32 +181,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"TwoPoints",
                   [](OperatorDesign& d) {
-                      d.SeismicSpectrumNormalised.Clear();
-                      d.SeismicSpectrumNormalised.Add(10.0, 0.0, kRed);
-                      d.SeismicSpectrumNormalised.Add(20.0, 1.0, kRed);
+                      d.inputs.SeismicSpectrumNormalised.Clear();
+                      d.inputs.SeismicSpectrumNormalised.Add(10.0, 0.0);
+                      d.inputs.SeismicSpectrumNormalised.Add(20.0, 1.0);
                   },
                   "The seismic spectrum needs at least 3 points to design an operator",
                   {}},
         ErrorCase{"NoPoints",
-                  [](OperatorDesign& d) { d.SeismicSpectrumNormalised.Clear(); },
+                  [](OperatorDesign& d) { d.inputs.SeismicSpectrumNormalised.Clear(); },
                   "The seismic spectrum needs at least 3 points to design an operator",
                   {}},
         ErrorCase{"LastFrequencyZero",
-                  [](OperatorDesign& d) { d.SeismicSpectrumNormalised.SetX(5, 0.0); },
+                  [](OperatorDesign& d) { d.inputs.SeismicSpectrumNormalised.SetX(5, 0.0); },
                   "Division by zero",
                   {}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 TEST(StoppedRun, ThresholdAboveEverythingKeepsTheZeroRawOperator) {
     OperatorDesign d = MakeDesign(ErrorInput());
-    d.AmplitudeThreshold = 1.0;
+    d.settings.AmplitudeThreshold = 1.0;
     testing::ExpectUserError([&] { RecomputeDesign(d); }, kThresholdAboveEverything);
-    ASSERT_EQ(d.RawOperatorNormalised.Count(), 6u);
-    for (const ListPoint& p : d.RawOperatorNormalised.Points()) {
+    ASSERT_EQ(d.result.RawOperatorNormalised.Count(), 6u);
+    for (const ListPoint& p : d.result.RawOperatorNormalised.Points()) {
         EXPECT_EQ(p.y, 0.0);
     }
-    EXPECT_EQ(d.RawOperatorMax, 0.0);
-    EXPECT_EQ(d.RawOperatorMin, 0.0);
+    EXPECT_EQ(d.result.RawOperatorMax, 0.0);
+    EXPECT_EQ(d.result.RawOperatorMin, 0.0);
 }
 
 TEST(StoppedRun, UnwindowedOperatorStaysWhenBetaFails) {
@@ -212,26 +217,26 @@ TEST(StoppedRun, UnwindowedOperatorStaysWhenBetaFails) {
 
     in.beta = "not a number";
     OperatorDesign failed = MakeDesign(in);
-    failed.LengthEnd = 0.1;
+    failed.settings.LengthEnd = 0.1;
     DesignRunProgress progress;
     EXPECT_THROW(RecomputeDesign(failed, &progress), UserError);
-    EXPECT_EQ(failed.Operator, flat.Operator);
-    EXPECT_EQ(failed.TimeChartTop, flat.TimeChartTop);
-    EXPECT_EQ(failed.TimeChartBottom, flat.TimeChartBottom);
+    EXPECT_EQ(failed.result.Operator, flat.result.Operator);
+    EXPECT_EQ(DisplayOf(failed.result).TimeChartTop, DisplayOf(flat.result).TimeChartTop);
+    EXPECT_EQ(DisplayOf(failed.result).TimeChartBottom, DisplayOf(flat.result).TimeChartBottom);
     // The sample count is formed before the Beta text is read.
     EXPECT_TRUE(progress.started);
     EXPECT_TRUE(progress.operatorSamplesSet);
     EXPECT_FALSE(progress.completed);
-    EXPECT_EQ(failed.OperatorSamples, 50); // 2 x 0.1 s at 4 ms
+    EXPECT_EQ(failed.result.OperatorSamples, 50); // 2 x 0.1 s at 4 ms
 }
 
 TEST(StoppedRun, NextValidRunRepairsEverything) {
     OperatorDesign good = MakeDesign(ErrorInput());
     RecomputeDesign(good);
     OperatorDesign d = MakeDesign(ErrorInput());
-    d.RunBetaText = "abc";
+    d.settings.RunBetaText = "abc";
     EXPECT_THROW(RecomputeDesign(d), UserError);
-    d.RunBetaText = good.RunBetaText;
+    d.settings.RunBetaText = good.settings.RunBetaText;
     RecomputeDesign(d);
     EXPECT_EQ(d, good);
 }

@@ -2,6 +2,7 @@
 // operator and design spectrum from their formulas, the transforms as direct
 // O(L^2) DFTs, the Kaiser window from the power series of I0.
 
+#include "engine/design/design_display.h"
 #include "engine/design/design_run.h"
 
 #include "design_fixture.h"
@@ -158,22 +159,24 @@ TEST_P(WholeRunAgainstDirectDft, EveryListMatches) {
     RecomputeDesign(d);
     const Expected e = Reference(in);
 
-    ExpectRelativelyNear(testing::Ys(d.WellTrend), e.wellTrend, LargestMagnitude(e.wellTrend),
-                         "WellTrend");
-    ExpectNear(testing::Ys(d.RawOperatorNormalised), e.rawOperator, kScaledTolerance,
+    ExpectRelativelyNear(testing::Ys(d.result.WellTrend), e.wellTrend,
+                         LargestMagnitude(e.wellTrend), "WellTrend");
+    ExpectNear(testing::Ys(d.result.RawOperatorNormalised), e.rawOperator, kScaledTolerance,
                "RawOperatorNormalised");
-    ExpectNear(testing::Xs(d.Operator), e.operatorTimes, kScaledTolerance, "Operator times");
-    ExpectNear(testing::Ys(d.Operator), e.operatorSamples, kScaledTolerance, "Operator");
-    ExpectNear(testing::Ys(d.KaiserCurve), e.kaiserCurve, kScaledTolerance, "KaiserCurve");
-    EXPECT_NEAR(*d.TimeChartTop, e.top, kScaledTolerance);
-    EXPECT_NEAR(*d.TimeChartBottom, e.bottom, kScaledTolerance);
-    ExpectNear(testing::Ys(d.OperatorSpectrum), e.operatorSpectrum, kScaledTolerance,
+    ExpectNear(testing::Xs(d.result.Operator), e.operatorTimes, kScaledTolerance, "Operator times");
+    ExpectNear(testing::Ys(d.result.Operator), e.operatorSamples, kScaledTolerance, "Operator");
+    ExpectNear(testing::Ys(DisplayOf(d.result).KaiserCurve), e.kaiserCurve, kScaledTolerance,
+               "KaiserCurve");
+    EXPECT_NEAR(*DisplayOf(d.result).TimeChartTop, e.top, kScaledTolerance);
+    EXPECT_NEAR(*DisplayOf(d.result).TimeChartBottom, e.bottom, kScaledTolerance);
+    ExpectNear(testing::Ys(d.result.OperatorSpectrum), e.operatorSpectrum, kScaledTolerance,
                "OperatorSpectrum");
     const double qcScale = std::max(LargestMagnitude(e.corrected), LargestMagnitude(e.wellTrend));
-    ExpectRelativelyNear(testing::Ys(d.QcCorrectedSpectrum), e.corrected, qcScale,
+    ExpectRelativelyNear(testing::Ys(d.result.QcCorrectedSpectrum), e.corrected, qcScale,
                          "QcCorrectedSpectrum");
-    ExpectRelativelyNear(testing::Ys(d.QcResidual), e.residual, qcScale, "QcResidual");
-    EXPECT_NEAR(*d.QcRangeTop, LargestMagnitude(e.corrected), kRelativeTolerance * qcScale);
+    ExpectRelativelyNear(testing::Ys(d.result.QcResidual), e.residual, qcScale, "QcResidual");
+    EXPECT_NEAR(*DisplayOf(d.result).QcRangeTop, LargestMagnitude(e.corrected),
+                kRelativeTolerance * qcScale);
 }
 
 DesignInput Case(std::vector<double> f, std::vector<double> a, double threshold, DesignMode mode,

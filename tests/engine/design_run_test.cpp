@@ -1,5 +1,6 @@
 // The design run's pieces and its behaviours on small designs.
 
+#include "engine/design/design_display.h"
 #include "engine/design/design_run.h"
 
 #include "design_fixture.h"
@@ -140,7 +141,7 @@ TEST_P(OperatorLengthRoundTrip, RunGivesTheSampleCountBack) {
     OperatorDesign d = MakeDesign(SmallInput(9, 62.5)); // last frequency 500 Hz: dt 1 ms
     SetOperatorLength(d, GetParam());
     RecomputeDesign(d);
-    EXPECT_EQ(d.OperatorSamples, GetParam());
+    EXPECT_EQ(d.result.OperatorSamples, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(DesignRun, OperatorLengthRoundTrip,
@@ -148,44 +149,44 @@ INSTANTIATE_TEST_SUITE_P(DesignRun, OperatorLengthRoundTrip,
 
 TEST(RecomputeDesign, OperatorSamplesIgnoresLengthStart) {
     OperatorDesign d = MakeDesign(SmallInput(6, 25.0)); // 125 Hz: dt = 0.004 s
-    d.LengthEnd = 0.1;
-    d.LengthStart = -0.3;
+    d.settings.LengthEnd = 0.1;
+    d.settings.LengthStart = -0.3;
     RecomputeDesign(d);
-    EXPECT_EQ(d.OperatorSamples, 50);
-    d.LengthStart = -0.02;
+    EXPECT_EQ(d.result.OperatorSamples, 50);
+    d.settings.LengthStart = -0.02;
     RecomputeDesign(d);
-    EXPECT_EQ(d.OperatorSamples, 50);
+    EXPECT_EQ(d.result.OperatorSamples, 50);
 }
 
 // The progress tells the caller how far a run got; the design itself records
 // whether its operator is designed, or why the last run stopped.
 TEST(RecomputeDesign, ProgressAndOutcomeTellHowFarEachRunGot) {
     OperatorDesign d = MakeDesign(SmallInput(6, 25.0));
-    d.LengthEnd = 0.1;
+    d.settings.LengthEnd = 0.1;
     DesignRunProgress progress;
     RecomputeDesign(d, &progress);
     EXPECT_TRUE(progress.started && progress.operatorSamplesSet && progress.completed);
-    EXPECT_EQ(d.OperatorSamples, 50);
-    EXPECT_TRUE(d.OperatorDesigned);
-    EXPECT_EQ(d.DesignStopReason, "");
+    EXPECT_EQ(d.result.OperatorSamples, 50);
+    EXPECT_TRUE(d.result.OperatorDesigned);
+    EXPECT_EQ(d.result.DesignStopReason, "");
 
     // A length whose sample count is not a number stops before the count.
-    d.LengthEnd = std::numeric_limits<double>::infinity();
+    d.settings.LengthEnd = std::numeric_limits<double>::infinity();
     EXPECT_THROW(RecomputeDesign(d, &progress), UserError);
     EXPECT_TRUE(progress.started);
     EXPECT_FALSE(progress.operatorSamplesSet);
     EXPECT_FALSE(progress.completed);
-    EXPECT_FALSE(d.OperatorDesigned);
-    EXPECT_EQ(d.DesignStopReason, "Floating point overflow");
+    EXPECT_FALSE(d.result.OperatorDesigned);
+    EXPECT_EQ(d.result.DesignStopReason, "Floating point overflow");
 
     // The next run that completes designs the operator again.
-    d.LengthEnd = 0.1;
+    d.settings.LengthEnd = 0.1;
     RecomputeDesign(d, &progress);
-    EXPECT_TRUE(d.OperatorDesigned);
-    EXPECT_EQ(d.DesignStopReason, "");
+    EXPECT_TRUE(d.result.OperatorDesigned);
+    EXPECT_EQ(d.result.DesignStopReason, "");
 
     // Without both spectra nothing starts, and the earlier outcome is not kept.
-    d.WellLoaded = false;
+    d.inputs.WellLoaded = false;
     RecomputeDesign(d, &progress);
     EXPECT_FALSE(progress.started || progress.operatorSamplesSet || progress.completed);
 }
@@ -196,9 +197,9 @@ class NotBothLoaded : public ::testing::TestWithParam<std::pair<bool, bool>> {};
 
 TEST_P(NotBothLoaded, RunChangesNothing) {
     OperatorDesign d = MakeDesign(SmallInput(8));
-    d.SeismicLoaded = GetParam().first;
-    d.WellLoaded = GetParam().second;
-    d.QcCorrectedSpectrum.Add(1.0, 2.0, kBlack);
+    d.inputs.SeismicLoaded = GetParam().first;
+    d.inputs.WellLoaded = GetParam().second;
+    d.result.QcCorrectedSpectrum.Add(1.0, 2.0);
     const OperatorDesign before = d;
     RecomputeDesign(d);
     EXPECT_EQ(d, before);
@@ -214,17 +215,17 @@ TEST(RecomputeDesign, SamplingValuesComeFromTheLastAndTheSecondAndThirdFrequenci
     DesignInput in = SmallInput(5);
     in.frequencies = {3.0, 5.0, 9.0, 13.0, 100.0}; // uneven on purpose
     OperatorDesign d = MakeDesign(in);
-    d.SampleInterval = 0.0;
+    d.inputs.SampleInterval = 0.0;
     RecomputeDesign(d);
-    EXPECT_DOUBLE_EQ(d.SampleInterval, 1.0 / 200.0);
-    EXPECT_DOUBLE_EQ(d.FrequencyStep, 4.0);
+    EXPECT_DOUBLE_EQ(d.inputs.SampleInterval, 1.0 / 200.0);
+    EXPECT_DOUBLE_EQ(d.result.FrequencyStep, 4.0);
     // OperatorSpectrum and the QC spectra run from 0 Hz in steps of FrequencyStep.
-    EXPECT_EQ(Xs(d.OperatorSpectrum), (std::vector<double>{0.0, 4.0, 8.0, 12.0, 16.0}));
-    EXPECT_EQ(Xs(d.QcCorrectedSpectrum), Xs(d.OperatorSpectrum));
-    EXPECT_EQ(Xs(d.QcResidual), Xs(d.OperatorSpectrum));
+    EXPECT_EQ(Xs(d.result.OperatorSpectrum), (std::vector<double>{0.0, 4.0, 8.0, 12.0, 16.0}));
+    EXPECT_EQ(Xs(d.result.QcCorrectedSpectrum), Xs(d.result.OperatorSpectrum));
+    EXPECT_EQ(Xs(d.result.QcResidual), Xs(d.result.OperatorSpectrum));
     // The trend and the raw operator keep the file's frequencies.
-    EXPECT_EQ(Xs(d.WellTrend), in.frequencies);
-    EXPECT_EQ(Xs(d.RawOperatorNormalised), in.frequencies);
+    EXPECT_EQ(Xs(d.result.WellTrend), in.frequencies);
+    EXPECT_EQ(Xs(d.result.RawOperatorNormalised), in.frequencies);
 }
 
 TEST(RecomputeDesign, ZeroFirstFrequencyBecomesOneHundredthOfAHertz) {
@@ -234,16 +235,16 @@ TEST(RecomputeDesign, ZeroFirstFrequencyBecomesOneHundredthOfAHertz) {
     OperatorDesign d = MakeDesign(in);
     RecomputeDesign(d);
     const double exponent = in.fitSlope + 1.0; // slope plus one in blueing
-    EXPECT_EQ(d.SeismicSpectrumNormalised.Point(0).x, 0.01);
-    EXPECT_EQ(d.WellTrend.Point(0).x, 0.01);
-    EXPECT_EQ(d.RawOperatorNormalised.Point(0).x, 0.01);
-    EXPECT_DOUBLE_EQ(d.WellTrend.Point(0).y, std::pow(0.01, exponent));
-    EXPECT_EQ(d.SeismicSpectrum.Point(0).x, 0.0);
-    EXPECT_DOUBLE_EQ(d.FrequencyStep, 10.0);
-    EXPECT_EQ(d.OperatorSpectrum.Point(0).x, 0.0);
+    EXPECT_EQ(d.inputs.SeismicSpectrumNormalised.Point(0).x, 0.01);
+    EXPECT_EQ(d.result.WellTrend.Point(0).x, 0.01);
+    EXPECT_EQ(d.result.RawOperatorNormalised.Point(0).x, 0.01);
+    EXPECT_DOUBLE_EQ(d.result.WellTrend.Point(0).y, std::pow(0.01, exponent));
+    EXPECT_EQ(d.inputs.SeismicSpectrum.Point(0).x, 0.0);
+    EXPECT_DOUBLE_EQ(d.result.FrequencyStep, 10.0);
+    EXPECT_EQ(d.result.OperatorSpectrum.Point(0).x, 0.0);
     // The replacement stays for the next run, which finds nothing to replace.
     RecomputeDesign(d);
-    EXPECT_EQ(d.SeismicSpectrumNormalised.Point(0).x, 0.01);
+    EXPECT_EQ(d.inputs.SeismicSpectrumNormalised.Point(0).x, 0.01);
 }
 
 TEST(RecomputeDesign, SmallNonZeroFirstFrequencyIsKept) {
@@ -251,8 +252,8 @@ TEST(RecomputeDesign, SmallNonZeroFirstFrequencyIsKept) {
     in.frequencies[0] = 1e-9;
     OperatorDesign d = MakeDesign(in);
     RecomputeDesign(d);
-    EXPECT_EQ(d.SeismicSpectrumNormalised.Point(0).x, 1e-9);
-    EXPECT_EQ(d.WellTrend.Point(0).x, 1e-9);
+    EXPECT_EQ(d.inputs.SeismicSpectrumNormalised.Point(0).x, 1e-9);
+    EXPECT_EQ(d.result.WellTrend.Point(0).x, 1e-9);
 }
 
 // --- Trend and raw operator --------------------------------------------------
@@ -275,12 +276,12 @@ TEST_P(TrendByMode, TrendIsFrequencyToTheModeExponent) {
     in.fitSlope = -0.7;
     in.mode = GetParam().mode;
     OperatorDesign d = MakeDesign(in);
-    d.FitIntercept = 123.0; // the intercept plays no part
+    d.result.FitIntercept = 123.0; // the intercept plays no part
     RecomputeDesign(d);
     const double exponent = GetParam().flat ? 0.0 : in.fitSlope + GetParam().exponentOffset;
-    ASSERT_EQ(d.WellTrend.Count(), 7u);
+    ASSERT_EQ(d.result.WellTrend.Count(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
-        EXPECT_DOUBLE_EQ(d.WellTrend.Point(i).y, std::pow(in.frequencies[i], exponent));
+        EXPECT_DOUBLE_EQ(d.result.WellTrend.Point(i).y, std::pow(in.frequencies[i], exponent));
     }
 }
 
@@ -297,12 +298,12 @@ TEST(RecomputeDesign, WhiteningOperatorIsOneOverAmplitudeAboveThreshold) {
     in.mode = DesignMode::SpectralWhitening;
     OperatorDesign d = MakeDesign(in);
     RecomputeDesign(d);
-    EXPECT_EQ(Ys(d.WellTrend), std::vector<double>(5, 1.0));
+    EXPECT_EQ(Ys(d.result.WellTrend), std::vector<double>(5, 1.0));
     // Raw values 0, 2, 1, 4, 0: the minimum is 0, so RawOperatorNormalised = raw / 4.
-    EXPECT_DOUBLE_EQ(d.RawOperatorMax, 4.0);
-    EXPECT_EQ(d.RawOperatorMin, 0.0);
-    EXPECT_EQ(Ys(d.RawOperatorNormalised), (std::vector<double>{0.0, 0.5, 0.25, 1.0, 0.0}));
-    EXPECT_DOUBLE_EQ(d.AmplitudeThresholdRatio, 0.2);
+    EXPECT_DOUBLE_EQ(d.result.RawOperatorMax, 4.0);
+    EXPECT_EQ(d.result.RawOperatorMin, 0.0);
+    EXPECT_EQ(Ys(d.result.RawOperatorNormalised), (std::vector<double>{0.0, 0.5, 0.25, 1.0, 0.0}));
+    EXPECT_DOUBLE_EQ(d.result.AmplitudeThresholdRatio, 0.2);
 }
 
 TEST(RecomputeDesign, PointExactlyOnTheThresholdGetsZero) {
@@ -313,9 +314,9 @@ TEST(RecomputeDesign, PointExactlyOnTheThresholdGetsZero) {
     in.mode = DesignMode::SpectralWhitening;
     OperatorDesign d = MakeDesign(in);
     RecomputeDesign(d);
-    ASSERT_EQ(d.AmplitudeThresholdRatio, 0.25);
-    EXPECT_EQ(d.RawOperatorNormalised.Point(3).y, 0.0);
-    EXPECT_GT(d.RawOperatorNormalised.Point(4).y, 0.0);
+    ASSERT_EQ(d.result.AmplitudeThresholdRatio, 0.25);
+    EXPECT_EQ(d.result.RawOperatorNormalised.Point(3).y, 0.0);
+    EXPECT_GT(d.result.RawOperatorNormalised.Point(4).y, 0.0);
 }
 
 TEST(RecomputeDesign, NegativeOrAboveOneRatiosAreNotClamped) {
@@ -323,9 +324,9 @@ TEST(RecomputeDesign, NegativeOrAboveOneRatiosAreNotClamped) {
     in.amplitudes = {1.0, 2.0, 3.0, 4.0, 5.0};
     in.thresholdFraction = 0.6;
     OperatorDesign d = MakeDesign(in);
-    d.AmplitudeThreshold = 5.4; // above the largest amplitude
+    d.settings.AmplitudeThreshold = 5.4; // above the largest amplitude
     EXPECT_THROW(RecomputeDesign(d), UserError);
-    EXPECT_DOUBLE_EQ(d.AmplitudeThresholdRatio, 1.1);
+    EXPECT_DOUBLE_EQ(d.result.AmplitudeThresholdRatio, 1.1);
 }
 
 TEST(RecomputeDesign, AllPointsAboveThresholdNormaliseBetweenExtremes) {
@@ -334,16 +335,16 @@ TEST(RecomputeDesign, AllPointsAboveThresholdNormaliseBetweenExtremes) {
     in.amplitudes = {1.0, 3.0, 2.0, 5.0}; // normalised 0, 0.5, 0.25, 1
     in.mode = DesignMode::SpectralWhitening;
     OperatorDesign d = MakeDesign(in);
-    d.AmplitudeThreshold = 0.0;                 // ratio -0.25: every point passes
-    d.SeismicSpectrumNormalised.SetY(0, 0.125); // so that none divides by 0
+    d.settings.AmplitudeThreshold = 0.0;               // ratio -0.25: every point passes
+    d.inputs.SeismicSpectrumNormalised.SetY(0, 0.125); // so that none divides by 0
     RecomputeDesign(d);
-    EXPECT_DOUBLE_EQ(d.AmplitudeThresholdRatio, -0.25);
+    EXPECT_DOUBLE_EQ(d.result.AmplitudeThresholdRatio, -0.25);
     // Raw 8, 2, 4, 1.
-    EXPECT_DOUBLE_EQ(d.RawOperatorMax, 8.0);
-    EXPECT_DOUBLE_EQ(d.RawOperatorMin, 1.0);
+    EXPECT_DOUBLE_EQ(d.result.RawOperatorMax, 8.0);
+    EXPECT_DOUBLE_EQ(d.result.RawOperatorMin, 1.0);
     const std::vector<double> expected = {1.0, 1.0 / 7.0, 3.0 / 7.0, 0.0};
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_DOUBLE_EQ(d.RawOperatorNormalised.Point(i).y, expected[i]) << i;
+        EXPECT_DOUBLE_EQ(d.result.RawOperatorNormalised.Point(i).y, expected[i]) << i;
     }
 }
 
@@ -359,17 +360,20 @@ TEST_P(FlatWindow, OperatorSpectrumIsMeanOfNeighbours) {
     in.beta = "0";
     OperatorDesign d = MakeDesign(in);
     RecomputeDesign(d);
-    const std::vector<double> y = Ys(d.RawOperatorNormalised);
+    const std::vector<double> y = Ys(d.result.RawOperatorNormalised);
     const double phi = in.mode == DesignMode::ColourInversion ? -std::numbers::pi / 2.0 : 0.0;
-    ASSERT_EQ(d.OperatorSpectrum.Count(), y.size());
-    EXPECT_NEAR(d.OperatorSpectrum.Point(0).y, y[0] * std::abs(std::cos(phi)), kRoundingTolerance);
+    ASSERT_EQ(d.result.OperatorSpectrum.Count(), y.size());
+    EXPECT_NEAR(d.result.OperatorSpectrum.Point(0).y, y[0] * std::abs(std::cos(phi)),
+                kRoundingTolerance);
     for (std::size_t i = 1; i < y.size(); ++i) {
-        EXPECT_NEAR(d.OperatorSpectrum.Point(i).y, (y[i] + y[i - 1]) / 2.0, kRoundingTolerance)
+        EXPECT_NEAR(d.result.OperatorSpectrum.Point(i).y, (y[i] + y[i - 1]) / 2.0,
+                    kRoundingTolerance)
             << "bin " << i;
     }
     // beta 0: the Kaiser curve is flat at the chart top, point 0 included.
-    for (const ListPoint& p : d.KaiserCurve.Points()) {
-        EXPECT_EQ(p.y, *d.TimeChartTop);
+    const DesignDisplay display = DisplayOf(d.result);
+    for (const ListPoint& p : display.KaiserCurve.Points()) {
+        EXPECT_EQ(p.y, *display.TimeChartTop);
     }
 }
 
@@ -384,7 +388,7 @@ TEST(RecomputeDesign, ColourInversionOperatorSpectrumIsZeroAtZeroHertz) {
     in.beta = "0";
     OperatorDesign d = MakeDesign(in);
     RecomputeDesign(d);
-    EXPECT_NEAR(d.OperatorSpectrum.Point(0).y, 0.0, kRoundingTolerance);
+    EXPECT_NEAR(d.result.OperatorSpectrum.Point(0).y, 0.0, kRoundingTolerance);
 }
 
 TEST(RecomputeDesign, EuropeanPolarityNegatesSamplesOnly) {
@@ -395,17 +399,17 @@ TEST(RecomputeDesign, EuropeanPolarityNegatesSamplesOnly) {
     OperatorDesign europe = MakeDesign(in);
     RecomputeDesign(usa);
     RecomputeDesign(europe);
-    ASSERT_EQ(usa.Operator.Count(), europe.Operator.Count());
-    for (std::size_t k = 0; k < usa.Operator.Count(); ++k) {
-        EXPECT_EQ(europe.Operator.Point(k).y, -usa.Operator.Point(k).y);
-        EXPECT_EQ(europe.Operator.Point(k).x, usa.Operator.Point(k).x);
+    ASSERT_EQ(usa.result.Operator.Count(), europe.result.Operator.Count());
+    for (std::size_t k = 0; k < usa.result.Operator.Count(); ++k) {
+        EXPECT_EQ(europe.result.Operator.Point(k).y, -usa.result.Operator.Point(k).y);
+        EXPECT_EQ(europe.result.Operator.Point(k).x, usa.result.Operator.Point(k).x);
     }
-    EXPECT_EQ(europe.TimeChartTop, usa.TimeChartTop);
-    EXPECT_EQ(europe.TimeChartBottom, usa.TimeChartBottom);
-    EXPECT_EQ(europe.KaiserCurve, usa.KaiserCurve);
-    for (std::size_t i = 0; i < usa.OperatorSpectrum.Count(); ++i) {
-        EXPECT_NEAR(europe.OperatorSpectrum.Point(i).y, usa.OperatorSpectrum.Point(i).y,
-                    kRoundingTolerance);
+    EXPECT_EQ(DisplayOf(europe.result).TimeChartTop, DisplayOf(usa.result).TimeChartTop);
+    EXPECT_EQ(DisplayOf(europe.result).TimeChartBottom, DisplayOf(usa.result).TimeChartBottom);
+    EXPECT_EQ(DisplayOf(europe.result).KaiserCurve, DisplayOf(usa.result).KaiserCurve);
+    for (std::size_t i = 0; i < usa.result.OperatorSpectrum.Count(); ++i) {
+        EXPECT_NEAR(europe.result.OperatorSpectrum.Point(i).y,
+                    usa.result.OperatorSpectrum.Point(i).y, kRoundingTolerance);
     }
 }
 
@@ -419,19 +423,20 @@ TEST(RecomputeDesign, WindowKeepsZeroLagAndScalesEndsByOneOverI0) {
     RecomputeDesign(flat);
     RecomputeDesign(kaiser);
     const double endWeight = 1.0 / static_cast<double>(testing::BesselI0Series(6.0L));
-    const auto& f = flat.Operator;
-    const auto& k = kaiser.Operator;
+    const auto& f = flat.result.Operator;
+    const auto& k = kaiser.result.Operator;
     // Zero lag (point N + 1) keeps its value exactly.
     EXPECT_EQ(k.Point(n + 1).y, f.Point(n + 1).y);
     // Lag -N (point 1) and the point outside the window (point 0) take the end weight.
     EXPECT_NEAR(k.Point(1).y, f.Point(1).y * endWeight, kRoundingTolerance);
     EXPECT_NEAR(k.Point(0).y, f.Point(0).y * endWeight, kRoundingTolerance);
-    EXPECT_NEAR(kaiser.KaiserCurve.Point(0).y, *kaiser.TimeChartTop * endWeight,
-                kRoundingTolerance);
-    EXPECT_EQ(kaiser.KaiserCurve.Point(n + 1).y, *kaiser.TimeChartTop);
+    EXPECT_NEAR(DisplayOf(kaiser.result).KaiserCurve.Point(0).y,
+                *DisplayOf(kaiser.result).TimeChartTop * endWeight, kRoundingTolerance);
+    EXPECT_EQ(DisplayOf(kaiser.result).KaiserCurve.Point(n + 1).y,
+              *DisplayOf(kaiser.result).TimeChartTop);
     // The chart range is the unwindowed operator's.
-    EXPECT_EQ(kaiser.TimeChartTop, flat.TimeChartTop);
-    EXPECT_EQ(kaiser.TimeChartBottom, flat.TimeChartBottom);
+    EXPECT_EQ(DisplayOf(kaiser.result).TimeChartTop, DisplayOf(flat.result).TimeChartTop);
+    EXPECT_EQ(DisplayOf(kaiser.result).TimeChartBottom, DisplayOf(flat.result).TimeChartBottom);
 }
 
 TEST(RecomputeDesign, BetaIsReadWithTheDesignsDecimalSeparator) {
@@ -443,34 +448,31 @@ TEST(RecomputeDesign, BetaIsReadWithTheDesignsDecimalSeparator) {
     comma.Numbers = NumberLocale::Comma();
     RecomputeDesign(point);
     RecomputeDesign(comma);
-    EXPECT_EQ(point.Operator, comma.Operator);
+    EXPECT_EQ(point.result.Operator, comma.result.Operator);
 }
 
-// --- Lists, colours and repeated runs ------------------------------------------
+// --- Lists and repeated runs ----------------------------------------------------
 
-TEST(RecomputeDesign, ListsHaveTheirSizesAndColours) {
+TEST(RecomputeDesign, ListsHaveTheirSizes) {
     const std::size_t n = 9;
     OperatorDesign d = MakeDesign(SmallInput(n));
     RecomputeDesign(d);
+    const DesignDisplay display = DisplayOf(d.result);
     const struct {
         const PointList* list;
         std::size_t count;
-        Colour colour;
     } expected[] = {
-        {&d.WellTrend, n, kRed},        {&d.RawOperatorNormalised, n, kBlue},
-        {&d.Operator, 2 * n, kRed},     {&d.KaiserCurve, 2 * n, kDefaultColour},
-        {&d.OperatorSpectrum, n, kRed}, {&d.QcCorrectedSpectrum, n, kBlack},
-        {&d.QcResidual, n, kBlack},
+        {&d.result.WellTrend, n},           {&d.result.RawOperatorNormalised, n},
+        {&d.result.Operator, 2 * n},        {&d.result.KaiserWeights, 2 * n},
+        {&display.KaiserCurve, 2 * n},      {&d.result.OperatorSpectrum, n},
+        {&d.result.QcCorrectedSpectrum, n}, {&d.result.QcResidual, n},
     };
     for (const auto& e : expected) {
-        ASSERT_EQ(e.list->Count(), e.count);
-        for (const ListPoint& p : e.list->Points()) {
-            EXPECT_EQ(p.colour, e.colour);
-        }
+        EXPECT_EQ(e.list->Count(), e.count);
     }
-    EXPECT_EQ(Xs(d.KaiserCurve), Xs(d.Operator));
-    EXPECT_DOUBLE_EQ(d.Operator.Point(0).x, -(n + 1.0) * d.SampleInterval);
-    EXPECT_DOUBLE_EQ(d.Operator.Point(2 * n - 1).x, (n - 2.0) * d.SampleInterval);
+    EXPECT_EQ(Xs(display.KaiserCurve), Xs(d.result.Operator));
+    EXPECT_DOUBLE_EQ(d.result.Operator.Point(0).x, -(n + 1.0) * d.inputs.SampleInterval);
+    EXPECT_DOUBLE_EQ(d.result.Operator.Point(2 * n - 1).x, (n - 2.0) * d.inputs.SampleInterval);
 }
 
 TEST(RecomputeDesign, RepeatedRunsGiveTheSameDesign) {

@@ -1,6 +1,7 @@
-// The design record: its start values, the modes, ClearDesignProducts and
-// SetOperatorLength.
+// The design record: its start values, the modes, ClearDesignProducts,
+// SetOperatorLength and what DisplayOf derives from the result.
 
+#include "engine/design/design_display.h"
 #include "engine/design/operator_design.h"
 
 #include "design_fixture.h"
@@ -22,37 +23,37 @@ OperatorDesign BusyDesign() {
     d.Numbers = NumberLocale::Point();
     double v = 1.0;
     for (const auto& [name, list] : testing::DesignLists(d)) {
-        list->Add(v, -v, kRed);
-        list->Add(v + 0.5, v, kBlue);
+        list->Add(v, -v);
+        list->Add(v + 0.5, v);
         v += 1.0;
     }
-    d.SeismicLoaded = true;
-    d.WellLoaded = true;
-    d.DesignMode = DesignMode::SpectralWhitening;
-    d.ConfirmedKaiserBeta = 7;
-    d.RunBetaText = "7.5";
-    d.Polarity = Polarity::Europe;
-    d.AmplitudeThreshold = 0.28;
-    d.RegressionLowLog10 = 1.1;
-    d.RegressionHighLog10 = 2.2;
-    d.LengthStart = -0.202;
-    d.LengthEnd = 0.2;
-    d.SampleInterval = 0.002;
-    d.FrequencyStep = 2.5;
-    d.AmplitudeThresholdRatio = 0.2;
-    d.RawOperatorMin = 0.1;
-    d.RawOperatorMax = 9.0;
-    d.OperatorSamples = 200;
-    d.FitIntercept = 0.3;
-    d.FitSlope = -1.2;
-    d.FitValid = true;
-    d.OperatorDesigned = true;
-    d.DesignStopReason = "Division by zero";
-    d.TimeChartTop = 1.5;
-    d.TimeChartBottom = -0.5;
-    d.QcRangeTop = 3.0;
-    d.SeismicFileName = "/data/seismic.txt";
-    d.WellFileName = "/data/well.txt";
+    d.inputs.SeismicLoaded = true;
+    d.inputs.WellLoaded = true;
+    d.settings.DesignMode = DesignMode::SpectralWhitening;
+    d.settings.ConfirmedKaiserBeta = 7;
+    d.settings.RunBetaText = "7.5";
+    d.settings.Polarity = Polarity::Europe;
+    d.settings.AmplitudeThreshold = 0.28;
+    d.settings.RegressionLowLog10 = 1.1;
+    d.settings.RegressionHighLog10 = 2.2;
+    d.settings.LengthStart = -0.202;
+    d.settings.LengthEnd = 0.2;
+    d.inputs.SampleInterval = 0.002;
+    d.result.FrequencyStep = 2.5;
+    d.result.AmplitudeThresholdRatio = 0.2;
+    d.result.RawOperatorMin = 0.1;
+    d.result.RawOperatorMax = 9.0;
+    d.result.OperatorSamples = 200;
+    d.result.FitIntercept = 0.3;
+    d.result.FitSlope = -1.2;
+    d.result.FitValid = true;
+    d.result.OperatorDesigned = true;
+    d.result.DesignStopReason = "Division by zero";
+    d.result.UnwindowedOperatorMax = 1.5;
+    d.result.UnwindowedOperatorMin = -0.5;
+    d.result.QcCorrectedMax = 3.0;
+    d.inputs.SeismicFileName = "/data/seismic.txt";
+    d.inputs.WellFileName = "/data/well.txt";
     return d;
 }
 
@@ -61,34 +62,34 @@ TEST(DesignState, StartsEmpty) {
     for (const auto& [name, list] : testing::DesignLists(d)) {
         EXPECT_EQ(list->Count(), 0u) << name;
     }
-    EXPECT_FALSE(d.SeismicLoaded);
-    EXPECT_FALSE(d.WellLoaded);
+    EXPECT_FALSE(d.inputs.SeismicLoaded);
+    EXPECT_FALSE(d.inputs.WellLoaded);
     EXPECT_FALSE(BothSpectraLoaded(d));
-    EXPECT_EQ(d.DesignMode, DesignMode::ColourInversion);
-    EXPECT_EQ(d.ConfirmedKaiserBeta, 50);
-    EXPECT_EQ(d.RunBetaText, "50");
-    EXPECT_EQ(d.Polarity, Polarity::USA);
-    EXPECT_EQ(d.AmplitudeThreshold, 0.0);
-    EXPECT_EQ(d.RegressionLowLog10, 0.0);
-    EXPECT_EQ(d.RegressionHighLog10, 0.0);
-    EXPECT_EQ(d.LengthStart, 0.0);
-    EXPECT_EQ(d.LengthEnd, 0.0);
-    EXPECT_EQ(d.SampleInterval, 0.0);
-    EXPECT_EQ(d.FrequencyStep, 0.0);
-    EXPECT_EQ(d.AmplitudeThresholdRatio, 0.0);
-    EXPECT_EQ(d.RawOperatorMin, 0.0);
-    EXPECT_EQ(d.RawOperatorMax, 0.0);
-    EXPECT_EQ(d.OperatorSamples, 0);
-    EXPECT_EQ(d.FitIntercept, 0.0);
-    EXPECT_EQ(d.FitSlope, 0.0);
-    EXPECT_FALSE(d.FitValid);
-    EXPECT_FALSE(d.OperatorDesigned);
-    EXPECT_TRUE(d.DesignStopReason.empty());
-    EXPECT_FALSE(d.TimeChartTop.has_value());
-    EXPECT_FALSE(d.TimeChartBottom.has_value());
-    EXPECT_FALSE(d.QcRangeTop.has_value());
-    EXPECT_TRUE(d.SeismicFileName.empty());
-    EXPECT_TRUE(d.WellFileName.empty());
+    EXPECT_EQ(d.settings.DesignMode, DesignMode::ColourInversion);
+    EXPECT_EQ(d.settings.ConfirmedKaiserBeta, 50);
+    EXPECT_EQ(d.settings.RunBetaText, "50");
+    EXPECT_EQ(d.settings.Polarity, Polarity::USA);
+    EXPECT_EQ(d.settings.AmplitudeThreshold, 0.0);
+    EXPECT_EQ(d.settings.RegressionLowLog10, 0.0);
+    EXPECT_EQ(d.settings.RegressionHighLog10, 0.0);
+    EXPECT_EQ(d.settings.LengthStart, 0.0);
+    EXPECT_EQ(d.settings.LengthEnd, 0.0);
+    EXPECT_EQ(d.inputs.SampleInterval, 0.0);
+    EXPECT_EQ(d.result.FrequencyStep, 0.0);
+    EXPECT_EQ(d.result.AmplitudeThresholdRatio, 0.0);
+    EXPECT_EQ(d.result.RawOperatorMin, 0.0);
+    EXPECT_EQ(d.result.RawOperatorMax, 0.0);
+    EXPECT_EQ(d.result.OperatorSamples, 0);
+    EXPECT_EQ(d.result.FitIntercept, 0.0);
+    EXPECT_EQ(d.result.FitSlope, 0.0);
+    EXPECT_FALSE(d.result.FitValid);
+    EXPECT_FALSE(d.result.OperatorDesigned);
+    EXPECT_TRUE(d.result.DesignStopReason.empty());
+    EXPECT_FALSE(DisplayOf(d.result).TimeChartTop.has_value());
+    EXPECT_FALSE(DisplayOf(d.result).TimeChartBottom.has_value());
+    EXPECT_FALSE(DisplayOf(d.result).QcRangeTop.has_value());
+    EXPECT_TRUE(d.inputs.SeismicFileName.empty());
+    EXPECT_TRUE(d.inputs.WellFileName.empty());
 }
 
 TEST(DesignState, ModesCycleWithTheirNames) {
@@ -104,8 +105,8 @@ TEST(DesignState, BothSpectraLoadedNeedsBothFlags) {
     OperatorDesign d;
     for (const bool seismic : {false, true}) {
         for (const bool well : {false, true}) {
-            d.SeismicLoaded = seismic;
-            d.WellLoaded = well;
+            d.inputs.SeismicLoaded = seismic;
+            d.inputs.WellLoaded = well;
             EXPECT_EQ(BothSpectraLoaded(d), seismic && well) << seismic << well;
         }
     }
@@ -116,15 +117,15 @@ TEST(DesignState, BothSpectraLoadedNeedsBothFlags) {
 TEST(ClearDesignProducts, EmptiesTheRunsListsAndMarksTheOperatorNotDesigned) {
     OperatorDesign d = BusyDesign();
     OperatorDesign expected = d;
-    expected.WellTrend.Clear();
-    expected.RawOperatorNormalised.Clear();
-    expected.Operator.Clear();
-    expected.OperatorSpectrum.Clear();
-    expected.KaiserCurve.Clear();
-    expected.QcCorrectedSpectrum.Clear();
-    expected.QcResidual.Clear();
-    expected.OperatorDesigned = false;
-    expected.DesignStopReason.clear();
+    expected.result.WellTrend.Clear();
+    expected.result.RawOperatorNormalised.Clear();
+    expected.result.Operator.Clear();
+    expected.result.OperatorSpectrum.Clear();
+    expected.result.KaiserWeights.Clear();
+    expected.result.QcCorrectedSpectrum.Clear();
+    expected.result.QcResidual.Clear();
+    expected.result.OperatorDesigned = false;
+    expected.result.DesignStopReason.clear();
 
     ClearDesignProducts(d);
 
@@ -134,11 +135,11 @@ TEST(ClearDesignProducts, EmptiesTheRunsListsAndMarksTheOperatorNotDesigned) {
 TEST(ClearDesignProducts, KeepsTheListObjects) {
     // Charts hold on to the lists: clearing empties them in place.
     OperatorDesign d = BusyDesign();
-    const PointList* before = &d.Operator;
-    const auto revision = d.Operator.Revision();
+    const PointList* before = &d.result.Operator;
+    const auto revision = d.result.Operator.Revision();
     ClearDesignProducts(d);
-    EXPECT_EQ(&d.Operator, before);
-    EXPECT_GT(d.Operator.Revision(), revision);
+    EXPECT_EQ(&d.result.Operator, before);
+    EXPECT_GT(d.result.Operator.Revision(), revision);
 }
 
 struct LengthCase {
@@ -157,18 +158,56 @@ class SetOperatorLengthTable : public ::testing::TestWithParam<LengthCase> {};
 TEST_P(SetOperatorLengthTable, PlacesThePositionsSymmetrically) {
     const LengthCase& c = GetParam();
     OperatorDesign d = BusyDesign();
-    d.SampleInterval = c.sampleInterval;
+    d.inputs.SampleInterval = c.sampleInterval;
     OperatorDesign expected = d;
 
     SetOperatorLength(d, c.samples);
 
     const double tolerance = kTolerance * std::max(1.0, std::abs(c.end));
-    EXPECT_NEAR(d.LengthStart, c.start, tolerance);
-    EXPECT_NEAR(d.LengthEnd, c.end, tolerance);
+    EXPECT_NEAR(d.settings.LengthStart, c.start, tolerance);
+    EXPECT_NEAR(d.settings.LengthEnd, c.end, tolerance);
     // Nothing else moves.
-    expected.LengthStart = d.LengthStart;
-    expected.LengthEnd = d.LengthEnd;
+    expected.settings.LengthStart = d.settings.LengthStart;
+    expected.settings.LengthEnd = d.settings.LengthEnd;
     EXPECT_EQ(d, expected);
+}
+
+// The ranges pass through as the result holds them; the Kaiser curve is each
+// weight times the operator's top before windowing, at the weight's time.
+// Products of powers of two, so every expected value is exact.
+TEST(DisplayOf, ScalesTheKaiserWeightsByTheOperatorsTop) {
+    DesignResult r;
+    r.UnwindowedOperatorMax = 4.0;
+    r.UnwindowedOperatorMin = -2.0;
+    r.QcCorrectedMax = 0.75;
+    r.KaiserWeights.Add(-0.004, 0.125);
+    r.KaiserWeights.Add(0.0, 1.0);
+    r.KaiserWeights.Add(0.004, 0.5);
+    const DesignDisplay display = DisplayOf(r);
+    EXPECT_EQ(display.TimeChartTop, 4.0);
+    EXPECT_EQ(display.TimeChartBottom, -2.0);
+    EXPECT_EQ(display.QcRangeTop, 0.75);
+    PointList expected;
+    expected.Add(-0.004, 0.5);
+    expected.Add(0.0, 4.0);
+    expected.Add(0.004, 2.0);
+    EXPECT_EQ(display.KaiserCurve, expected);
+}
+
+// Before any run reaches the time operator there is no top, and so no curve
+// whatever the weights hold; with a top and no weights, no curve either.
+TEST(DisplayOf, DrawsNoCurveWithoutATopOrWeights) {
+    DesignResult noTop;
+    noTop.KaiserWeights.Add(0.0, 1.0);
+    const DesignDisplay first = DisplayOf(noTop);
+    EXPECT_FALSE(first.TimeChartTop.has_value());
+    EXPECT_FALSE(first.TimeChartBottom.has_value());
+    EXPECT_FALSE(first.QcRangeTop.has_value());
+    EXPECT_EQ(first.KaiserCurve.Count(), 0u);
+
+    DesignResult noWeights;
+    noWeights.UnwindowedOperatorMax = 1.0;
+    EXPECT_EQ(DisplayOf(noWeights).KaiserCurve.Count(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -37,9 +37,9 @@ std::string Header(const std::string& interval) {
 OperatorDesign DesignWithSamples(int firstLag, const std::vector<double>& samples) {
     OperatorDesign d;
     d.Numbers = NumberLocale::Point();
-    d.SampleInterval = kDt;
+    d.inputs.SampleInterval = kDt;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        d.Operator.Add((firstLag + static_cast<int>(i)) * kDt, samples[i], kRed);
+        d.result.Operator.Add((firstLag + static_cast<int>(i)) * kDt, samples[i]);
     }
     return d;
 }
@@ -53,11 +53,11 @@ OperatorDesign TenLagDesign() {
 // (samples 4 to 7).
 OperatorDesign ExportableDesign() {
     OperatorDesign d = TenLagDesign();
-    d.SeismicLoaded = true;
-    d.WellLoaded = true;
-    d.OperatorDesigned = true;
-    d.LengthStart = -2 * kDt;
-    d.LengthEnd = 2 * kDt;
+    d.inputs.SeismicLoaded = true;
+    d.inputs.WellLoaded = true;
+    d.result.OperatorDesigned = true;
+    d.settings.LengthStart = -2 * kDt;
+    d.settings.LengthEnd = 2 * kDt;
     return d;
 }
 
@@ -69,14 +69,14 @@ TEST(OperatorFile, HeaderOfAnEmptyDesignReadsZero) {
 
 TEST(OperatorFile, HeaderWritesTheIntervalWithTwoDigitsInTheDesignsLocale) {
     OperatorDesign d;
-    d.SampleInterval = kDt;
+    d.inputs.SampleInterval = kDt;
     d.Numbers = NumberLocale::Point();
     EXPECT_EQ(BuildOperatorFile(d), Header("0.004"));
     d.Numbers = NumberLocale::Comma();
     EXPECT_EQ(BuildOperatorFile(d), Header("0,004"));
-    d.SampleInterval = 1.0 / 3000.0;
+    d.inputs.SampleInterval = 1.0 / 3000.0;
     EXPECT_EQ(BuildOperatorFile(d), Header("0,00033"));
-    d.SampleInterval = 0.00000125;
+    d.inputs.SampleInterval = 0.00000125;
     EXPECT_EQ(BuildOperatorFile(d), Header("1,3E-6"));
 }
 
@@ -96,8 +96,8 @@ class OperatorSelection : public ::testing::TestWithParam<SelectionCase> {};
 TEST_P(OperatorSelection, WritesTheSamplesOfTheHalfOpenInterval) {
     const SelectionCase& c = GetParam();
     OperatorDesign d = TenLagDesign();
-    d.LengthStart = c.start * kDt;
-    d.LengthEnd = c.end * kDt;
+    d.settings.LengthStart = c.start * kDt;
+    d.settings.LengthEnd = c.end * kDt;
     EXPECT_EQ(BuildOperatorFile(d), Header("0.004") + c.samples);
 }
 
@@ -125,13 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OperatorFile, KeepsListOrderWithoutSorting) {
     OperatorDesign d;
     d.Numbers = NumberLocale::Point();
-    d.SampleInterval = kDt;
-    d.Operator.Add(0.004, 1.0);
-    d.Operator.Add(-0.004, 2.0);
-    d.Operator.Add(0.0, 3.0);
-    d.Operator.Add(0.004, 4.0);
-    d.LengthStart = -0.004;
-    d.LengthEnd = 0.008;
+    d.inputs.SampleInterval = kDt;
+    d.result.Operator.Add(0.004, 1.0);
+    d.result.Operator.Add(-0.004, 2.0);
+    d.result.Operator.Add(0.0, 3.0);
+    d.result.Operator.Add(0.004, 4.0);
+    d.settings.LengthStart = -0.004;
+    d.settings.LengthEnd = 0.008;
     EXPECT_EQ(BuildOperatorFile(d), Header("0.004") + "1\r\n2\r\n3\r\n4\r\n");
 }
 
@@ -140,8 +140,8 @@ TEST(OperatorFile, SamplesUseFifteenSignificantDigits) {
         0, {0.0, -0.0, 1.5e-7, -0.25, 1.0 / 3.0, -2.0 / 3.0 * 1e-3, 123456.789012345678, 0.00001,
             -0.0000099996, 1.0e15, std::numeric_limits<double>::quiet_NaN(),
             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
-    d.LengthStart = 0.0;
-    d.LengthEnd = 1.0;
+    d.settings.LengthStart = 0.0;
+    d.settings.LengthEnd = 1.0;
     const std::string expected = "0\r\n"
                                  "0\r\n"
                                  "1.5E-7\r\n"
@@ -165,8 +165,8 @@ TEST(OperatorFile, SamplesUseFifteenSignificantDigits) {
 
 TEST(OperatorFile, EveryLineEndsWithCarriageReturnLineFeed) {
     OperatorDesign d = TenLagDesign();
-    d.LengthStart = -1.0;
-    d.LengthEnd = 1.0;
+    d.settings.LengthStart = -1.0;
+    d.settings.LengthEnd = 1.0;
     const std::string text = BuildOperatorFile(d);
     ASSERT_GE(text.size(), 2u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
@@ -219,48 +219,50 @@ INSTANTIATE_TEST_SUITE_P(
     OperatorExport, ExportRefusal,
     ::testing::Values(
         RefusalCase{"Ready", [](OperatorDesign&) {}, std::nullopt},
-        RefusalCase{"SeismicMissing", [](OperatorDesign& d) { d.SeismicLoaded = false; },
+        RefusalCase{"SeismicMissing", [](OperatorDesign& d) { d.inputs.SeismicLoaded = false; },
                     "load both spectra first"},
-        RefusalCase{"WellMissing", [](OperatorDesign& d) { d.WellLoaded = false; },
+        RefusalCase{"WellMissing", [](OperatorDesign& d) { d.inputs.WellLoaded = false; },
                     "load both spectra first"},
         // A missing spectrum is named before the state of the design run.
         RefusalCase{"WellMissingAndRunStopped",
                     [](OperatorDesign& d) {
-                        d.WellLoaded = false;
-                        d.OperatorDesigned = false;
-                        d.DesignStopReason = "Division by zero";
+                        d.inputs.WellLoaded = false;
+                        d.result.OperatorDesigned = false;
+                        d.result.DesignStopReason = "Division by zero";
                     },
                     "load both spectra first"},
-        RefusalCase{"NotRunOnTheseInputs", [](OperatorDesign& d) { d.OperatorDesigned = false; },
+        RefusalCase{"NotRunOnTheseInputs",
+                    [](OperatorDesign& d) { d.result.OperatorDesigned = false; },
                     "the design has not run on the inputs as they stand"},
         RefusalCase{"LastRunStopped",
                     [](OperatorDesign& d) {
-                        d.OperatorDesigned = false;
-                        d.DesignStopReason = "Division by zero";
+                        d.result.OperatorDesigned = false;
+                        d.result.DesignStopReason = "Division by zero";
                     },
                     "the last design run stopped: Division by zero"},
-        RefusalCase{"StartOnTheEnd", [](OperatorDesign& d) { d.LengthStart = d.LengthEnd; },
+        RefusalCase{"StartOnTheEnd",
+                    [](OperatorDesign& d) { d.settings.LengthStart = d.settings.LengthEnd; },
                     "the length lines hold no sample (the start line is at or after the end "
                     "line)"},
         RefusalCase{"StartAfterTheEnd",
                     [](OperatorDesign& d) {
-                        d.LengthStart = 2 * kDt;
-                        d.LengthEnd = -2 * kDt;
+                        d.settings.LengthStart = 2 * kDt;
+                        d.settings.LengthEnd = -2 * kDt;
                     },
                     "the length lines hold no sample (the start line is at or after the end "
                     "line)"},
         // In order, but between two neighbouring samples.
         RefusalCase{"NoSampleBetweenTheLines",
                     [](OperatorDesign& d) {
-                        d.LengthStart = 0.25 * kDt;
-                        d.LengthEnd = 0.75 * kDt;
+                        d.settings.LengthStart = 0.25 * kDt;
+                        d.settings.LengthEnd = 0.75 * kDt;
                     },
                     "the length lines hold no sample"},
         // One sample is enough.
         RefusalCase{"OneSampleBetweenTheLines",
                     [](OperatorDesign& d) {
-                        d.LengthStart = 0.0;
-                        d.LengthEnd = 0.5 * kDt;
+                        d.settings.LengthStart = 0.0;
+                        d.settings.LengthEnd = 0.5 * kDt;
                     },
                     std::nullopt}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
@@ -291,8 +293,8 @@ TEST_F(OperatorExportFile, WritesTheBuiltBytesAndReplacesAnExistingFile) {
 
 TEST_F(OperatorExportFile, RefusalThrowsItAndWritesNothing) {
     OperatorDesign d = ExportableDesign();
-    d.OperatorDesigned = false;
-    d.DesignStopReason = "Division by zero";
+    d.result.OperatorDesigned = false;
+    d.result.DesignStopReason = "Division by zero";
     const fs::path target = dir_ / "ci_operator";
     testing::WriteBytes(target, "an operator written earlier\r\n");
     testing::ExpectUserError([&] { ExportOperator(d, target.string()); },

@@ -232,7 +232,7 @@ OperatorDesign DesignedExample(NumberLocale numbers) {
     d.Numbers = NumberLocale::Point();
     LoadSeismicSpectrum(d, ExampleFile("seismic_spectrum.txt"));
     LoadWellSpectrum(d, ExampleFile("well_spectrum.txt"));
-    EXPECT_TRUE(d.OperatorDesigned) << d.DesignStopReason;
+    EXPECT_TRUE(d.result.OperatorDesigned) << d.result.DesignStopReason;
     d.Numbers = numbers;
     return d;
 }
@@ -278,8 +278,8 @@ TEST(OperatorFromDesign, TheFullLengthHasTimeZeroOnePastTheMiddle) {
 
 TEST(OperatorFromDesign, RefusesAsTheExportDoes) {
     OperatorDesign d = DesignedExample(NumberLocale::Point());
-    d.OperatorDesigned = false;
-    d.DesignStopReason = "Division by zero";
+    d.result.OperatorDesigned = false;
+    d.result.DesignStopReason = "Division by zero";
     const std::optional<std::string> refusal = OperatorExportRefusal(d);
     ASSERT_TRUE(refusal.has_value());
     testing::ExpectUserError([&] { OperatorFromDesign(d); }, *refusal);
@@ -289,8 +289,8 @@ TEST(OperatorFromDesign, RefusesAsTheExportDoes) {
 
 TEST(OperatorFromDesign, RefusesLengthLinesThatLeaveOutTimeZero) {
     OperatorDesign d = DesignedExample(NumberLocale::Point());
-    d.LengthStart = 0.1;
-    d.LengthEnd = 0.2;
+    d.settings.LengthStart = 0.1;
+    d.settings.LengthEnd = 0.2;
     testing::ExpectUserError([&] { OperatorFromDesign(d); },
                              "The operator is not designed: the length lines leave out time zero");
 }

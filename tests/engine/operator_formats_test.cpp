@@ -45,11 +45,11 @@ OperatorDesign DesignedExample(Polarity polarity, std::int32_t samples, NumberLo
     d.Numbers = NumberLocale::Point();
     LoadSeismicSpectrum(d, ExampleFile("seismic_spectrum.txt"));
     LoadWellSpectrum(d, ExampleFile("well_spectrum.txt"));
-    if (polarity != d.Polarity) {
-        d.Polarity = polarity;
+    if (polarity != d.settings.Polarity) {
+        d.settings.Polarity = polarity;
         RecomputeDesign(d);
     }
-    EXPECT_TRUE(d.OperatorDesigned) << d.DesignStopReason;
+    EXPECT_TRUE(d.result.OperatorDesigned) << d.result.DesignStopReason;
     SetOperatorLength(d, samples);
     d.Numbers = numbers;
     return d;
@@ -96,7 +96,7 @@ TEST_P(FormatRoundTrip, GivesTheExportedSamplesAndTimeZeroBack) {
     // at sample S / 2 (rounded down) for either parity.
     EXPECT_EQ(back.zeroIndex, static_cast<std::size_t>(c.samples / 2));
     EXPECT_EQ(back.zeroIndex, usa.zeroIndex);
-    EXPECT_NEAR(back.sampleInterval, d.SampleInterval, 1e-9);
+    EXPECT_NEAR(back.sampleInterval, d.inputs.SampleInterval, 1e-9);
     for (std::size_t i = 0; i < back.samples.size(); ++i) {
         const double expected = sign * usa.samples[i];
         if (c.format == OperatorFileFormat::Segy) {
@@ -147,7 +147,7 @@ TEST(OperatorColumns, HoldTheExportedTimesAndSamplesOfTheExample) {
             const double v = ParseFloat(lines[i].substr(tab + 1), numbers);
             // Lags -50 .. 50 of the design's interval.
             const double lag = static_cast<double>(i) - 50.0;
-            EXPECT_NEAR(t, lag * d.SampleInterval, 1e-12) << "line " << i + 1;
+            EXPECT_NEAR(t, lag * d.inputs.SampleInterval, 1e-12) << "line " << i + 1;
             const ListPoint& p = points[i];
             EXPECT_NEAR(t, p.x, kFifteenDigits * std::abs(p.x));
             EXPECT_NEAR(v, p.y, kFifteenDigits * std::abs(p.y));
@@ -164,15 +164,15 @@ constexpr double kDt = 0.004;
 OperatorDesign HandDesign(double dt, int firstLag, int lastLag, NumberLocale numbers) {
     OperatorDesign d;
     d.Numbers = numbers;
-    d.SampleInterval = dt;
+    d.inputs.SampleInterval = dt;
     for (int lag = -5; lag <= 4; ++lag) {
-        d.Operator.Add(lag * dt, lag + 6, kRed);
+        d.result.Operator.Add(lag * dt, lag + 6);
     }
-    d.SeismicLoaded = true;
-    d.WellLoaded = true;
-    d.OperatorDesigned = true;
-    d.LengthStart = (firstLag - 0.5) * dt;
-    d.LengthEnd = (lastLag + 0.5) * dt;
+    d.inputs.SeismicLoaded = true;
+    d.inputs.WellLoaded = true;
+    d.result.OperatorDesigned = true;
+    d.settings.LengthStart = (firstLag - 0.5) * dt;
+    d.settings.LengthEnd = (lastLag + 0.5) * dt;
     return d;
 }
 

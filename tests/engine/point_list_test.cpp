@@ -9,12 +9,11 @@ namespace {
 
 TEST(PointList, KeepsOrderAndExtremes) {
     PointList list;
-    EXPECT_EQ(list.Add(3.0, -1.0, kRed), 0u);
+    EXPECT_EQ(list.Add(3.0, -1.0), 0u);
     EXPECT_EQ(list.Add(1.0, 5.0), 1u);
-    EXPECT_EQ(list.Add(3.0, 2.0, kBlue), 2u);
+    EXPECT_EQ(list.Add(3.0, 2.0), 2u);
     ASSERT_EQ(list.Count(), 3u);
     EXPECT_EQ(list.Point(0).x, 3.0);
-    EXPECT_EQ(list.Point(1).colour, kDefaultColour);
     EXPECT_EQ(list.MinX(), 1.0);
     EXPECT_EQ(list.MaxX(), 3.0);
     EXPECT_EQ(list.MinY(), -1.0);
@@ -29,7 +28,7 @@ TEST(PointList, EmptyListHasNoExtremes) {
 
 TEST(PointList, CopySetAndClearChangeRevision) {
     PointList a;
-    a.Add(1.0, 2.0, kRed);
+    a.Add(1.0, 2.0);
     PointList b;
     b.Add(9.0, 9.0);
     const auto before = b.Revision();
@@ -38,7 +37,7 @@ TEST(PointList, CopySetAndClearChangeRevision) {
     EXPECT_EQ(b, a);
     b.SetX(0, 4.0);
     b.SetY(0, 5.0);
-    EXPECT_EQ(b.Point(0), (ListPoint{4.0, 5.0, kRed}));
+    EXPECT_EQ(b.Point(0), (ListPoint{4.0, 5.0}));
     b.Clear();
     EXPECT_EQ(b.Count(), 0u);
 }

@@ -14,23 +14,23 @@ namespace {
 OperatorDesign ReadyDesign() {
     OperatorDesign d;
     d.Numbers = NumberLocale::Point();
-    d.SeismicLoaded = true;
-    d.WellLoaded = true;
-    d.SeismicFileName = "/data/survey/avg_spectrum.txt";
-    d.WellFileName = "/data/wells/W-1_ai_spectrum.txt";
-    d.SampleInterval = 0.004;
-    d.AmplitudeThreshold = 0.28;
-    d.AmplitudeThresholdRatio = 0.2;
+    d.inputs.SeismicLoaded = true;
+    d.inputs.WellLoaded = true;
+    d.inputs.SeismicFileName = "/data/survey/avg_spectrum.txt";
+    d.inputs.WellFileName = "/data/wells/W-1_ai_spectrum.txt";
+    d.inputs.SampleInterval = 0.004;
+    d.settings.AmplitudeThreshold = 0.28;
+    d.result.AmplitudeThresholdRatio = 0.2;
     // Unsorted on purpose: the extremes are taken over every point.
-    d.WellSpectrumLog10.Add(1.0, -1.0, kSkyBlue);
-    d.WellSpectrumLog10.Add(0.5, -0.5, kSkyBlue);
-    d.WellSpectrumLog10.Add(2.0, -2.0, kSkyBlue);
-    d.WellSpectrumLog10.Add(1.5, -1.5, kSkyBlue);
-    d.RegressionLowLog10 = 1.0;
-    d.RegressionHighLog10 = 2.0;
-    d.FitSlope = -0.5;
-    d.FitIntercept = 1.23456;
-    d.ConfirmedKaiserBeta = 50;
+    d.inputs.WellSpectrumLog10.Add(1.0, -1.0);
+    d.inputs.WellSpectrumLog10.Add(0.5, -0.5);
+    d.inputs.WellSpectrumLog10.Add(2.0, -2.0);
+    d.inputs.WellSpectrumLog10.Add(1.5, -1.5);
+    d.settings.RegressionLowLog10 = 1.0;
+    d.settings.RegressionHighLog10 = 2.0;
+    d.result.FitSlope = -0.5;
+    d.result.FitIntercept = 1.23456;
+    d.settings.ConfirmedKaiserBeta = 50;
     return d;
 }
 
@@ -65,18 +65,18 @@ TEST(ProcessingReport, ListsEveryLineWithItsTabsAndSuffixes) {
 
 TEST(ProcessingReport, IsNotReadyUnlessBothSpectraAreLoaded) {
     OperatorDesign d = ReadyDesign();
-    d.WellLoaded = false;
+    d.inputs.WellLoaded = false;
     EXPECT_FALSE(BuildProcessingReport(d, "1").has_value());
-    d.WellLoaded = true;
-    d.SeismicLoaded = false;
+    d.inputs.WellLoaded = true;
+    d.inputs.SeismicLoaded = false;
     EXPECT_FALSE(BuildProcessingReport(d, "1").has_value());
-    d.WellLoaded = false;
+    d.inputs.WellLoaded = false;
     EXPECT_FALSE(BuildProcessingReport(d, "1").has_value());
 }
 
 TEST(ProcessingReport, ZeroSampleIntervalLeavesOutTheSamplingRate) {
     OperatorDesign d = ReadyDesign();
-    d.SampleInterval = 0.0;
+    d.inputs.SampleInterval = 0.0;
     const auto report = BuildProcessingReport(d, "0");
     ASSERT_TRUE(report.has_value());
     ASSERT_EQ(report->size(), 20u);
@@ -87,7 +87,7 @@ TEST(ProcessingReport, ZeroSampleIntervalLeavesOutTheSamplingRate) {
 
 TEST(ProcessingReport, HighSamplingRateIsScientific) {
     OperatorDesign d = ReadyDesign();
-    d.SampleInterval = 0.0001;
+    d.inputs.SampleInterval = 0.0001;
     const auto report = BuildProcessingReport(d, "x");
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ((*report)[3], "\tSamplingRate: \t1E4 Hz");
@@ -96,7 +96,7 @@ TEST(ProcessingReport, HighSamplingRateIsScientific) {
 
 TEST(ProcessingReport, BetaComesFromTheUnroundedSlope) {
     OperatorDesign d = ReadyDesign();
-    d.FitSlope = -0.99996;
+    d.result.FitSlope = -0.99996;
     const auto report = BuildProcessingReport(d, "x");
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ((*report)[15], "\talfa: \t-1");
@@ -106,9 +106,9 @@ TEST(ProcessingReport, BetaComesFromTheUnroundedSlope) {
 
 TEST(ProcessingReport, PrintsTextAndSettingsUnchanged) {
     OperatorDesign d = ReadyDesign();
-    d.SeismicFileName = "/home/jörg/Übersicht spectrum.txt";
-    d.WellFileName = "C:\\wells\\Bohrung Ä.txt";
-    d.ConfirmedKaiserBeta = -7;
+    d.inputs.SeismicFileName = "/home/jörg/Übersicht spectrum.txt";
+    d.inputs.WellFileName = "C:\\wells\\Bohrung Ä.txt";
+    d.settings.ConfirmedKaiserBeta = -7;
     const auto report = BuildProcessingReport(d, "abc");
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ((*report)[2], "\t/home/jörg/Übersicht spectrum.txt");
@@ -119,11 +119,11 @@ TEST(ProcessingReport, PrintsTextAndSettingsUnchanged) {
 
 TEST(ProcessingReport, PrintsOutOfRangeValuesAsTheyAre) {
     OperatorDesign d = ReadyDesign();
-    d.AmplitudeThresholdRatio = -0.123456;
-    d.RegressionLowLog10 = 2.5;
-    d.RegressionHighLog10 = -1.0;
-    d.AmplitudeThreshold = 12346.0;
-    d.ConfirmedKaiserBeta = 2147483647;
+    d.result.AmplitudeThresholdRatio = -0.123456;
+    d.settings.RegressionLowLog10 = 2.5;
+    d.settings.RegressionHighLog10 = -1.0;
+    d.settings.AmplitudeThreshold = 12346.0;
+    d.settings.ConfirmedKaiserBeta = 2147483647;
     const auto report = BuildProcessingReport(d, "");
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ((*report)[5], "\tAmp. Treshold: \t1.235E4");
@@ -188,11 +188,11 @@ TEST(ProcessingReport, ScorecardFollowsTheOtherLines) {
           "\tEnergy kept: \tnone", "\tSuggested length: \tnone", "\tPhase: \tnone"}},
     };
     OperatorDesign d = ReadyDesign();
-    d.WellLogs = WellLogsSource{};
+    d.inputs.WellLogs = WellLogsSource{};
     const auto without = BuildProcessingReport(d, "1026");
     ASSERT_TRUE(without.has_value());
     for (const ScorecardCase& c : cases) {
-        d.Qc = c.qc;
+        d.result.Qc = c.qc;
         const auto report = BuildProcessingReport(d, "1026");
         ASSERT_TRUE(report.has_value()) << c.name;
         std::vector<std::string> expected = *without;

@@ -43,13 +43,13 @@ Bin Db(double d) {
 // powers of ten, so the inclusive ends are hit exactly).
 OperatorDesign QcGrid(const std::vector<Bin>& bins) {
     OperatorDesign d;
-    d.FrequencyStep = 10.0;
-    d.RegressionLowLog10 = 1.0;
-    d.RegressionHighLog10 = 2.0;
+    d.result.FrequencyStep = 10.0;
+    d.settings.RegressionLowLog10 = 1.0;
+    d.settings.RegressionHighLog10 = 2.0;
     for (std::size_t i = 0; i < bins.size(); ++i) {
-        const double f = static_cast<double>(i) * d.FrequencyStep;
-        d.QcCorrectedSpectrum.Add(f, bins[i].corrected, kBlack);
-        d.WellTrend.Add(f, bins[i].trend, kRed);
+        const double f = static_cast<double>(i) * d.result.FrequencyStep;
+        d.result.QcCorrectedSpectrum.Add(f, bins[i].corrected);
+        d.result.WellTrend.Add(f, bins[i].trend);
     }
     return d;
 }
@@ -133,12 +133,12 @@ constexpr double kDt = 0.004;
 OperatorDesign HandOperator(int first, const std::vector<double>& samples, double startSamples,
                             double endSamples) {
     OperatorDesign d;
-    d.SampleInterval = kDt;
+    d.inputs.SampleInterval = kDt;
     for (std::size_t k = 0; k < samples.size(); ++k) {
-        d.Operator.Add(static_cast<double>(first + static_cast<int>(k)) * kDt, samples[k], kRed);
+        d.result.Operator.Add(static_cast<double>(first + static_cast<int>(k)) * kDt, samples[k]);
     }
-    d.LengthStart = startSamples * kDt;
-    d.LengthEnd = endSamples * kDt;
+    d.settings.LengthStart = startSamples * kDt;
+    d.settings.LengthEnd = endSamples * kDt;
     return d;
 }
 
@@ -222,9 +222,9 @@ class PhaseCheckCases : public ::testing::TestWithParam<PhaseCase> {};
 TEST_P(PhaseCheckCases, IsTheCircularMeanOverTheBand) {
     const PhaseCase& c = GetParam();
     OperatorDesign d = HandOperator(-3, c.samples, -1.5, 1.5);
-    d.FrequencyStep = 5.0;
+    d.result.FrequencyStep = 5.0;
     for (int i = 0; i <= 25; ++i) {
-        d.QcCorrectedSpectrum.Add(5.0 * i, 1.0, kBlack);
+        d.result.QcCorrectedSpectrum.Add(5.0 * i, 1.0);
     }
     const auto phase = PhaseCheckDegrees(d, c.bandHz);
     ASSERT_EQ(phase.has_value(), c.degrees.has_value());
@@ -266,14 +266,14 @@ TEST(PhaseCheckDegrees, ALongOperatorOverAWideBandKeepsItsAngle) {
                           (std::sin(0.07 * k) + 0.2 * std::cos(0.031 * k)));
     }
     OperatorDesign d = HandOperator(-kHalf, samples, -kHalf - 0.5, kHalf + 0.5);
-    d.FrequencyStep = 125.0 / 2047.0;
+    d.result.FrequencyStep = 125.0 / 2047.0;
     for (int i = 0; i < 2048; ++i) {
-        d.QcCorrectedSpectrum.Add(i * d.FrequencyStep, 1.0, kBlack);
+        d.result.QcCorrectedSpectrum.Add(i * d.result.FrequencyStep, 1.0);
     }
     const std::pair<double, double> band{3.0, 120.0};
 
     std::complex<long double> mean = 0.0L;
-    for (const ListPoint& bin : d.QcCorrectedSpectrum.Points()) {
+    for (const ListPoint& bin : d.result.QcCorrectedSpectrum.Points()) {
         if (bin.x < band.first || bin.x > band.second) {
             continue;
         }
@@ -294,12 +294,12 @@ TEST(PhaseCheckDegrees, ALongOperatorOverAWideBandKeepsItsAngle) {
 
 TEST(QcScorecard, ARunThatCompletesHoldsEveryNumber) {
     OperatorDesign d = testing::MakeDesign(testing::SmallInput(17));
-    d.RegressionLowLog10 = 1.0;
-    d.RegressionHighLog10 = std::log10(160.0);
+    d.settings.RegressionLowLog10 = 1.0;
+    d.settings.RegressionHighLog10 = std::log10(160.0);
     RecomputeAndScoreDesign(d);
-    ASSERT_TRUE(d.OperatorDesigned) << d.DesignStopReason;
-    ASSERT_TRUE(d.Qc.has_value());
-    const QcScorecard& qc = *d.Qc;
+    ASSERT_TRUE(d.result.OperatorDesigned) << d.result.DesignStopReason;
+    ASSERT_TRUE(d.result.Qc.has_value());
+    const QcScorecard& qc = *d.result.Qc;
     const ShapeMisfit misfit = ComputeShapeMisfit(d);
     ASSERT_TRUE(misfit.matchedBandHz.has_value());
     EXPECT_EQ(qc.shapeMisfitDb, misfit.misfitDb);
@@ -308,7 +308,7 @@ TEST(QcScorecard, ARunThatCompletesHoldsEveryNumber) {
     ASSERT_TRUE(qc.suggestedLengthSamples.has_value());
     EXPECT_EQ(qc.suggestedLengthSamples, SuggestedLengthSamples(d));
     EXPECT_EQ(qc.suggestedLengthS,
-              static_cast<double>(*qc.suggestedLengthSamples) * d.SampleInterval);
+              static_cast<double>(*qc.suggestedLengthSamples) * d.inputs.SampleInterval);
     EXPECT_EQ(qc.phaseDeg, PhaseCheckDegrees(d, *misfit.matchedBandHz));
     // A text spectrum places no well.
     EXPECT_TRUE(qc.wellTies.empty());
@@ -317,27 +317,27 @@ TEST(QcScorecard, ARunThatCompletesHoldsEveryNumber) {
 TEST(QcScorecard, HasNoPhaseWithoutABand) {
     OperatorDesign d = testing::MakeDesign(testing::SmallInput(17));
     // Limits above every frequency of the grid: no bin is used.
-    d.RegressionLowLog10 = 4.0;
-    d.RegressionHighLog10 = 5.0;
+    d.settings.RegressionLowLog10 = 4.0;
+    d.settings.RegressionHighLog10 = 5.0;
     RecomputeAndScoreDesign(d);
-    ASSERT_TRUE(d.Qc.has_value());
-    EXPECT_FALSE(d.Qc->shapeMisfitDb.has_value());
-    EXPECT_FALSE(d.Qc->matchedBandHz.has_value());
-    EXPECT_FALSE(d.Qc->phaseDeg.has_value());
-    EXPECT_TRUE(d.Qc->energyKeptPercent.has_value());
-    EXPECT_TRUE(d.Qc->suggestedLengthSamples.has_value());
+    ASSERT_TRUE(d.result.Qc.has_value());
+    EXPECT_FALSE(d.result.Qc->shapeMisfitDb.has_value());
+    EXPECT_FALSE(d.result.Qc->matchedBandHz.has_value());
+    EXPECT_FALSE(d.result.Qc->phaseDeg.has_value());
+    EXPECT_TRUE(d.result.Qc->energyKeptPercent.has_value());
+    EXPECT_TRUE(d.result.Qc->suggestedLengthSamples.has_value());
 }
 
 TEST(QcScorecard, ARunThatStopsClearsIt) {
     OperatorDesign d = testing::MakeDesign(testing::SmallInput(17));
-    d.RegressionLowLog10 = 1.0;
-    d.RegressionHighLog10 = 2.0;
+    d.settings.RegressionLowLog10 = 1.0;
+    d.settings.RegressionHighLog10 = 2.0;
     RecomputeAndScoreDesign(d);
-    ASSERT_TRUE(d.Qc.has_value());
-    d.RunBetaText = "x";
+    ASSERT_TRUE(d.result.Qc.has_value());
+    d.settings.RunBetaText = "x";
     EXPECT_THROW(RecomputeAndScoreDesign(d), UserError);
-    EXPECT_FALSE(d.OperatorDesigned);
-    EXPECT_FALSE(d.Qc.has_value());
+    EXPECT_FALSE(d.result.OperatorDesigned);
+    EXPECT_FALSE(d.result.Qc.has_value());
 }
 
 // The example pair in every mode and polarity, at the length a load sets (the
@@ -365,18 +365,18 @@ TEST(QcScorecard, ExamplePhaseFollowsModeAndPolarity) {
     for (const ExampleCase& c : cases) {
         OperatorDesign d;
         d.Numbers = NumberLocale::Point();
-        d.DesignMode = c.mode;
-        d.Polarity = c.polarity;
+        d.settings.DesignMode = c.mode;
+        d.settings.Polarity = c.polarity;
         LoadSeismicSpectrum(d, examples + "seismic_spectrum.txt");
         LoadWellSpectrum(d, examples + "well_spectrum.txt");
         ScoreDesign(d);
-        ASSERT_TRUE(d.OperatorDesigned) << d.DesignStopReason;
-        ASSERT_TRUE(d.Qc && d.Qc->phaseDeg) << DesignModeName(c.mode);
+        ASSERT_TRUE(d.result.OperatorDesigned) << d.result.DesignStopReason;
+        ASSERT_TRUE(d.result.Qc && d.result.Qc->phaseDeg) << DesignModeName(c.mode);
         // The distance on the circle, so 180 and -180 agree.
-        const double off = std::remainder(*d.Qc->phaseDeg - c.degrees, 360.0);
+        const double off = std::remainder(*d.result.Qc->phaseDeg - c.degrees, 360.0);
         EXPECT_LE(std::abs(off), kExamplePhaseTolerance)
             << DesignModeName(c.mode) << " " << static_cast<int>(c.polarity) << ": "
-            << *d.Qc->phaseDeg;
+            << *d.result.Qc->phaseDeg;
     }
 }
 

@@ -2,6 +2,7 @@
 // mapped back onto the raw operator's scale, and the residual against the well
 // trend above a small floor.
 
+#include "engine/design/design_display.h"
 #include "engine/design/qc_spectra.h"
 
 #include "design_fixture.h"
@@ -23,13 +24,13 @@ OperatorDesign QcDesign(const std::vector<double>& operatorSpectrum,
     OperatorDesign d;
     for (std::size_t i = 0; i < operatorSpectrum.size(); ++i) {
         const double f = 3.0 + 7.0 * static_cast<double>(i); // not a multiple of step
-        d.OperatorSpectrum.Add(static_cast<double>(i) * step, operatorSpectrum[i], kRed);
-        d.SeismicSpectrumNormalised.Add(f, seismic[i], kRed);
-        d.WellTrend.Add(f, trend[i], kRed);
+        d.result.OperatorSpectrum.Add(static_cast<double>(i) * step, operatorSpectrum[i]);
+        d.inputs.SeismicSpectrumNormalised.Add(f, seismic[i]);
+        d.result.WellTrend.Add(f, trend[i]);
     }
-    d.RawOperatorMin = 0.0;
-    d.RawOperatorMax = 1.0;
-    d.FrequencyStep = step;
+    d.result.RawOperatorMin = 0.0;
+    d.result.RawOperatorMax = 1.0;
+    d.result.FrequencyStep = step;
     return d;
 }
 
@@ -48,9 +49,9 @@ TEST_P(ResidualFloor, CorrectedValuesAtOrBelowTheFloorShowNoResidual) {
     const double r = GetParam().corrected;
     OperatorDesign d = QcDesign({r}, {1.0}, {0.8});
     ComputeQcSpectra(d);
-    ASSERT_EQ(d.QcCorrectedSpectrum.Count(), 1u);
-    EXPECT_EQ(d.QcCorrectedSpectrum.Point(0).y, r);
-    EXPECT_EQ(d.QcResidual.Point(0).y, GetParam().showsResidual ? 0.8 - r : 0.0);
+    ASSERT_EQ(d.result.QcCorrectedSpectrum.Count(), 1u);
+    EXPECT_EQ(d.result.QcCorrectedSpectrum.Point(0).y, r);
+    EXPECT_EQ(d.result.QcResidual.Point(0).y, GetParam().showsResidual ? 0.8 - r : 0.0);
 }
 
 // The double nearest 0.05 lies just above the exact 0.05 and counts as above.
@@ -61,67 +62,62 @@ INSTANTIATE_TEST_SUITE_P(QcSpectra, ResidualFloor,
 
 TEST(QcSpectra, OperatorIsMappedBackOntoTheRawScale) {
     OperatorDesign d = QcDesign({0.0, 0.5, 1.0}, {0.5, 0.25, 1.0}, {10.0, 1.0, 2.0});
-    d.RawOperatorMin = 2.0;
-    d.RawOperatorMax = 6.0;
+    d.result.RawOperatorMin = 2.0;
+    d.result.RawOperatorMax = 6.0;
     ComputeQcSpectra(d);
     // v = 4 * OperatorSpectrum + 2: 2, 4, 6; corrected = seismic * v: 1, 1, 6.
-    EXPECT_EQ(testing::Ys(d.QcCorrectedSpectrum), (std::vector<double>{1.0, 1.0, 6.0}));
+    EXPECT_EQ(testing::Ys(d.result.QcCorrectedSpectrum), (std::vector<double>{1.0, 1.0, 6.0}));
     // Positive where the trend is larger, negative where smaller.
-    EXPECT_EQ(testing::Ys(d.QcResidual), (std::vector<double>{9.0, 0.0, -4.0}));
-    EXPECT_EQ(d.QcRangeTop, 6.0);
+    EXPECT_EQ(testing::Ys(d.result.QcResidual), (std::vector<double>{9.0, 0.0, -4.0}));
+    EXPECT_EQ(DisplayOf(d.result).QcRangeTop, 6.0);
 }
 
-TEST(QcSpectra, XIsBinTimesFrequencyStepWithBlackPoints) {
+TEST(QcSpectra, XIsBinTimesFrequencyStep) {
     OperatorDesign d =
         QcDesign({0.1, 0.2, 0.3, 0.4}, {1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}, 1.5);
     ComputeQcSpectra(d);
     const std::vector<double> x = {0.0, 1.5, 3.0, 4.5};
-    EXPECT_EQ(testing::Xs(d.QcCorrectedSpectrum), x);
-    EXPECT_EQ(testing::Xs(d.QcResidual), x);
-    for (const PointList* list : {&d.QcCorrectedSpectrum, &d.QcResidual}) {
-        for (const ListPoint& p : list->Points()) {
-            EXPECT_EQ(p.colour, kBlack);
-        }
-    }
+    EXPECT_EQ(testing::Xs(d.result.QcCorrectedSpectrum), x);
+    EXPECT_EQ(testing::Xs(d.result.QcResidual), x);
 }
 
 TEST(QcSpectra, ZeroSeismicAmplitudeGivesZeroCorrectedValueAndResidual) {
     OperatorDesign d = QcDesign({0.7, 0.7}, {0.0, 1.0}, {5.0, 5.0});
     ComputeQcSpectra(d);
-    EXPECT_EQ(d.QcCorrectedSpectrum.Point(0).y, 0.0);
-    EXPECT_EQ(d.QcResidual.Point(0).y, 0.0);
-    EXPECT_DOUBLE_EQ(d.QcResidual.Point(1).y, 4.3);
+    EXPECT_EQ(d.result.QcCorrectedSpectrum.Point(0).y, 0.0);
+    EXPECT_EQ(d.result.QcResidual.Point(0).y, 0.0);
+    EXPECT_DOUBLE_EQ(d.result.QcResidual.Point(1).y, 4.3);
 }
 
 TEST(QcSpectra, AllZeroOperatorGivesZeroResidualsAndZeroTop) {
     OperatorDesign d = QcDesign({0.0, 0.0, 0.0}, {0.3, 0.6, 0.9}, {1.0, 2.0, 3.0});
     ComputeQcSpectra(d);
-    EXPECT_EQ(testing::Ys(d.QcResidual), std::vector<double>(3, 0.0));
-    EXPECT_EQ(d.QcRangeTop, 0.0);
+    EXPECT_EQ(testing::Ys(d.result.QcResidual), std::vector<double>(3, 0.0));
+    EXPECT_EQ(DisplayOf(d.result).QcRangeTop, 0.0);
 }
 
 TEST(QcSpectra, EachRunReplacesThePreviousContent) {
     OperatorDesign d = QcDesign({0.5, 0.5}, {1.0, 1.0}, {1.0, 1.0});
     ComputeQcSpectra(d);
     ComputeQcSpectra(d);
-    EXPECT_EQ(d.QcCorrectedSpectrum.Count(), 2u);
-    EXPECT_EQ(d.QcResidual.Count(), 2u);
+    EXPECT_EQ(d.result.QcCorrectedSpectrum.Count(), 2u);
+    EXPECT_EQ(d.result.QcResidual.Count(), 2u);
 }
 
 TEST(QcSpectra, UnpairedListsAreRefusedAndTheOldSpectraKept) {
     OperatorDesign d = QcDesign({0.5, 0.5}, {1.0, 1.0}, {1.0, 1.0});
     ComputeQcSpectra(d);
     const OperatorDesign before = d;
-    d.OperatorSpectrum.Add(5.0, 0.5, kRed);
+    d.result.OperatorSpectrum.Add(5.0, 0.5);
     EXPECT_THROW(ComputeQcSpectra(d), UserError);
-    EXPECT_EQ(d.QcCorrectedSpectrum, before.QcCorrectedSpectrum);
-    EXPECT_EQ(d.QcResidual, before.QcResidual);
+    EXPECT_EQ(d.result.QcCorrectedSpectrum, before.result.QcCorrectedSpectrum);
+    EXPECT_EQ(d.result.QcResidual, before.result.QcResidual);
 }
 
 TEST(QcSpectra, CorrectedValueBeyondTheDoubleRangeOverflows) {
     OperatorDesign d = QcDesign({1.0}, {1.0}, {1.0});
-    d.RawOperatorMin = -1e308;
-    d.RawOperatorMax = 1e308;
+    d.result.RawOperatorMin = -1e308;
+    d.result.RawOperatorMax = 1e308;
     testing::ExpectUserError([&] { ComputeQcSpectra(d); }, "Floating point overflow");
 }
 

@@ -22,7 +22,7 @@ OperatorDesign DesignWithFitPoints(const Points& points) {
     OperatorDesign design;
     design.Numbers = NumberLocale::Point();
     for (const auto& [x, y] : points) {
-        design.WellFitPointsLog10.Add(x, y, kSkyBlue);
+        design.result.WellFitPointsLog10.Add(x, y);
     }
     return design;
 }
@@ -31,7 +31,7 @@ OperatorDesign DesignWithWellPoints(const Points& points) {
     OperatorDesign design;
     design.Numbers = NumberLocale::Point();
     for (const auto& [x, y] : points) {
-        design.WellSpectrumLog10.Add(x, y, kSkyBlue);
+        design.inputs.WellSpectrumLog10.Add(x, y);
     }
     return design;
 }
@@ -39,9 +39,9 @@ OperatorDesign DesignWithWellPoints(const Points& points) {
 TEST(FitWellTrend, InverseFrequencyGivesSlopeMinusOne) {
     OperatorDesign design = DesignWithFitPoints({{1.0, -1.0}, {1.5, -1.5}, {2.0, -2.0}});
     FitWellTrend(design);
-    EXPECT_TRUE(design.FitValid);
-    EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
-    EXPECT_NEAR(design.FitIntercept, 0.0, kTolerance);
+    EXPECT_TRUE(design.result.FitValid);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, 0.0, kTolerance);
 }
 
 TEST(FitWellTrend, ScatteredPointsGiveTheLeastSquaresLine) {
@@ -49,16 +49,16 @@ TEST(FitWellTrend, ScatteredPointsGiveTheLeastSquaresLine) {
     // intercept 2.75 - 1.1 * 1.5 = 1.1.
     OperatorDesign design = DesignWithFitPoints({{0.0, 1.0}, {1.0, 3.0}, {2.0, 2.0}, {3.0, 5.0}});
     FitWellTrend(design);
-    EXPECT_TRUE(design.FitValid);
-    EXPECT_NEAR(design.FitSlope, 1.1, kTolerance);
-    EXPECT_NEAR(design.FitIntercept, 1.1, kTolerance);
+    EXPECT_TRUE(design.result.FitValid);
+    EXPECT_NEAR(design.result.FitSlope, 1.1, kTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, 1.1, kTolerance);
 }
 
 TEST(FitWellTrend, OrderOfPointsDoesNotMatter) {
     OperatorDesign design = DesignWithFitPoints({{3.0, 5.0}, {0.0, 1.0}, {2.0, 2.0}, {1.0, 3.0}});
     FitWellTrend(design);
-    EXPECT_NEAR(design.FitSlope, 1.1, kTolerance);
-    EXPECT_NEAR(design.FitIntercept, 1.1, kTolerance);
+    EXPECT_NEAR(design.result.FitSlope, 1.1, kTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, 1.1, kTolerance);
 }
 
 TEST(FitWellTrend, LogFrequenciesFarFromZeroKeepTheirSlope) {
@@ -70,9 +70,9 @@ TEST(FitWellTrend, LogFrequenciesFarFromZeroKeepTheirSlope) {
     }
     OperatorDesign design = DesignWithFitPoints(points);
     FitWellTrend(design);
-    EXPECT_TRUE(design.FitValid);
-    EXPECT_NEAR(design.FitSlope, -2.5, 1e-8);
-    EXPECT_NEAR(design.FitIntercept, 7.0, 1e-7);
+    EXPECT_TRUE(design.result.FitValid);
+    EXPECT_NEAR(design.result.FitSlope, -2.5, 1e-8);
+    EXPECT_NEAR(design.result.FitIntercept, 7.0, 1e-7);
 }
 
 struct NoFitCase {
@@ -89,13 +89,13 @@ class NoFit : public ::testing::TestWithParam<NoFitCase> {};
 // Without a line the previous intercept and slope stay in force.
 TEST_P(NoFit, KeepsThePreviousLine) {
     OperatorDesign design = DesignWithFitPoints(GetParam().points);
-    design.FitValid = true;
-    design.FitSlope = -0.7;
-    design.FitIntercept = 0.3;
+    design.result.FitValid = true;
+    design.result.FitSlope = -0.7;
+    design.result.FitIntercept = 0.3;
     FitWellTrend(design);
-    EXPECT_FALSE(design.FitValid);
-    EXPECT_EQ(design.FitSlope, -0.7);
-    EXPECT_EQ(design.FitIntercept, 0.3);
+    EXPECT_FALSE(design.result.FitValid);
+    EXPECT_EQ(design.result.FitSlope, -0.7);
+    EXPECT_EQ(design.result.FitIntercept, 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,36 +113,36 @@ TEST(FitWellTrend, PointsWithNaNAreLeftOut) {
     OperatorDesign design =
         DesignWithFitPoints({{1.0, -1.0}, {kNaN, 5.0}, {1.5, -1.5}, {3.0, kNaN}, {2.0, -2.0}});
     FitWellTrend(design);
-    EXPECT_TRUE(design.FitValid);
-    EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
-    EXPECT_NEAR(design.FitIntercept, 0.0, kTolerance);
+    EXPECT_TRUE(design.result.FitValid);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, 0.0, kTolerance);
 }
 
 TEST(SelectRegressionPoints, TakesOnlyPointsStrictlyBetweenTheLimits) {
     OperatorDesign design =
         DesignWithWellPoints({{1.0, -1.0}, {1.25, -1.25}, {1.5, -1.5}, {1.75, -1.75}, {2.0, -2.0}});
-    design.RegressionLowLog10 = 1.0;
-    design.RegressionHighLog10 = 1.75;
+    design.settings.RegressionLowLog10 = 1.0;
+    design.settings.RegressionHighLog10 = 1.75;
     SelectRegressionPoints(design);
-    ASSERT_EQ(design.WellFitPointsLog10.Count(), 2u);
-    EXPECT_EQ(design.WellFitPointsLog10.Point(0), (ListPoint{1.25, -1.25, kDefaultColour}));
-    EXPECT_EQ(design.WellFitPointsLog10.Point(1), (ListPoint{1.5, -1.5, kDefaultColour}));
+    ASSERT_EQ(design.result.WellFitPointsLog10.Count(), 2u);
+    EXPECT_EQ(design.result.WellFitPointsLog10.Point(0), (ListPoint{1.25, -1.25}));
+    EXPECT_EQ(design.result.WellFitPointsLog10.Point(1), (ListPoint{1.5, -1.5}));
     // The fit follows the new selection at once.
-    EXPECT_TRUE(design.FitValid);
-    EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
+    EXPECT_TRUE(design.result.FitValid);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
 }
 
 TEST(SelectRegressionPoints, KeepsFileOrderAndReplacesTheOldSelection) {
     OperatorDesign design = DesignWithWellPoints({{2.0, 0.0}, {1.2, 1.0}, {1.6, 2.0}, {0.5, 3.0}});
-    design.WellFitPointsLog10.Add(9.0, 9.0, kSkyBlue);
-    design.RegressionLowLog10 = 1.0;
-    design.RegressionHighLog10 = 3.0;
+    design.result.WellFitPointsLog10.Add(9.0, 9.0);
+    design.settings.RegressionLowLog10 = 1.0;
+    design.settings.RegressionHighLog10 = 3.0;
     SelectRegressionPoints(design);
-    ASSERT_EQ(design.WellFitPointsLog10.Count(), 3u);
-    EXPECT_EQ(design.WellFitPointsLog10.Point(0).x, 2.0);
-    EXPECT_EQ(design.WellFitPointsLog10.Point(1).x, 1.2);
-    EXPECT_EQ(design.WellFitPointsLog10.Point(2).x, 1.6);
-    EXPECT_EQ(design.WellSpectrumLog10.Count(), 4u);
+    ASSERT_EQ(design.result.WellFitPointsLog10.Count(), 3u);
+    EXPECT_EQ(design.result.WellFitPointsLog10.Point(0).x, 2.0);
+    EXPECT_EQ(design.result.WellFitPointsLog10.Point(1).x, 1.2);
+    EXPECT_EQ(design.result.WellFitPointsLog10.Point(2).x, 1.6);
+    EXPECT_EQ(design.inputs.WellSpectrumLog10.Count(), 4u);
 }
 
 TEST(SelectRegressionPoints, MovingTheUpperLimitDropsTheLowestPointAtItsStart) {
@@ -150,47 +150,47 @@ TEST(SelectRegressionPoints, MovingTheUpperLimitDropsTheLowestPointAtItsStart) {
     // selection leaves out the point lying exactly on the lower limit.
     OperatorDesign design =
         DesignWithWellPoints({{1.0, -0.5}, {1.25, -1.25}, {1.5, -1.5}, {1.75, -1.75}, {2.0, -2.0}});
-    design.RegressionLowLog10 = 1.0;
-    design.RegressionHighLog10 = 1.8;
+    design.settings.RegressionLowLog10 = 1.0;
+    design.settings.RegressionHighLog10 = 1.8;
     SelectRegressionPoints(design);
-    ASSERT_EQ(design.WellFitPointsLog10.Count(), 3u);
-    EXPECT_EQ(design.WellFitPointsLog10.Point(0).x, 1.25);
-    EXPECT_EQ(design.WellFitPointsLog10.Point(2).x, 1.75);
-    EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
-    EXPECT_NEAR(design.FitIntercept, 0.0, kTolerance);
+    ASSERT_EQ(design.result.WellFitPointsLog10.Count(), 3u);
+    EXPECT_EQ(design.result.WellFitPointsLog10.Point(0).x, 1.25);
+    EXPECT_EQ(design.result.WellFitPointsLog10.Point(2).x, 1.75);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, 0.0, kTolerance);
 }
 
 TEST(SelectRegressionPoints, ReversedLimitsSelectNothingAndKeepTheSlope) {
     OperatorDesign design = DesignWithWellPoints({{1.0, -1.0}, {1.5, -1.5}, {2.0, -2.0}});
-    design.FitSlope = -1.3;
-    design.FitIntercept = 0.2;
-    design.FitValid = true;
-    design.RegressionLowLog10 = 1.9;
-    design.RegressionHighLog10 = 1.1;
+    design.result.FitSlope = -1.3;
+    design.result.FitIntercept = 0.2;
+    design.result.FitValid = true;
+    design.settings.RegressionLowLog10 = 1.9;
+    design.settings.RegressionHighLog10 = 1.1;
     SelectRegressionPoints(design);
-    EXPECT_EQ(design.WellFitPointsLog10.Count(), 0u);
-    EXPECT_FALSE(design.FitValid);
-    EXPECT_EQ(design.FitSlope, -1.3);
-    EXPECT_EQ(design.FitIntercept, 0.2);
+    EXPECT_EQ(design.result.WellFitPointsLog10.Count(), 0u);
+    EXPECT_FALSE(design.result.FitValid);
+    EXPECT_EQ(design.result.FitSlope, -1.3);
+    EXPECT_EQ(design.result.FitIntercept, 0.2);
 }
 
 TEST(SelectRegressionPoints, LimitsAroundOnePointGiveNoFit) {
     OperatorDesign design = DesignWithWellPoints({{1.0, -1.0}, {1.5, -1.5}, {2.0, -2.0}});
-    design.FitValid = true;
-    design.RegressionLowLog10 = 1.25;
-    design.RegressionHighLog10 = 1.75;
+    design.result.FitValid = true;
+    design.settings.RegressionLowLog10 = 1.25;
+    design.settings.RegressionHighLog10 = 1.75;
     SelectRegressionPoints(design);
-    ASSERT_EQ(design.WellFitPointsLog10.Count(), 1u);
-    EXPECT_FALSE(design.FitValid);
+    ASSERT_EQ(design.result.WellFitPointsLog10.Count(), 1u);
+    EXPECT_FALSE(design.result.FitValid);
 }
 
 TEST(SelectRegressionPoints, RunsWithNothingLoaded) {
     OperatorDesign design;
     SelectRegressionPoints(design);
-    EXPECT_EQ(design.WellFitPointsLog10.Count(), 0u);
-    EXPECT_FALSE(design.FitValid);
-    EXPECT_FALSE(design.SeismicLoaded);
-    EXPECT_FALSE(design.WellLoaded);
+    EXPECT_EQ(design.result.WellFitPointsLog10.Count(), 0u);
+    EXPECT_FALSE(design.result.FitValid);
+    EXPECT_FALSE(design.inputs.SeismicLoaded);
+    EXPECT_FALSE(design.inputs.WellLoaded);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/number_locale.h"
 #include "engine/core/user_error.h"
+#include "engine/design/design_display.h"
 #include "engine/design/design_run.h"
 #include "engine/design/operator_design.h"
 #include "engine/design/processing_report.h"
@@ -52,8 +53,8 @@ std::optional<std::string> RunDesign(OperatorDesign& d) {
 
 std::size_t SamplesInside(const OperatorDesign& d) {
     std::size_t n = 0;
-    for (const ListPoint& p : d.Operator.Points()) {
-        n += (p.x >= d.LengthStart && p.x < d.LengthEnd) ? 1 : 0;
+    for (const ListPoint& p : d.result.Operator.Points()) {
+        n += (p.x >= d.settings.LengthStart && p.x < d.settings.LengthEnd) ? 1 : 0;
     }
     return n;
 }
@@ -67,17 +68,19 @@ void ExpectSoundOutcome(const OperatorDesign& d, const std::optional<std::string
         EXPECT_TRUE(robustness::IsRunMessage(*stopped)) << *stopped << " for " << what;
         return;
     }
-    const std::size_t n = d.SeismicSpectrumNormalised.Count();
-    EXPECT_EQ(d.Operator.Count(), 2 * n) << what;
-    EXPECT_EQ(d.QcResidual.Count(), n) << what;
+    const std::size_t n = d.inputs.SeismicSpectrumNormalised.Count();
+    EXPECT_EQ(d.result.Operator.Count(), 2 * n) << what;
+    EXPECT_EQ(d.result.QcResidual.Count(), n) << what;
     const std::string file = BuildOperatorFile(d);
     EXPECT_EQ(file.find("NaN"), std::string::npos) << what;
     EXPECT_EQ(file.find("INF"), std::string::npos) << what;
     EXPECT_EQ(robustness::CrLfLines(file), 3 + SamplesInside(d)) << what;
-    ASSERT_TRUE(d.TimeChartTop.has_value()) << what;
-    EXPECT_TRUE(std::isfinite(*d.TimeChartTop) && std::isfinite(*d.TimeChartBottom)) << what;
-    ASSERT_TRUE(d.QcRangeTop.has_value()) << what;
-    EXPECT_TRUE(std::isfinite(*d.QcRangeTop)) << what;
+    ASSERT_TRUE(DisplayOf(d.result).TimeChartTop.has_value()) << what;
+    EXPECT_TRUE(std::isfinite(*DisplayOf(d.result).TimeChartTop) &&
+                std::isfinite(*DisplayOf(d.result).TimeChartBottom))
+        << what;
+    ASSERT_TRUE(DisplayOf(d.result).QcRangeTop.has_value()) << what;
+    EXPECT_TRUE(std::isfinite(*DisplayOf(d.result).QcRangeTop)) << what;
 }
 
 enum class Position {
@@ -112,21 +115,21 @@ void PrintTo(Position p, std::ostream* os) {
 void Drag(OperatorDesign& d, Position p, double value) {
     switch (p) {
     case Position::AmplitudeThreshold:
-        d.AmplitudeThreshold = value;
+        d.settings.AmplitudeThreshold = value;
         break;
     case Position::RegressionLowLog10:
-        d.RegressionLowLog10 = value;
+        d.settings.RegressionLowLog10 = value;
         SelectRegressionPoints(d);
         break;
     case Position::RegressionHighLog10:
-        d.RegressionHighLog10 = value;
+        d.settings.RegressionHighLog10 = value;
         SelectRegressionPoints(d);
         break;
     case Position::LengthStart:
-        d.LengthStart = value;
+        d.settings.LengthStart = value;
         break;
     case Position::LengthEnd:
-        d.LengthEnd = value;
+        d.settings.LengthEnd = value;
         break;
     }
 }
@@ -147,7 +150,7 @@ class ExtremePositions : public ::testing::TestWithParam<ExtremeCase> {};
 TEST_P(ExtremePositions, RunCompletesOrStopsWithARunMessage) {
     const auto [position, value, mode] = GetParam();
     OperatorDesign d = LoadedPair();
-    d.DesignMode = mode;
+    d.settings.DesignMode = mode;
     Drag(d, position, value);
     const auto stopped = RunDesign(d);
     ExpectSoundOutcome(d, stopped, PositionName(position));
@@ -181,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ThresholdOutsideTheData, StopsTheRun) {
     for (const double threshold : {-1e308, -1.0}) {
         OperatorDesign d = LoadedPair();
-        d.AmplitudeThreshold = threshold;
+        d.settings.AmplitudeThreshold = threshold;
         const auto stopped = RunDesign(d);
         ASSERT_TRUE(stopped.has_value()) << threshold;
         EXPECT_TRUE(robustness::IsArithmeticMessage(*stopped)) << *stopped;
@@ -189,7 +192,7 @@ TEST(ThresholdOutsideTheData, StopsTheRun) {
     }
     for (const double threshold : {2.0, 1e308, DBL_MAX}) {
         OperatorDesign d = LoadedPair();
-        d.AmplitudeThreshold = threshold;
+        d.settings.AmplitudeThreshold = threshold;
         EXPECT_EQ(RunDesign(d), robustness::kThresholdAboveEverything) << threshold;
         EXPECT_EQ(robustness::FirstNonFiniteList(d), "");
     }
@@ -209,7 +212,7 @@ class BetaTexts : public ::testing::TestWithParam<BetaCase> {};
 TEST_P(BetaTexts, GiveAWindowOrTheirMessage) {
     const BetaCase c = GetParam();
     OperatorDesign d = LoadedPair();
-    d.RunBetaText = c.text;
+    d.settings.RunBetaText = c.text;
     const auto stopped = RunDesign(d);
     ExpectSoundOutcome(d, stopped, c.text);
     switch (c.outcome) {
@@ -260,7 +263,7 @@ TEST_P(SampleCounts, RoundTripOrRefuseTheText) {
     const auto stopped = RunDesign(d);
     ExpectSoundOutcome(d, stopped, text);
     ASSERT_FALSE(stopped.has_value()) << *stopped;
-    EXPECT_EQ(d.OperatorSamples, samples);
+    EXPECT_EQ(d.result.OperatorSamples, samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SampleCounts,
@@ -284,16 +287,16 @@ TEST(RandomSession, EveryRunCompletesOrStopsWithARunMessage) {
                                  : static_cast<double>(draws.Below(2001)) / 1000.0 -
                                        (position == Position::AmplitudeThreshold ? 0.0 : 1.0);
         Drag(d, position, value);
-        d.DesignMode = static_cast<DesignMode>(draws.Below(3));
-        d.Polarity = draws.OneIn(2) ? Polarity::USA : Polarity::Europe;
-        d.RunBetaText = betas[draws.Below(std::size(betas))];
+        d.settings.DesignMode = static_cast<DesignMode>(draws.Below(3));
+        d.settings.Polarity = draws.OneIn(2) ? Polarity::USA : Polarity::Europe;
+        d.settings.RunBetaText = betas[draws.Below(std::size(betas))];
         const auto message = RunDesign(d);
         (message ? stopped : completed) += 1;
         ExpectSoundOutcome(d, message,
                            std::string(PositionName(position)) + " " + std::to_string(value) +
                                " run " + std::to_string(i));
         // The report reads whatever the design holds and always has its lines.
-        const auto report = BuildProcessingReport(d, std::to_string(d.OperatorSamples));
+        const auto report = BuildProcessingReport(d, std::to_string(d.result.OperatorSamples));
         ASSERT_TRUE(report.has_value());
         EXPECT_GE(report->size(), 20u);
     }

@@ -126,7 +126,7 @@ protected:
             // A load that went through and left both spectra loaded runs the
             // design, and that run may stop: the load itself stands.
             const std::string& loadedName =
-                c.kind == Kind::Seismic ? d.SeismicFileName : d.WellFileName;
+                c.kind == Kind::Seismic ? d.inputs.SeismicFileName : d.inputs.WellFileName;
             const bool runAfterLoad = BothSpectraLoaded(d) && loadedName == "fuzzed.txt";
             if (runAfterLoad) {
                 EXPECT_TRUE(robustness::IsRunMessage(e.what()))
@@ -141,13 +141,13 @@ protected:
         }
         ++successes_;
         if (c.kind == Kind::Seismic) {
-            EXPECT_TRUE(d.SeismicLoaded);
-            EXPECT_EQ(d.SeismicFileName, "fuzzed.txt");
-            EXPECT_EQ(d.SeismicSpectrumNormalised.Count(), d.SeismicSpectrum.Count());
+            EXPECT_TRUE(d.inputs.SeismicLoaded);
+            EXPECT_EQ(d.inputs.SeismicFileName, "fuzzed.txt");
+            EXPECT_EQ(d.inputs.SeismicSpectrumNormalised.Count(), d.inputs.SeismicSpectrum.Count());
         } else {
-            EXPECT_TRUE(d.WellLoaded);
-            EXPECT_EQ(d.WellFileName, "fuzzed.txt");
-            EXPECT_TRUE(d.WellFitPointsLog10 == d.WellSpectrumLog10);
+            EXPECT_TRUE(d.inputs.WellLoaded);
+            EXPECT_EQ(d.inputs.WellFileName, "fuzzed.txt");
+            EXPECT_TRUE(d.result.WellFitPointsLog10 == d.inputs.WellSpectrumLog10);
         }
         EXPECT_EQ(robustness::FirstNonFiniteList(d), "") << "for " << Escaped(text);
     }

@@ -229,7 +229,7 @@ TEST_P(FileForms, GiveTheExpectedPointsOrMessage) {
     }
     ASSERT_FALSE(message.has_value()) << *message;
     const PointList& list =
-        c.kind == Kind::Seismic ? design_.SeismicSpectrum : design_.WellSpectrumLog10;
+        c.kind == Kind::Seismic ? design_.inputs.SeismicSpectrum : design_.inputs.WellSpectrumLog10;
     ASSERT_EQ(list.Count(), c.loads->points);
     ExpectPoint(list.Point(0), c.loads->first, "first point");
     ExpectPoint(list.Point(list.Count() - 1), c.loads->last, "last point");
@@ -237,17 +237,17 @@ TEST_P(FileForms, GiveTheExpectedPointsOrMessage) {
     if (c.kind == Kind::Seismic) {
         const double lines = static_cast<double>(c.loads->points);
         const double dt = 1.0 / (c.loads->last.x * 2.0);
-        EXPECT_DOUBLE_EQ(design_.SampleInterval, dt);
-        EXPECT_DOUBLE_EQ(design_.LengthEnd, lines * dt);
-        EXPECT_DOUBLE_EQ(design_.LengthStart, -(lines + 1.0) * dt);
-        EXPECT_EQ(design_.SeismicSpectrumNormalised.Count(), c.loads->points);
+        EXPECT_DOUBLE_EQ(design_.inputs.SampleInterval, dt);
+        EXPECT_DOUBLE_EQ(design_.settings.LengthEnd, lines * dt);
+        EXPECT_DOUBLE_EQ(design_.settings.LengthStart, -(lines + 1.0) * dt);
+        EXPECT_EQ(design_.inputs.SeismicSpectrumNormalised.Count(), c.loads->points);
     } else {
-        EXPECT_TRUE(design_.WellFitPointsLog10 == design_.WellSpectrumLog10);
-        EXPECT_EQ(design_.RegressionLowLog10, c.loads->first.x);
-        EXPECT_EQ(design_.RegressionHighLog10, c.loads->last.x);
+        EXPECT_TRUE(design_.result.WellFitPointsLog10 == design_.inputs.WellSpectrumLog10);
+        EXPECT_EQ(design_.settings.RegressionLowLog10, c.loads->first.x);
+        EXPECT_EQ(design_.settings.RegressionHighLog10, c.loads->last.x);
     }
-    EXPECT_EQ(design_.SeismicFileName, c.kind == Kind::Seismic ? path : "");
-    EXPECT_EQ(design_.WellFileName, c.kind == Kind::Well ? path : "");
+    EXPECT_EQ(design_.inputs.SeismicFileName, c.kind == Kind::Seismic ? path : "");
+    EXPECT_EQ(design_.inputs.WellFileName, c.kind == Kind::Well ? path : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FileForms, ::testing::ValuesIn(kCases),
@@ -270,10 +270,10 @@ TEST(FileFormsAtScale, MillionLinePairDesignsAnOperator) {
         seismic += line;
     }
     LoadSeismicSpectrumText(d, seismic, "seismic.txt");
-    ASSERT_EQ(d.Operator.Count(), 2 * kMillion);
-    ASSERT_EQ(d.OperatorSpectrum.Count(), kMillion);
+    ASSERT_EQ(d.result.Operator.Count(), 2 * kMillion);
+    ASSERT_EQ(d.result.OperatorSpectrum.Count(), kMillion);
     EXPECT_EQ(robustness::FirstNonFiniteList(d), "");
-    EXPECT_EQ(d.OperatorSamples, static_cast<std::int64_t>(2 * kMillion));
+    EXPECT_EQ(d.result.OperatorSamples, static_cast<std::int64_t>(2 * kMillion));
 
     const std::string file = BuildOperatorFile(d);
     EXPECT_EQ(file.find("NaN"), std::string::npos);

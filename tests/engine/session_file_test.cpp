@@ -179,9 +179,9 @@ TEST(SessionFile, FolderMovedWithItsInputsStillReplays) {
     EXPECT_EQ(read.well->text->path, (after / "in" / "w.txt").string());
     EXPECT_TRUE(ChangedSessionInputs(read).empty());
     const OperatorDesign replayed = ReplaySession(read).design;
-    EXPECT_EQ(replayed.SeismicSpectrum, design.SeismicSpectrum);
-    EXPECT_EQ(replayed.Operator, design.Operator);
-    EXPECT_EQ(replayed.SeismicFileName, (after / "in" / "s.txt").string());
+    EXPECT_EQ(replayed.inputs.SeismicSpectrum, design.inputs.SeismicSpectrum);
+    EXPECT_EQ(replayed.result.Operator, design.result.Operator);
+    EXPECT_EQ(replayed.inputs.SeismicFileName, (after / "in" / "s.txt").string());
 }
 
 TEST(SessionFile, InputsElsewhereAreWrittenAbsolute) {
@@ -205,7 +205,7 @@ TEST(SessionFile, CapturesOnlyLoadedInputsWithTheirKnownFingerprints) {
     const FileFingerprint known{1, 2, std::string(64, 'b'), true};
     const DesignSessionRecord record =
         CaptureSession(design, "0", {}, std::nullopt, [&](const std::string& path) {
-            return path == design.SeismicFileName ? std::optional(known) : std::nullopt;
+            return path == design.inputs.SeismicFileName ? std::optional(known) : std::nullopt;
         });
     EXPECT_EQ(record.seismic->file.fingerprint, known);
     EXPECT_EQ(record.well->text->path, (temp.Path() / "in" / "w.txt").string());

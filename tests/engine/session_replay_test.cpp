@@ -74,22 +74,22 @@ void RunAsWorkbench(OperatorDesign& design) {
 }
 
 void Gestures(OperatorDesign& design, bool moveLimits) {
-    design.AmplitudeThreshold *= 1.37;
+    design.settings.AmplitudeThreshold *= 1.37;
     RunAsWorkbench(design);
     if (moveLimits) {
-        design.RegressionLowLog10 = std::log10(8.0);
-        design.RegressionHighLog10 = std::log10(60.0);
+        design.settings.RegressionLowLog10 = std::log10(8.0);
+        design.settings.RegressionHighLog10 = std::log10(60.0);
         SelectRegressionPoints(design);
         RunAsWorkbench(design);
     }
-    design.DesignMode = DesignMode::SpectralBlueing;
-    design.Polarity = Polarity::Europe;
-    design.RunBetaText = "35";
-    design.ConfirmedKaiserBeta = 35;
+    design.settings.DesignMode = DesignMode::SpectralBlueing;
+    design.settings.Polarity = Polarity::Europe;
+    design.settings.RunBetaText = "35";
+    design.settings.ConfirmedKaiserBeta = 35;
     SetOperatorLength(design, 81);
     RunAsWorkbench(design);
     // A length line dragged off the sample grid: positions are kept as doubles.
-    design.LengthEnd *= 1.0 / 3.0 + 0.5;
+    design.settings.LengthEnd *= 1.0 / 3.0 + 0.5;
     RunAsWorkbench(design);
 }
 
@@ -126,7 +126,7 @@ void LoadVolume(OperatorDesign& design, const TempFolder& folder) {
 void LoadWells(OperatorDesign& design, const TempFolder& folder) {
     WellLogOptions options;
     options.windowS = {0.5, 1.5};
-    options.sampleInterval = design.SampleInterval;
+    options.sampleInterval = design.inputs.SampleInterval;
     std::vector<WellLog> wells;
     for (const char* stem : {"well_a", "well_b", "well_c"}) {
         const std::string las = Copy(folder, kExamples / "wells" / (std::string(stem) + ".las"));
@@ -156,12 +156,12 @@ TEST_P(SessionReplay, GivesTheSameDesign) {
     OperatorDesign design;
     design.Numbers = NumberLocale::Point();
     GetParam().make(design, folder);
-    ASSERT_TRUE(design.OperatorDesigned) << design.DesignStopReason;
+    ASSERT_TRUE(design.result.OperatorDesigned) << design.result.DesignStopReason;
 
     const SessionDisplay display{false, true, false, "bottom-left"};
     const SessionWindowGeometry window{10, -20, 1200, 800, true};
     const DesignSessionRecord record =
-        CaptureSession(design, std::to_string(design.OperatorSamples), display, window);
+        CaptureSession(design, std::to_string(design.result.OperatorSamples), display, window);
     const std::string sessionPath = (folder.Path() / "design.nivra").string();
     WriteSessionFile(record, sessionPath);
     const DesignSessionRecord read = ReadSessionFile(sessionPath);
@@ -170,11 +170,11 @@ TEST_P(SessionReplay, GivesTheSameDesign) {
     const ReplayedSession replayed = ReplaySession(read);
     EXPECT_TRUE(replayed.design == design);
     // Spot checks that say where a difference lies when the whole differs.
-    EXPECT_TRUE(replayed.design.Operator == design.Operator);
-    EXPECT_TRUE(replayed.design.WellFitPointsLog10 == design.WellFitPointsLog10);
-    EXPECT_EQ(replayed.design.SeismicVolume, design.SeismicVolume);
-    EXPECT_EQ(replayed.design.WellLogs, design.WellLogs);
-    EXPECT_EQ(replayed.volumeSpectrum.has_value(), design.SeismicVolume.has_value());
+    EXPECT_TRUE(replayed.design.result.Operator == design.result.Operator);
+    EXPECT_TRUE(replayed.design.result.WellFitPointsLog10 == design.result.WellFitPointsLog10);
+    EXPECT_EQ(replayed.design.inputs.SeismicVolume, design.inputs.SeismicVolume);
+    EXPECT_EQ(replayed.design.inputs.WellLogs, design.inputs.WellLogs);
+    EXPECT_EQ(replayed.volumeSpectrum.has_value(), design.inputs.SeismicVolume.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,13 +227,13 @@ TEST(SessionReplayStops, KeepsTheStopReason) {
     design.Numbers = NumberLocale::Point();
     LoadTextSeismic(design, Copy(folder, kExamples / "seismic_spectrum.txt"));
     LoadTextWell(design, Copy(folder, kExamples / "well_spectrum.txt"));
-    design.AmplitudeThreshold = 1.5; // above every normalised amplitude
+    design.settings.AmplitudeThreshold = 1.5; // above every normalised amplitude
     RunAsWorkbench(design);
-    ASSERT_FALSE(design.DesignStopReason.empty());
+    ASSERT_FALSE(design.result.DesignStopReason.empty());
 
     const ReplayedSession replayed = ReplaySession(CaptureSession(design, "0", {}, std::nullopt));
-    EXPECT_EQ(replayed.design.DesignStopReason, design.DesignStopReason);
-    EXPECT_FALSE(replayed.design.OperatorDesigned);
+    EXPECT_EQ(replayed.design.result.DesignStopReason, design.result.DesignStopReason);
+    EXPECT_FALSE(replayed.design.result.OperatorDesigned);
     EXPECT_TRUE(replayed.design == design);
 }
 

@@ -1,5 +1,6 @@
 // Loading the seismic and the well spectrum files into the design.
 
+#include "engine/design/design_display.h"
 #include "engine/design/spectrum_import.h"
 
 #include "engine/core/user_error.h"
@@ -48,7 +49,7 @@ const std::string kWellA = "10\t-20\n31.622776601683793\t-30\n100\t-40\n";
 const std::string kWellB = "1\t0\n10\t-10\n100\t-30\n1000\t-30\n";
 
 void ExpectSeismicA(const OperatorDesign& d) {
-    const PointList& amplitude = d.SeismicSpectrum;
+    const PointList& amplitude = d.inputs.SeismicSpectrum;
     ASSERT_EQ(amplitude.Count(), 4u);
     // 10^(dB/20) worked out by hand.
     const double expected[] = {0.1, 0.501187233627272, 1.0, 0.316227766016838};
@@ -56,27 +57,25 @@ void ExpectSeismicA(const OperatorDesign& d) {
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(amplitude.Point(i).x, frequencies[i]);
         EXPECT_NEAR(amplitude.Point(i).y, expected[i], kTolerance);
-        EXPECT_EQ(amplitude.Point(i).colour, kRed);
     }
     // One fifth of the way from 0.1 to 1.
-    EXPECT_NEAR(d.AmplitudeThreshold, 0.28, kTolerance);
+    EXPECT_NEAR(d.settings.AmplitudeThreshold, 0.28, kTolerance);
 
-    const PointList& normalised = d.SeismicSpectrumNormalised;
+    const PointList& normalised = d.inputs.SeismicSpectrumNormalised;
     ASSERT_EQ(normalised.Count(), 4u);
     const double scaled[] = {0.0, 0.445763592919191, 1.0, 0.240253073352042};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(normalised.Point(i).x, frequencies[i]);
         EXPECT_NEAR(normalised.Point(i).y, scaled[i], kTolerance);
-        EXPECT_EQ(normalised.Point(i).colour, kRed);
     }
     EXPECT_EQ(normalised.MinY(), 0.0);
     EXPECT_EQ(normalised.MaxY(), 1.0);
 
     // Last frequency 40 Hz, 4 lines.
-    EXPECT_DOUBLE_EQ(d.SampleInterval, 0.0125);
-    EXPECT_DOUBLE_EQ(d.LengthStart, -0.0625);
-    EXPECT_DOUBLE_EQ(d.LengthEnd, 0.05);
-    EXPECT_TRUE(d.SeismicLoaded);
+    EXPECT_DOUBLE_EQ(d.inputs.SampleInterval, 0.0125);
+    EXPECT_DOUBLE_EQ(d.settings.LengthStart, -0.0625);
+    EXPECT_DOUBLE_EQ(d.settings.LengthEnd, 0.05);
+    EXPECT_TRUE(d.inputs.SeismicLoaded);
 }
 
 TEST(SeismicLoad, CrLfFileGivesAmplitudesThresholdAndScaledSpectrum) {
@@ -84,8 +83,8 @@ TEST(SeismicLoad, CrLfFileGivesAmplitudesThresholdAndScaledSpectrum) {
     const std::string path = Fixture("seismic_crlf.txt");
     LoadSeismicSpectrum(design, path);
     ExpectSeismicA(design);
-    EXPECT_EQ(design.SeismicFileName, path);
-    EXPECT_FALSE(design.WellLoaded);
+    EXPECT_EQ(design.inputs.SeismicFileName, path);
+    EXPECT_FALSE(design.inputs.WellLoaded);
 }
 
 TEST(SeismicLoad, TextLoadGivesTheSameAsTheFile) {
@@ -103,32 +102,32 @@ TEST(SeismicLoad, HundredLinesToTwoHundredFiftyHertzGiveTwoMillisecondSampling) 
     }
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrumText(design, text, "hundred.txt");
-    EXPECT_EQ(design.SeismicSpectrum.Count(), 100u);
-    EXPECT_NEAR(design.SampleInterval, 0.002, kTolerance);
+    EXPECT_EQ(design.inputs.SeismicSpectrum.Count(), 100u);
+    EXPECT_NEAR(design.inputs.SampleInterval, 0.002, kTolerance);
     // One interval further out at the start: -(100 + 1) * 2 ms.
-    EXPECT_NEAR(design.LengthStart, -0.202, kTolerance);
-    EXPECT_NEAR(design.LengthEnd, 0.2, kTolerance);
+    EXPECT_NEAR(design.settings.LengthStart, -0.202, kTolerance);
+    EXPECT_NEAR(design.settings.LengthEnd, 0.2, kTolerance);
 }
 
 TEST(SeismicLoad, ZeroHertzFirstLineIsKept) {
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrumText(design, "0\t0\n10\t-20\n20\t-40\n", "zero.txt");
-    ASSERT_EQ(design.SeismicSpectrum.Count(), 3u);
-    EXPECT_EQ(design.SeismicSpectrum.Point(0).x, 0.0);
-    EXPECT_EQ(design.SeismicSpectrumNormalised.Point(0).x, 0.0);
+    ASSERT_EQ(design.inputs.SeismicSpectrum.Count(), 3u);
+    EXPECT_EQ(design.inputs.SeismicSpectrum.Point(0).x, 0.0);
+    EXPECT_EQ(design.inputs.SeismicSpectrumNormalised.Point(0).x, 0.0);
     // Its amplitude 1 is the largest: range 0.01 .. 1.
-    EXPECT_NEAR(design.AmplitudeThreshold, 0.01 + 0.2 * 0.99, kTolerance);
-    EXPECT_EQ(design.SeismicSpectrumNormalised.Point(0).y, 1.0);
-    EXPECT_EQ(design.SeismicSpectrumNormalised.Point(2).y, 0.0);
+    EXPECT_NEAR(design.settings.AmplitudeThreshold, 0.01 + 0.2 * 0.99, kTolerance);
+    EXPECT_EQ(design.inputs.SeismicSpectrumNormalised.Point(0).y, 1.0);
+    EXPECT_EQ(design.inputs.SeismicSpectrumNormalised.Point(2).y, 0.0);
 }
 
 TEST(SeismicLoad, LastLineInFileOrderSetsTheSampleInterval) {
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrumText(design, "10\t0\n50\t-6\n25\t-20\n", "unsorted.txt");
     // 25 Hz is last, although 50 Hz is the largest: points stay in file order.
-    EXPECT_DOUBLE_EQ(design.SampleInterval, 0.02);
-    EXPECT_EQ(design.SeismicSpectrum.Point(1).x, 50.0);
-    EXPECT_EQ(design.SeismicSpectrum.Point(2).x, 25.0);
+    EXPECT_DOUBLE_EQ(design.inputs.SampleInterval, 0.02);
+    EXPECT_EQ(design.inputs.SeismicSpectrum.Point(1).x, 50.0);
+    EXPECT_EQ(design.inputs.SeismicSpectrum.Point(2).x, 25.0);
 }
 
 TEST(SeismicLoad, CrOnlyBreaksExtraWordsLeadingTabsAndBlanksAroundNumbers) {
@@ -136,20 +135,20 @@ TEST(SeismicLoad, CrOnlyBreaksExtraWordsLeadingTabsAndBlanksAroundNumbers) {
     const std::string path = dir.Write("cr.txt", "\t10\t-20\textra words\r 20 \t -6 \r30\t\t\t0\r");
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrum(design, path);
-    ASSERT_EQ(design.SeismicSpectrum.Count(), 3u);
-    EXPECT_EQ(design.SeismicSpectrum.Point(1).x, 20.0);
-    EXPECT_NEAR(design.SeismicSpectrum.Point(1).y, 0.501187233627272, kTolerance);
-    EXPECT_EQ(design.SeismicSpectrum.Point(2).y, 1.0);
-    EXPECT_EQ(design.SeismicFileName, path);
+    ASSERT_EQ(design.inputs.SeismicSpectrum.Count(), 3u);
+    EXPECT_EQ(design.inputs.SeismicSpectrum.Point(1).x, 20.0);
+    EXPECT_NEAR(design.inputs.SeismicSpectrum.Point(1).y, 0.501187233627272, kTolerance);
+    EXPECT_EQ(design.inputs.SeismicSpectrum.Point(2).y, 1.0);
+    EXPECT_EQ(design.inputs.SeismicFileName, path);
 }
 
 TEST(SeismicLoad, CommaLocaleReadsCommaDecimals) {
     OperatorDesign design;
     design.Numbers = NumberLocale::Comma();
     LoadSeismicSpectrumText(design, "10,5\t-20\n20\t-6,5\n31,25\t0\n", "comma.txt");
-    ASSERT_EQ(design.SeismicSpectrum.Count(), 3u);
-    EXPECT_EQ(design.SeismicSpectrum.Point(0).x, 10.5);
-    EXPECT_DOUBLE_EQ(design.SampleInterval, 1.0 / 62.5);
+    ASSERT_EQ(design.inputs.SeismicSpectrum.Count(), 3u);
+    EXPECT_EQ(design.inputs.SeismicSpectrum.Point(0).x, 10.5);
+    EXPECT_DOUBLE_EQ(design.inputs.SampleInterval, 1.0 / 62.5);
 
     OperatorDesign pointFile;
     pointFile.Numbers = NumberLocale::Comma();
@@ -162,8 +161,8 @@ TEST(SeismicLoad, LevelThatUnderflowsGivesAmplitudeZero) {
     // Linear amplitudes may be 0; only the well's logarithm needs them positive.
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrumText(design, "10\t-20000\n20\t0\n30\t-6\n", "quiet.txt");
-    EXPECT_EQ(design.SeismicSpectrum.Point(0).y, 0.0);
-    EXPECT_NEAR(design.AmplitudeThreshold, 0.2, kTolerance);
+    EXPECT_EQ(design.inputs.SeismicSpectrum.Point(0).y, 0.0);
+    EXPECT_NEAR(design.settings.AmplitudeThreshold, 0.2, kTolerance);
 }
 
 TEST(WellLoad, SkipsZeroFrequenciesAndTakesLogarithms) {
@@ -171,7 +170,7 @@ TEST(WellLoad, SkipsZeroFrequenciesAndTakesLogarithms) {
     const std::string path = Fixture("well_zero_frequencies.txt");
     LoadWellSpectrum(design, path);
     // "0", "0.0", "-0" and a bare "0" are skipped; 0.001 Hz is a point.
-    const PointList& well = design.WellSpectrumLog10;
+    const PointList& well = design.inputs.WellSpectrumLog10;
     ASSERT_EQ(well.Count(), 3u);
     EXPECT_NEAR(well.Point(0).x, -3.0, kTolerance);
     EXPECT_NEAR(well.Point(0).y, -2.0, kTolerance);
@@ -180,59 +179,56 @@ TEST(WellLoad, SkipsZeroFrequenciesAndTakesLogarithms) {
     EXPECT_NEAR(well.Point(1).y, -2.0, kTolerance);
     EXPECT_NEAR(well.Point(2).x, 1.0, kTolerance);
     EXPECT_NEAR(well.Point(2).y, -1.0, kTolerance);
-    for (const ListPoint& p : well.Points()) {
-        EXPECT_EQ(p.colour, kSkyBlue);
-    }
-    EXPECT_TRUE(design.WellFitPointsLog10 == well);
-    EXPECT_EQ(design.RegressionLowLog10, well.MinX());
-    EXPECT_EQ(design.RegressionHighLog10, well.MaxX());
-    EXPECT_TRUE(design.WellLoaded);
-    EXPECT_FALSE(design.SeismicLoaded);
-    EXPECT_EQ(design.WellFileName, path);
+    EXPECT_TRUE(design.result.WellFitPointsLog10 == well);
+    EXPECT_EQ(design.settings.RegressionLowLog10, well.MinX());
+    EXPECT_EQ(design.settings.RegressionHighLog10, well.MaxX());
+    EXPECT_TRUE(design.inputs.WellLoaded);
+    EXPECT_FALSE(design.inputs.SeismicLoaded);
+    EXPECT_EQ(design.inputs.WellFileName, path);
     // The fit of every point, worked by hand: X -3, 2, 1; Y -2, -2, -1.
     // Mean X 0, mean Y -5/3, Sxy 1, Sxx 14.
-    EXPECT_TRUE(design.FitValid);
-    EXPECT_NEAR(design.FitSlope, 1.0 / 14.0, kTolerance);
-    EXPECT_NEAR(design.FitIntercept, -5.0 / 3.0, kTolerance);
+    EXPECT_TRUE(design.result.FitValid);
+    EXPECT_NEAR(design.result.FitSlope, 1.0 / 14.0, kTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, -5.0 / 3.0, kTolerance);
 }
 
 TEST(WellLoad, FitCoversTheWholeSpectrumIncludingTheExtremePoints) {
     OperatorDesign design = PointDesign();
     LoadWellSpectrumText(design, kWellA, "well.txt");
-    EXPECT_NEAR(design.RegressionLowLog10, 1.0, kTolerance);
-    EXPECT_NEAR(design.RegressionHighLog10, 2.0, kTolerance);
-    EXPECT_EQ(design.WellFitPointsLog10.Count(), 3u);
-    EXPECT_TRUE(design.FitValid);
-    EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
-    EXPECT_NEAR(design.FitIntercept, 0.0, kTolerance);
+    EXPECT_NEAR(design.settings.RegressionLowLog10, 1.0, kTolerance);
+    EXPECT_NEAR(design.settings.RegressionHighLog10, 2.0, kTolerance);
+    EXPECT_EQ(design.result.WellFitPointsLog10.Count(), 3u);
+    EXPECT_TRUE(design.result.FitValid);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, 0.0, kTolerance);
 }
 
 TEST(WellLoad, ZeroFrequencyLineIsSkippedBeforeItsLevelIsRead) {
     OperatorDesign design = PointDesign();
     LoadWellSpectrumText(design, "0\tnot a level\n0\n10\t-20\n100\t-40\n", "well.txt");
-    EXPECT_EQ(design.WellSpectrumLog10.Count(), 2u);
+    EXPECT_EQ(design.inputs.WellSpectrumLog10.Count(), 2u);
 }
 
 TEST(WellLoad, TwoPointsAtOneFrequencyLoadWithoutAFit) {
     OperatorDesign design = PointDesign();
     LoadWellSpectrumText(design, "10\t-20\n10\t-30\n", "well.txt");
-    EXPECT_TRUE(design.WellLoaded);
-    EXPECT_EQ(design.WellSpectrumLog10.Count(), 2u);
-    EXPECT_FALSE(design.FitValid);
+    EXPECT_TRUE(design.inputs.WellLoaded);
+    EXPECT_EQ(design.inputs.WellSpectrumLog10.Count(), 2u);
+    EXPECT_FALSE(design.result.FitValid);
 }
 
 TEST(WellLoad, CompletingThePairRunsTheDesign) {
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrumText(design, kSeismicA, "s.txt");
-    ASSERT_EQ(design.Operator.Count(), 0u);
+    ASSERT_EQ(design.result.Operator.Count(), 0u);
     DesignRunProgress run;
     LoadWellSpectrumText(design, kWellA, "w.txt", &run);
     EXPECT_TRUE(run.completed);
-    EXPECT_TRUE(design.OperatorDesigned);
-    EXPECT_EQ(design.WellTrend.Count(), 4u);
-    EXPECT_EQ(design.Operator.Count(), 8u);
+    EXPECT_TRUE(design.result.OperatorDesigned);
+    EXPECT_EQ(design.result.WellTrend.Count(), 4u);
+    EXPECT_EQ(design.result.Operator.Count(), 8u);
     // 2 * LengthEnd / dt: the 4 lines the seismic load set.
-    EXPECT_EQ(design.OperatorSamples, 8);
+    EXPECT_EQ(design.result.OperatorSamples, 8);
 }
 
 // ---- Load state table -------------------------------------------------------
@@ -270,42 +266,42 @@ TEST_P(LoadStates, EndWithTheExpectedFlagsListsAndRun) {
     }
     Load(design, c.load, c.load == Kind::Seismic ? kSeismicB : kWellB);
 
-    EXPECT_EQ(design.SeismicLoaded, c.seismicLoaded);
-    EXPECT_EQ(design.WellLoaded, c.wellLoaded);
+    EXPECT_EQ(design.inputs.SeismicLoaded, c.seismicLoaded);
+    EXPECT_EQ(design.inputs.WellLoaded, c.wellLoaded);
 
     // Each loaded kind holds exactly its latest file; a kind not loaded holds nothing.
     if (c.seismicLoaded) {
         const bool latestIsB = c.load == Kind::Seismic;
-        EXPECT_EQ(design.SeismicSpectrum.Count(), latestIsB ? 3u : 4u);
-        EXPECT_EQ(design.SeismicSpectrumNormalised.Count(), latestIsB ? 3u : 4u);
-        EXPECT_EQ(design.SeismicSpectrum.Point(0).x, latestIsB ? 5.0 : 10.0);
+        EXPECT_EQ(design.inputs.SeismicSpectrum.Count(), latestIsB ? 3u : 4u);
+        EXPECT_EQ(design.inputs.SeismicSpectrumNormalised.Count(), latestIsB ? 3u : 4u);
+        EXPECT_EQ(design.inputs.SeismicSpectrum.Point(0).x, latestIsB ? 5.0 : 10.0);
     } else {
-        EXPECT_EQ(design.SeismicSpectrum.Count(), 0u);
-        EXPECT_EQ(design.SeismicSpectrumNormalised.Count(), 0u);
+        EXPECT_EQ(design.inputs.SeismicSpectrum.Count(), 0u);
+        EXPECT_EQ(design.inputs.SeismicSpectrumNormalised.Count(), 0u);
     }
     if (c.wellLoaded) {
         const bool latestIsB = c.load == Kind::Well;
-        EXPECT_EQ(design.WellSpectrumLog10.Count(), latestIsB ? 4u : 3u);
-        EXPECT_TRUE(design.WellFitPointsLog10 == design.WellSpectrumLog10);
-        EXPECT_TRUE(design.FitValid);
+        EXPECT_EQ(design.inputs.WellSpectrumLog10.Count(), latestIsB ? 4u : 3u);
+        EXPECT_TRUE(design.result.WellFitPointsLog10 == design.inputs.WellSpectrumLog10);
+        EXPECT_TRUE(design.result.FitValid);
     } else {
-        EXPECT_EQ(design.WellSpectrumLog10.Count(), 0u);
-        EXPECT_EQ(design.WellFitPointsLog10.Count(), 0u);
-        EXPECT_FALSE(design.FitValid);
+        EXPECT_EQ(design.inputs.WellSpectrumLog10.Count(), 0u);
+        EXPECT_EQ(design.result.WellFitPointsLog10.Count(), 0u);
+        EXPECT_FALSE(design.result.FitValid);
     }
 
-    EXPECT_EQ(design.OperatorDesigned, c.designRun);
+    EXPECT_EQ(design.result.OperatorDesigned, c.designRun);
     if (c.designRun) {
-        EXPECT_EQ(design.WellTrend.Count(), design.SeismicSpectrumNormalised.Count());
-        EXPECT_GT(design.RawOperatorNormalised.Count(), 0u);
-        EXPECT_GT(design.Operator.Count(), 0u);
+        EXPECT_EQ(design.result.WellTrend.Count(), design.inputs.SeismicSpectrumNormalised.Count());
+        EXPECT_GT(design.result.RawOperatorNormalised.Count(), 0u);
+        EXPECT_GT(design.result.Operator.Count(), 0u);
     } else {
-        EXPECT_EQ(design.WellTrend.Count(), 0u);
-        EXPECT_EQ(design.RawOperatorNormalised.Count(), 0u);
-        EXPECT_EQ(design.Operator.Count(), 0u);
-        EXPECT_EQ(design.OperatorSpectrum.Count(), 0u);
-        EXPECT_EQ(design.KaiserCurve.Count(), 0u);
-        EXPECT_EQ(design.QcCorrectedSpectrum.Count(), 0u);
+        EXPECT_EQ(design.result.WellTrend.Count(), 0u);
+        EXPECT_EQ(design.result.RawOperatorNormalised.Count(), 0u);
+        EXPECT_EQ(design.result.Operator.Count(), 0u);
+        EXPECT_EQ(design.result.OperatorSpectrum.Count(), 0u);
+        EXPECT_EQ(DisplayOf(design.result).KaiserCurve.Count(), 0u);
+        EXPECT_EQ(design.result.QcCorrectedSpectrum.Count(), 0u);
     }
 }
 
@@ -330,18 +326,18 @@ TEST(LoadStates, SeismicReloadDerivesEverythingFromTheNewFile) {
     LoadSeismicSpectrumText(design, kSeismicB, "first.txt");
     LoadSeismicSpectrumText(design, kSeismicA, "second.txt");
     ExpectSeismicA(design);
-    EXPECT_EQ(design.SeismicFileName, "second.txt");
+    EXPECT_EQ(design.inputs.SeismicFileName, "second.txt");
 }
 
 TEST(LoadStates, WellReloadFitsTheNewFileOnly) {
     OperatorDesign design = PointDesign();
     LoadWellSpectrumText(design, kWellB, "first.txt");
     LoadWellSpectrumText(design, kWellA, "second.txt");
-    ASSERT_EQ(design.WellSpectrumLog10.Count(), 3u);
-    EXPECT_NEAR(design.RegressionLowLog10, 1.0, kTolerance);
-    EXPECT_NEAR(design.RegressionHighLog10, 2.0, kTolerance);
-    EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
-    EXPECT_EQ(design.WellFileName, "second.txt");
+    ASSERT_EQ(design.inputs.WellSpectrumLog10.Count(), 3u);
+    EXPECT_NEAR(design.settings.RegressionLowLog10, 1.0, kTolerance);
+    EXPECT_NEAR(design.settings.RegressionHighLog10, 2.0, kTolerance);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
+    EXPECT_EQ(design.inputs.WellFileName, "second.txt");
 }
 
 // A reload leaves the other kind's spectrum, fit points, fit, limits and file
@@ -351,7 +347,7 @@ TEST(LoadStates, SeismicReloadKeepsTheWellSideAndDesignsAnew) {
     LoadWellSpectrumText(design, kWellB, "w.txt");
     LoadSeismicSpectrumText(design, kSeismicA, "s.txt");
     // Fits 10 and 100 Hz only: points on a limit are left out.
-    design.RegressionLowLog10 = 0.5;
+    design.settings.RegressionLowLog10 = 0.5;
     SelectRegressionPoints(design);
     RecomputeDesign(design);
     const OperatorDesign wellSide = design;
@@ -359,43 +355,43 @@ TEST(LoadStates, SeismicReloadKeepsTheWellSideAndDesignsAnew) {
     LoadSeismicSpectrumText(design, kSeismicB, "s2.txt");
 
     EXPECT_TRUE(BothSpectraLoaded(design));
-    EXPECT_TRUE(design.WellSpectrumLog10 == wellSide.WellSpectrumLog10);
-    EXPECT_TRUE(design.WellFitPointsLog10 == wellSide.WellFitPointsLog10);
-    EXPECT_EQ(design.WellFitPointsLog10.Count(), 2u);
-    EXPECT_EQ(design.RegressionLowLog10, 0.5);
-    EXPECT_EQ(design.RegressionHighLog10, wellSide.RegressionHighLog10);
-    EXPECT_EQ(design.FitSlope, wellSide.FitSlope);
-    EXPECT_EQ(design.FitIntercept, wellSide.FitIntercept);
-    EXPECT_EQ(design.WellFileName, "w.txt");
-    EXPECT_EQ(design.SeismicFileName, "s2.txt");
-    EXPECT_TRUE(design.OperatorDesigned);
-    EXPECT_EQ(design.QcCorrectedSpectrum.Count(), 3u);
+    EXPECT_TRUE(design.inputs.WellSpectrumLog10 == wellSide.inputs.WellSpectrumLog10);
+    EXPECT_TRUE(design.result.WellFitPointsLog10 == wellSide.result.WellFitPointsLog10);
+    EXPECT_EQ(design.result.WellFitPointsLog10.Count(), 2u);
+    EXPECT_EQ(design.settings.RegressionLowLog10, 0.5);
+    EXPECT_EQ(design.settings.RegressionHighLog10, wellSide.settings.RegressionHighLog10);
+    EXPECT_EQ(design.result.FitSlope, wellSide.result.FitSlope);
+    EXPECT_EQ(design.result.FitIntercept, wellSide.result.FitIntercept);
+    EXPECT_EQ(design.inputs.WellFileName, "w.txt");
+    EXPECT_EQ(design.inputs.SeismicFileName, "s2.txt");
+    EXPECT_TRUE(design.result.OperatorDesigned);
+    EXPECT_EQ(design.result.QcCorrectedSpectrum.Count(), 3u);
 }
 
 TEST(LoadStates, WellReloadKeepsTheSeismicSideAndDesignsAnew) {
     OperatorDesign design = PointDesign();
     LoadWellSpectrumText(design, kWellB, "w.txt");
     LoadSeismicSpectrumText(design, kSeismicA, "s.txt");
-    design.AmplitudeThreshold = 0.5; // moved by the user
-    design.LengthEnd = 0.025;
+    design.settings.AmplitudeThreshold = 0.5; // moved by the user
+    design.settings.LengthEnd = 0.025;
     const OperatorDesign seismicSide = design;
 
     LoadWellSpectrumText(design, kWellA, "w2.txt");
 
     EXPECT_TRUE(BothSpectraLoaded(design));
-    EXPECT_TRUE(design.SeismicSpectrum == seismicSide.SeismicSpectrum);
-    EXPECT_EQ(design.AmplitudeThreshold, 0.5);
-    EXPECT_EQ(design.LengthStart, seismicSide.LengthStart);
-    EXPECT_EQ(design.LengthEnd, 0.025);
-    EXPECT_EQ(design.SeismicFileName, "s.txt");
-    EXPECT_EQ(design.WellFileName, "w2.txt");
+    EXPECT_TRUE(design.inputs.SeismicSpectrum == seismicSide.inputs.SeismicSpectrum);
+    EXPECT_EQ(design.settings.AmplitudeThreshold, 0.5);
+    EXPECT_EQ(design.settings.LengthStart, seismicSide.settings.LengthStart);
+    EXPECT_EQ(design.settings.LengthEnd, 0.025);
+    EXPECT_EQ(design.inputs.SeismicFileName, "s.txt");
+    EXPECT_EQ(design.inputs.WellFileName, "w2.txt");
     // The new well file's limits and fit cover its whole spectrum.
-    EXPECT_NEAR(design.RegressionLowLog10, 1.0, kTolerance);
-    EXPECT_NEAR(design.RegressionHighLog10, 2.0, kTolerance);
-    EXPECT_NEAR(design.FitSlope, -1.0, kTolerance);
-    EXPECT_TRUE(design.OperatorDesigned);
+    EXPECT_NEAR(design.settings.RegressionLowLog10, 1.0, kTolerance);
+    EXPECT_NEAR(design.settings.RegressionHighLog10, 2.0, kTolerance);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
+    EXPECT_TRUE(design.result.OperatorDesigned);
     // 2 * LengthEnd / dt with dt = 12.5 ms.
-    EXPECT_EQ(design.OperatorSamples, 4);
+    EXPECT_EQ(design.result.OperatorSamples, 4);
 }
 
 TEST(LoadStates, ALoadAfterAFailedOneHoldsOnlyItsOwnFile) {
@@ -411,23 +407,23 @@ TEST(LoadStates, AFailingDesignRunAfterACompleteLoadKeepsTheLoad) {
     // The load itself succeeded; the run it ends with reports its own error.
     OperatorDesign design = PointDesign();
     LoadWellSpectrumText(design, kWellA, "w.txt");
-    design.RunBetaText = "abc";
+    design.settings.RunBetaText = "abc";
     DesignRunProgress run;
     EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrumText(design, kSeismicA, "s.txt", &run); }),
               "\"abc\" is an invalid float");
     EXPECT_TRUE(run.started);
     EXPECT_TRUE(BothSpectraLoaded(design));
     ExpectSeismicA(design);
-    EXPECT_EQ(design.SeismicFileName, "s.txt");
-    EXPECT_FALSE(design.OperatorDesigned);
-    EXPECT_EQ(design.DesignStopReason, "\"abc\" is an invalid float");
+    EXPECT_EQ(design.inputs.SeismicFileName, "s.txt");
+    EXPECT_FALSE(design.result.OperatorDesigned);
+    EXPECT_EQ(design.result.DesignStopReason, "\"abc\" is an invalid float");
 
     // The same for a well load that completes the pair.
     EXPECT_EQ(ErrorOf([&] { LoadWellSpectrumText(design, kWellB, "w2.txt", &run); }),
               "\"abc\" is an invalid float");
     EXPECT_TRUE(run.started);
-    EXPECT_EQ(design.WellSpectrumLog10.Count(), 4u);
-    EXPECT_EQ(design.WellFileName, "w2.txt");
+    EXPECT_EQ(design.inputs.WellSpectrumLog10.Count(), 4u);
+    EXPECT_EQ(design.inputs.WellFileName, "w2.txt");
 }
 
 // ---- Failing loads -----------------------------------------------------------

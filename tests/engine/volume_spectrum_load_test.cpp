@@ -90,22 +90,22 @@ TEST_P(VolumeSpectrumText, LoadsAsTheSavedTextLoads) {
         folder.Write("spectrum.txt", nivra::VolumeSpectrumText(spectrum, locale.decimal));
     LoadSeismicSpectrum(viaFile, saved);
 
-    ASSERT_TRUE(direct.SeismicVolume.has_value());
-    EXPECT_EQ(*direct.SeismicVolume,
+    ASSERT_TRUE(direct.inputs.SeismicVolume.has_value());
+    EXPECT_EQ(*direct.inputs.SeismicVolume,
               (SeismicVolumeSource{path, options, spectrum.liveTraces, spectrum.nfft}));
-    EXPECT_FALSE(viaFile.SeismicVolume.has_value());
-    EXPECT_EQ(direct.SeismicFileName, path);
+    EXPECT_FALSE(viaFile.inputs.SeismicVolume.has_value());
+    EXPECT_EQ(direct.inputs.SeismicFileName, path);
     // Apart from the file's name and the volume, the two designs are the same.
-    viaFile.SeismicFileName = direct.SeismicFileName;
-    viaFile.SeismicVolume = direct.SeismicVolume;
+    viaFile.inputs.SeismicFileName = direct.inputs.SeismicFileName;
+    viaFile.inputs.SeismicVolume = direct.inputs.SeismicVolume;
     EXPECT_TRUE(direct == viaFile);
-    EXPECT_EQ(direct.SeismicSpectrum, viaFile.SeismicSpectrum);
-    EXPECT_EQ(direct.Operator, viaFile.Operator);
-    EXPECT_TRUE(direct.OperatorDesigned);
+    EXPECT_EQ(direct.inputs.SeismicSpectrum, viaFile.inputs.SeismicSpectrum);
+    EXPECT_EQ(direct.result.Operator, viaFile.result.Operator);
+    EXPECT_TRUE(direct.result.OperatorDesigned);
 
     // A text spectrum loaded afterwards is no longer the volume's.
     LoadSeismicSpectrum(direct, saved);
-    EXPECT_FALSE(direct.SeismicVolume.has_value());
+    EXPECT_FALSE(direct.inputs.SeismicVolume.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, VolumeSpectrumText, ::testing::Values('.', ','),
@@ -122,11 +122,11 @@ TEST(LoadVolumeSpectrum, KeepsTheVolumeWhenTheRunStops) {
     OperatorDesign design;
     design.Numbers = NumberLocale::Point();
     LoadWellSpectrumText(design, kWellText, "well.txt");
-    design.RunBetaText = "not a number";
+    design.settings.RunBetaText = "not a number";
     EXPECT_THROW(LoadVolumeSpectrum(design, spectrum, path, VolumeSpectrumOptions{}), UserError);
-    EXPECT_TRUE(design.SeismicLoaded);
-    ASSERT_TRUE(design.SeismicVolume.has_value());
-    EXPECT_EQ(design.SeismicVolume->path, path);
+    EXPECT_TRUE(design.inputs.SeismicLoaded);
+    ASSERT_TRUE(design.inputs.SeismicVolume.has_value());
+    EXPECT_EQ(design.inputs.SeismicVolume->path, path);
 
     VolumeSpectrum flat = spectrum;
     std::fill(flat.levelDb.begin(), flat.levelDb.end(), -6.0);
@@ -147,9 +147,9 @@ TEST(LoadVolumeSpectrum, ReportNamesTheVolumeAfterItsOwnLines) {
     design.Numbers = NumberLocale::Point();
     LoadWellSpectrumText(design, kWellText, "well.txt");
     LoadVolumeSpectrum(design, spectrum, path, options);
-    design.Qc.reset();
+    design.result.Qc.reset();
     OperatorDesign plain = design;
-    plain.SeismicVolume.reset();
+    plain.inputs.SeismicVolume.reset();
 
     const auto withVolume = BuildProcessingReport(design, "64");
     const auto without = BuildProcessingReport(plain, "64");

@@ -80,17 +80,18 @@ TEST_P(WellLogsLoad, GivesTheDesignOfItsTextLoadedFromAFile) {
     LoadWellSpectrum(viaFile,
                      folder.Write("wells.txt", WellSpectrumText(spectrum, locale.decimal)));
 
-    ASSERT_TRUE(direct.WellLogs.has_value());
-    EXPECT_EQ(*direct.WellLogs, (WellLogsSource{spectrum.wells, options, 128, spectrum.spread}));
-    EXPECT_EQ(direct.WellFileName, "/data/A.las; /data/C.las");
-    EXPECT_FALSE(viaFile.WellLogs.has_value());
-    EXPECT_TRUE(direct.OperatorDesigned);
+    ASSERT_TRUE(direct.inputs.WellLogs.has_value());
+    EXPECT_EQ(*direct.inputs.WellLogs,
+              (WellLogsSource{spectrum.wells, options, 128, spectrum.spread}));
+    EXPECT_EQ(direct.inputs.WellFileName, "/data/A.las; /data/C.las");
+    EXPECT_FALSE(viaFile.inputs.WellLogs.has_value());
+    EXPECT_TRUE(direct.result.OperatorDesigned);
     // Apart from the file's name and the wells, the two designs are the same.
-    viaFile.WellFileName = direct.WellFileName;
-    viaFile.WellLogs = direct.WellLogs;
+    viaFile.inputs.WellFileName = direct.inputs.WellFileName;
+    viaFile.inputs.WellLogs = direct.inputs.WellLogs;
     EXPECT_TRUE(direct == viaFile);
-    EXPECT_EQ(direct.WellSpectrumLog10, viaFile.WellSpectrumLog10);
-    EXPECT_EQ(direct.Operator, viaFile.Operator);
+    EXPECT_EQ(direct.inputs.WellSpectrumLog10, viaFile.inputs.WellSpectrumLog10);
+    EXPECT_EQ(direct.result.Operator, viaFile.result.Operator);
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, WellLogsLoad, ::testing::Values('.', ','),
@@ -126,8 +127,8 @@ TEST_P(SecondLoad, KeepsOrResetsTheRegressionLimits) {
         LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum({WellA(), WellC()}, options));
     }
     if (c.limitsDragged) {
-        design.RegressionLowLog10 = std::log10(8.0);
-        design.RegressionHighLog10 = std::log10(60.0);
+        design.settings.RegressionLowLog10 = std::log10(8.0);
+        design.settings.RegressionHighLog10 = std::log10(60.0);
         SelectRegressionPoints(design);
         RecomputeDesign(design);
     }
@@ -140,21 +141,21 @@ TEST_P(SecondLoad, KeepsOrResetsTheRegressionLimits) {
     DesignRunProgress run;
     LoadWellLogsSpectrum(design, second, c.limits, &run);
     EXPECT_TRUE(run.completed);
-    EXPECT_NEAR(design.RegressionLowLog10, std::log10(c.lowHz), kTolerance);
-    EXPECT_NEAR(design.RegressionHighLog10, std::log10(c.highHz), kTolerance);
-    EXPECT_EQ(design.WellFitPointsLog10.Count(), c.fitPoints);
-    EXPECT_EQ(design.FitPointsSelectedByLimits, c.selectedByLimits);
+    EXPECT_NEAR(design.settings.RegressionLowLog10, std::log10(c.lowHz), kTolerance);
+    EXPECT_NEAR(design.settings.RegressionHighLog10, std::log10(c.highHz), kTolerance);
+    EXPECT_EQ(design.result.WellFitPointsLog10.Count(), c.fitPoints);
+    EXPECT_EQ(design.settings.FitPointsSelectedByLimits, c.selectedByLimits);
     // The same design as a reset load followed by the limits put back where
     // they stood (and the points selected by them when they had been).
     OperatorDesign expected = reset;
-    expected.RegressionLowLog10 = design.RegressionLowLog10;
-    expected.RegressionHighLog10 = design.RegressionHighLog10;
+    expected.settings.RegressionLowLog10 = design.settings.RegressionLowLog10;
+    expected.settings.RegressionHighLog10 = design.settings.RegressionHighLog10;
     if (c.selectedByLimits) {
         SelectRegressionPoints(expected);
         RecomputeDesign(expected);
     }
     EXPECT_TRUE(design == expected);
-    EXPECT_EQ(design.WellLogs->options, finer);
+    EXPECT_EQ(design.inputs.WellLogs->options, finer);
 }
 
 // Whole spectrum: 128 points from 0.9765625 to 125 Hz (0 Hz is skipped).
@@ -177,29 +178,29 @@ TEST(WellLogsLoad, ATextWellLoadForgetsTheWellsAndASeismicLoadDoesNot) {
     OperatorDesign design = SeismicDesign(NumberLocale::Point());
     const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum({WellA()}, Window());
     LoadWellLogsSpectrum(design, spectrum);
-    design.RegressionLowLog10 = 1.0;
+    design.settings.RegressionLowLog10 = 1.0;
     SelectRegressionPoints(design);
     LoadSeismicSpectrumText(design, "10\t-20\n20\t-6\n30\t0\n40\t-10\n", "other.txt");
-    EXPECT_TRUE(design.WellLogs.has_value());
-    EXPECT_TRUE(design.FitPointsSelectedByLimits);
+    EXPECT_TRUE(design.inputs.WellLogs.has_value());
+    EXPECT_TRUE(design.settings.FitPointsSelectedByLimits);
     LoadWellSpectrumText(design, WellSpectrumText(spectrum, '.'), "well.txt");
-    EXPECT_FALSE(design.WellLogs.has_value());
-    EXPECT_FALSE(design.FitPointsSelectedByLimits);
+    EXPECT_FALSE(design.inputs.WellLogs.has_value());
+    EXPECT_FALSE(design.settings.FitPointsSelectedByLimits);
 }
 
 // A design run that stops after the load was accepted leaves the load
 // standing, the wells included; a refused load changes nothing.
 TEST(WellLogsLoad, KeepsTheWellsWhenTheRunStopsAndNothingWhenRefused) {
     OperatorDesign design = SeismicDesign(NumberLocale::Point());
-    design.RunBetaText = "not a number";
+    design.settings.RunBetaText = "not a number";
     const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum({WellA()}, Window());
     DesignRunProgress run;
     EXPECT_THROW(LoadWellLogsSpectrum(design, spectrum, RegressionLimitsOnLoad::Reset, &run),
                  UserError);
     EXPECT_TRUE(run.started);
-    EXPECT_TRUE(design.WellLoaded);
-    ASSERT_TRUE(design.WellLogs.has_value());
-    EXPECT_EQ(design.WellLogs->wells, spectrum.wells);
+    EXPECT_TRUE(design.inputs.WellLoaded);
+    ASSERT_TRUE(design.inputs.WellLogs.has_value());
+    EXPECT_EQ(design.inputs.WellLogs->wells, spectrum.wells);
 
     WellLogsSpectrum onlyZeroHertz = spectrum;
     onlyZeroHertz.wells[0].input.lasPath = "/data/Z.las";
@@ -218,10 +219,10 @@ TEST(WellLogsLoad, ReportNamesTheWellsAfterEveryOtherLine) {
     WellLogOptions options = Window();
     options.curves.impedanceCurve = "AI";
     LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum({WellA(), WellC()}, options));
-    design.SeismicVolume = SeismicVolumeSource{"/data/survey.sgy", {}, 12, 256};
-    design.Qc.reset();
+    design.inputs.SeismicVolume = SeismicVolumeSource{"/data/survey.sgy", {}, 12, 256};
+    design.result.Qc.reset();
     OperatorDesign withoutWells = design;
-    withoutWells.WellLogs.reset();
+    withoutWells.inputs.WellLogs.reset();
 
     const auto report = BuildProcessingReport(design, "64");
     const auto without = BuildProcessingReport(withoutWells, "64");
@@ -241,7 +242,7 @@ TEST(WellLogsLoad, ReportNamesTheWellsAfterEveryOtherLine) {
     };
     EXPECT_EQ(wellLines, expected);
 
-    design.WellLogs->options.curves = WellCurveChoice{std::nullopt, "RHOZ", "DTCO"};
+    design.inputs.WellLogs->options.curves = WellCurveChoice{std::nullopt, "RHOZ", "DTCO"};
     EXPECT_EQ(BuildProcessingReport(design, "64")->back(), "\tImpedance: \tRHOZ x DTCO");
 }
 

@@ -428,7 +428,7 @@ protected:
                              RegressionLimitsOnLoad::Reset, &run);
         // Whoever runs the design judges it, the tie included.
         ScoreDesign(design, &run);
-        ASSERT_TRUE(run.completed) << design.DesignStopReason;
+        ASSERT_TRUE(run.completed) << design.result.DesignStopReason;
     }
 
     // The well window: samples 50 .. 149 of the traces.
@@ -447,12 +447,12 @@ protected:
 TEST_F(WellTieOnASyntheticVolume, TheWellsKeepTheirImpedanceOnTheWindow) {
     // One log sample at each trace time: the box average over the window's
     // samples 50 .. 149 is the trace's impedance there.
-    ASSERT_EQ(design.WellLogs->wells.size(), 2u);
+    ASSERT_EQ(design.inputs.WellLogs->wells.size(), 2u);
     const std::vector<std::size_t> traceOf{1, 2};
     for (std::size_t w = 0; w < 2; ++w) {
         const std::vector<double> expected(impedances[traceOf[w]].begin() + 50,
                                            impedances[traceOf[w]].begin() + 150);
-        EXPECT_EQ(design.WellLogs->wells[w].windowImpedance, expected) << w;
+        EXPECT_EQ(design.inputs.WellLogs->wells[w].windowImpedance, expected) << w;
     }
 }
 
@@ -478,7 +478,7 @@ TEST_F(WellTieOnASyntheticVolume, PolarityDecidesTheSignAndTheOtherOneIsWarned) 
     }
     EXPECT_FALSE(PolarityLooksReversed(QcScorecard{.wellTies = usa}));
 
-    design.Polarity = Polarity::Europe;
+    design.settings.Polarity = Polarity::Europe;
     RecomputeAndScoreDesign(design);
     const std::vector<WellTie> europe = ComputeWellTies(design, kBand);
     ASSERT_EQ(europe.size(), 2u);
@@ -498,14 +498,14 @@ TEST_F(WellTieOnASyntheticVolume, PolarityDecidesTheSignAndTheOtherOneIsWarned) 
 constexpr int kSumSamples = 200;
 
 void SetRunningSumOperator(OperatorDesign& design, int shift) {
-    design.Operator.Clear();
+    design.result.Operator.Clear();
     const int reach = kSumSamples + 10;
     for (int i = -reach; i <= reach; ++i) {
         const double weight = i == shift ? 0.5 : i > shift && i < shift + kSumSamples ? 1.0 : 0.0;
-        design.Operator.Add(i * kDt, weight);
+        design.result.Operator.Add(i * kDt, weight);
     }
-    design.LengthStart = -reach * kDt;
-    design.LengthEnd = (reach + 1) * kDt;
+    design.settings.LengthStart = -reach * kDt;
+    design.settings.LengthEnd = (reach + 1) * kDt;
 }
 
 TEST_F(WellTieOnASyntheticVolume, FollowsAVolumeRewrittenInPlace) {
@@ -554,16 +554,17 @@ TEST_P(NoTie, WhenTheConditionsDoNotHold) {
 INSTANTIATE_TEST_SUITE_P(
     Conditions, NoTie,
     ::testing::Values(
-        NoTieCase{"Blueing", [](OperatorDesign& d) { d.DesignMode = DesignMode::SpectralBlueing; }},
+        NoTieCase{"Blueing",
+                  [](OperatorDesign& d) { d.settings.DesignMode = DesignMode::SpectralBlueing; }},
         NoTieCase{"Whitening",
-                  [](OperatorDesign& d) { d.DesignMode = DesignMode::SpectralWhitening; }},
-        NoTieCase{"SeismicFromText", [](OperatorDesign& d) { d.SeismicVolume.reset(); }},
-        NoTieCase{"WellFromText", [](OperatorDesign& d) { d.WellLogs.reset(); }},
+                  [](OperatorDesign& d) { d.settings.DesignMode = DesignMode::SpectralWhitening; }},
+        NoTieCase{"SeismicFromText", [](OperatorDesign& d) { d.inputs.SeismicVolume.reset(); }},
+        NoTieCase{"WellFromText", [](OperatorDesign& d) { d.inputs.WellLogs.reset(); }},
         NoTieCase{"WellIntervalNotTheVolumes",
-                  [](OperatorDesign& d) { d.WellLogs->options.sampleInterval = 0.002; }},
+                  [](OperatorDesign& d) { d.inputs.WellLogs->options.sampleInterval = 0.002; }},
         NoTieCase{"NoWellPlaced",
                   [](OperatorDesign& d) {
-                      for (WellLogRecord& well : d.WellLogs->wells) {
+                      for (WellLogRecord& well : d.inputs.WellLogs->wells) {
                           well.input.volumeTrace.reset();
                           well.x.reset();
                       }
@@ -572,7 +573,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WellTieOnASyntheticVolume, AWindowOutsideTheTraceIsRefusedNamingTheVolume) {
     // 100 samples from 0.05 s start before the trace's first sample at 0.1 s.
-    design.WellLogs->options.windowS = {0.05, 0.05 + 99 * kDt};
+    design.inputs.WellLogs->options.windowS = {0.05, 0.05 + 99 * kDt};
     ExpectUserError([&] { ComputeWellTies(design, kBand); },
                     "SEG-Y volume \"" + path +
                         "\": the well window 0.05:0.446 s lies outside trace 1 (inline 10, "
@@ -583,23 +584,25 @@ TEST_F(WellTieOnASyntheticVolume, TheLoadsOwnRunAlreadyTiesTheWells) {
     // The wells' load ended with a design run, judged right after it: its
     // scorecard holds the ties, since the loads record their volume and wells
     // before they run.
-    ASSERT_TRUE(design.Qc.has_value());
-    ASSERT_TRUE(design.Qc->matchedBandHz.has_value());
-    EXPECT_EQ(design.Qc->wellTies, ComputeWellTies(design, *design.Qc->matchedBandHz));
-    EXPECT_EQ(design.Qc->wellTies.size(), 2u);
-    EXPECT_TRUE(design.Qc->wellTieProblem.empty());
+    ASSERT_TRUE(design.result.Qc.has_value());
+    ASSERT_TRUE(design.result.Qc->matchedBandHz.has_value());
+    EXPECT_EQ(design.result.Qc->wellTies,
+              ComputeWellTies(design, *design.result.Qc->matchedBandHz));
+    EXPECT_EQ(design.result.Qc->wellTies.size(), 2u);
+    EXPECT_TRUE(design.result.Qc->wellTieProblem.empty());
 }
 
 TEST_F(WellTieOnASyntheticVolume, AVolumeGoneSinceItsLoadLeavesTheDesignStandingAndSaysWhy) {
     std::filesystem::remove(path);
     DesignRunProgress run;
     RecomputeAndScoreDesign(design, &run);
-    EXPECT_TRUE(run.completed) << design.DesignStopReason;
-    EXPECT_TRUE(design.OperatorDesigned);
-    ASSERT_TRUE(design.Qc.has_value());
-    EXPECT_TRUE(design.Qc->wellTies.empty());
-    EXPECT_NE(design.Qc->wellTieProblem.find(path), std::string::npos) << design.Qc->wellTieProblem;
-    EXPECT_TRUE(design.Qc->shapeMisfitDb.has_value());
+    EXPECT_TRUE(run.completed) << design.result.DesignStopReason;
+    EXPECT_TRUE(design.result.OperatorDesigned);
+    ASSERT_TRUE(design.result.Qc.has_value());
+    EXPECT_TRUE(design.result.Qc->wellTies.empty());
+    EXPECT_NE(design.result.Qc->wellTieProblem.find(path), std::string::npos)
+        << design.result.Qc->wellTieProblem;
+    EXPECT_TRUE(design.result.Qc->shapeMisfitDb.has_value());
 }
 
 } // namespace

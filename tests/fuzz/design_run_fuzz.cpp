@@ -15,6 +15,7 @@
 
 #include "engine/core/number_locale.h"
 #include "engine/core/user_error.h"
+#include "engine/design/design_display.h"
 #include "engine/design/design_run.h"
 #include "engine/design/operator_design.h"
 #include "engine/design/processing_report.h"
@@ -97,17 +98,17 @@ void SetPosition(double& position, std::string_view field) {
 
 void RequireFiniteLists(const OperatorDesign& d) {
     const nivra::PointList* lists[] = {
-        &d.SeismicSpectrum,
-        &d.WellSpectrumLog10,
-        &d.SeismicSpectrumNormalised,
-        &d.WellTrend,
-        &d.RawOperatorNormalised,
-        &d.Operator,
-        &d.OperatorSpectrum,
-        &d.WellFitPointsLog10,
-        &d.KaiserCurve,
-        &d.QcCorrectedSpectrum,
-        &d.QcResidual,
+        &d.inputs.SeismicSpectrum,
+        &d.inputs.WellSpectrumLog10,
+        &d.inputs.SeismicSpectrumNormalised,
+        &d.result.WellTrend,
+        &d.result.RawOperatorNormalised,
+        &d.result.Operator,
+        &d.result.OperatorSpectrum,
+        &d.result.WellFitPointsLog10,
+        &d.result.KaiserWeights,
+        &d.result.QcCorrectedSpectrum,
+        &d.result.QcResidual,
     };
     for (const nivra::PointList* list : lists) {
         Require(nivra::fuzz::AllFinite(*list), "a point list holds a NaN or an infinity");
@@ -115,28 +116,31 @@ void RequireFiniteLists(const OperatorDesign& d) {
 }
 
 void CheckSuccessfulRun(const OperatorDesign& d) {
-    const std::size_t n = d.SeismicSpectrumNormalised.Count();
-    Require(d.RawOperatorNormalised.Count() == n && d.WellTrend.Count() == n &&
-                d.OperatorSpectrum.Count() == n && d.QcCorrectedSpectrum.Count() == n &&
-                d.QcResidual.Count() == n,
+    const std::size_t n = d.inputs.SeismicSpectrumNormalised.Count();
+    Require(d.result.RawOperatorNormalised.Count() == n && d.result.WellTrend.Count() == n &&
+                d.result.OperatorSpectrum.Count() == n &&
+                d.result.QcCorrectedSpectrum.Count() == n && d.result.QcResidual.Count() == n,
             "lists of one run differ in length");
-    Require(d.Operator.Count() == 2 * n && d.KaiserCurve.Count() == 2 * n,
+    Require(d.result.Operator.Count() == 2 * n && DisplayOf(d.result).KaiserCurve.Count() == 2 * n,
             "time lists are not 2N long");
-    const double values[] = {d.SampleInterval, d.FrequencyStep,  d.AmplitudeThresholdRatio,
-                             d.RawOperatorMin, d.RawOperatorMax, d.FitSlope};
+    const double values[] = {d.inputs.SampleInterval,          d.result.FrequencyStep,
+                             d.result.AmplitudeThresholdRatio, d.result.RawOperatorMin,
+                             d.result.RawOperatorMax,          d.result.FitSlope};
     for (const double v : values) {
         Require(std::isfinite(v), "a derived value is not finite");
     }
-    Require(d.TimeChartTop && std::isfinite(*d.TimeChartTop) && d.TimeChartBottom &&
-                std::isfinite(*d.TimeChartBottom) && d.QcRangeTop && std::isfinite(*d.QcRangeTop),
+    Require(DisplayOf(d.result).TimeChartTop && std::isfinite(*DisplayOf(d.result).TimeChartTop) &&
+                DisplayOf(d.result).TimeChartBottom &&
+                std::isfinite(*DisplayOf(d.result).TimeChartBottom) &&
+                DisplayOf(d.result).QcRangeTop && std::isfinite(*DisplayOf(d.result).QcRangeTop),
             "chart ranges");
 
     const std::string file = nivra::BuildOperatorFile(d);
     Require(file.find("NaN") == std::string::npos && file.find("INF") == std::string::npos,
             "the export text holds a non-finite number", file);
     std::size_t inside = 0;
-    for (const nivra::ListPoint& p : d.Operator.Points()) {
-        inside += (p.x >= d.LengthStart && p.x < d.LengthEnd) ? 1 : 0;
+    for (const nivra::ListPoint& p : d.result.Operator.Points()) {
+        inside += (p.x >= d.settings.LengthStart && p.x < d.settings.LengthEnd) ? 1 : 0;
     }
     std::size_t lines = 0;
     for (std::size_t at = file.find("\r\n"); at != std::string::npos;
@@ -172,14 +176,14 @@ NIVRA_FUZZ_TARGET(design_run)(const std::uint8_t* data, std::size_t size) {
     }
     RequireFiniteLists(d);
 
-    SetPosition(d.AmplitudeThreshold, fields[kThreshold]);
-    SetPosition(d.RegressionLowLog10, fields[kRegressionLow]);
-    SetPosition(d.RegressionHighLog10, fields[kRegressionHigh]);
-    SetPosition(d.LengthStart, fields[kLengthStart]);
-    SetPosition(d.LengthEnd, fields[kLengthEnd]);
-    d.RunBetaText = std::string(fields[kBeta]);
-    d.Polarity = (switches & 4) ? nivra::Polarity::Europe : nivra::Polarity::USA;
-    d.DesignMode = static_cast<nivra::DesignMode>((switches & 3) % 3);
+    SetPosition(d.settings.AmplitudeThreshold, fields[kThreshold]);
+    SetPosition(d.settings.RegressionLowLog10, fields[kRegressionLow]);
+    SetPosition(d.settings.RegressionHighLog10, fields[kRegressionHigh]);
+    SetPosition(d.settings.LengthStart, fields[kLengthStart]);
+    SetPosition(d.settings.LengthEnd, fields[kLengthEnd]);
+    d.settings.RunBetaText = std::string(fields[kBeta]);
+    d.settings.Polarity = (switches & 4) ? nivra::Polarity::Europe : nivra::Polarity::USA;
+    d.settings.DesignMode = static_cast<nivra::DesignMode>((switches & 3) % 3);
     if (switches & 16) {
         Guarded([&] { nivra::SelectRegressionPoints(d); });
     }
@@ -195,9 +199,10 @@ NIVRA_FUZZ_TARGET(design_run)(const std::uint8_t* data, std::size_t size) {
     const bool ran = Guarded([&] { nivra::RecomputeDesign(d); });
     RequireFiniteLists(d);
     const bool designed = ran && nivra::BothSpectraLoaded(d);
-    Require(d.OperatorDesigned == designed, "OperatorDesigned differs from the run's outcome");
-    Require(d.DesignStopReason.empty() == (ran || !nivra::BothSpectraLoaded(d)),
-            "DesignStopReason differs from the run's outcome", d.DesignStopReason);
+    Require(d.result.OperatorDesigned == designed,
+            "OperatorDesigned differs from the run's outcome");
+    Require(d.result.DesignStopReason.empty() == (ran || !nivra::BothSpectraLoaded(d)),
+            "DesignStopReason differs from the run's outcome", d.result.DesignStopReason);
     if (designed) {
         CheckSuccessfulRun(d);
     }

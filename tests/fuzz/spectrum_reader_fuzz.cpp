@@ -33,9 +33,9 @@ constexpr std::size_t kLongestLoadMessage = 400;
 
 void CheckSeismic(const OperatorDesign& d, std::string_view text) {
     const std::size_t lines = nivra::SplitLines(text).size();
-    const auto& raw = d.SeismicSpectrum;
-    const auto& norm = d.SeismicSpectrumNormalised;
-    Require(d.SeismicLoaded && !d.WellLoaded, "seismic flags");
+    const auto& raw = d.inputs.SeismicSpectrum;
+    const auto& norm = d.inputs.SeismicSpectrumNormalised;
+    Require(d.inputs.SeismicLoaded && !d.inputs.WellLoaded, "seismic flags");
     Require(raw.Count() == lines && norm.Count() == lines, "one point per line");
     Require(AllFinite(raw) && AllFinite(norm), "non-finite seismic point");
     Require(norm.MinY() == 0.0 && norm.MaxY() == 1.0, "normalised range is not 0..1");
@@ -43,29 +43,33 @@ void CheckSeismic(const OperatorDesign& d, std::string_view text) {
         Require(raw.Point(i).x == norm.Point(i).x, "frequencies of the two seismic lists differ");
         Require(raw.Point(i).y >= 0.0, "negative amplitude");
     }
-    const double dt = d.SampleInterval;
+    const double dt = d.inputs.SampleInterval;
     Require(std::isfinite(dt) && dt == 1.0 / (raw.Point(lines - 1).x * 2.0), "sample interval");
-    Require(d.LengthEnd == static_cast<double>(lines) * dt, "LengthEnd");
-    Require(d.LengthStart == -(static_cast<double>(lines) + 1.0) * dt, "LengthStart");
-    Require(std::isfinite(d.AmplitudeThreshold) && d.AmplitudeThreshold >= raw.MinY() &&
-                d.AmplitudeThreshold <= raw.MaxY(),
+    Require(d.settings.LengthEnd == static_cast<double>(lines) * dt, "LengthEnd");
+    Require(d.settings.LengthStart == -(static_cast<double>(lines) + 1.0) * dt, "LengthStart");
+    Require(std::isfinite(d.settings.AmplitudeThreshold) &&
+                d.settings.AmplitudeThreshold >= raw.MinY() &&
+                d.settings.AmplitudeThreshold <= raw.MaxY(),
             "amplitude threshold outside the amplitudes");
-    Require(d.SeismicFileName == kPath, "file name");
+    Require(d.inputs.SeismicFileName == kPath, "file name");
 }
 
 void CheckWell(const OperatorDesign& d, std::string_view text) {
-    const auto& well = d.WellSpectrumLog10;
-    Require(d.WellLoaded && !d.SeismicLoaded, "well flags");
+    const auto& well = d.inputs.WellSpectrumLog10;
+    Require(d.inputs.WellLoaded && !d.inputs.SeismicLoaded, "well flags");
     Require(well.Count() >= 1 && well.Count() <= nivra::SplitLines(text).size(), "well points");
     Require(AllFinite(well), "non-finite well point");
-    Require(d.WellFitPointsLog10 == well, "regression input is not a copy of the well list");
-    Require(d.RegressionLowLog10 == well.MinX() && d.RegressionHighLog10 == well.MaxX(), "limits");
+    Require(d.result.WellFitPointsLog10 == well, "regression input is not a copy of the well list");
+    Require(d.settings.RegressionLowLog10 == well.MinX() &&
+                d.settings.RegressionHighLog10 == well.MaxX(),
+            "limits");
     const bool fitPossible = well.Count() >= 2 && well.MinX() != well.MaxX();
-    Require(d.FitValid == fitPossible, "fit validity");
-    if (d.FitValid) {
-        Require(std::isfinite(d.FitSlope) && std::isfinite(d.FitIntercept), "non-finite fit");
+    Require(d.result.FitValid == fitPossible, "fit validity");
+    if (d.result.FitValid) {
+        Require(std::isfinite(d.result.FitSlope) && std::isfinite(d.result.FitIntercept),
+                "non-finite fit");
     }
-    Require(d.WellFileName == kPath, "file name");
+    Require(d.inputs.WellFileName == kPath, "file name");
 }
 
 // True when the load went through.

@@ -122,7 +122,7 @@ private:
              {QPoint(KeyPixel(chart, 0.25), bottom)});
         const int right = KeyPixel(chart, 0.15);
         fixture.Session().MoveLengthLine(LengthLine::End, KeyAt(chart, right));
-        return {KeyPixel(chart, fixture.Design().LengthStart), right};
+        return {KeyPixel(chart, fixture.Design().settings.LengthStart), right};
     }
 
     // A drag of the amplitude threshold, the high regression limit or the
@@ -138,28 +138,29 @@ private:
                     QPoint(column, row),
                     {QPoint(column, row - 30), QPoint(column + 40, row - 50)},
                     Qt::SizeVerCursor,
-                    [](const OperatorDesign& design) { return design.AmplitudeThreshold; },
+                    [](const OperatorDesign& design) { return design.settings.AmplitudeThreshold; },
                     [chart](const QPoint& pixel) { return ValueAt(chart, pixel.y()); },
                     [](const OperatorDesign& design) {
                         return QStringLiteral("Amplitude ") +
-                               Shown(design.AmplitudeThreshold, design);
+                               Shown(design.settings.AmplitudeThreshold, design);
                     }};
         } else if (chartName == QLatin1String("wellChart")) {
             QCustomPlot* chart = charts.wellChart;
-            const int high = KeyPixel(chart, fixture.Design().RegressionHighLog10);
+            const int high = KeyPixel(chart, fixture.Design().settings.RegressionHighLog10);
             fixture.Session().MoveRegressionLimit(RegressionLimit::High, KeyAt(chart, high));
             const int row = PlotCentre(chart).y();
-            drag = {chart,
-                    QPoint(high, row),
-                    {QPoint(high - 20, row), QPoint(PlotCentre(chart).x(), row + 10)},
-                    Qt::SizeHorCursor,
-                    [](const OperatorDesign& design) { return design.RegressionHighLog10; },
-                    [chart](const QPoint& pixel) { return KeyAt(chart, pixel.x()); },
-                    // The axis is log10 Hz; the readout says Hz.
-                    [](const OperatorDesign& design) {
-                        return Shown(std::pow(10.0, design.RegressionHighLog10), design) +
-                               QStringLiteral(" Hz");
-                    }};
+            drag = {
+                chart,
+                QPoint(high, row),
+                {QPoint(high - 20, row), QPoint(PlotCentre(chart).x(), row + 10)},
+                Qt::SizeHorCursor,
+                [](const OperatorDesign& design) { return design.settings.RegressionHighLog10; },
+                [chart](const QPoint& pixel) { return KeyAt(chart, pixel.x()); },
+                // The axis is log10 Hz; the readout says Hz.
+                [](const OperatorDesign& design) {
+                    return Shown(std::pow(10.0, design.settings.RegressionHighLog10), design) +
+                           QStringLiteral(" Hz");
+                }};
         } else {
             QCustomPlot* chart = charts.operatorChart;
             const int right = PrepareTimeChart(fixture).second;
@@ -168,13 +169,14 @@ private:
                     QPoint(right, row),
                     {QPoint(KeyPixel(chart, 0.1), row), QPoint(KeyPixel(chart, 0.12), row - 10)},
                     Qt::SizeHorCursor,
-                    [](const OperatorDesign& design) { return design.LengthEnd; },
+                    [](const OperatorDesign& design) { return design.settings.LengthEnd; },
                     [chart](const QPoint& pixel) { return KeyAt(chart, pixel.x()); },
                     // The operator between the line and its mirror image.
                     [](const OperatorDesign& design) {
                         return QStringLiteral("%1 s (%2 samples)")
-                            .arg(Shown(design.LengthEnd, design))
-                            .arg(std::llround(2.0 * design.LengthEnd / design.SampleInterval));
+                            .arg(Shown(design.settings.LengthEnd, design))
+                            .arg(std::llround(2.0 * design.settings.LengthEnd /
+                                              design.inputs.SampleInterval));
                     }};
         }
         return drag;
@@ -194,8 +196,8 @@ private Q_SLOTS:
         fixture.LoadExamplePair();
         const LineDrag drag = PrepareLineDrag(fixture, chart);
         const OperatorDesign& design = fixture.Design();
-        const std::uint64_t operatorRevision = design.Operator.Revision();
-        const std::uint64_t kaiserRevision = design.KaiserCurve.Revision();
+        const std::uint64_t operatorRevision = design.result.Operator.Revision();
+        const std::uint64_t kaiserRevision = design.result.KaiserWeights.Revision();
         QLabel* readout = ReadoutOf(drag.chart);
         QVERIFY(readout != nullptr);
         QVERIFY(!readout->isVisible());
@@ -211,8 +213,8 @@ private Q_SLOTS:
             // the line is drawn there.
             QCOMPARE(Announced(changed), QStringList(i + 1, QStringLiteral("LinePositions")));
             QCOMPARE(drag.held(design), drag.positionAt(pointer));
-            QCOMPARE(design.Operator.Revision(), operatorRevision);
-            QCOMPARE(design.KaiserCurve.Revision(), kaiserRevision);
+            QCOMPARE(design.result.Operator.Revision(), operatorRevision);
+            QCOMPARE(design.result.KaiserWeights.Revision(), kaiserRevision);
             QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
             // The value shows beside the pointer, in the chart's units.
             QVERIFY(readout->isVisible());
@@ -232,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(!readout->isVisible());
         QCOMPARE(Announced(changed), QStringList{QStringLiteral("Design, run completed")});
         QCOMPARE(drag.held(design), drag.positionAt(drag.moves.last()));
-        QVERIFY(design.Operator.Revision() != operatorRevision);
+        QVERIFY(design.result.Operator.Revision() != operatorRevision);
         QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
         QVERIFY(!drag.chart->testAttribute(Qt::WA_SetCursor));
         QCOMPARE(fixture.dialogs.errors, QStringList());
@@ -258,14 +260,14 @@ private Q_SLOTS:
         QCustomPlot* chart = fixture.Charts().seismicChart;
         const int row = PlaceAmplitudeLineOnAPixel(fixture);
         const int column = PlotCentre(chart).x();
-        const double before = fixture.Design().AmplitudeThreshold;
+        const double before = fixture.Design().settings.AmplitudeThreshold;
         const double target = ValueAt(chart, row - 40);
         QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
 
         Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, row + offset),
              {QPoint(column, row - 40)});
 
-        QCOMPARE(fixture.Design().AmplitudeThreshold, taken ? target : before);
+        QCOMPARE(fixture.Design().settings.AmplitudeThreshold, taken ? target : before);
         QCOMPARE(Announced(changed), taken ? kOneMoveAndRelease : QStringList());
     }
 
@@ -292,13 +294,14 @@ private Q_SLOTS:
         const bool well = plot == fixture.Charts().wellChart;
         auto position = [&] {
             if (well) {
-                return line == 0 ? design.RegressionLowLog10 : design.RegressionHighLog10;
+                return line == 0 ? design.settings.RegressionLowLog10
+                                 : design.settings.RegressionHighLog10;
             }
-            return line == 0 ? design.LengthStart : design.LengthEnd;
+            return line == 0 ? design.settings.LengthStart : design.settings.LengthEnd;
         };
         if (well) {
-            QCOMPARE(position(),
-                     line == 0 ? design.WellSpectrumLog10.MinX() : design.WellSpectrumLog10.MaxX());
+            QCOMPARE(position(), line == 0 ? design.inputs.WellSpectrumLog10.MinX()
+                                           : design.inputs.WellSpectrumLog10.MaxX());
         }
         const double pixel = plot->xAxis->coordToPixel(position());
         const QCPAxisRect* frame = plot->axisRect();
@@ -330,11 +333,11 @@ private Q_SLOTS:
         fixture.LoadExamplePair();
         QCustomPlot* chart = fixture.Charts().seismicChart;
         const int row = PlaceAmplitudeLineOnAPixel(fixture);
-        const double before = fixture.Design().AmplitudeThreshold;
+        const double before = fixture.Design().settings.AmplitudeThreshold;
         QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
         Drag(chart, Qt::LeftButton, Qt::ShiftModifier, QPoint(PlotCentre(chart).x(), row),
              {QPoint(PlotCentre(chart).x(), row - 30)});
-        QCOMPARE(fixture.Design().AmplitudeThreshold, before);
+        QCOMPARE(fixture.Design().settings.AmplitudeThreshold, before);
         QCOMPARE(changed.count(), 0);
     }
 
@@ -359,8 +362,8 @@ private Q_SLOTS:
         const int low = PlotCentre(chart).x() - 3;
         fixture.Session().MoveRegressionLimit(RegressionLimit::Low, KeyAt(chart, low));
         fixture.Session().MoveRegressionLimit(RegressionLimit::High, KeyAt(chart, low + 6));
-        const double lowBefore = design.RegressionLowLog10;
-        const double highBefore = design.RegressionHighLog10;
+        const double lowBefore = design.settings.RegressionLowLog10;
+        const double highBefore = design.settings.RegressionHighLog10;
         const int target = low - 60;
         const double expected = KeyAt(chart, target);
         const int row = PlotCentre(chart).y();
@@ -374,8 +377,8 @@ private Q_SLOTS:
         QTest::mouseMove(chart, QPoint(target, row + 20));
         QTest::mouseRelease(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(target, row + 20));
 
-        QCOMPARE(design.RegressionLowLog10, taken == 0 ? expected : lowBefore);
-        QCOMPARE(design.RegressionHighLog10, taken == 1 ? expected : highBefore);
+        QCOMPARE(design.settings.RegressionLowLog10, taken == 0 ? expected : lowBefore);
+        QCOMPARE(design.settings.RegressionHighLog10, taken == 1 ? expected : highBefore);
         QCOMPARE(Announced(changed), taken >= 0 ? kOneMoveAndRelease : QStringList());
     }
 
@@ -385,7 +388,7 @@ private Q_SLOTS:
         QCustomPlot* chart = fixture.Charts().wellChart;
         const OperatorDesign& design = fixture.Design();
         const int row = PlotCentre(chart).y();
-        const int high = KeyPixel(chart, design.RegressionHighLog10);
+        const int high = KeyPixel(chart, design.settings.RegressionHighLog10);
         fixture.Session().MoveRegressionLimit(RegressionLimit::High, KeyAt(chart, high));
         const int target = PlotCentre(chart).x();
         const double limit = KeyAt(chart, target);
@@ -394,15 +397,15 @@ private Q_SLOTS:
 
         // The points strictly between the limits, counted here from the well list.
         std::size_t inside = 0;
-        for (const ListPoint& point : design.WellSpectrumLog10.Points()) {
-            inside += point.x > design.RegressionLowLog10 && point.x < limit ? 1 : 0;
+        for (const ListPoint& point : design.inputs.WellSpectrumLog10.Points()) {
+            inside += point.x > design.settings.RegressionLowLog10 && point.x < limit ? 1 : 0;
         }
-        QCOMPARE(design.RegressionHighLog10, limit);
-        QCOMPARE(design.WellFitPointsLog10.Count(), inside);
-        QVERIFY(design.FitValid);
+        QCOMPARE(design.settings.RegressionHighLog10, limit);
+        QCOMPARE(design.result.WellFitPointsLog10.Count(), inside);
+        QVERIFY(design.result.FitValid);
         QCPItemStraightLine* fit = fixture.Charts().wellFitLine;
-        QCOMPARE(fit->point1->value(), design.FitIntercept);
-        QCOMPARE(fit->point2->value(), design.FitIntercept + design.FitSlope);
+        QCOMPARE(fit->point1->value(), design.result.FitIntercept);
+        QCOMPARE(fit->point2->value(), design.result.FitIntercept + design.result.FitSlope);
     }
 
     void draggingTheLowLimitPastTheHighRemovesTheFit() {
@@ -410,15 +413,15 @@ private Q_SLOTS:
         fixture.LoadExamplePair();
         QCustomPlot* chart = fixture.Charts().wellChart;
         const OperatorDesign& design = fixture.Design();
-        const int low = KeyPixel(chart, design.RegressionLowLog10);
+        const int low = KeyPixel(chart, design.settings.RegressionLowLog10);
         fixture.Session().MoveRegressionLimit(RegressionLimit::Low, KeyAt(chart, low));
-        const int beyond = KeyPixel(chart, design.RegressionHighLog10) + 10;
+        const int beyond = KeyPixel(chart, design.settings.RegressionHighLog10) + 10;
         const int row = PlotCentre(chart).y();
 
         Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(low, row), {QPoint(beyond, row)});
 
-        QCOMPARE(design.WellFitPointsLog10.Count(), 0u);
-        QVERIFY(!design.FitValid);
+        QCOMPARE(design.result.WellFitPointsLog10.Count(), 0u);
+        QVERIFY(!design.result.FitValid);
         QVERIFY(!fixture.Charts().wellFitLine->visible());
     }
 
@@ -454,23 +457,25 @@ private Q_SLOTS:
         const double held = KeyAt(chart, last);
         const double partner = -KeyAt(chart, KeyPixel(chart, mirroredFrom));
         const OperatorDesign& design = fixture.Design();
-        QCOMPARE(line == 0 ? design.LengthStart : design.LengthEnd, held);
-        QCOMPARE(line == 0 ? design.LengthEnd : design.LengthStart, partner);
+        QCOMPARE(line == 0 ? design.settings.LengthStart : design.settings.LengthEnd, held);
+        QCOMPARE(line == 0 ? design.settings.LengthEnd : design.settings.LengthStart, partner);
         QCOMPARE(ConstantLinePosition(fixture.Charts().lengthStartLine, Qt::Vertical),
-                 design.LengthStart);
+                 design.settings.LengthStart);
         QCOMPARE(ConstantLinePosition(fixture.Charts().lengthEndLine, Qt::Vertical),
-                 design.LengthEnd);
+                 design.settings.LengthEnd);
         QCOMPARE(Announced(changed), QStringList(moves.size(), QStringLiteral("LinePositions")));
 
         changed.clear();
         QTest::mouseRelease(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(last, row));
         QCOMPARE(Announced(changed), QStringList{QStringLiteral("Design, run completed")});
-        QCOMPARE(line == 0 ? design.LengthStart : design.LengthEnd, held);
-        QCOMPARE(line == 0 ? design.LengthEnd : design.LengthStart, partner);
+        QCOMPARE(line == 0 ? design.settings.LengthStart : design.settings.LengthEnd, held);
+        QCOMPARE(line == 0 ? design.settings.LengthEnd : design.settings.LengthStart, partner);
         // The run counted the samples from the end line.
-        QCOMPARE(design.OperatorSamples, static_cast<std::int64_t>(std::nearbyint(
-                                             2 * design.LengthEnd / design.SampleInterval)));
-        QCOMPARE(fixture.Session().OperatorSamplesText(), QString::number(design.OperatorSamples));
+        QCOMPARE(design.result.OperatorSamples,
+                 static_cast<std::int64_t>(
+                     std::nearbyint(2 * design.settings.LengthEnd / design.inputs.SampleInterval)));
+        QCOMPARE(fixture.Session().OperatorSamplesText(),
+                 QString::number(design.result.OperatorSamples));
     }
 
     void mirrorRuleFollowsThePointersSide_data() {
@@ -488,11 +493,11 @@ private Q_SLOTS:
         QFETCH(double, start);
         QFETCH(double, end);
         OperatorDesign design;
-        design.LengthStart = -0.3;
-        design.LengthEnd = 0.2;
+        design.settings.LengthStart = -0.3;
+        design.settings.LengthEnd = 0.2;
         MirrorLengthLines(design, pointer);
-        QCOMPARE(design.LengthStart, start);
-        QCOMPARE(design.LengthEnd, end);
+        QCOMPARE(design.settings.LengthStart, start);
+        QCOMPARE(design.settings.LengthEnd, end);
     }
 
     void withOneSpectrumAReleaseRunsNoDesign() {
@@ -500,7 +505,7 @@ private Q_SLOTS:
         fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
         QCustomPlot* chart = fixture.Charts().seismicChart;
         const int row = PlaceAmplitudeLineOnAPixel(fixture);
-        const std::uint64_t timeRevision = fixture.Design().Operator.Revision();
+        const std::uint64_t timeRevision = fixture.Design().result.Operator.Revision();
         const int column = PlotCentre(chart).x();
         const double target = ValueAt(chart, row + 25);
         QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
@@ -508,8 +513,8 @@ private Q_SLOTS:
         Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, row),
              {QPoint(column, row + 25)});
 
-        QCOMPARE(fixture.Design().AmplitudeThreshold, target);
-        QCOMPARE(fixture.Design().Operator.Revision(), timeRevision);
+        QCOMPARE(fixture.Design().settings.AmplitudeThreshold, target);
+        QCOMPARE(fixture.Design().result.Operator.Revision(), timeRevision);
         QCOMPARE(Announced(changed),
                  (QStringList{QStringLiteral("LinePositions"), QStringLiteral("Design")}));
     }
@@ -602,8 +607,8 @@ private Q_SLOTS:
         fixture.LoadExamplePair();
         QCustomPlot* chart = fixture.Charts().operatorChart;
         const QCPRange values = chart->yAxis->range();
-        VERIFY_RANGE(values,
-                     QCPRange(*fixture.Design().TimeChartBottom, *fixture.Design().TimeChartTop));
+        VERIFY_RANGE(values, QCPRange(*DisplayOf(fixture.Design().result).TimeChartBottom,
+                                      *DisplayOf(fixture.Design().result).TimeChartTop));
         const QPoint from = PlotCentre(chart) - QPoint(40, 40);
         const QPoint to = PlotCentre(chart) + QPoint(40, 40);
         const QCPRange keys(KeyAt(chart, from.x()), KeyAt(chart, to.x()));
@@ -824,8 +829,9 @@ private Q_SLOTS:
         QVERIFY2(replots.empty(), "a run with unchanged inputs replotted a chart");
 
         const OperatorDesign& design = fixture.Design();
-        const double threshold = design.AmplitudeThreshold +
-                                 0.25 * (design.SeismicSpectrum.MaxY() - design.AmplitudeThreshold);
+        const double threshold =
+            design.settings.AmplitudeThreshold +
+            0.25 * (design.inputs.SeismicSpectrum.MaxY() - design.settings.AmplitudeThreshold);
         fixture.Session().MoveAmplitudeThreshold(threshold);
         fixture.Session().AmplitudeThresholdReleased();
         QVERIFY(replots.count(QStringLiteral("seismicChart")) == 1);
@@ -837,3 +843,4 @@ private Q_SLOTS:
 
 NIVRA_UI_TEST_MAIN(ChartToolsTest)
 #include "chart_tools_test.moc"
+#include "engine/design/design_display.h"

@@ -7,6 +7,7 @@
 #include "support/workbench_fixture.h"
 
 #include "engine/core/user_error.h"
+#include "engine/design/design_display.h"
 #include "ui/options_dialog.h"
 
 #include <QFile>
@@ -59,7 +60,7 @@ private Q_SLOTS:
                      QStringLiteral("\"abc\" is an invalid float")),
                  qPrintable(fixture.dialogs.errors.front()));
         QCOMPARE(reported.count(), 1);
-        QVERIFY(!fixture.Design().SeismicLoaded);
+        QVERIFY(!fixture.Design().inputs.SeismicLoaded);
         QVERIFY(!NivraApplication::Instance()->EndRequested());
         QVERIFY(!fixture.Main().loadSeismicButton->isDown());
 
@@ -81,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(
             fixture.dialogs.errors,
             QStringList({QString::fromStdString(UnableToOpenFile(missing.toStdString()).what())}));
-        QVERIFY(!fixture.Design().WellLoaded);
+        QVERIFY(!fixture.Design().inputs.WellLoaded);
     }
 
     // A command that stops at an error still ends with its one announcement:
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.Main().modeButton->icon().cacheKey(),
                  fixture.Main()
                      .ModeGlyphs()
-                     .at(static_cast<int>(fixture.Design().DesignMode))
+                     .at(static_cast<int>(fixture.Design().settings.DesignMode))
                      .cacheKey());
     }
 
@@ -194,7 +195,7 @@ private Q_SLOTS:
         QLineEdit* beta = fixture.bench->optionsDialog->betaEdit;
         beta->setText(QStringLiteral("1e999"));
         const int row = static_cast<int>(
-            std::lround(chart->yAxis->coordToPixel(fixture.Design().AmplitudeThreshold)));
+            std::lround(chart->yAxis->coordToPixel(fixture.Design().settings.AmplitudeThreshold)));
         const int column = PlotCentre(chart).x();
         const double target = chart->yAxis->pixelToCoord(row - 20);
         QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
@@ -206,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(Announced(changed),
                  (QStringList{QStringLiteral("LinePositions"),
                               QStringLiteral("Design, run stopped after the sample count")}));
-        QCOMPARE(fixture.Design().AmplitudeThreshold, target);
+        QCOMPARE(fixture.Design().settings.AmplitudeThreshold, target);
         QVERIFY(!chart->testAttribute(Qt::WA_SetCursor));
         QCOMPARE(charts.kaiserCurve->dataCount(), 0);
         QCOMPARE(ChartsDifferFromDesign(charts, fixture.Design()), QString());
@@ -214,11 +215,11 @@ private Q_SLOTS:
         // A good Beta and the next release repair everything.
         beta->setText(QStringLiteral("50"));
         const int again = static_cast<int>(
-            std::lround(chart->yAxis->coordToPixel(fixture.Design().AmplitudeThreshold)));
+            std::lround(chart->yAxis->coordToPixel(fixture.Design().settings.AmplitudeThreshold)));
         Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, again),
              {QPoint(column, again + 10)});
         QCOMPARE(fixture.dialogs.errors.size(), 1);
-        QVERIFY(fixture.Design().KaiserCurve.Count() > 0);
+        QVERIFY(DisplayOf(fixture.Design().result).KaiserCurve.Count() > 0);
         QCOMPARE(ChartsDifferFromDesign(charts, fixture.Design()), QString());
     }
 

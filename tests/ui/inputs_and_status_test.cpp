@@ -72,10 +72,12 @@ void Give(WorkbenchFixture& fixture, Command command) {
         QTest::mouseClick(main.modeButton, Qt::LeftButton);
         return;
     case Command::AmplitudeMove:
-        fixture.Session().MoveAmplitudeThreshold(fixture.Design().AmplitudeThreshold * 1.1);
+        fixture.Session().MoveAmplitudeThreshold(fixture.Design().settings.AmplitudeThreshold *
+                                                 1.1);
         return;
     case Command::AmplitudeRelease:
-        fixture.Session().MoveAmplitudeThreshold(fixture.Design().AmplitudeThreshold * 1.1);
+        fixture.Session().MoveAmplitudeThreshold(fixture.Design().settings.AmplitudeThreshold *
+                                                 1.1);
         fixture.Session().AmplitudeThresholdReleased();
         return;
     case Command::OptionsOk:
@@ -139,13 +141,13 @@ private Q_SLOTS:
             fixture.Main().LoadInput(given.at(i), arguments.at(i));
         }
         const OperatorDesign& design = fixture.Design();
-        QCOMPARE(design.SeismicLoaded, !given.isEmpty());
-        QCOMPARE(design.WellLoaded, given.size() == 2);
+        QCOMPARE(design.inputs.SeismicLoaded, !given.isEmpty());
+        QCOMPARE(design.inputs.WellLoaded, given.size() == 2);
         if (!given.isEmpty()) {
-            QCOMPARE(QString::fromStdString(design.SeismicFileName), arguments.at(0));
+            QCOMPARE(QString::fromStdString(design.inputs.SeismicFileName), arguments.at(0));
         }
         if (given.size() == 2) {
-            QCOMPARE(QString::fromStdString(design.WellFileName), arguments.at(1));
+            QCOMPARE(QString::fromStdString(design.inputs.WellFileName), arguments.at(1));
             QCOMPARE(Announced(changed).last(), QStringLiteral("Design, run completed"));
         }
         QCOMPARE(changed.count(), given.size());
@@ -199,10 +201,11 @@ private Q_SLOTS:
         const OperatorDesign& design = fixture.Design();
         QCOMPARE(fixture.dialogs.errors, QStringList());
         QCOMPARE(changed.count(), taken ? 1 : 0);
-        QCOMPARE(design.SeismicLoaded, loadedAs == QLatin1String("seismic"));
-        QCOMPARE(design.WellLoaded, loadedAs == QLatin1String("well"));
-        const std::string& fileName =
-            loadedAs == QLatin1String("seismic") ? design.SeismicFileName : design.WellFileName;
+        QCOMPARE(design.inputs.SeismicLoaded, loadedAs == QLatin1String("seismic"));
+        QCOMPARE(design.inputs.WellLoaded, loadedAs == QLatin1String("well"));
+        const std::string& fileName = loadedAs == QLatin1String("seismic")
+                                          ? design.inputs.SeismicFileName
+                                          : design.inputs.WellFileName;
         if (taken) {
             QCOMPARE(QString::fromStdString(fileName), data.urls().front().toLocalFile());
         }
@@ -225,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(drop.isAccepted());
         QCOMPARE(fixture.dialogs.errors.size(), 1);
         QVERIFY(fixture.dialogs.errors.front().contains(missing));
-        QVERIFY(!fixture.Design().SeismicLoaded);
+        QVERIFY(!fixture.Design().inputs.SeismicLoaded);
     }
 
     // The open dialogs start in the folder last used, kept in the settings;

@@ -39,15 +39,15 @@ QCustomPlot* ChartOf(DesignCharts& charts, Line line) {
 double PositionOf(const OperatorDesign& design, Line line) {
     switch (line) {
     case Line::AmplitudeThreshold:
-        return design.AmplitudeThreshold;
+        return design.settings.AmplitudeThreshold;
     case Line::RegressionLow:
-        return design.RegressionLowLog10;
+        return design.settings.RegressionLowLog10;
     case Line::RegressionHigh:
-        return design.RegressionHighLog10;
+        return design.settings.RegressionHighLog10;
     case Line::LengthStart:
-        return design.LengthStart;
+        return design.settings.LengthStart;
     case Line::LengthEnd:
-        return design.LengthEnd;
+        return design.settings.LengthEnd;
     }
     return 0.0;
 }
@@ -139,7 +139,7 @@ private Q_SLOTS:
         fixture.LoadExamplePair();
         const OperatorDesign& design = fixture.Design();
         QCustomPlot* chart = ChartOf(fixture.Charts(), line);
-        const std::uint64_t operatorRevision = design.Operator.Revision();
+        const std::uint64_t operatorRevision = design.result.Operator.Revision();
         QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
 
         QLineEdit* field = OpenField(fixture, line);
@@ -157,7 +157,7 @@ private Q_SLOTS:
                                                   QStringLiteral("Design, run completed")}));
         QCOMPARE(PositionOf(design, line), position);
         QCOMPARE(PositionOf(design, partner), partnerPosition);
-        QVERIFY(design.Operator.Revision() != operatorRevision);
+        QVERIFY(design.result.Operator.Revision() != operatorRevision);
         QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
         QTRY_VERIFY(EditorOf(chart) == nullptr);
     }

@@ -7,6 +7,7 @@
 
 #include "support/workbench_fixture.h"
 
+#include "engine/design/design_display.h"
 #include "engine/design/design_run.h"
 #include "engine/qc/qc_scorecard.h"
 #include "ui/about_dialog.h"
@@ -110,14 +111,14 @@ void Spoil(WorkbenchFixture& fixture, Refusal refusal) {
         // To the top of the plot, above the highest amplitude.
         QCustomPlot* chart = fixture.Charts().seismicChart;
         const int column = PlotCentre(chart).x();
-        const QPoint line = PixelOf(chart, 0.0, design.AmplitudeThreshold);
+        const QPoint line = PixelOf(chart, 0.0, design.settings.AmplitudeThreshold);
         Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, line.y()),
              {QPoint(column, chart->axisRect()->top() + 1)});
-        QVERIFY(design.AmplitudeThreshold > design.SeismicSpectrum.MaxY());
+        QVERIFY(design.settings.AmplitudeThreshold > design.inputs.SeismicSpectrum.MaxY());
         return;
     }
     case Refusal::StartOnTheEnd:
-        session.MoveLengthLine(LengthLine::Start, design.LengthEnd);
+        session.MoveLengthLine(LengthLine::Start, design.settings.LengthEnd);
         break;
     case Refusal::StartAfterTheEnd:
         session.MoveLengthLine(LengthLine::End, -0.1);
@@ -134,7 +135,7 @@ void Spoil(WorkbenchFixture& fixture, Refusal refusal) {
 
 // Whether the mode button shows the glyph of the design's mode.
 bool ShowsTheModeGlyph(WorkbenchFixture& fixture) {
-    const int mode = static_cast<int>(fixture.Design().DesignMode);
+    const int mode = static_cast<int>(fixture.Design().settings.DesignMode);
     return fixture.Main().modeButton->icon().cacheKey() ==
            fixture.Main().ModeGlyphs().at(mode).cacheKey();
 }
@@ -148,14 +149,14 @@ private Q_SLOTS:
     void startsWithAnEmptyDesign() {
         WorkbenchFixture fixture(false);
         const OperatorDesign& design = fixture.Design();
-        QVERIFY(!design.SeismicLoaded);
-        QVERIFY(!design.WellLoaded);
-        QCOMPARE(design.DesignMode, DesignMode::ColourInversion);
-        QCOMPARE(design.ConfirmedKaiserBeta, 50);
-        QCOMPARE(design.RunBetaText, std::string("50"));
-        QCOMPARE(design.AmplitudeThreshold, 0.0);
-        QCOMPARE(design.LengthStart, 0.0);
-        QCOMPARE(design.LengthEnd, 0.0);
+        QVERIFY(!design.inputs.SeismicLoaded);
+        QVERIFY(!design.inputs.WellLoaded);
+        QCOMPARE(design.settings.DesignMode, DesignMode::ColourInversion);
+        QCOMPARE(design.settings.ConfirmedKaiserBeta, 50);
+        QCOMPARE(design.settings.RunBetaText, std::string("50"));
+        QCOMPARE(design.settings.AmplitudeThreshold, 0.0);
+        QCOMPARE(design.settings.LengthStart, 0.0);
+        QCOMPARE(design.settings.LengthEnd, 0.0);
         QCOMPARE(fixture.Session().OperatorSamplesText(), QStringLiteral("0"));
         QVERIFY(fixture.Session().Display().grid);
         QVERIFY(fixture.Session().Display().legend);
@@ -335,7 +336,7 @@ private Q_SLOTS:
         for (int i = 0; i < clicks; ++i) {
             QTest::mouseClick(main.modeButton, Qt::LeftButton);
         }
-        QCOMPARE(static_cast<int>(fixture.Design().DesignMode), mode);
+        QCOMPARE(static_cast<int>(fixture.Design().settings.DesignMode), mode);
         QCOMPARE(main.modeButton->icon().cacheKey(), main.ModeGlyphs().at(mode).cacheKey());
         // Nothing loaded: every click announced a design change, none ran a design.
         QCOMPARE(Announced(changed), QStringList(clicks, QStringLiteral("Design")));
@@ -386,9 +387,9 @@ private Q_SLOTS:
     void aModeClickChangesTheOperator() {
         WorkbenchFixture fixture;
         fixture.LoadExamplePair();
-        const PointList before = fixture.Design().Operator;
+        const PointList before = fixture.Design().result.Operator;
         QTest::mouseClick(fixture.Main().modeButton, Qt::LeftButton);
-        QVERIFY(!(fixture.Design().Operator == before));
+        QVERIFY(!(fixture.Design().result.Operator == before));
         QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), fixture.Design()), QString());
     }
 
@@ -401,37 +402,40 @@ private Q_SLOTS:
 
         fixture.dialogs.openAnswers.push_back(well);
         QTest::mouseClick(main.loadWellButton, Qt::LeftButton);
-        QVERIFY(fixture.Design().WellLoaded);
+        QVERIFY(fixture.Design().inputs.WellLoaded);
         QCOMPARE(charts.wellPoints->dataCount(),
-                 static_cast<int>(fixture.Design().WellSpectrumLog10.Count()));
-        QCOMPARE(fixture.Design().Operator.Count(), 0u);
+                 static_cast<int>(fixture.Design().inputs.WellSpectrumLog10.Count()));
+        QCOMPARE(fixture.Design().result.Operator.Count(), 0u);
 
         fixture.dialogs.openAnswers.push_back(seismic);
         QTest::mouseClick(main.loadSeismicButton, Qt::LeftButton);
         const OperatorDesign& design = fixture.Design();
-        QVERIFY(design.SeismicLoaded);
-        QCOMPARE(QString::fromStdString(design.SeismicFileName), seismic);
-        QCOMPARE(QString::fromStdString(design.WellFileName), well);
+        QVERIFY(design.inputs.SeismicLoaded);
+        QCOMPARE(QString::fromStdString(design.inputs.SeismicFileName), seismic);
+        QCOMPARE(QString::fromStdString(design.inputs.WellFileName), well);
         // Both dialogs started in the folder last used.
         QCOMPARE(fixture.dialogs.openStartFolders,
                  QStringList({LastUsedFolder(), LastUsedFolder()}));
         // The seismic load ended with a design run; its sample count, twice
         // the lines of the seismic file, is in the session and the Options window.
-        QCOMPARE(design.OperatorSamples, 2 * kExampleLines);
+        QCOMPARE(design.result.OperatorSamples, 2 * kExampleLines);
         QCOMPARE(fixture.Session().OperatorSamplesText(), QString::number(2 * kExampleLines));
         QCOMPARE(fixture.bench->optionsDialog->sampleCountEdit->text(),
                  QString::number(2 * kExampleLines));
 
         QCOMPARE(charts.seismicArea->dataCount(), kExampleLines);
         QCOMPARE(charts.normalisedSeismicArea->dataCount(), kExampleLines);
-        QCOMPARE(charts.wellTrendCurve->dataCount(), static_cast<int>(design.WellTrend.Count()));
+        QCOMPARE(charts.wellTrendCurve->dataCount(),
+                 static_cast<int>(design.result.WellTrend.Count()));
         QCOMPARE(charts.operatorCurve->dataCount(), 2 * kExampleLines);
         QCOMPARE(charts.kaiserCurve->dataCount(), 2 * kExampleLines);
-        QCOMPARE(charts.operatorChart->yAxis->range().lower, *design.TimeChartBottom);
-        QCOMPARE(charts.operatorChart->yAxis->range().upper, *design.TimeChartTop);
+        QCOMPARE(charts.operatorChart->yAxis->range().lower,
+                 *DisplayOf(design.result).TimeChartBottom);
+        QCOMPARE(charts.operatorChart->yAxis->range().upper,
+                 *DisplayOf(design.result).TimeChartTop);
         QCOMPARE(charts.designChart->yAxis->range(), QCPRange(0.0, 1.0));
         QVERIFY(charts.wellFitLine->visible());
-        QCOMPARE(charts.wellFitLine->point1->value(), design.FitIntercept);
+        QCOMPARE(charts.wellFitLine->point1->value(), design.result.FitIntercept);
     }
 
     void cancelledLoadChangesNothing() {
@@ -441,8 +445,8 @@ private Q_SLOTS:
         fixture.dialogs.openAnswers.push_back(std::nullopt);
         QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
         QTest::mouseClick(fixture.Main().loadWellButton, Qt::LeftButton);
-        QVERIFY(!fixture.Design().SeismicLoaded);
-        QVERIFY(!fixture.Design().WellLoaded);
+        QVERIFY(!fixture.Design().inputs.SeismicLoaded);
+        QVERIFY(!fixture.Design().inputs.WellLoaded);
         QCOMPARE(changed.count(), 0);
         QVERIFY(fixture.dialogs.errors.isEmpty());
         QVERIFY(fixture.dialogs.openAnswers.empty());
@@ -475,15 +479,16 @@ private Q_SLOTS:
         DesignSession& session = fixture.Session();
         const OperatorDesign& design = fixture.Design();
         // Every setting of both spectra moved away from what its load set.
-        session.MoveAmplitudeThreshold(design.AmplitudeThreshold * 1.5);
+        session.MoveAmplitudeThreshold(design.settings.AmplitudeThreshold * 1.5);
         session.AmplitudeThresholdReleased();
         session.MoveRegressionLimit(
-            RegressionLimit::Low, (3 * design.RegressionLowLog10 + design.RegressionHighLog10) / 4);
+            RegressionLimit::Low,
+            (3 * design.settings.RegressionLowLog10 + design.settings.RegressionHighLog10) / 4);
         session.RegressionLimitsReleased();
-        session.MoveLengthLine(LengthLine::End, design.LengthEnd / 4);
+        session.MoveLengthLine(LengthLine::End, design.settings.LengthEnd / 4);
         session.OperatorLengthReleased();
         const OperatorDesign before = design;
-        QVERIFY(before.WellFitPointsLog10.Count() < before.WellSpectrumLog10.Count());
+        QVERIFY(before.result.WellFitPointsLog10.Count() < before.inputs.WellSpectrumLog10.Count());
 
         // A shorter spectrum of the reloaded kind, and what its load alone sets.
         QTemporaryDir folder;
@@ -500,24 +505,24 @@ private Q_SLOTS:
         QCOMPARE(fixture.dialogs.errors, QStringList());
         QCOMPARE(Announced(changed), QStringList{QStringLiteral("Design, run completed")});
         const OperatorDesign& seismicSource = reloadSeismic ? fresh : before;
-        QVERIFY(design.SeismicSpectrum == seismicSource.SeismicSpectrum);
-        QCOMPARE(design.SeismicFileName, seismicSource.SeismicFileName);
-        QCOMPARE(design.AmplitudeThreshold, seismicSource.AmplitudeThreshold);
-        QCOMPARE(design.SampleInterval, seismicSource.SampleInterval);
-        QCOMPARE(design.LengthStart, seismicSource.LengthStart);
-        QCOMPARE(design.LengthEnd, seismicSource.LengthEnd);
+        QVERIFY(design.inputs.SeismicSpectrum == seismicSource.inputs.SeismicSpectrum);
+        QCOMPARE(design.inputs.SeismicFileName, seismicSource.inputs.SeismicFileName);
+        QCOMPARE(design.settings.AmplitudeThreshold, seismicSource.settings.AmplitudeThreshold);
+        QCOMPARE(design.inputs.SampleInterval, seismicSource.inputs.SampleInterval);
+        QCOMPARE(design.settings.LengthStart, seismicSource.settings.LengthStart);
+        QCOMPARE(design.settings.LengthEnd, seismicSource.settings.LengthEnd);
         const OperatorDesign& wellSource = reloadSeismic ? before : fresh;
-        QVERIFY(design.WellSpectrumLog10 == wellSource.WellSpectrumLog10);
-        QCOMPARE(design.WellFileName, wellSource.WellFileName);
-        QCOMPARE(design.RegressionLowLog10, wellSource.RegressionLowLog10);
-        QCOMPARE(design.RegressionHighLog10, wellSource.RegressionHighLog10);
-        QVERIFY(design.WellFitPointsLog10 == wellSource.WellFitPointsLog10);
-        QCOMPARE(design.FitSlope, wellSource.FitSlope);
-        QCOMPARE(design.FitIntercept, wellSource.FitIntercept);
+        QVERIFY(design.inputs.WellSpectrumLog10 == wellSource.inputs.WellSpectrumLog10);
+        QCOMPARE(design.inputs.WellFileName, wellSource.inputs.WellFileName);
+        QCOMPARE(design.settings.RegressionLowLog10, wellSource.settings.RegressionLowLog10);
+        QCOMPARE(design.settings.RegressionHighLog10, wellSource.settings.RegressionHighLog10);
+        QVERIFY(design.result.WellFitPointsLog10 == wellSource.result.WellFitPointsLog10);
+        QCOMPARE(design.result.FitSlope, wellSource.result.FitSlope);
+        QCOMPARE(design.result.FitIntercept, wellSource.result.FitIntercept);
 
         // The operator is designed anew from the inputs as they now stand.
-        QVERIFY(design.OperatorDesigned);
-        QVERIFY(!(design.Operator == before.Operator));
+        QVERIFY(design.result.OperatorDesigned);
+        QVERIFY(!(design.result.Operator == before.result.Operator));
         OperatorDesign rerun = design;
         RecomputeAndScoreDesign(rerun);
         QVERIFY(rerun == design);
@@ -558,7 +563,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.dialogs.errors, QStringList());
         QCOMPARE(operatorPoints, (QList<int>{0, 2 * kExampleLines}));
         QCOMPARE(faults, (QStringList{QString(), QString()}));
-        QVERIFY(fixture.Design().OperatorDesigned);
+        QVERIFY(fixture.Design().result.OperatorDesigned);
     }
 
     void exportsThroughTheSaveDialog() {
@@ -581,8 +586,10 @@ private Q_SLOTS:
         QVERIFY(lines.at(1).startsWith("Sample Interval: "));
         const OperatorDesign& design = fixture.Design();
         qsizetype inside = 0;
-        for (const ListPoint& point : design.Operator.Points()) {
-            inside += point.x >= design.LengthStart && point.x < design.LengthEnd ? 1 : 0;
+        for (const ListPoint& point : design.result.Operator.Points()) {
+            inside += point.x >= design.settings.LengthStart && point.x < design.settings.LengthEnd
+                          ? 1
+                          : 0;
         }
         // Three header lines, the samples, and the empty rest after the last CR LF.
         QCOMPARE(lines.size(), 3 + inside + 1);
@@ -630,8 +637,10 @@ private Q_SLOTS:
         QVERIFY2(bytes.startsWith(start), bytes.left(40).constData());
         const OperatorDesign& design = fixture.Design();
         qsizetype inside = 0;
-        for (const ListPoint& point : design.Operator.Points()) {
-            inside += point.x >= design.LengthStart && point.x < design.LengthEnd ? 1 : 0;
+        for (const ListPoint& point : design.result.Operator.Points()) {
+            inside += point.x >= design.settings.LengthStart && point.x < design.settings.LengthEnd
+                          ? 1
+                          : 0;
         }
         if (headerLines < 0) {
             // Text, binary and trace header, then 4-byte floats.
@@ -846,13 +855,13 @@ private Q_SLOTS:
         WorkbenchFixture fixture;
         fixture.LoadWell(ExampleFile("well_spectrum.txt"));
         QCPItemStraightLine* fit = fixture.Charts().wellFitLine;
-        QVERIFY(fixture.Design().FitValid);
+        QVERIFY(fixture.Design().result.FitValid);
         QVERIFY(fit->visible());
         // Limits past each other select no point: no fit, no line.
         fixture.Session().MoveRegressionLimit(RegressionLimit::Low,
-                                              fixture.Design().RegressionHighLog10 + 1.0);
+                                              fixture.Design().settings.RegressionHighLog10 + 1.0);
         fixture.Session().RegressionLimitsReleased();
-        QVERIFY(!fixture.Design().FitValid);
+        QVERIFY(!fixture.Design().result.FitValid);
         QVERIFY(!fit->visible());
     }
 };

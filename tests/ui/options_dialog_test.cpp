@@ -5,6 +5,7 @@
 
 #include "support/workbench_fixture.h"
 
+#include "engine/design/design_display.h"
 #include "engine/design/design_run.h"
 #include "ui/options_dialog.h"
 #include "ui/qc_window.h"
@@ -285,11 +286,11 @@ private Q_SLOTS:
         QCOMPARE(w.sampleCountEdit->text(), QStringLiteral("0"));
         QCOMPARE(session.OperatorSamplesText(), QStringLiteral("0"));
         QCOMPARE(w.betaEdit->text(), QStringLiteral("50"));
-        QCOMPARE(session.Design().RunBetaText, std::string("50"));
-        QCOMPARE(session.Design().ConfirmedKaiserBeta, 50);
+        QCOMPARE(session.Design().settings.RunBetaText, std::string("50"));
+        QCOMPARE(session.Design().settings.ConfirmedKaiserBeta, 50);
         QVERIFY(w.usaPolarityButton->isChecked());
         QVERIFY(!w.europePolarityButton->isChecked());
-        QCOMPARE(session.Design().Polarity, Polarity::USA);
+        QCOMPARE(session.Design().settings.Polarity, Polarity::USA);
         for (QCheckBox* box : {w.gridBox, w.legendBox, w.kaiserCurveBox}) {
             QVERIFY(box->isChecked());
         }
@@ -357,7 +358,7 @@ private Q_SLOTS:
         OpenOptions();
         QVERIFY(w.isVisible());
         QCOMPARE(w.betaEdit->text(), QStringLiteral("50"));
-        QCOMPARE(fx_->Design().RunBetaText, std::string("50"));
+        QCOMPARE(fx_->Design().settings.RunBetaText, std::string("50"));
         QCOMPARE(w.sampleCountEdit->text(), QStringLiteral("77"));
         QVERIFY(w.europePolarityButton->isChecked());
         QVERIFY(!w.legendBox->isChecked());
@@ -370,12 +371,12 @@ private Q_SLOTS:
         Retype(w.betaEdit, QStringLiteral("33"));
         QTest::keyClick(w.betaEdit, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
-        QCOMPARE(fx_->Design().ConfirmedKaiserBeta, 50); // Cancel confirms nothing
+        QCOMPARE(fx_->Design().settings.ConfirmedKaiserBeta, 50); // Cancel confirms nothing
 
         w.show();
         QTest::keyClick(w.betaEdit, Qt::Key_Return);
         QVERIFY(!w.isVisible());
-        QCOMPARE(fx_->Design().ConfirmedKaiserBeta, 33); // OK confirmed the Beta field
+        QCOMPARE(fx_->Design().settings.ConfirmedKaiserBeta, 33); // OK confirmed the Beta field
         QVERIFY(fx_->dialogs.errors.isEmpty());
     }
 
@@ -385,7 +386,7 @@ private Q_SLOTS:
         Retype(w.betaEdit, QStringLiteral("41"));
         QVERIFY(w.close());
         QVERIFY(!w.isVisible());
-        QCOMPARE(fx_->Design().ConfirmedKaiserBeta, 50);
+        QCOMPARE(fx_->Design().settings.ConfirmedKaiserBeta, 50);
         QCOMPARE(w.betaEdit->text(), QStringLiteral("41")); // never re-created
     }
 
@@ -454,9 +455,9 @@ private Q_SLOTS:
         w.kaiserCurveBox->setChecked(false);
         Retype(w.betaEdit, beta);
         Retype(w.sampleCountEdit, samples);
-        const double lengthStart = design.LengthStart;
-        const double lengthEnd = design.LengthEnd;
-        const auto operatorRevision = design.Operator.Revision();
+        const double lengthStart = design.settings.LengthStart;
+        const double lengthEnd = design.settings.LengthEnd;
+        const auto operatorRevision = design.result.Operator.Revision();
         QSignalSpy changes(&fx_->Session(), &DesignSession::Changed);
 
         if (pressEnter) {
@@ -473,20 +474,21 @@ private Q_SLOTS:
             QCOMPARE(chart->yAxis->grid()->visible(), !gridAndLegendApplied);
             QCOMPARE(chart->legend->visible(), !gridAndLegendApplied);
         }
-        QCOMPARE(design.ConfirmedKaiserBeta, confirmedBeta);
+        QCOMPARE(design.settings.ConfirmedKaiserBeta, confirmedBeta);
         QCOMPARE(fx_->Charts().kaiserCurve->visible(), !kaiserSwitchApplied);
         QCOMPARE(fx_->Session().Display().kaiserCurve, !kaiserSwitchApplied);
         QCOMPARE(w.isVisible(), !hidden);
-        QCOMPARE(design.LengthStart != lengthStart || design.LengthEnd != lengthEnd,
+        QCOMPARE(design.settings.LengthStart != lengthStart ||
+                     design.settings.LengthEnd != lengthEnd,
                  lengthLinesMoved);
         const QList<DesignRunProgress> runs = Runs(changes);
         QCOMPARE(runs.size(), ran ? 1 : 0);
         if (ran) {
             QVERIFY(runs.first().completed);
         }
-        QCOMPARE(design.Operator.Revision() != operatorRevision, ran);
+        QCOMPARE(design.result.Operator.Revision() != operatorRevision, ran);
         // The fields keep their texts, and every run still sees them as typed.
-        QCOMPARE(QString::fromStdString(design.RunBetaText), beta);
+        QCOMPARE(QString::fromStdString(design.settings.RunBetaText), beta);
         QCOMPARE(w.betaEdit->text(), beta);
         QCOMPARE(fx_->Session().OperatorSamplesText(), samples);
         QCOMPARE(w.sampleCountEdit->text(), samples);
@@ -508,7 +510,7 @@ private Q_SLOTS:
         QFETCH(QString, written);
         fx_->LoadExamplePair();
         const OperatorDesign& design = fx_->Design();
-        QCOMPARE(design.SampleInterval, 0.004);
+        QCOMPARE(design.inputs.SampleInterval, 0.004);
         OptionsDialog& w = Options();
         OpenOptions();
         Retype(w.sampleCountEdit, samples);
@@ -516,11 +518,11 @@ private Q_SLOTS:
         w.OkClicked();
 
         QVERIFY(!w.isVisible());
-        QVERIFY(qAbs(design.LengthStart + halfLength) <= kTimeTolerance);
-        QVERIFY(qAbs(design.LengthEnd - halfLength) <= kTimeTolerance);
+        QVERIFY(qAbs(design.settings.LengthStart + halfLength) <= kTimeTolerance);
+        QVERIFY(qAbs(design.settings.LengthEnd - halfLength) <= kTimeTolerance);
         QCOMPARE(w.sampleCountEdit->text(), written);
         QCOMPARE(fx_->Session().OperatorSamplesText(), written);
-        QCOMPARE(design.ConfirmedKaiserBeta, 50);
+        QCOMPARE(design.settings.ConfirmedKaiserBeta, 50);
     }
 
     // The button is there only while the design holds a suggestion: none
@@ -530,12 +532,12 @@ private Q_SLOTS:
         QVERIFY(!w.suggestedLengthButton->isEnabled());
         QVERIFY(!w.suggestedLengthButton->toolTip().isEmpty());
         fx_->LoadExamplePair();
-        QVERIFY(fx_->Design().Qc && fx_->Design().Qc->suggestedLengthSamples);
+        QVERIFY(fx_->Design().result.Qc && fx_->Design().result.Qc->suggestedLengthSamples);
         QVERIFY(w.suggestedLengthButton->isEnabled());
         Retype(w.betaEdit, QStringLiteral("abc"));
         QTest::mouseClick(fx_->Main().refreshButton, Qt::LeftButton);
         QCOMPARE(fx_->dialogs.errors.size(), 1);
-        QVERIFY(!fx_->Design().Qc.has_value());
+        QVERIFY(!fx_->Design().result.Qc.has_value());
         QVERIFY(!w.suggestedLengthButton->isEnabled());
     }
 
@@ -559,10 +561,10 @@ private Q_SLOTS:
         const OperatorDesign& design = fx_->Design();
         OptionsDialog& w = Options();
         OpenOptions();
-        const std::int64_t suggestion = *design.Qc->suggestedLengthSamples;
+        const std::int64_t suggestion = *design.result.Qc->suggestedLengthSamples;
         // A fixture whose suggestion differs from the count it has, so the
         // change shows.
-        QVERIFY(suggestion != design.OperatorSamples);
+        QVERIFY(suggestion != design.result.OperatorSamples);
         w.gridBox->setChecked(false);
         Retype(w.betaEdit, beta);
         QSignalSpy changes(&fx_->Session(), &DesignSession::Changed);
@@ -579,14 +581,15 @@ private Q_SLOTS:
         QCOMPARE(runs.size(), ok ? 1 : 0);
         if (ok) {
             QVERIFY(runs.first().completed);
-            QCOMPARE(design.ConfirmedKaiserBeta, 30);
-            QCOMPARE(design.OperatorSamples, suggestion);
+            QCOMPARE(design.settings.ConfirmedKaiserBeta, 30);
+            QCOMPARE(design.result.OperatorSamples, suggestion);
             // As OK places them for that count: N x dt / 2 either side of zero.
-            const double half = static_cast<double>(suggestion) * design.SampleInterval / 2.0;
-            QVERIFY(qAbs(design.LengthEnd - half) <= kTimeTolerance);
-            QVERIFY(qAbs(design.LengthStart + half) <= kTimeTolerance);
+            const double half =
+                static_cast<double>(suggestion) * design.inputs.SampleInterval / 2.0;
+            QVERIFY(qAbs(design.settings.LengthEnd - half) <= kTimeTolerance);
+            QVERIFY(qAbs(design.settings.LengthStart + half) <= kTimeTolerance);
         } else {
-            QCOMPARE(design.ConfirmedKaiserBeta, 50);
+            QCOMPARE(design.settings.ConfirmedKaiserBeta, 50);
         }
     }
 
@@ -596,8 +599,8 @@ private Q_SLOTS:
         Retype(w.sampleCountEdit, QStringLiteral("400"));
         QSignalSpy changes(&fx_->Session(), &DesignSession::Changed);
         w.OkClicked();
-        QCOMPARE(fx_->Design().LengthStart, 0.0);
-        QCOMPARE(fx_->Design().LengthEnd, 0.0);
+        QCOMPARE(fx_->Design().settings.LengthStart, 0.0);
+        QCOMPARE(fx_->Design().settings.LengthEnd, 0.0);
         QVERIFY(Runs(changes).isEmpty());
         QCOMPARE(w.sampleCountEdit->text(), QStringLiteral("400")); // no run, nothing written back
     }
@@ -633,15 +636,15 @@ private Q_SLOTS:
         const OperatorDesign& design = fx_->Design();
         OptionsDialog& w = Options();
         OpenOptions();
-        const PointList operatorBefore = design.Operator;
-        const PointList taperBefore = design.KaiserCurve;
+        const PointList operatorBefore = design.result.Operator;
+        const PointList taperBefore = DisplayOf(design.result).KaiserCurve;
         QVERIFY(operatorBefore.Count() > 0);
 
         w.kaiserCurveBox->setChecked(false);
         w.OkClicked();
         QVERIFY(!fx_->Charts().kaiserCurve->visible());
-        QVERIFY(design.Operator == operatorBefore);
-        QVERIFY(design.KaiserCurve == taperBefore);
+        QVERIFY(design.result.Operator == operatorBefore);
+        QVERIFY(DisplayOf(design.result).KaiserCurve == taperBefore);
 
         OpenOptions();
         w.kaiserCurveBox->setChecked(true);
@@ -655,24 +658,24 @@ private Q_SLOTS:
         OptionsDialog& w = Options();
         OpenOptions();
         Retype(w.betaEdit, QStringLiteral("30"));
-        QCOMPARE(design.RunBetaText, std::string("30"));
+        QCOMPARE(design.settings.RunBetaText, std::string("30"));
 
         // What a run with Beta 30 gives, and what the unchanged 50 would give.
         OperatorDesign with30 = design;
         RecomputeDesign(with30);
         OperatorDesign with50 = design;
-        with50.RunBetaText = "50";
+        with50.settings.RunBetaText = "50";
         RecomputeDesign(with50);
-        QVERIFY(!(with30.KaiserCurve == with50.KaiserCurve));
+        QVERIFY(!(DisplayOf(with30.result).KaiserCurve == DisplayOf(with50.result).KaiserCurve));
 
         fx_->Main().RefreshClicked(); // the dialog still open
-        QVERIFY(design.KaiserCurve == with30.KaiserCurve);
-        QVERIFY(design.Operator == with30.Operator);
-        QCOMPARE(design.ConfirmedKaiserBeta, 50);
+        QVERIFY(DisplayOf(design.result).KaiserCurve == DisplayOf(with30.result).KaiserCurve);
+        QVERIFY(design.result.Operator == with30.result.Operator);
+        QCOMPARE(design.settings.ConfirmedKaiserBeta, 50);
 
         OpenOptions();
         QCOMPARE(w.betaEdit->text(), QStringLiteral("50"));
-        QCOMPARE(design.RunBetaText, std::string("50"));
+        QCOMPARE(design.settings.RunBetaText, std::string("50"));
     }
 
     void polarityReachesTheNextRunEvenAfterCancel() {
@@ -681,22 +684,22 @@ private Q_SLOTS:
         OptionsDialog& w = Options();
         OpenOptions();
         QTest::mouseClick(w.europePolarityButton, Qt::LeftButton);
-        QCOMPARE(design.Polarity, Polarity::Europe);
+        QCOMPARE(design.settings.Polarity, Polarity::Europe);
         w.CancelClicked();
 
         OperatorDesign europe = design;
         RecomputeDesign(europe);
         OperatorDesign usa = design;
-        usa.Polarity = Polarity::USA;
+        usa.settings.Polarity = Polarity::USA;
         RecomputeDesign(usa);
-        QVERIFY(!(europe.Operator == usa.Operator));
+        QVERIFY(!(europe.result.Operator == usa.result.Operator));
 
         fx_->Main().RefreshClicked();
-        QVERIFY(design.Operator == europe.Operator);
+        QVERIFY(design.result.Operator == europe.result.Operator);
 
         OpenOptions();
         QTest::mouseClick(w.usaPolarityButton, Qt::LeftButton);
-        QCOMPARE(design.Polarity, Polarity::USA);
+        QCOMPARE(design.settings.Polarity, Polarity::USA);
     }
 
     // The field and the session's sample-count text are one value: typing
@@ -708,7 +711,8 @@ private Q_SLOTS:
         OptionsDialog& w = Options();
         ReportWindow& report = *fx_->bench->reportWindow;
         const DesignSession& session = fx_->Session();
-        QCOMPARE(w.sampleCountEdit->text(), QString::number(session.Design().OperatorSamples));
+        QCOMPARE(w.sampleCountEdit->text(),
+                 QString::number(session.Design().result.OperatorSamples));
         QCOMPARE(session.OperatorSamplesText(), w.sampleCountEdit->text());
 
         OpenOptions();

@@ -4,6 +4,7 @@
 
 #include "support/workbench_fixture.h"
 
+#include "engine/design/design_display.h"
 #include "engine/qc/qc_scorecard.h"
 #include "ui/plot_widgets.h"
 #include "ui/qc_scorecard_panel.h"
@@ -201,8 +202,8 @@ private Q_SLOTS:
         QVERIFY(!Qc().isVisible());
         QCOMPARE(Qc().size(), QSize(356, 562));
         QVERIFY(fx_->dialogs.messages.isEmpty());
-        QCOMPARE(fx_->Design().QcCorrectedSpectrum.Count(), std::size_t{0});
-        QVERIFY(!fx_->Design().QcRangeTop.has_value());
+        QCOMPARE(fx_->Design().result.QcCorrectedSpectrum.Count(), std::size_t{0});
+        QVERIFY(!DisplayOf(fx_->Design().result).QcRangeTop.has_value());
         QCOMPARE(Qc().qcSpectrumChart->yAxis->range(), QCPRange(0.0, 2.0));
         QCOMPARE(Qc().qcResidualChart->yAxis->range(), QCPRange(0.0, 1.0));
     }
@@ -215,19 +216,19 @@ private Q_SLOTS:
         QVERIFY(nivra::ui::test::CentredOnScreen(Qc()));
 
         const OperatorDesign& design = fx_->Design();
-        QCOMPARE(Points(Qc().wellTrendCurve), Points(design.WellTrend));
-        QCOMPARE(Points(Qc().correctedSpectrumArea), Points(design.QcCorrectedSpectrum));
-        QCOMPARE(Points(Qc().residualCurve), Points(design.QcResidual));
-        QVERIFY(design.QcCorrectedSpectrum.Count() > 0);
+        QCOMPARE(Points(Qc().wellTrendCurve), Points(design.result.WellTrend));
+        QCOMPARE(Points(Qc().correctedSpectrumArea), Points(design.result.QcCorrectedSpectrum));
+        QCOMPARE(Points(Qc().residualCurve), Points(design.result.QcResidual));
+        QVERIFY(design.result.QcCorrectedSpectrum.Count() > 0);
 
         // The ranges follow the largest corrected amplitude; the residual's
         // is symmetric about zero, whatever the residuals span.
-        QVERIFY(design.QcRangeTop.has_value());
-        const double top = *design.QcRangeTop;
-        QCOMPARE(top, design.QcCorrectedSpectrum.MaxY());
+        QVERIFY(DisplayOf(design.result).QcRangeTop.has_value());
+        const double top = *DisplayOf(design.result).QcRangeTop;
+        QCOMPARE(top, design.result.QcCorrectedSpectrum.MaxY());
         // The residuals themselves span something else, so a range taken
         // from them would show.
-        QVERIFY(design.QcResidual.MinY() != -top || design.QcResidual.MaxY() != top);
+        QVERIFY(design.result.QcResidual.MinY() != -top || design.result.QcResidual.MaxY() != top);
         QCOMPARE(Qc().qcSpectrumChart->yAxis->range(), QCPRange(0.0, top));
         QCOMPARE(Qc().qcResidualChart->yAxis->range(), QCPRange(-top, top));
         // Both charts follow the data horizontally: 0 to 125 Hz.
@@ -252,17 +253,17 @@ private Q_SLOTS:
         }
         QVERIFY(!Qc().isVisible());
         const OperatorDesign& design = fx_->Design();
-        const PointList corrected = design.QcCorrectedSpectrum;
+        const PointList corrected = design.result.QcCorrectedSpectrum;
 
         fx_->Main().ModeClicked(); // a spectral-blueing run
         fx_->Session().SetGridAndLegend(false, false);
 
         QVERIFY(!Qc().isVisible());
-        QVERIFY(!(design.QcCorrectedSpectrum == corrected));
-        QCOMPARE(Points(Qc().wellTrendCurve), Points(design.WellTrend));
-        QCOMPARE(Points(Qc().correctedSpectrumArea), Points(design.QcCorrectedSpectrum));
-        QCOMPARE(Points(Qc().residualCurve), Points(design.QcResidual));
-        const double top = *design.QcRangeTop;
+        QVERIFY(!(design.result.QcCorrectedSpectrum == corrected));
+        QCOMPARE(Points(Qc().wellTrendCurve), Points(design.result.WellTrend));
+        QCOMPARE(Points(Qc().correctedSpectrumArea), Points(design.result.QcCorrectedSpectrum));
+        QCOMPARE(Points(Qc().residualCurve), Points(design.result.QcResidual));
+        const double top = *DisplayOf(design.result).QcRangeTop;
         QCOMPARE(Qc().qcSpectrumChart->yAxis->range(), QCPRange(0.0, top));
         QCOMPARE(Qc().qcResidualChart->yAxis->range(), QCPRange(-top, top));
         for (QCustomPlot* chart : {Qc().qcSpectrumChart, Qc().qcResidualChart}) {
@@ -331,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(upper->xAxis->range(), expected);
         QCOMPARE(Qc().qcResidualChart->xAxis->range(), expected);
         // The residual chart keeps its own vertical range.
-        const double top = *fx_->Design().QcRangeTop;
+        const double top = *DisplayOf(fx_->Design().result).QcRangeTop;
         QCOMPARE(Qc().qcResidualChart->yAxis->range(), QCPRange(-top, top));
 
         QTest::mouseClick(upper, Qt::LeftButton, Qt::NoModifier, plot.center());
@@ -343,7 +344,7 @@ private Q_SLOTS:
     void everyRunSetsTheVerticalRangesAgainEvenAfterAZoom() {
         fx_->LoadExamplePair();
         PressQcPlot();
-        const double top = *fx_->Design().QcRangeTop;
+        const double top = *DisplayOf(fx_->Design().result).QcRangeTop;
         Qc().qcSpectrumChart->yAxis->setRange(0.2, 0.3);
         Qc().qcResidualChart->yAxis->setRange(0.2, 0.3);
         fx_->Main().RefreshClicked();
@@ -409,9 +410,9 @@ private Q_SLOTS:
         }
         QCOMPARE(Qc().isVisible(), shown);
         const OperatorDesign& design = fx_->Design();
-        QVERIFY(design.Qc.has_value());
+        QVERIFY(design.result.Qc.has_value());
         const QcScorecard engine = ComputeQcScorecard(design);
-        QVERIFY(engine == *design.Qc);
+        QVERIFY(engine == *design.result.Qc);
         QVERIFY(engine.shapeMisfitDb.has_value());
         QVERIFY(engine.suggestedLengthSamples.has_value());
         QCOMPARE(ScorecardTexts(panel), ExpectedTexts(engine));
@@ -421,7 +422,7 @@ private Q_SLOTS:
         fx_->Session().SetKaiserBetaText(QStringLiteral("abc"));
         QTest::mouseClick(fx_->Main().refreshButton, Qt::LeftButton);
         QCOMPARE(fx_->dialogs.errors.size(), 1);
-        QVERIFY(!design.Qc.has_value());
+        QVERIFY(!design.result.Qc.has_value());
         QCOMPARE(ScorecardTexts(panel), QStringList(6, kAbsent));
     }
 

@@ -144,7 +144,7 @@ private Q_SLOTS:
         const VolumeFile volume;
         WorkbenchFixture fixture;
         DesignFromVolume(fixture, volume.path);
-        QVERIFY(fixture.Design().OperatorDesigned);
+        QVERIFY(fixture.Design().result.OperatorDesigned);
         const qsizetype asked = fixture.dialogs.openFilters.size();
         QVERIFY(OpenSection(fixture));
         SectionWindow& window = *fixture.bench->sectionWindow;

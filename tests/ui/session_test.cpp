@@ -126,13 +126,15 @@ bool LoadExampleVolume(WorkbenchFixture& fixture) {
 void MoveLines(WorkbenchFixture& fixture) {
     DesignSession& session = fixture.Session();
     const OperatorDesign& design = fixture.Design();
-    session.MoveAmplitudeThreshold(design.AmplitudeThreshold * 0.5);
+    session.MoveAmplitudeThreshold(design.settings.AmplitudeThreshold * 0.5);
     session.AmplitudeThresholdReleased();
-    const double span = design.RegressionHighLog10 - design.RegressionLowLog10;
-    session.MoveRegressionLimit(RegressionLimit::Low, design.RegressionLowLog10 + 0.2 * span);
-    session.MoveRegressionLimit(RegressionLimit::High, design.RegressionHighLog10 - 0.1 * span);
+    const double span = design.settings.RegressionHighLog10 - design.settings.RegressionLowLog10;
+    session.MoveRegressionLimit(RegressionLimit::Low,
+                                design.settings.RegressionLowLog10 + 0.2 * span);
+    session.MoveRegressionLimit(RegressionLimit::High,
+                                design.settings.RegressionHighLog10 - 0.1 * span);
     session.RegressionLimitsReleased();
-    session.MoveLengthLine(LengthLine::End, design.LengthEnd * 0.6);
+    session.MoveLengthLine(LengthLine::End, design.settings.LengthEnd * 0.6);
     session.OperatorLengthReleased();
 }
 
@@ -229,7 +231,7 @@ private Q_SLOTS:
             } else {
                 first.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
             }
-            QVERIFY(first.Design().OperatorDesigned);
+            QVERIFY(first.Design().result.OperatorDesigned);
             if (changes & kLinesMoved) {
                 MoveLines(first);
             }
@@ -239,7 +241,7 @@ private Q_SLOTS:
             if (changes & kTypedOnly) {
                 TypeWithoutApplying(first);
             }
-            QVERIFY(first.Design().OperatorDesigned);
+            QVERIFY(first.Design().result.OperatorDesigned);
             first.Main().setGeometry(place);
             if (changes & kMaximized) {
                 first.Main().setWindowState(Qt::WindowMaximized);
@@ -284,11 +286,12 @@ private Q_SLOTS:
         QCOMPARE(shown, place);
         QCOMPARE(main.saveSpectrumAction->isEnabled(), (changes & kVolumeInput) != 0);
         QCOMPARE(main.modeButton->icon().cacheKey(),
-                 main.ModeGlyphs().at(static_cast<int>(saved.DesignMode)).cacheKey());
+                 main.ModeGlyphs().at(static_cast<int>(saved.settings.DesignMode)).cacheKey());
 
         // OK in the Options dialog keeps what was opened.
         OptionsDialog& options = *second.bench->optionsDialog;
-        QCOMPARE(options.europePolarityButton->isChecked(), saved.Polarity == Polarity::Europe);
+        QCOMPARE(options.europePolarityButton->isChecked(),
+                 saved.settings.Polarity == Polarity::Europe);
         QCOMPARE(options.gridBox->isChecked(), display.grid);
         QCOMPARE(options.kaiserCurveBox->isChecked(), display.kaiserCurve);
         QCOMPARE(Qt::Alignment(options.legendCornerBox->currentData().toInt()),
@@ -308,7 +311,7 @@ private Q_SLOTS:
         QTest::newRow("mode") << Command([](WorkbenchFixture& f) { f.Main().ModeClicked(); })
                               << true;
         QTest::newRow("line position") << Command([](WorkbenchFixture& f) {
-            f.Session().MoveAmplitudeThreshold(f.Design().AmplitudeThreshold * 0.5);
+            f.Session().MoveAmplitudeThreshold(f.Design().settings.AmplitudeThreshold * 0.5);
         }) << true;
         QTest::newRow("polarity") << Command([](WorkbenchFixture& f) {
             f.Session().SetPolarity(Polarity::Europe);
@@ -434,7 +437,7 @@ private Q_SLOTS:
             reference.LoadSeismic(seismic);
             changedContent = reference.Design();
         }
-        QVERIFY(changedContent.OperatorDesigned);
+        QVERIFY(changedContent.result.OperatorDesigned);
         QVERIFY(!(changedContent == original));
 
         WorkbenchFixture second;
@@ -573,12 +576,12 @@ private Q_SLOTS:
         QCOMPARE(fixture.dialogs.questions, QStringList());
         QCOMPARE(fixture.dialogs.errors, QStringList());
         const OperatorDesign& opened = fixture.Design();
-        QCOMPARE(QFileInfo(QString::fromStdString(opened.SeismicFileName)),
+        QCOMPARE(QFileInfo(QString::fromStdString(opened.inputs.SeismicFileName)),
                  QFileInfo(top.filePath(QStringLiteral("after/seismic.txt"))));
-        QCOMPARE(QFileInfo(QString::fromStdString(opened.WellFileName)),
+        QCOMPARE(QFileInfo(QString::fromStdString(opened.inputs.WellFileName)),
                  QFileInfo(top.filePath(QStringLiteral("after/well.txt"))));
-        QVERIFY(opened.Operator == saved.Operator);
-        QCOMPARE(opened.DesignMode, DesignMode::SpectralBlueing);
+        QVERIFY(opened.result.Operator == saved.result.Operator);
+        QCOMPARE(opened.settings.DesignMode, DesignMode::SpectralBlueing);
     }
 
     // The command bar's right-click menu holds the session commands and the
@@ -632,7 +635,7 @@ private Q_SLOTS:
         sessions.recentMenu->actions().front()->trigger();
         QVERIFY(WaitForOpen(fixture, ended));
         QCOMPARE(fixture.Session().SessionPath(), a);
-        QCOMPARE(fixture.Design().DesignMode, DesignMode::ColourInversion);
+        QCOMPARE(fixture.Design().settings.DesignMode, DesignMode::ColourInversion);
     }
 
     // At most eight recent sessions, the latest first, each once.

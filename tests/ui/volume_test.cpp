@@ -173,7 +173,7 @@ class VolumeTest : public QObject {
     // volume's sample interval.
     static bool DesignFromVolume(WorkbenchFixture& fixture, const QString& path) {
         fixture.LoadWell(ExampleFile("well_spectrum.txt"));
-        return LoadVolume(fixture, path) && fixture.Design().OperatorDesigned;
+        return LoadVolume(fixture, path) && fixture.Design().result.OperatorDesigned;
     }
 
     static bool ClickApply(WorkbenchFixture& fixture, const QString& input, const QString& output) {
@@ -254,14 +254,15 @@ private Q_SLOTS:
         const OperatorDesign& design = fixture.Design();
         const OperatorDesign expected = EngineDesign(folder.volume, options, design.Numbers);
         QCOMPARE(fixture.dialogs.errors, QStringList());
-        QVERIFY(design.SeismicLoaded);
-        QVERIFY(design.SeismicSpectrum == expected.SeismicSpectrum);
-        QVERIFY(design.SeismicSpectrumNormalised == expected.SeismicSpectrumNormalised);
-        QCOMPARE(design.SampleInterval, expected.SampleInterval);
-        QCOMPARE(design.AmplitudeThreshold, expected.AmplitudeThreshold);
-        QVERIFY(design.SeismicVolume.has_value());
-        QCOMPARE(QString::fromStdString(design.SeismicVolume->path), folder.volume);
-        QCOMPARE(design.SeismicVolume->options.every, options.every);
+        QVERIFY(design.inputs.SeismicLoaded);
+        QVERIFY(design.inputs.SeismicSpectrum == expected.inputs.SeismicSpectrum);
+        QVERIFY(design.inputs.SeismicSpectrumNormalised ==
+                expected.inputs.SeismicSpectrumNormalised);
+        QCOMPARE(design.inputs.SampleInterval, expected.inputs.SampleInterval);
+        QCOMPARE(design.settings.AmplitudeThreshold, expected.settings.AmplitudeThreshold);
+        QVERIFY(design.inputs.SeismicVolume.has_value());
+        QCOMPARE(QString::fromStdString(design.inputs.SeismicVolume->path), folder.volume);
+        QCOMPARE(design.inputs.SeismicVolume->options.every, options.every);
         QVERIFY(fixture.Session().SeismicFromVolume());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(fixture.Main().statusBar->currentMessage(),
@@ -467,7 +468,7 @@ private Q_SLOTS:
         OperatorDesign reread;
         reread.Numbers = fixture.Design().Numbers;
         LoadSeismicSpectrum(reread, saved.toStdString());
-        QVERIFY(reread.SeismicSpectrum == fixture.Design().SeismicSpectrum);
+        QVERIFY(reread.inputs.SeismicSpectrum == fixture.Design().inputs.SeismicSpectrum);
         QCOMPARE(main.statusBar->currentMessage(),
                  QStringLiteral("Seismic spectrum of 65 frequencies written to %1").arg(saved));
         QCOMPARE(folder.Entries(),
@@ -496,7 +497,7 @@ private Q_SLOTS:
         if (textAfter) {
             fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
         }
-        QVERIFY(!fixture.Design().SeismicVolume.has_value());
+        QVERIFY(!fixture.Design().inputs.SeismicVolume.has_value());
         QVERIFY(!fixture.Main().saveSpectrumAction->isEnabled());
         fixture.Main().SaveSpectrumTriggered();
         QCOMPARE(fixture.dialogs.warnings,
@@ -690,7 +691,7 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("\"%1\" is a SEG-Y volume: it loads as the seismic "
                                                 "spectrum, not as the well spectrum")
                                      .arg(name)});
-            QVERIFY(!fixture.Design().WellLoaded);
+            QVERIFY(!fixture.Design().inputs.WellLoaded);
         }
     }
 

@@ -225,11 +225,12 @@ private Q_SLOTS:
         QCOMPARE(fixture.dialogs.errors, QStringList());
 
         const OperatorDesign& design = fixture.Design();
-        QVERIFY(design.OperatorDesigned);
-        QVERIFY(design.Qc.has_value());
-        QVERIFY(design.Qc->matchedBandHz.has_value());
-        const std::vector<WellTie>& ties = design.Qc->wellTies;
-        QCOMPARE(TiesText(ties), TiesText(ComputeWellTies(design, *design.Qc->matchedBandHz)));
+        QVERIFY(design.result.OperatorDesigned);
+        QVERIFY(design.result.Qc.has_value());
+        QVERIFY(design.result.Qc->matchedBandHz.has_value());
+        const std::vector<WellTie>& ties = design.result.Qc->wellTies;
+        QCOMPARE(TiesText(ties),
+                 TiesText(ComputeWellTies(design, *design.result.Qc->matchedBandHz)));
         QcScorecardPanel& panel = *fixture.bench->qcWindow->scorecardPanel;
         if (!traceTyped) {
             QVERIFY(ties.empty());

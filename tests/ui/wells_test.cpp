@@ -140,20 +140,21 @@ OperatorDesign EngineDesign(const std::vector<WellLogInput>& inputs, const WellL
 // What differs between the well sides of two designs; empty when none.
 QString WellSideDiffers(const OperatorDesign& shown, const OperatorDesign& expected) {
     QStringList faults;
-    if (!(shown.WellSpectrumLog10 == expected.WellSpectrumLog10)) {
+    if (!(shown.inputs.WellSpectrumLog10 == expected.inputs.WellSpectrumLog10)) {
         faults << QStringLiteral("well spectrum");
     }
-    if (!(shown.WellFitPointsLog10 == expected.WellFitPointsLog10)) {
+    if (!(shown.result.WellFitPointsLog10 == expected.result.WellFitPointsLog10)) {
         faults << QStringLiteral("fit points");
     }
-    if (shown.FitSlope != expected.FitSlope || shown.FitIntercept != expected.FitIntercept) {
+    if (shown.result.FitSlope != expected.result.FitSlope ||
+        shown.result.FitIntercept != expected.result.FitIntercept) {
         faults << QStringLiteral("fit");
     }
-    if (shown.RegressionLowLog10 != expected.RegressionLowLog10 ||
-        shown.RegressionHighLog10 != expected.RegressionHighLog10) {
+    if (shown.settings.RegressionLowLog10 != expected.settings.RegressionLowLog10 ||
+        shown.settings.RegressionHighLog10 != expected.settings.RegressionHighLog10) {
         faults << QStringLiteral("regression limits");
     }
-    if (shown.WellLogs != expected.WellLogs) {
+    if (shown.inputs.WellLogs != expected.inputs.WellLogs) {
         faults << QStringLiteral("wells record");
     }
     return faults.join(QStringLiteral(", "));
@@ -254,7 +255,7 @@ private Q_SLOTS:
         const OperatorDesign& design = fixture.Design();
         QCOMPARE(WellSideDiffers(design, EngineDesign({a, b}, TypedOptions(), design.Numbers)),
                  QString());
-        QVERIFY(design.OperatorDesigned);
+        QVERIFY(design.result.OperatorDesigned);
         QCOMPARE(wells.messageLabel->text(), QString());
         // Seismic load, well load: one announcement each.
         QCOMPARE(changed.count(), 2);
@@ -274,8 +275,8 @@ private Q_SLOTS:
         WorkbenchFixture fixture;
         LoadTwoWells(fixture, a, b);
         const OperatorDesign& design = fixture.Design();
-        const double low = design.RegressionLowLog10 + 0.3;
-        const double high = design.RegressionHighLog10 - 0.2;
+        const double low = design.settings.RegressionLowLog10 + 0.3;
+        const double high = design.settings.RegressionHighLog10 - 0.2;
         fixture.Session().MoveRegressionLimit(RegressionLimit::Low, low);
         fixture.Session().MoveRegressionLimit(RegressionLimit::High, high);
         fixture.Session().RegressionLimitsReleased();
@@ -288,8 +289,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.dialogs.errors, QStringList());
         // The engine's spectrum of well a alone, fitted between the same limits.
         OperatorDesign expected = EngineDesign({a}, TypedOptions(), design.Numbers);
-        expected.RegressionLowLog10 = low;
-        expected.RegressionHighLog10 = high;
+        expected.settings.RegressionLowLog10 = low;
+        expected.settings.RegressionHighLog10 = high;
         SelectRegressionPoints(expected);
         QCOMPARE(WellSideDiffers(design, expected), QString());
         QVERIFY(fixture.Main().designSummary->text().contains(QStringLiteral("Well: a.las |")));
@@ -454,7 +455,7 @@ private Q_SLOTS:
         QTest::mouseClick(wells.loadButton, Qt::LeftButton);
         QCOMPARE(wells.messageLabel->text(), message);
         QCOMPARE(changed.count(), 0);
-        QVERIFY(!fixture.Design().WellLoaded);
+        QVERIFY(!fixture.Design().inputs.WellLoaded);
     }
 
     // The well's trace as typed is recorded with the well.
@@ -472,7 +473,7 @@ private Q_SLOTS:
         wells.sampleIntervalEdit->setText(QStringLiteral("0.004"));
         QTest::mouseClick(wells.loadButton, Qt::LeftButton);
         QCOMPARE(fixture.dialogs.errors, QStringList());
-        const std::optional<WellLogsSource>& logs = fixture.Design().WellLogs;
+        const std::optional<WellLogsSource>& logs = fixture.Design().inputs.WellLogs;
         QVERIFY(logs.has_value());
         QCOMPARE(logs->wells.size(), std::size_t{2});
         QVERIFY(!logs->wells[0].input.volumeTrace.has_value());
@@ -505,8 +506,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.dialogs.errors, QStringList{reason});
         QCOMPARE(wells.messageLabel->text(),
                  QStringLiteral("No well spectrum was loaded: ") + reason);
-        QVERIFY(!fixture.Design().WellLoaded);
-        QVERIFY(!fixture.Design().WellLogs.has_value());
+        QVERIFY(!fixture.Design().inputs.WellLoaded);
+        QVERIFY(!fixture.Design().inputs.WellLogs.has_value());
     }
 
     // The band spans the wells' minimum to maximum in the points' log-log
@@ -518,7 +519,7 @@ private Q_SLOTS:
         LoadTwoWells(fixture, folder.Well(QStringLiteral("a"), 0.0),
                      folder.Well(QStringLiteral("b"), 1.3));
         DesignCharts& charts = fixture.Charts();
-        const WellSpread& spread = fixture.Design().WellLogs->spread;
+        const WellSpread& spread = fixture.Design().inputs.WellLogs->spread;
         QVERIFY(Points(charts.wellSpreadLow) == BandEdge(spread, spread.minDb));
         QVERIFY(Points(charts.wellSpreadHigh) == BandEdge(spread, spread.maxDb));
         QVERIFY(!Points(charts.wellSpreadLow).empty());
@@ -531,7 +532,7 @@ private Q_SLOTS:
                               "Well Impedance Spectrum", "Well spread (2 wells)"}));
 
         fixture.LoadWell(ExampleFile("well_spectrum.txt"));
-        QVERIFY(!fixture.Design().WellLogs.has_value());
+        QVERIFY(!fixture.Design().inputs.WellLogs.has_value());
         QVERIFY(charts.wellSpreadLow->data()->isEmpty());
         QVERIFY(charts.wellSpreadHigh->data()->isEmpty());
         QCOMPARE(LegendNames(charts.wellChart),
@@ -575,7 +576,7 @@ private Q_SLOTS:
         QVERIFY(wells.isVisible());
         QCOMPARE(wells.wellTable->rowCount(), 1);
         QCOMPARE(wells.Wells().front().input, a);
-        QVERIFY(!fixture.Design().WellLoaded);
+        QVERIFY(!fixture.Design().inputs.WellLoaded);
     }
 
     void aLasFileIsNoSeismicSpectrum() {
@@ -588,7 +589,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("\"a.las\" is a LAS well log: it loads as the well "
                                             "spectrum, not as the seismic spectrum")});
         QVERIFY(!fixture.Main().Wells().isVisible());
-        QVERIFY(!fixture.Design().SeismicLoaded);
+        QVERIFY(!fixture.Design().inputs.SeismicLoaded);
     }
 };
 

@@ -9,9 +9,10 @@
 #include "support/workbench_fixture.h"
 
 #include "engine/core/number_locale.h"
+#include "engine/design/design_display.h"
 #include "engine/design/design_run.h"
-#include "engine/qc/qc_scorecard.h"
 #include "engine/design/processing_report.h"
+#include "engine/qc/qc_scorecard.h"
 #include "ui/options_dialog.h"
 #include "ui/qc_window.h"
 #include "ui/report_window.h"
@@ -63,8 +64,8 @@ OperatorDesign EngineRunOf(const OperatorDesign& design) {
 // The operator samples the export writes: LengthStart <= t < LengthEnd.
 QList<double> SamplesInsideTheLength(const OperatorDesign& design) {
     QList<double> samples;
-    for (const ListPoint& point : design.Operator.Points()) {
-        if (point.x >= design.LengthStart && point.x < design.LengthEnd) {
+    for (const ListPoint& point : design.result.Operator.Points()) {
+        if (point.x >= design.settings.LengthStart && point.x < design.settings.LengthEnd) {
             samples << point.y;
         }
     }
@@ -113,28 +114,30 @@ class WorkflowTest : public QObject {
         const OperatorDesign& design = Design();
         QCOMPARE(ChartsDifferFromDesign(Main().Charts(), design), QString());
         QCOMPARE(Main().modeButton->icon().cacheKey(),
-                 Main().ModeGlyphs().at(static_cast<int>(design.DesignMode)).cacheKey());
-        QCOMPARE(fx_->Session().OperatorSamplesText(), QString::number(design.OperatorSamples));
+                 Main().ModeGlyphs().at(static_cast<int>(design.settings.DesignMode)).cacheKey());
+        QCOMPARE(fx_->Session().OperatorSamplesText(),
+                 QString::number(design.result.OperatorSamples));
         QCOMPARE(Bench().optionsDialog->sampleCountEdit->text(),
-                 QString::number(design.OperatorSamples));
+                 QString::number(design.result.OperatorSamples));
     }
 
     void LoadBothExamplesThroughTheButtons() {
         QSignalSpy changed(&fx_->Session(), &DesignSession::Changed);
         fx_->dialogs.openAnswers.push_back(ExampleFile("well_spectrum.txt"));
         QTest::mouseClick(Main().loadWellButton, Qt::LeftButton);
-        QVERIFY(Design().WellLoaded);
-        QVERIFY(!Design().SeismicLoaded);
-        QCOMPARE(Design().Operator.Count(), std::size_t{0});
+        QVERIFY(Design().inputs.WellLoaded);
+        QVERIFY(!Design().inputs.SeismicLoaded);
+        QCOMPARE(Design().result.Operator.Count(), std::size_t{0});
 
         fx_->dialogs.openAnswers.push_back(ExampleFile("seismic_spectrum.txt"));
         QTest::mouseClick(Main().loadSeismicButton, Qt::LeftButton);
-        QVERIFY(Design().SeismicLoaded);
-        QCOMPARE(QString::fromStdString(Design().SeismicFileName),
+        QVERIFY(Design().inputs.SeismicLoaded);
+        QCOMPARE(QString::fromStdString(Design().inputs.SeismicFileName),
                  ExampleFile("seismic_spectrum.txt"));
-        QCOMPARE(QString::fromStdString(Design().WellFileName), ExampleFile("well_spectrum.txt"));
-        QCOMPARE(Design().SampleInterval, kExampleSampleInterval);
-        QVERIFY(Design().Operator.Count() > 0);
+        QCOMPARE(QString::fromStdString(Design().inputs.WellFileName),
+                 ExampleFile("well_spectrum.txt"));
+        QCOMPARE(Design().inputs.SampleInterval, kExampleSampleInterval);
+        QVERIFY(Design().result.Operator.Count() > 0);
         QVERIFY(fx_->dialogs.openAnswers.empty());
         QCOMPARE(Announced(changed),
                  (QStringList{QStringLiteral("Design"), QStringLiteral("Design, run completed")}));
@@ -143,34 +146,34 @@ class WorkflowTest : public QObject {
     }
 
     void ChangeTheMode() {
-        const PointList before = Design().Operator;
-        QCOMPARE(Design().DesignMode, DesignMode::ColourInversion);
+        const PointList before = Design().result.Operator;
+        QCOMPARE(Design().settings.DesignMode, DesignMode::ColourInversion);
         QTest::mouseClick(Main().modeButton, Qt::LeftButton);
-        QCOMPARE(Design().DesignMode, DesignMode::SpectralBlueing);
-        QVERIFY(!(Design().Operator == before));
+        QCOMPARE(Design().settings.DesignMode, DesignMode::SpectralBlueing);
+        QVERIFY(!(Design().result.Operator == before));
         VerifyDesignIsTheEnginesRun();
         VerifyWindowsShowTheDesign();
     }
 
     void DragTheAmplitudeThresholdUp() {
         QCustomPlot* chart = Main().Charts().seismicChart;
-        const double threshold = Design().AmplitudeThreshold;
+        const double threshold = Design().settings.AmplitudeThreshold;
         const int row = static_cast<int>(std::lround(chart->yAxis->coordToPixel(threshold)));
         const int column = PlotCentre(chart).x();
         QVERIFY(chart->axisRect()->rect().contains(column, row - kDragRows));
         const double target = chart->yAxis->pixelToCoord(row - kDragRows);
-        const PointList operatorBefore = Design().Operator;
+        const PointList operatorBefore = Design().result.Operator;
         QSignalSpy changed(&fx_->Session(), &DesignSession::Changed);
 
         Drag(chart, Qt::LeftButton, Qt::ControlModifier, QPoint(column, row),
              {QPoint(column, row - kDragRows / 2), QPoint(column, row - kDragRows)});
 
-        QCOMPARE(Design().AmplitudeThreshold, target);
+        QCOMPARE(Design().settings.AmplitudeThreshold, target);
         QVERIFY(target > threshold);
         QCOMPARE(Announced(changed),
                  (QStringList{QStringLiteral("LinePositions"), QStringLiteral("LinePositions"),
                               QStringLiteral("Design, run completed")}));
-        QVERIFY(!(Design().Operator == operatorBefore));
+        QVERIFY(!(Design().result.Operator == operatorBefore));
         VerifyDesignIsTheEnginesRun();
         VerifyWindowsShowTheDesign();
     }
@@ -179,7 +182,7 @@ class WorkflowTest : public QObject {
         OptionsDialog& options = *Bench().optionsDialog;
         QTest::mouseClick(Main().optionsButton, Qt::LeftButton);
         QVERIFY(options.isVisible());
-        QCOMPARE(options.betaEdit->text(), QString::number(Design().ConfirmedKaiserBeta));
+        QCOMPARE(options.betaEdit->text(), QString::number(Design().settings.ConfirmedKaiserBeta));
 
         options.sampleCountEdit->selectAll();
         QTest::keyClicks(options.sampleCountEdit, QString::number(kChosenSamples));
@@ -188,9 +191,9 @@ class WorkflowTest : public QObject {
 
         QVERIFY(!options.isVisible());
         const double half = kChosenSamples * kExampleSampleInterval / 2;
-        QVERIFY(std::abs(Design().LengthStart + half) <= kTimeTolerance);
-        QVERIFY(std::abs(Design().LengthEnd - half) <= kTimeTolerance);
-        QCOMPARE(Design().OperatorSamples, std::int64_t{kChosenSamples});
+        QVERIFY(std::abs(Design().settings.LengthStart + half) <= kTimeTolerance);
+        QVERIFY(std::abs(Design().settings.LengthEnd - half) <= kTimeTolerance);
+        QCOMPARE(Design().result.OperatorSamples, std::int64_t{kChosenSamples});
         QCOMPARE(options.sampleCountEdit->text(), QString::number(kChosenSamples));
         QVERIFY(Main().Charts().kaiserCurve->visible());
         VerifyDesignIsTheEnginesRun();
@@ -226,16 +229,16 @@ class WorkflowTest : public QObject {
         QCOMPARE(Announced(changed), QStringList{QStringLiteral("Design, run completed")});
         QCOMPARE(qc.size(), QSize(Main().Charts().seismicChart->width(), Main().height()));
         const OperatorDesign& design = Design();
-        QVERIFY(design.QcRangeTop.has_value());
-        const double top = *design.QcRangeTop;
+        QVERIFY(DisplayOf(design.result).QcRangeTop.has_value());
+        const double top = *DisplayOf(design.result).QcRangeTop;
         QCOMPARE(qc.qcSpectrumChart->yAxis->range().lower, 0.0);
         QCOMPARE(qc.qcSpectrumChart->yAxis->range().upper, top);
         QCOMPARE(qc.qcResidualChart->yAxis->range().lower, -top);
         QCOMPARE(qc.qcResidualChart->yAxis->range().upper, top);
-        QCOMPARE(qc.wellTrendCurve->dataCount(), static_cast<int>(design.WellTrend.Count()));
+        QCOMPARE(qc.wellTrendCurve->dataCount(), static_cast<int>(design.result.WellTrend.Count()));
         QCOMPARE(qc.correctedSpectrumArea->dataCount(),
-                 static_cast<int>(design.QcCorrectedSpectrum.Count()));
-        QCOMPARE(qc.residualCurve->dataCount(), static_cast<int>(design.QcResidual.Count()));
+                 static_cast<int>(design.result.QcCorrectedSpectrum.Count()));
+        QCOMPARE(qc.residualCurve->dataCount(), static_cast<int>(design.result.QcResidual.Count()));
         VerifyDesignIsTheEnginesRun();
     }
 

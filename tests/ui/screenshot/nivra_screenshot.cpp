@@ -88,7 +88,7 @@ int SectionPicture(nivra::ui::Workbench& workbench, const QDir& examples, const 
     workbench.mainWindow->loadWellButton->click();
     workbench.session->LoadSeismicVolumeSpectrum(
         nivra::ComputeVolumeSpectrum(volume.toStdString(), options), volume, options);
-    if (!workbench.session->Design().OperatorDesigned) {
+    if (!workbench.session->Design().result.OperatorDesigned) {
         std::fprintf(stderr, "nivra_screenshot: the example volume did not design an operator\n");
         return 1;
     }
@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     nivra::ui::SetDialogs(nullptr);
     const nivra::OperatorDesign& design = workbench->session->Design();
-    if (files.failed || !design.SeismicLoaded || !design.WellLoaded ||
-        (wells && (!design.WellLogs || design.WellLogs->wells.size() != 3))) {
+    if (files.failed || !design.inputs.SeismicLoaded || !design.inputs.WellLoaded ||
+        (wells && (!design.inputs.WellLogs || design.inputs.WellLogs->wells.size() != 3))) {
         std::fprintf(stderr, "nivra_screenshot: the example inputs did not load\n");
         return 1;
     }

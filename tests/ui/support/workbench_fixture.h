@@ -6,6 +6,7 @@
 
 #include "scripted_dialogs.h"
 
+#include "engine/design/design_display.h"
 #include "engine/design/operator_design.h"
 #include "ui/chart_series.h"
 #include "ui/design_charts.h"
@@ -232,17 +233,18 @@ inline QString ChartsDifferFromDesign(const DesignCharts& charts, const Operator
     auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
     auto byKey = [](const Point& a, const Point& b) { return a < b; };
     QStringList faults;
+    const DesignDisplay display = DisplayOf(design.result);
     const std::tuple<const QCPGraph*, const PointList*, const char*> series[] = {
-        {charts.seismicArea, &design.SeismicSpectrum, "seismic spectrum"},
-        {charts.wellPoints, &design.WellSpectrumLog10, "well spectrum"},
-        {charts.wellTrendCurve, &design.WellTrend, "well trend"},
-        {charts.operatorSpectrumCurve, &design.OperatorSpectrum, "operator spectrum curve"},
-        {charts.normalisedSeismicArea, &design.SeismicSpectrumNormalised,
+        {charts.seismicArea, &design.inputs.SeismicSpectrum, "seismic spectrum"},
+        {charts.wellPoints, &design.inputs.WellSpectrumLog10, "well spectrum"},
+        {charts.wellTrendCurve, &design.result.WellTrend, "well trend"},
+        {charts.operatorSpectrumCurve, &design.result.OperatorSpectrum, "operator spectrum curve"},
+        {charts.normalisedSeismicArea, &design.inputs.SeismicSpectrumNormalised,
          "normalised seismic spectrum"},
-        {charts.rawOperatorArea, &design.RawOperatorNormalised, "raw operator"},
-        {charts.operatorSpectrumArea, &design.OperatorSpectrum, "operator spectrum area"},
-        {charts.operatorCurve, &design.Operator, "operator"},
-        {charts.kaiserCurve, &design.KaiserCurve, "Kaiser curve"},
+        {charts.rawOperatorArea, &design.result.RawOperatorNormalised, "raw operator"},
+        {charts.operatorSpectrumArea, &design.result.OperatorSpectrum, "operator spectrum area"},
+        {charts.operatorCurve, &design.result.Operator, "operator"},
+        {charts.kaiserCurve, &display.KaiserCurve, "Kaiser curve"},
     };
     for (const auto& [graph, list, name] : series) {
         // The graph keeps its points in order of key, whatever the list's order.
@@ -271,13 +273,14 @@ inline QString ChartsDifferFromDesign(const DesignCharts& charts, const Operator
         }
     }
     const std::tuple<const QCPItemStraightLine*, Qt::Orientation, double, const char*> lines[] = {
-        {charts.amplitudeThresholdLine, Qt::Horizontal, design.AmplitudeThreshold,
+        {charts.amplitudeThresholdLine, Qt::Horizontal, design.settings.AmplitudeThreshold,
          "amplitude threshold"},
-        {charts.regressionLowLine, Qt::Vertical, design.RegressionLowLog10, "low regression limit"},
-        {charts.regressionHighLine, Qt::Vertical, design.RegressionHighLog10,
+        {charts.regressionLowLine, Qt::Vertical, design.settings.RegressionLowLog10,
+         "low regression limit"},
+        {charts.regressionHighLine, Qt::Vertical, design.settings.RegressionHighLog10,
          "high regression limit"},
-        {charts.lengthStartLine, Qt::Vertical, design.LengthStart, "length start"},
-        {charts.lengthEndLine, Qt::Vertical, design.LengthEnd, "length end"},
+        {charts.lengthStartLine, Qt::Vertical, design.settings.LengthStart, "length start"},
+        {charts.lengthEndLine, Qt::Vertical, design.settings.LengthEnd, "length end"},
     };
     for (const auto& [line, orientation, position, name] : lines) {
         const double drawn = ConstantLinePosition(line, orientation);
@@ -289,17 +292,17 @@ inline QString ChartsDifferFromDesign(const DesignCharts& charts, const Operator
         }
     }
     const QCPItemStraightLine* fit = charts.wellFitLine;
-    if (fit->visible() != design.FitValid) {
+    if (fit->visible() != design.result.FitValid) {
         faults << QStringLiteral("the fit line is %1").arg(fit->visible() ? "shown" : "hidden");
-    } else if (design.FitValid &&
-               (!same(fit->point1->value(), design.FitIntercept) ||
-                !same(fit->point2->value(), design.FitIntercept + design.FitSlope))) {
+    } else if (design.result.FitValid &&
+               (!same(fit->point1->value(), design.result.FitIntercept) ||
+                !same(fit->point2->value(), design.result.FitIntercept + design.result.FitSlope))) {
         faults << QStringLiteral("the fit line is not the design's fit");
     }
-    if (design.TimeChartBottom && design.TimeChartTop &&
-        *design.TimeChartBottom < *design.TimeChartTop &&
+    if (display.TimeChartBottom && display.TimeChartTop &&
+        *display.TimeChartBottom < *display.TimeChartTop &&
         charts.operatorChart->yAxis->range() !=
-            QCPRange(*design.TimeChartBottom, *design.TimeChartTop)) {
+            QCPRange(*display.TimeChartBottom, *display.TimeChartTop)) {
         faults << QStringLiteral("the time chart's vertical range is not the run's");
     }
     return faults.join(QStringLiteral("; "));
