@@ -13,16 +13,14 @@
 #include "engine/core/number_locale.h"
 #include "engine/core/user_error.h"
 #include "engine/segy/segy_output.h"
+#include "engine/segy/trace_block_runner.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <exception>
 #include <fcntl.h>
-#include <mutex>
+#include <memory>
+#include <span>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -58,112 +56,40 @@ void CheckCreatedOutput(const std::string& path, const SegyOutputLayout& layout)
     }
 }
 
-// The work of one ApplyTraceRange call, shared by its threads.
-class RangeRun {
+// One thread's reader, output handle, convolver and block buffers: a block's
+// traces read, convolved and written in place.
+class ApplyBlockWorker : public TraceBlockWorker {
 public:
-    RangeRun(const std::string& inputPath, const std::string& outputPath,
-             const ConvolutionOperator& op, const SegyLayout& input, std::int64_t begin,
-             std::int64_t end, VolumeProgress* progress)
-        : inputPath_(inputPath), outputPath_(outputPath), op_(op), input_(input),
-          output_(OutputLayoutFor(input)), begin_(begin), end_(end),
-          blockTraces_(TracesPerBlock(input.samplesPerTrace)),
-          blocks_((end - begin + blockTraces_ - 1) / blockTraces_), progress_(progress) {}
+    ApplyBlockWorker(const std::string& inputPath, const std::string& outputPath,
+                     const ConvolutionOperator& op, const SegyLayout& input)
+        : reader_(inputPath, OrderOf(input)), output_(outputPath, OutputLayoutFor(input)),
+          perTrace_(static_cast<std::size_t>(input.samplesPerTrace)), convolver_(op, perTrace_),
+          result_(perTrace_) {}
 
-    std::int64_t Blocks() const { return blocks_; }
-
-    // One thread's loop: its own reader, output handle and convolver; blocks
-    // taken in turn until none is left, the run failed or it is cancelled.
-    void Work() {
-        try {
-            const SegyReader reader(inputPath_, OrderOf(input_));
-            SegyOutputFile output(outputPath_, output_);
-            TraceConvolver convolver(op_, static_cast<std::size_t>(input_.samplesPerTrace));
-            const std::size_t perTrace = static_cast<std::size_t>(input_.samplesPerTrace);
-            std::vector<double> samples;
-            std::vector<SegyTraceHeader> headers;
-            std::vector<double> result(perTrace);
-            for (;;) {
-                if (Stopped()) {
-                    break;
-                }
-                const std::int64_t block = next_.fetch_add(1);
-                if (block >= blocks_) {
-                    break;
-                }
-                const std::int64_t first = begin_ + block * blockTraces_;
-                const std::int64_t last = std::min(end_, first + blockTraces_);
-                const auto count = static_cast<std::size_t>(last - first);
-                samples.resize(count * perTrace);
-                headers.resize(count);
-                reader.ReadTraces(first, last, samples, headers);
-                for (std::size_t t = 0; t < count; ++t) {
-                    const std::span<double> trace =
-                        std::span<double>(samples).subspan(t * perTrace, perTrace);
-                    convolver.Apply(trace, result);
-                    std::copy(result.begin(), result.end(), trace.begin());
-                }
-                output.WriteTraces(first, headers, samples);
-                Report(static_cast<std::int64_t>(count));
-            }
-            output.Close();
-        } catch (...) {
-            const std::lock_guard<std::mutex> hold(mutex_);
-            if (!error_) {
-                error_ = std::current_exception();
-            }
-            failed_ = true;
+    void Run(std::int64_t, TraceRange traces, std::int64_t) override {
+        const auto count = static_cast<std::size_t>(traces.Size());
+        samples_.resize(count * perTrace_);
+        headers_.resize(count);
+        reader_.ReadTraces(traces.begin, traces.end, samples_, headers_);
+        for (std::size_t t = 0; t < count; ++t) {
+            const std::span<double> trace =
+                std::span<double>(samples_).subspan(t * perTrace_, perTrace_);
+            convolver_.Apply(trace, result_);
+            std::copy(result_.begin(), result_.end(), trace.begin());
         }
+        output_.WriteTraces(traces.begin, headers_, samples_);
     }
 
-    // After every thread has ended: the first failure, or the cancel.
-    void Finish() const {
-        if (error_) {
-            std::rethrow_exception(error_);
-        }
-        if (cancelled_) {
-            throw VolumeWorkCancelled();
-        }
-    }
+    void Finish() override { output_.Close(); }
 
 private:
-    bool Stopped() {
-        if (failed_) {
-            return true;
-        }
-        if (progress_ != nullptr && progress_->cancel != nullptr && progress_->cancel->load()) {
-            cancelled_ = true;
-            return true;
-        }
-        return false;
-    }
-
-    void Report(std::int64_t traces) {
-        // Counted under the lock that serialises the calls, so the counts a
-        // caller sees only grow.
-        const std::lock_guard<std::mutex> hold(mutex_);
-        const std::int64_t done = done_.fetch_add(traces) + traces;
-        if (progress_ != nullptr && progress_->tracesDone) {
-            progress_->tracesDone(done, end_ - begin_);
-        }
-    }
-
-    const std::string& inputPath_;
-    const std::string& outputPath_;
-    const ConvolutionOperator& op_;
-    const SegyLayout input_;
-    const SegyOutputLayout output_;
-    const std::int64_t begin_;
-    const std::int64_t end_;
-    const std::int64_t blockTraces_;
-    const std::int64_t blocks_;
-    VolumeProgress* const progress_;
-
-    std::atomic<std::int64_t> next_{0};
-    std::atomic<std::int64_t> done_{0};
-    std::atomic<bool> failed_{false};
-    std::atomic<bool> cancelled_{false};
-    std::mutex mutex_;
-    std::exception_ptr error_;
+    const SegyReader reader_;
+    SegyOutputFile output_;
+    const std::size_t perTrace_;
+    TraceConvolver convolver_;
+    std::vector<double> samples_;
+    std::vector<SegyTraceHeader> headers_;
+    std::vector<double> result_;
 };
 
 void RunRange(const std::string& inputPath, const std::string& temporaryPath,
@@ -179,23 +105,12 @@ void RunRange(const std::string& inputPath, const std::string& temporaryPath,
     }
     CheckCreatedOutput(temporaryPath, OutputLayoutFor(layout));
 
-    RangeRun run(inputPath, temporaryPath, op, layout, begin, end, progress);
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    const std::int64_t wanted = options.threads > 0 ? options.threads : cores;
-    const std::int64_t threads = std::max<std::int64_t>(1, std::min(wanted, run.Blocks()));
-    std::vector<std::thread> helpers;
-    try {
-        for (std::int64_t i = 1; i < threads; ++i) {
-            helpers.emplace_back([&run] { run.Work(); });
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads than asked: the ones started share the blocks.
-    }
-    run.Work();
-    for (std::thread& t : helpers) {
-        t.join();
-    }
-    run.Finish();
+    TraceBlockJob job;
+    job.startThread = [&] {
+        return std::make_unique<ApplyBlockWorker>(inputPath, temporaryPath, op, layout);
+    };
+    RunTraceBlocks(TraceBlocks({begin, end}, TracesPerBlock(layout.samplesPerTrace)),
+                   options.threads, progress, job);
 }
 
 struct FileIdentity {

@@ -31,4 +31,16 @@ struct VolumeProgress {
     const std::atomic<bool>* cancel = nullptr;
 };
 
+// Whether progress has a cancel flag and it is set; progress may be null.
+inline bool CancelRequested(const VolumeProgress* progress) {
+    return progress != nullptr && progress->cancel != nullptr && progress->cancel->load();
+}
+
+// Throws VolumeWorkCancelled when CancelRequested(progress).
+inline void ThrowIfCancelled(const VolumeProgress* progress) {
+    if (CancelRequested(progress)) {
+        throw VolumeWorkCancelled();
+    }
+}
+
 } // namespace nivra

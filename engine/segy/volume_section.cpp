@@ -2,9 +2,11 @@
 
 #include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/segy_volume.h"
+#include "engine/segy/trace_block_runner.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <span>
 
 namespace nivra {
@@ -13,12 +15,6 @@ namespace {
 
 // Traces read between two looks at the cancel flag.
 constexpr std::int64_t kTracesPerRead = 256;
-
-void CheckCancel(const VolumeProgress* progress) {
-    if (progress != nullptr && progress->cancel != nullptr && progress->cancel->load()) {
-        throw VolumeWorkCancelled();
-    }
-}
 
 void CheckHeaderBytes(const std::string& path, const SectionHeaderBytes& bytes) {
     for (const auto& [name, position] :
@@ -42,7 +38,7 @@ VolumeLineNumbers LineNumbersOf(const SegyReader& reader, const std::string& pat
     lines.crosslines.reserve(static_cast<std::size_t>(layout.traceCount));
     std::vector<SegyTraceHeader> headers;
     for (std::int64_t first = 0; first < layout.traceCount; first += kHeadersPerCancelLook) {
-        CheckCancel(progress);
+        ThrowIfCancelled(progress);
         const std::int64_t end = std::min(layout.traceCount, first + kHeadersPerCancelLook);
         headers.resize(static_cast<std::size_t>(end - first));
         reader.ReadTraceHeaders(first, end, headers);
@@ -64,9 +60,10 @@ void CheckSize(const std::string& path, std::int64_t traces, const std::string& 
     }
 }
 
-// Calls read(begin, end) for each run of consecutive positions, at most
-// kTracesPerRead at a time, in order.
-template <typename Read> void ForEachRun(const std::vector<std::int64_t>& traces, Read read) {
+// The runs of consecutive file positions in traces, at most kTracesPerRead
+// each, as ranges of indices into traces, in order.
+std::vector<TraceRange> SectionRuns(const std::vector<std::int64_t>& traces) {
+    std::vector<TraceRange> runs;
     std::size_t i = 0;
     while (i < traces.size()) {
         std::size_t j = i + 1;
@@ -74,10 +71,32 @@ template <typename Read> void ForEachRun(const std::vector<std::int64_t>& traces
                static_cast<std::int64_t>(j - i) < kTracesPerRead) {
             ++j;
         }
-        read(i, j);
+        runs.push_back({static_cast<std::int64_t>(i), static_cast<std::int64_t>(j)});
         i = j;
     }
+    return runs;
 }
+
+// Reads a run of the section's traces into its samples, on the calling thread
+// alone.
+class SectionReadWorker : public TraceBlockWorker {
+public:
+    SectionReadWorker(const SegyReader& reader, VolumeSection& section)
+        : reader_(reader), section_(section) {}
+
+    void Run(std::int64_t, TraceRange run, std::int64_t) override {
+        const auto perTrace = static_cast<std::size_t>(section_.samplesPerTrace);
+        const auto first = static_cast<std::size_t>(run.begin);
+        const auto count = static_cast<std::size_t>(run.Size());
+        reader_.ReadTraces(
+            section_.traces[first], section_.traces[first + count - 1] + 1,
+            std::span<double>(section_.samples).subspan(first * perTrace, count * perTrace));
+    }
+
+private:
+    const SegyReader& reader_;
+    VolumeSection& section_;
+};
 
 } // namespace
 
@@ -155,18 +174,12 @@ VolumeSection ReadVolumeSection(const std::string& path, const SectionChoice& ch
     const SegyTraceHeader first = reader.TraceHeader(section.traces.front());
     section.delayS = TraceHeaderField(first, kTraceDelayByte, 2, layout.littleEndian) * 1e-3;
 
-    const auto perTrace = static_cast<std::size_t>(layout.samplesPerTrace);
-    section.samples.resize(section.traces.size() * perTrace);
-    const auto total = static_cast<std::int64_t>(section.traces.size());
-    ForEachRun(section.traces, [&](std::size_t i, std::size_t j) {
-        CheckCancel(progress);
-        reader.ReadTraces(
-            section.traces[i], section.traces[j - 1] + 1,
-            std::span<double>(section.samples).subspan(i * perTrace, (j - i) * perTrace));
-        if (progress != nullptr && progress->tracesDone) {
-            progress->tracesDone(static_cast<std::int64_t>(j), total);
-        }
-    });
+    section.samples.resize(section.traces.size() *
+                           static_cast<std::size_t>(layout.samplesPerTrace));
+    // One thread: the reads share the one reader and are short.
+    TraceBlockJob job;
+    job.startThread = [&] { return std::make_unique<SectionReadWorker>(reader, section); };
+    RunTraceBlocks(TraceBlocks(SectionRuns(section.traces)), 1, progress, job);
     return section;
 }
 
@@ -178,7 +191,7 @@ VolumeSection ConvolveSection(const VolumeSection& section, const ConvolutionOpe
     TraceConvolver convolver(op, perTrace);
     for (std::size_t t = 0; t < section.traces.size(); ++t) {
         if (t % static_cast<std::size_t>(kTracesPerRead) == 0) {
-            CheckCancel(progress);
+            ThrowIfCancelled(progress);
         }
         convolver.Apply(std::span<const double>(section.samples).subspan(t * perTrace, perTrace),
                         std::span<double>(after.samples).subspan(t * perTrace, perTrace));

@@ -83,7 +83,8 @@ std::vector<std::int64_t> SectionTraces(const VolumeLineNumbers& lines, std::int
 // uses lines when it was read from the same path and header bytes, else reads
 // the headers first. Throws UserError for a volume that does not open or a
 // choice SectionTraces refuses; VolumeWorkCancelled when the cancel flag is
-// seen set (between blocks of traces).
+// seen set (before each block of traces, or once all are read: the rule of
+// RunTraceBlocks).
 VolumeSection ReadVolumeSection(const std::string& path, const SectionChoice& choice,
                                 const SectionHeaderBytes& bytes,
                                 const VolumeLineNumbers* lines = nullptr,

@@ -5,17 +5,14 @@
 
 #include "engine/core/format_general.h"
 #include "engine/core/number_locale.h"
+#include "engine/segy/trace_block_runner.h"
 #include "engine/segy/volume_spectrum_trace.h"
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
 #include <functional>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <stdexcept>
-#include <thread>
 
 namespace nivra {
 
@@ -25,35 +22,28 @@ namespace {
 // is read in several pieces, so a thread's read buffers stay near 4 MiB of
 // doubles and 4 MiB of file bytes whatever the trace length.
 constexpr std::int64_t kSamplesPerRead = std::int64_t{1} << 19;
-// How many blocks past the oldest unfinished one the threads may work on, per
-// thread. Finished blocks wait for the older ones so that they are handed on in
-// block order; this bounds how many wait.
-constexpr std::int64_t kBlocksAheadPerThread = 4;
 // Level of a zero amplitude, dB.
 constexpr double kZeroAmplitudeDb = -300.0;
 
-int ThreadCount(int requested, std::int64_t blocks) {
-    std::int64_t threads = requested;
-    if (threads <= 0) {
-        threads = std::max(1u, std::thread::hardware_concurrency());
-    }
-    return static_cast<int>(std::max<std::int64_t>(1, std::min(threads, blocks)));
+// The selection indices of blocks [firstBlock, endBlock).
+TraceRange SpectrumBlockRange(const VolumeSelection& selection, std::int64_t firstBlock,
+                              std::int64_t endBlock) {
+    const auto traces = static_cast<std::int64_t>(selection.traces.size());
+    return {std::min(traces, firstBlock * kSpectrumBlockTraces),
+            std::min(traces, endBlock * kSpectrumBlockTraces)};
 }
 
-std::int64_t BlockBegin(std::int64_t block) {
-    return block * kSpectrumBlockTraces;
-}
+// One block's sums, kept in its slot until they are added.
+struct SpectrumBlockRow {
+    std::vector<double> row;
+    std::int64_t live = 0;
+};
 
-std::int64_t BlockEnd(const VolumeSelection& selection, std::int64_t block) {
-    return std::min<std::int64_t>(static_cast<std::int64_t>(selection.traces.size()),
-                                  (block + 1) * kSpectrumBlockTraces);
-}
-
-// One thread's reader, buffers and transform.
-class BlockWorker {
+// One thread's reader, buffers and transform; a block's sums go in its slot.
+class SpectrumBlockWorker : public TraceBlockWorker {
 public:
-    explicit BlockWorker(const VolumeSelection& selection)
-        : selection_(selection),
+    SpectrumBlockWorker(const VolumeSelection& selection, std::vector<SpectrumBlockRow>& slots)
+        : selection_(selection), slots_(slots),
           reader_(selection.layout.path, selection.layout.littleEndian ? SegyByteOrder::LittleEndian
                                                                        : SegyByteOrder::BigEndian),
           spectrum_(selection.windowLength, selection.nfft),
@@ -68,15 +58,21 @@ public:
         }
     }
 
-    // Sums |X_k| over the live traces of `block` into row; returns the count of
-    // live traces.
-    std::int64_t Sum(std::int64_t block, std::vector<double>& row) {
+    void Run(std::int64_t, TraceRange traces, std::int64_t slot) override {
+        SpectrumBlockRow& sums = slots_[static_cast<std::size_t>(slot)];
+        sums.live = Sum(traces, sums.row);
+    }
+
+private:
+    // Sums |X_k| over the live traces of `block` (selection indices) into row;
+    // returns the count of live traces.
+    std::int64_t Sum(TraceRange block, std::vector<double>& row) {
         row.assign(static_cast<std::size_t>(spectrum_.Bins()), 0.0);
         const std::vector<std::int64_t>& traces = selection_.traces;
         const int perTrace = selection_.layout.samplesPerTrace;
         std::int64_t live = 0;
-        std::int64_t at = BlockBegin(block);
-        const std::int64_t end = BlockEnd(selection_, block);
+        std::int64_t at = block.begin;
+        const std::int64_t end = block.end;
         while (at < end) {
             // The longest run of consecutive file traces, up to one read's worth.
             std::int64_t runEnd = at + 1;
@@ -107,7 +103,6 @@ public:
         return live;
     }
 
-private:
     UserError NotFinite(std::int64_t index, const double* window) const {
         const SegyLayout& layout = selection_.layout;
         int sample = 0;
@@ -128,6 +123,7 @@ private:
     }
 
     const VolumeSelection& selection_;
+    std::vector<SpectrumBlockRow>& slots_;
     SegyReader reader_;
     WindowSpectrum spectrum_;
     std::int64_t tracesPerRead_;
@@ -135,151 +131,23 @@ private:
     std::vector<SegyTraceHeader> headers_;
 };
 
-// Runs blocks [first, end) on `threads` threads, each owning whole blocks, and
-// hands each block's row to `deliver` in block order, one call at a time.
-// Stops at the first failing block (the lowest one, whatever the threads) and
-// at a set cancel flag.
-class BlockRunner {
-public:
-    using Deliver =
-        std::function<void(std::int64_t block, std::vector<double>& row, std::int64_t live)>;
-
-    BlockRunner(const VolumeSelection& selection, std::int64_t first, std::int64_t end, int threads,
-                VolumeProgress* progress, Deliver deliver)
-        : selection_(selection), threads_(threads), progress_(progress),
-          deliver_(std::move(deliver)), first_(first), next_(first), delivered_(first),
-          stopAt_(end) {
-        total_ = first < end ? BlockEnd(selection, end - 1) - BlockBegin(first) : 0;
-    }
-
-    void Run() {
-        if (threads_ <= 1) {
-            Work();
-        } else {
-            std::vector<std::thread> pool;
-            pool.reserve(static_cast<std::size_t>(threads_));
-            for (int t = 0; t < threads_; ++t) {
-                pool.emplace_back([this] { Work(); });
-            }
-            for (std::thread& thread : pool) {
-                thread.join();
-            }
-        }
-        // A cancel that came while the last blocks were finishing still counts:
-        // whoever set it is told the work was cancelled.
-        if (cancelled_ || CancelRequested()) {
-            throw VolumeWorkCancelled();
-        }
-        if (failure_) {
-            std::rethrow_exception(failure_);
-        }
-    }
-
-private:
-    struct Finished {
-        std::vector<double> row;
-        std::int64_t live = 0;
+// Sums the blocks [firstBlock, endBlock) on `threads` threads and hands each
+// block's row to `add` in block order, one call at a time.
+void SumBlocksInOrder(const VolumeSelection& selection, std::int64_t firstBlock,
+                      std::int64_t endBlock, int threads, VolumeProgress* progress,
+                      const std::function<void(std::vector<double>& row, std::int64_t live)>& add) {
+    const TraceBlocks blocks(SpectrumBlockRange(selection, firstBlock, endBlock),
+                             kSpectrumBlockTraces);
+    std::vector<SpectrumBlockRow> slots(
+        static_cast<std::size_t>(TraceBlockSlots(TraceBlockThreads(threads, blocks.Count()))));
+    TraceBlockJob job;
+    job.startThread = [&] { return std::make_unique<SpectrumBlockWorker>(selection, slots); };
+    job.combine = [&](std::int64_t, std::int64_t slot) {
+        SpectrumBlockRow& sums = slots[static_cast<std::size_t>(slot)];
+        add(sums.row, sums.live);
     };
-
-    bool CancelRequested() const {
-        return progress_ != nullptr && progress_->cancel != nullptr && progress_->cancel->load();
-    }
-
-    // Records a failure of `block` (first - 1 for a failure before any block);
-    // the lowest block's failure is the one reported.
-    void Fail(std::int64_t block, std::exception_ptr error) {
-        const std::lock_guard<std::mutex> hold(lock_);
-        if (!failure_ || block < failedBlock_) {
-            failure_ = error;
-            failedBlock_ = block;
-        }
-        stopAt_ = std::min(stopAt_, block);
-        wake_.notify_all();
-    }
-
-    void Work() {
-        std::unique_ptr<BlockWorker> worker;
-        try {
-            worker = std::make_unique<BlockWorker>(selection_);
-        } catch (...) {
-            Fail(first_ - 1, std::current_exception());
-            return;
-        }
-        const std::int64_t ahead = kBlocksAheadPerThread * threads_;
-        std::vector<double> row;
-        for (;;) {
-            std::int64_t block = 0;
-            {
-                std::unique_lock<std::mutex> hold(lock_);
-                wake_.wait(hold, [&] {
-                    return cancelled_ || next_ >= stopAt_ || next_ < delivered_ + ahead;
-                });
-                if (cancelled_ || next_ >= stopAt_) {
-                    return;
-                }
-                if (CancelRequested()) {
-                    cancelled_ = true;
-                    wake_.notify_all();
-                    return;
-                }
-                block = next_++;
-            }
-            std::int64_t live = 0;
-            try {
-                live = worker->Sum(block, row);
-            } catch (...) {
-                Fail(block, std::current_exception());
-                continue;
-            }
-            Hand(block, std::move(row), live);
-            row.clear();
-        }
-    }
-
-    // Keeps a finished block and hands on every block now in order.
-    void Hand(std::int64_t block, std::vector<double>&& row, std::int64_t live) {
-        const std::lock_guard<std::mutex> hold(lock_);
-        waiting_[block] = Finished{std::move(row), live};
-        while (!waiting_.empty() && waiting_.begin()->first == delivered_ && delivered_ < stopAt_) {
-            Finished& finished = waiting_.begin()->second;
-            try {
-                deliver_(delivered_, finished.row, finished.live);
-            } catch (...) {
-                if (!failure_ || delivered_ < failedBlock_) {
-                    failure_ = std::current_exception();
-                    failedBlock_ = delivered_;
-                }
-                stopAt_ = std::min(stopAt_, delivered_);
-                break;
-            }
-            done_ += BlockEnd(selection_, delivered_) - BlockBegin(delivered_);
-            waiting_.erase(waiting_.begin());
-            ++delivered_;
-            if (progress_ != nullptr && progress_->tracesDone) {
-                progress_->tracesDone(done_, total_);
-            }
-        }
-        wake_.notify_all();
-    }
-
-    const VolumeSelection& selection_;
-    int threads_;
-    VolumeProgress* progress_;
-    Deliver deliver_;
-    std::int64_t first_;
-
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::int64_t next_;      // next block to start
-    std::int64_t delivered_; // next block to hand on
-    std::int64_t stopAt_;    // no block at or past this starts
-    std::int64_t done_ = 0;  // traces of the blocks handed on
-    std::int64_t total_ = 0;
-    bool cancelled_ = false;
-    std::exception_ptr failure_;
-    std::int64_t failedBlock_ = 0;
-    std::map<std::int64_t, Finished> waiting_;
-};
+    RunTraceBlocks(blocks, threads, progress, job);
+}
 
 // Adds block rows in block order, the one place where the sum is formed, so the
 // one-process run and the sums gathered from several processes give the same
@@ -354,13 +222,11 @@ SpectrumBlockSums SumSpectrumBlocks(const VolumeSelection& selection, std::int64
     sums.firstBlock = firstBlock;
     sums.sums.reserve(static_cast<std::size_t>(endBlock - firstBlock));
     sums.liveTraces.reserve(static_cast<std::size_t>(endBlock - firstBlock));
-    BlockRunner runner(selection, firstBlock, endBlock, ThreadCount(threads, endBlock - firstBlock),
-                       progress,
-                       [&sums](std::int64_t, std::vector<double>& row, std::int64_t live) {
-                           sums.sums.push_back(std::move(row));
-                           sums.liveTraces.push_back(live);
-                       });
-    runner.Run();
+    SumBlocksInOrder(selection, firstBlock, endBlock, threads, progress,
+                     [&sums](std::vector<double>& row, std::int64_t live) {
+                         sums.sums.push_back(std::move(row));
+                         sums.liveTraces.push_back(live);
+                     });
     return sums;
 }
 
@@ -385,21 +251,17 @@ VolumeSpectrum FinishVolumeSpectrum(const VolumeSelection& selection,
 
 // Memory: each thread holds one SegyReader, at most kSamplesPerRead samples as
 // doubles (4 MiB) with their file bytes (at most 2 MiB of samples and 240 bytes
-// of header per trace; more only when a single trace is longer), one transform
-// of NFFT and one row of NFFT/2 + 1 doubles; finished blocks wait for older ones
-// in at most kBlocksAheadPerThread * threads rows; the selection holds 8 bytes
-// per selected trace. So a 10 GB volume of 2 million traces of 1,250 samples on
+// of header per trace; more only when a single trace is longer) and one
+// transform of NFFT; the blocks' rows of NFFT/2 + 1 doubles, summed or waiting
+// for older ones, fill at most TraceBlockSlots(threads) slots; the selection
+// holds 8 bytes per selected trace. So a 10 GB volume of 2 million traces of 1,250 samples on
 // 8 threads needs about 16 MB for the trace list and under 100 MB for the rest.
 VolumeSpectrum ComputeVolumeSpectrum(const std::string& path, const VolumeSpectrumOptions& options,
                                      VolumeProgress* progress) {
     const VolumeSelection selection = SelectVolumeTraces(path, options, progress);
-    const std::int64_t blocks = SpectrumBlockCount(selection);
     SpectrumFold fold(selection.nfft);
-    BlockRunner runner(selection, 0, blocks, ThreadCount(options.threads, blocks), progress,
-                       [&fold](std::int64_t, std::vector<double>& row, std::int64_t live) {
-                           fold.Add(row, live);
-                       });
-    runner.Run();
+    SumBlocksInOrder(selection, 0, SpectrumBlockCount(selection), options.threads, progress,
+                     [&fold](std::vector<double>& row, std::int64_t live) { fold.Add(row, live); });
     return fold.Finish(selection);
 }
 

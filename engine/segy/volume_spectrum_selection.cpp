@@ -126,9 +126,7 @@ std::vector<std::int64_t> TracesInRanges(const SegyReader& reader,
     std::vector<SegyTraceHeader> headers;
     std::int64_t inRanges = 0;
     for (std::int64_t first = 0; first < layout.traceCount; first += kHeadersPerCancelLook) {
-        if (progress != nullptr && progress->cancel != nullptr && progress->cancel->load()) {
-            throw VolumeWorkCancelled();
-        }
+        ThrowIfCancelled(progress);
         const std::int64_t end = std::min(layout.traceCount, first + kHeadersPerCancelLook);
         headers.resize(static_cast<std::size_t>(end - first));
         reader.ReadTraceHeaders(first, end, headers);
