@@ -15,7 +15,8 @@
 // Threads: the calling thread works too, with threads - 1 helpers; if the
 // system gives fewer helpers, the threads started share the blocks. Each thread
 // makes its own TraceBlockWorker and alone calls it. Blocks start in block
-// order, one per call, on whichever thread is free.
+// order, each on whichever thread is free next, but only while fewer than
+// TraceBlockSlots(threads) blocks are started and not yet combined.
 //
 // Combining and progress: after a block's work, the runner calls combine for
 // every block now finished in an unbroken run from the oldest not yet combined,

@@ -24,7 +24,8 @@ inline constexpr std::int64_t kHeadersPerCancelLook = 4096;
 struct VolumeProgress {
     // Called from the calling thread or a worker thread, never two at once,
     // with the traces finished so far out of total (both of this process's
-    // share). Must be cheap; may be empty.
+    // share), counted in block order (RunTraceBlocks). Must be cheap; may be
+    // empty.
     std::function<void(std::int64_t done, std::int64_t total)> tracesDone;
     // Read between blocks of traces; when set, the work stops at the next
     // block boundary and throws VolumeWorkCancelled. May be null.
