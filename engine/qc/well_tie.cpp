@@ -60,11 +60,10 @@ double SumOfSquares(const std::vector<double>& series) {
 std::vector<double> ResultOnWindow(const TracesAtWells& held, const TraceAtWell& trace,
                                    const ConvolutionOperator& op, const WellLogRecord& well,
                                    const WellLogOptions& options) {
-    const WellTrace& at = *trace.trace;
     const std::size_t n = well.windowImpedance.size();
-    const std::string which = "trace " + std::to_string(at.index) + " (inline " +
-                              std::to_string(at.inlineNumber) + ", crossline " +
-                              std::to_string(at.crosslineNumber) + ") at well " +
+    const std::string which = "trace " + std::to_string(trace.index) + " (inline " +
+                              std::to_string(trace.inlineNumber) + ", crossline " +
+                              std::to_string(trace.crosslineNumber) + ") at well " +
                               WellFileWord(well.input);
     if (!trace.delayS) {
         throw UserError(trace.refusal);
@@ -215,7 +214,7 @@ std::vector<WellTie> ComputeWellTies(const OperatorDesign& design,
     for (std::size_t w = 0; w < logs.wells.size() && w < held.wells.size(); ++w) {
         const WellLogRecord& well = logs.wells[w];
         const TraceAtWell& trace = held.wells[w];
-        if (!trace.trace || well.windowImpedance.empty()) {
+        if (!trace.located || well.windowImpedance.empty()) {
             continue;
         }
         const std::vector<double> result =
@@ -226,8 +225,8 @@ std::vector<WellTie> ComputeWellTies(const OperatorDesign& design,
             continue;
         }
         const auto [r, lag] = PeakCorrelation(result, impedance, kTieMaxLagSamples);
-        ties.push_back(WellTie{well.input.lasPath, trace.trace->inlineNumber,
-                               trace.trace->crosslineNumber, r, lag});
+        ties.push_back(
+            WellTie{well.input.lasPath, trace.inlineNumber, trace.crosslineNumber, r, lag});
     }
     return ties;
 }

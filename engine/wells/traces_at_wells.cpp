@@ -5,6 +5,7 @@
 #include "engine/core/user_error.h"
 #include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/segy_volume.h"
+#include "engine/wells/well_trace_location.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -45,17 +46,23 @@ TracesAtWells ReadTracesAtWells(const SeismicVolumeSource& source, const WellLog
     }
     held.wells.resize(logs.wells.size());
     for (std::size_t w = 0; w < logs.wells.size(); ++w) {
+        if (!traces[w]) {
+            continue;
+        }
         TraceAtWell& entry = held.wells[w];
-        entry.trace = traces[w];
-        if (!entry.trace || logs.wells[w].windowImpedance.empty()) {
+        entry.located = true;
+        entry.index = traces[w]->index;
+        entry.inlineNumber = traces[w]->inlineNumber;
+        entry.crosslineNumber = traces[w]->crosslineNumber;
+        if (logs.wells[w].windowImpedance.empty()) {
             continue;
         }
         try {
-            entry.delayS = TraceHeaderField(volume.TraceHeader(entry.trace->index), kTraceDelayByte,
-                                            2, layout.littleEndian) *
+            entry.delayS = TraceHeaderField(volume.TraceHeader(entry.index), kTraceDelayByte, 2,
+                                            layout.littleEndian) *
                            1e-3;
             std::vector<double> samples(static_cast<std::size_t>(layout.samplesPerTrace));
-            volume.ReadTrace(entry.trace->index, samples);
+            volume.ReadTrace(entry.index, samples);
             entry.samples = std::move(samples);
         } catch (const UserError& refusal) {
             entry.refusal = refusal.what();

@@ -9,7 +9,6 @@
 
 #include "engine/segy/volume_spectrum_options.h"
 #include "engine/wells/well_log_source.h"
-#include "engine/wells/well_trace_location.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,13 +17,17 @@
 
 namespace nivra {
 
-// One well's trace. For a well with a trace and a non-empty windowImpedance:
-// delayS from trace header bytes 109-110 (ms), or, when the header could not be
-// read, none and the reason in refusal; then the samples (samplesPerTrace
-// doubles), or, when they could not be read, none and the reason in refusal.
-// A well without a trace or without a window holds trace only (or nothing).
+// One well's trace: located, and then where, as LocateWellTraces
+// (engine/wells/well_trace_location.h) found it. For a located well with a
+// non-empty windowImpedance: delayS from trace header bytes 109-110 (ms), or,
+// when the header could not be read, none and the reason in refusal; then the
+// samples (samplesPerTrace doubles), or, when they could not be read, none and
+// the reason in refusal. Any other well holds where its trace is, or nothing.
 struct TraceAtWell {
-    std::optional<WellTrace> trace;
+    bool located = false;
+    std::int64_t index = 0; // 0-based position in the file
+    std::int32_t inlineNumber = 0;
+    std::int32_t crosslineNumber = 0;
     std::optional<double> delayS; // s
     std::vector<double> samples;
     std::string refusal;
