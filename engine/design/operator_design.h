@@ -13,6 +13,7 @@
 #include "engine/core/point_list.h"
 #include "engine/design/qc_scorecard_record.h"
 #include "engine/segy/volume_spectrum_options.h"
+#include "engine/wells/traces_at_wells.h"
 #include "engine/wells/well_log_source.h"
 
 #include <cstdint>
@@ -32,7 +33,8 @@ enum class Polarity : int { USA = 0, Europe = 1 };
 
 // The two loaded spectra and where each came from. Written by the loads
 // (engine/design/spectrum_import.h): the seismic load writes the seismic
-// half, the well load the well half; each leaves the other half alone.
+// half, the well load the well half; each leaves the other half alone, except
+// WellTraces, which belongs to both halves and which every load writes anew.
 struct DesignInputs {
     PointList SeismicSpectrum; // f Hz, seismic amplitude (linear), as loaded
     // f Hz, seismic amplitude scaled to 0..1. A design run moves a first
@@ -55,6 +57,13 @@ struct DesignInputs {
     // The wells the well spectrum was computed from, when it came from LAS
     // logs; a load of a text well spectrum clears it.
     std::optional<WellLogsSource> WellLogs;
+    // The trace of SeismicVolume at each well of WellLogs, with its samples
+    // (ReadTracesAtWells, engine/wells/traces_at_wells.h): read by whichever
+    // load leaves both set, read again by every later load of either, cleared
+    // by a load that leaves either unset. The tie at the well works on these
+    // alone. Neither the session file nor the design JSON holds them: a
+    // replayed session reads them through its loads.
+    std::optional<TracesAtWells> WellTraces;
 
     bool operator==(const DesignInputs&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/user_error.h"
 #include "engine/design/design_run.h"
 #include "engine/design/regression.h"
+#include "engine/wells/traces_at_wells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,16 @@ struct WellPoint {
     double logFrequency;
     double logAmplitude;
 };
+
+// The traces at the wells follow the volume and the wells: read whenever a
+// load leaves both set (it has just changed one of them), cleared otherwise.
+void ReadWellTraces(DesignInputs& inputs) {
+    if (inputs.SeismicVolume && inputs.WellLogs) {
+        inputs.WellTraces = ReadTracesAtWells(*inputs.SeismicVolume, *inputs.WellLogs);
+    } else {
+        inputs.WellTraces.reset();
+    }
+}
 
 } // namespace
 
@@ -174,6 +185,7 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
     design.settings.LengthEnd = lengthEnd;
     design.inputs.SeismicFileName = path;
     design.inputs.SeismicVolume = volume;
+    ReadWellTraces(design.inputs);
 
     RecomputeDesign(design, run);
 }
@@ -252,6 +264,7 @@ void LoadWellPoints(OperatorDesign& design, std::string_view text, const std::st
     design.inputs.WellLoaded = true;
     design.inputs.WellFileName = path;
     design.inputs.WellLogs = logs;
+    ReadWellTraces(design.inputs);
 
     RecomputeDesign(design, run);
 }

@@ -21,12 +21,12 @@ namespace nivra {
 
 // Seismic amplitude spectrum into SeismicSpectrum / SeismicSpectrumNormalised;
 // sets the amplitude threshold, the sample interval and the length positions,
-// and clears SeismicVolume.
+// and clears SeismicVolume and WellTraces.
 void LoadSeismicSpectrum(OperatorDesign& design, const std::string& path,
                          DesignRunProgress* run = nullptr);
 // Well impedance spectrum (log10-log10) into WellSpectrumLog10 and
 // WellFitPointsLog10; sets the regression limits to its whole range, fits the
-// trend, clears FitPointsSelectedByLimits and WellLogs.
+// trend, clears FitPointsSelectedByLimits, WellLogs and WellTraces.
 void LoadWellSpectrum(OperatorDesign& design, const std::string& path,
                       DesignRunProgress* run = nullptr);
 
@@ -35,7 +35,9 @@ void LoadWellSpectrum(OperatorDesign& design, const std::string& path,
 // volume / logs: where a spectrum computed by the engine came from (a SEG-Y
 // volume, wells' logs), recorded in SeismicVolume / WellLogs with the accepted
 // spectrum, before the design run, so the run (its QC scorecard) sees it;
-// none for a text file.
+// none for a text file. When the load leaves both set, the traces at the wells
+// are read then too (WellTraces, ReadTracesAtWells): a trace that cannot be
+// read does not refuse the load, it is held as the tie's refusal.
 void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
                              DesignRunProgress* run = nullptr,
                              const std::optional<SeismicVolumeSource>& volume = std::nullopt);

@@ -13,7 +13,9 @@ namespace nivra {
 // Loads a computed volume spectrum as the seismic spectrum of design, exactly
 // as its text (VolumeSpectrumText with the design's decimal separator) reads
 // back through the text load, and records the volume and options in
-// design.inputs.SeismicVolume. Same errors and run as the text load.
+// design.inputs.SeismicVolume; with wells loaded from logs, reads their traces
+// in the volume (design.inputs.WellTraces). Same errors and run as the text
+// load.
 void LoadVolumeSpectrum(OperatorDesign& design, const VolumeSpectrum& spectrum,
                         const std::string& volumePath, const VolumeSpectrumOptions& options,
                         DesignRunProgress* progress = nullptr);

@@ -10,7 +10,9 @@ namespace nivra {
 
 // Loads the average as the well spectrum of design, exactly as its text
 // (WellSpectrumText with the design's decimal separator) reads back through
-// the text load, and records the wells, options and spread in design.inputs.WellLogs.
+// the text load, and records the wells, options and spread in design.inputs.WellLogs;
+// with a seismic spectrum from a volume, reads the wells' traces in it
+// (design.inputs.WellTraces).
 // KeepRegressionLimits (when a well spectrum is already loaded: only the set
 // of wells changed) keeps the regression limits where they stand and selects
 // the fit points as they were selected before (by the limits, or the whole

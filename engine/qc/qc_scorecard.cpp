@@ -362,10 +362,10 @@ QcScorecard ComputeQcScorecard(const OperatorDesign& design) {
     }
     if (qc.matchedBandHz) {
         qc.phaseDeg = PhaseCheckDegrees(design, *qc.matchedBandHz);
-        // A tie that cannot be made (the volume moved or changed since its
-        // spectrum was loaded, a well window outside its trace, length lines
-        // that hold no operator) is said in the scorecard; it does not stop
-        // the design, which stands without it.
+        // A tie that cannot be made (a trace the loads could not read, a well
+        // window outside its trace, length lines that hold no operator) is
+        // said in the scorecard; it does not stop the design, which stands
+        // without it.
         try {
             qc.wellTies = ComputeWellTies(design, *qc.matchedBandHz);
         } catch (const UserError& problem) {

@@ -7,25 +7,17 @@
 #include "engine/dsp/fft_plan_cache.h"
 #include "engine/dsp/straight_line_trend.h"
 #include "engine/operators/operator_file.h"
-#include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_apply.h"
+#include "engine/wells/traces_at_wells.h"
 #include "engine/wells/well_messages.h"
-#include "engine/wells/well_trace_location.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <mutex>
 #include <numbers>
-#include <optional>
-#include <span>
 #include <string>
-#include <system_error>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -62,82 +54,34 @@ double SumOfSquares(const std::vector<double>& series) {
     return sum;
 }
 
-// The traces found at the wells for the last volume and wells asked: every
-// design run asks again (a threshold dragged runs the design many times), and
-// a scan of a large volume's headers costs far more than the rest of a tie.
-// The volume is known by its path, size and modification time; a refusal is
-// not kept.
-struct LocationKey {
-    std::string path;
-    std::uintmax_t bytes = 0;
-    std::filesystem::file_time_type modified;
-    int inlineByte = 0;
-    int crosslineByte = 0;
-    bool littleEndian = false;
-    std::vector<std::tuple<std::optional<std::pair<std::int32_t, std::int32_t>>,
-                           std::optional<double>, std::optional<double>>>
-        wells;
-    bool operator==(const LocationKey&) const = default;
-};
-
-std::vector<std::optional<WellTrace>> LocatedTraces(const SegyReader& volume,
-                                                    const VolumeSpectrumOptions& options,
-                                                    const std::vector<WellLogRecord>& wells) {
-    static std::mutex lock;
-    static std::optional<LocationKey> lastKey;
-    static std::vector<std::optional<WellTrace>> lastTraces;
-
-    std::error_code failed;
-    LocationKey key;
-    key.path = volume.Layout().path;
-    key.bytes = std::filesystem::file_size(key.path, failed);
-    if (!failed) {
-        key.modified = std::filesystem::last_write_time(key.path, failed);
-    }
-    key.inlineByte = options.inlineByte;
-    key.crosslineByte = options.crosslineByte;
-    key.littleEndian = volume.Layout().littleEndian;
-    for (const WellLogRecord& well : wells) {
-        key.wells.emplace_back(well.input.volumeTrace, well.x, well.y);
-    }
-    {
-        const std::lock_guard<std::mutex> hold(lock);
-        if (!failed && lastKey == key) {
-            return lastTraces;
-        }
-    }
-    std::vector<std::optional<WellTrace>> traces = LocateWellTraces(volume, options, wells);
-    if (!failed) {
-        const std::lock_guard<std::mutex> hold(lock);
-        lastKey = std::move(key);
-        lastTraces = traces;
-    }
-    return traces;
-}
-
-// The operator-applied trace at a well over the well window.
-std::vector<double> ResultOnWindow(const SegyReader& volume, const WellTrace& trace,
+// The operator-applied trace at a well over the well window, from the trace
+// its load read. The refusals come in the order a read of the volume meets
+// them: the trace header, the window against the trace, the samples.
+std::vector<double> ResultOnWindow(const TracesAtWells& held, const TraceAtWell& trace,
                                    const ConvolutionOperator& op, const WellLogRecord& well,
                                    const WellLogOptions& options) {
-    const SegyLayout& layout = volume.Layout();
     const std::size_t n = well.windowImpedance.size();
     const std::string which = "trace " + std::to_string(trace.index) + " (inline " +
                               std::to_string(trace.inlineNumber) + ", crossline " +
                               std::to_string(trace.crosslineNumber) + ") at well " +
                               WellFileWord(well.input);
-    const double delayS =
-        TraceHeaderField(volume.TraceHeader(trace.index), kTraceDelayByte, 2, layout.littleEndian) *
-        1e-3;
-    const double first = std::round((options.windowS.first - delayS) / layout.sampleInterval);
-    const double last = first + static_cast<double>(n) - 1.0;
-    if (!(first >= 0.0) || !(last < static_cast<double>(layout.samplesPerTrace))) {
-        const double end = delayS + (layout.samplesPerTrace - 1) * layout.sampleInterval;
-        throw SegyVolumeError(layout.path, WellWindowWords(options) + " lies outside " + which +
-                                               ", which covers " + WellSeconds(delayS) + ":" +
-                                               WellSeconds(end) + " s");
+    if (!trace.delayS) {
+        throw UserError(trace.refusal);
     }
-    std::vector<double> samples(static_cast<std::size_t>(layout.samplesPerTrace));
-    volume.ReadTrace(trace.index, samples);
+    const double delayS = *trace.delayS;
+    const double first = std::round((options.windowS.first - delayS) / held.sampleInterval);
+    const double last = first + static_cast<double>(n) - 1.0;
+    if (!(first >= 0.0) || !(last < static_cast<double>(held.samplesPerTrace))) {
+        const double end =
+            delayS + static_cast<double>(held.samplesPerTrace - 1) * held.sampleInterval;
+        throw SegyVolumeError(held.volumePath, WellWindowWords(options) + " lies outside " + which +
+                                                   ", which covers " + WellSeconds(delayS) + ":" +
+                                                   WellSeconds(end) + " s");
+    }
+    if (!trace.refusal.empty()) {
+        throw UserError(trace.refusal);
+    }
+    const std::vector<double>& samples = trace.samples;
     std::vector<double> convolved(samples.size());
     TraceConvolver convolver(op, samples.size());
     convolver.Apply(samples, convolved);
@@ -146,10 +90,10 @@ std::vector<double> ResultOnWindow(const SegyReader& volume, const WellTrace& tr
                                convolved.begin() + static_cast<std::ptrdiff_t>(begin + n));
     for (const double v : result) {
         if (!std::isfinite(v)) {
-            throw SegyVolumeError(layout.path, "the operator applied to " + which +
-                                                   " is not a finite number at every sample "
-                                                   "of " +
-                                                   WellWindowWords(options));
+            throw SegyVolumeError(held.volumePath, "the operator applied to " + which +
+                                                       " is not a finite number at every sample "
+                                                       "of " +
+                                                       WellWindowWords(options));
         }
     }
     return result;
@@ -245,43 +189,44 @@ std::vector<double> BandLimited(const std::vector<double>& series, double dt,
 std::vector<WellTie> ComputeWellTies(const OperatorDesign& design,
                                      const std::pair<double, double>& matchedBandHz) {
     if (design.settings.DesignMode != DesignMode::ColourInversion || !design.inputs.SeismicVolume ||
-        !design.inputs.WellLogs) {
+        !design.inputs.WellLogs || !design.inputs.WellTraces) {
         return {};
     }
     const WellLogsSource& logs = *design.inputs.WellLogs;
-    const auto placed = [](const WellLogRecord& well) {
-        return !well.windowImpedance.empty() && (well.input.volumeTrace || (well.x && well.y));
-    };
-    if (std::none_of(logs.wells.begin(), logs.wells.end(), placed)) {
+    if (std::none_of(logs.wells.begin(), logs.wells.end(), WellIsPlaced)) {
         return {};
     }
-    const SeismicVolumeSource& source = *design.inputs.SeismicVolume;
-    const SegyReader volume(source.path, source.options.byteOrder);
-    const double dt = volume.Layout().sampleInterval;
+    const TracesAtWells& held = *design.inputs.WellTraces;
+    if (!held.openRefusal.empty()) {
+        throw UserError(held.openRefusal);
+    }
+    const double dt = held.sampleInterval;
     if (!SameInterval(logs.options.sampleInterval, dt) ||
         !SameInterval(design.inputs.SampleInterval, dt)) {
         return {};
     }
     const ConvolutionOperator op = OperatorFromDesign(design);
-    const std::vector<std::optional<WellTrace>> traces =
-        LocatedTraces(volume, source.options, logs.wells);
+    if (!held.locationRefusal.empty()) {
+        throw UserError(held.locationRefusal);
+    }
 
     std::vector<WellTie> ties;
-    for (std::size_t w = 0; w < logs.wells.size(); ++w) {
+    for (std::size_t w = 0; w < logs.wells.size() && w < held.wells.size(); ++w) {
         const WellLogRecord& well = logs.wells[w];
-        if (!traces[w] || well.windowImpedance.empty()) {
+        const TraceAtWell& trace = held.wells[w];
+        if (!trace.located || well.windowImpedance.empty()) {
             continue;
         }
-        const std::vector<double> result = BandLimited(
-            ResultOnWindow(volume, *traces[w], op, well, logs.options), dt, matchedBandHz);
+        const std::vector<double> result =
+            BandLimited(ResultOnWindow(held, trace, op, well, logs.options), dt, matchedBandHz);
         const std::vector<double> impedance = BandLimited(well.windowImpedance, dt, matchedBandHz);
         // A series the band leaves at zero has no correlation: no tie.
         if (!(SumOfSquares(result) > 0.0) || !(SumOfSquares(impedance) > 0.0)) {
             continue;
         }
         const auto [r, lag] = PeakCorrelation(result, impedance, kTieMaxLagSamples);
-        ties.push_back(WellTie{well.input.lasPath, traces[w]->inlineNumber,
-                               traces[w]->crosslineNumber, r, lag});
+        ties.push_back(
+            WellTie{well.input.lasPath, trace.inlineNumber, trace.crosslineNumber, r, lag});
     }
     return ties;
 }

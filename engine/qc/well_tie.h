@@ -26,7 +26,13 @@
 // operator is OperatorFromDesign's (its refusal, a UserError, when the design
 // is not marked designed). Throws UserError naming the volume when a trace
 // cannot be read or the window lies outside the trace, and naming the well
-// when no trace has its inline and crossline (engine/well_trace_location.h).
+// when no trace has its inline and crossline (engine/wells/well_trace_location.h).
+//
+// The traces are those the loads read (DesignInputs::WellTraces,
+// engine/wells/traces_at_wells.h): the tie never opens the volume, so a
+// volume changed or gone since the loads ties as it was then, and a read that
+// failed at a load is thrown here, with its message, where the tie needs what
+// it could not read. A design whose inputs hold no traces has no tie.
 
 #include "engine/design/operator_design.h"
 #include "engine/design/qc_scorecard_record.h"

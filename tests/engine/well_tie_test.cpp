@@ -6,12 +6,14 @@
 #include "engine/core/user_error.h"
 #include "engine/design/design_run.h"
 #include "engine/design/qc_scorecard_record.h"
+#include "engine/design/spectrum_import.h"
 #include "engine/design/volume_spectrum_load.h"
 #include "engine/design/well_spectrum_load.h"
 #include "engine/qc/qc_scorecard.h"
 #include "engine/qc/well_tie.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_spectrum.h"
+#include "engine/wells/traces_at_wells.h"
 #include "engine/wells/well_spectrum.h"
 #include "engine/wells/well_trace_location.h"
 #include "tests/engine/design_fixture.h"
@@ -434,6 +436,37 @@ protected:
     // The well window: samples 50 .. 149 of the traces.
     static WellLogOptions WellWindow() { return WellOptions(0.3, 0.3 + 99 * kDt, kDt); }
 
+    // The volume's spectrum loaded again (a user's reload of the same file),
+    // the design run and judged.
+    void ReloadVolume() {
+        VolumeSpectrumOptions options;
+        options.threads = 1;
+        DesignRunProgress run;
+        LoadVolumeSpectrum(design, ComputeVolumeSpectrum(path, options), path, options, &run);
+        ScoreDesign(design, &run);
+        ASSERT_TRUE(run.completed) << design.result.DesignStopReason;
+    }
+
+    // The wells' spectrum loaded again from these wells, the design run and
+    // judged.
+    void ReloadWells(const std::vector<WellLog>& wells) {
+        DesignRunProgress run;
+        LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum(wells, WellWindow()),
+                             RegressionLimitsOnLoad::Keep, &run);
+        ScoreDesign(design, &run);
+        ASSERT_TRUE(run.completed) << design.result.DesignStopReason;
+    }
+
+    // Well A by its lines at trace 1, well B by its position at trace 2: the
+    // wells of SetUp.
+    std::vector<WellLog> WellsOfSetUp() const {
+        WellLog a = LogOfTrace("/wells/A.las", 1);
+        a.input.volumeTrace = std::pair{10, 21};
+        WellLog b = LogOfTrace("/wells/B.las", 2);
+        b.position = WellPosition{1004.0, 5019.0};
+        return {a, b};
+    }
+
     // A log with one sample at each sample time of trace t, its impedance.
     WellLog LogOfTrace(const std::string& las, std::size_t t) const {
         std::vector<std::pair<double, double>> samples;
@@ -508,19 +541,129 @@ void SetRunningSumOperator(OperatorDesign& design, int shift) {
     design.settings.LengthEnd = (reach + 1) * kDt;
 }
 
-TEST_F(WellTieOnASyntheticVolume, FollowsAVolumeRewrittenInPlace) {
-    ASSERT_EQ(ComputeWellTies(design, kBand).at(1).crosslineNumber, 20);
-    // Trace 2 moved far off: well B's nearest trace is now trace 3 (inline
-    // 11, crossline 21). The file keeps its size; its time moves on (a
-    // clock tick can be coarser than the time between two writes).
+// Trace 2 moved far off, in place: well B's nearest trace becomes trace 3
+// (inline 11, crossline 21). The file keeps its size; its time moves on (a
+// clock tick can be coarser than the time between two writes).
+void MoveTrace2FarOff(const std::string& path) {
     const auto written = std::filesystem::last_write_time(path);
     SegyVolumeContent content;
     content.samplesPerTrace = kSamples;
     PatchTraceField(path, content, 2, kCdpXByte, 4, 100 * 9000);
     std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
-    const std::vector<WellTie> ties = ComputeWellTies(design, kBand);
-    ASSERT_EQ(ties.size(), 2u);
+}
+
+// What happens to the volume file after both loads.
+struct FileChangeCase {
+    const char* name;
+    std::function<void(const std::string&)> change;
+};
+
+class AVolumeChangedSinceTheLoads : public WellTieOnASyntheticVolume,
+                                    public ::testing::WithParamInterface<FileChangeCase> {};
+
+TEST_P(AVolumeChangedSinceTheLoads, LeavesTheTiesAsTheLoadsReadThem) {
+    ASSERT_TRUE(design.result.Qc.has_value());
+    const std::vector<WellTie> before = design.result.Qc->wellTies;
+    ASSERT_EQ(before.size(), 2u);
+    GetParam().change(path);
+    DesignRunProgress run;
+    RecomputeAndScoreDesign(design, &run);
+    ASSERT_TRUE(run.completed) << design.result.DesignStopReason;
+    ASSERT_TRUE(design.result.Qc.has_value());
+    EXPECT_EQ(design.result.Qc->wellTieProblem, "");
+    EXPECT_EQ(design.result.Qc->wellTies, before);
+    // A threshold dragged runs the design again: still the loads' traces.
+    design.settings.AmplitudeThreshold *= 0.9;
+    RecomputeAndScoreDesign(design, &run);
+    ASSERT_TRUE(run.completed) << design.result.DesignStopReason;
+    ASSERT_EQ(design.result.Qc->wellTies.size(), 2u);
+    EXPECT_EQ(std::pair(design.result.Qc->wellTies[1].inlineNumber,
+                        design.result.Qc->wellTies[1].crosslineNumber),
+              std::pair(11, 20));
+    EXPECT_GT(design.result.Qc->wellTies[1].r, kCloseTie);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AVolumeChangedSinceTheLoads,
+    ::testing::Values(
+        FileChangeCase{"Deleted", [](const std::string& path) { std::filesystem::remove(path); }},
+        FileChangeCase{"TraceMovedInPlace", MoveTrace2FarOff},
+        // Another volume under the same name, of another size: the location
+        // grid, whose lines the wells' lines are not.
+        FileChangeCase{"OverwrittenByAnotherVolume",
+                       [](const std::string& path) { WriteSegy(path, LocationGrid()); }}),
+    [](const ::testing::TestParamInfo<FileChangeCase>& info) { return info.param.name; });
+
+// A load of either side reads the traces again, from the volume as it now is.
+struct ReloadCase {
+    const char* name;
+    bool volume; // else the wells
+};
+
+class AReloadAfterTheVolumeChanged : public WellTieOnASyntheticVolume,
+                                     public ::testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(AReloadAfterTheVolumeChanged, TiesAtTheTraceTheVolumeNowHolds) {
+    MoveTrace2FarOff(path);
+    if (GetParam().volume) {
+        ReloadVolume();
+    } else {
+        ReloadWells(WellsOfSetUp());
+    }
+    const std::vector<WellTie>& ties = design.result.Qc->wellTies;
+    ASSERT_EQ(ties.size(), 2u) << design.result.Qc->wellTieProblem;
+    EXPECT_EQ(std::pair(ties[0].inlineNumber, ties[0].crosslineNumber), std::pair(10, 21));
     EXPECT_EQ(std::pair(ties[1].inlineNumber, ties[1].crosslineNumber), std::pair(11, 21));
+    EXPECT_EQ(ties, ComputeWellTies(design, *design.result.Qc->matchedBandHz));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, AReloadAfterTheVolumeChanged,
+                         ::testing::Values(ReloadCase{"OfTheVolume", true},
+                                           ReloadCase{"OfTheWells", false}),
+                         [](const ::testing::TestParamInfo<ReloadCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(WellTieOnASyntheticVolume, AReloadOfWellsPlacedElsewhereTiesAtTheirNewTraces) {
+    // A by its lines at trace 3, B by its position at trace 1 (X 1020, Y
+    // 5000), each with the impedance of its new trace: a close tie only when
+    // the tie convolves the new trace's samples.
+    WellLog a = LogOfTrace("/wells/A.las", 3);
+    a.input.volumeTrace = std::pair{11, 21};
+    WellLog b = LogOfTrace("/wells/B.las", 1);
+    b.position = WellPosition{1018.0, 5001.0};
+    ReloadWells({a, b});
+    const std::vector<WellTie>& ties = design.result.Qc->wellTies;
+    ASSERT_EQ(ties.size(), 2u) << design.result.Qc->wellTieProblem;
+    EXPECT_EQ(std::pair(ties[0].inlineNumber, ties[0].crosslineNumber), std::pair(11, 21));
+    EXPECT_EQ(std::pair(ties[1].inlineNumber, ties[1].crosslineNumber), std::pair(10, 21));
+    for (const WellTie& tie : ties) {
+        EXPECT_GT(tie.r, kCloseTie) << tie.well;
+        EXPECT_EQ(tie.lagSamples, 0) << tie.well;
+    }
+}
+
+TEST_F(WellTieOnASyntheticVolume, ATextLoadOfEitherSpectrumLetsGoOfTheTraces) {
+    ASSERT_TRUE(design.inputs.WellTraces.has_value());
+    const TracesAtWells held = *design.inputs.WellTraces;
+    ASSERT_EQ(held.wells.size(), 2u);
+    EXPECT_EQ(held.wells[1].samples.size(), static_cast<std::size_t>(kSamples));
+
+    VolumeSpectrumOptions options;
+    options.threads = 1;
+    const VolumeSpectrum spectrum = ComputeVolumeSpectrum(path, options);
+    LoadSeismicSpectrumText(design, VolumeSpectrumText(spectrum, '.'), "seismic.txt");
+    EXPECT_FALSE(design.inputs.WellTraces.has_value());
+    LoadVolumeSpectrum(design, spectrum, path, options);
+    ASSERT_TRUE(design.inputs.WellTraces.has_value());
+    EXPECT_TRUE(*design.inputs.WellTraces == held);
+
+    const WellLogsSpectrum wells = ComputeWellLogsSpectrum(WellsOfSetUp(), WellWindow());
+    LoadWellSpectrumText(design, WellSpectrumText(wells, '.'), "well.txt");
+    EXPECT_FALSE(design.inputs.WellTraces.has_value());
+    LoadWellLogsSpectrum(design, wells);
+    ASSERT_TRUE(design.inputs.WellTraces.has_value());
+    EXPECT_TRUE(*design.inputs.WellTraces == held);
 }
 
 class ShiftedOperator : public WellTieOnASyntheticVolume,
@@ -592,18 +735,47 @@ TEST_F(WellTieOnASyntheticVolume, TheLoadsOwnRunAlreadyTiesTheWells) {
     EXPECT_TRUE(design.result.Qc->wellTieProblem.empty());
 }
 
-TEST_F(WellTieOnASyntheticVolume, AVolumeGoneSinceItsLoadLeavesTheDesignStandingAndSaysWhy) {
-    std::filesystem::remove(path);
-    DesignRunProgress run;
-    RecomputeAndScoreDesign(design, &run);
-    EXPECT_TRUE(run.completed) << design.result.DesignStopReason;
+// A trace that cannot be found or read when the wells are loaded: the load
+// stands, and the scorecard says why there is no tie, in the words a read of
+// the volume gives.
+struct HeldRefusalCase {
+    const char* name;
+    std::function<void(const std::string& path, std::vector<WellLog>& wells)> change;
+    std::function<std::string(const std::string& path)> problem;
+};
+
+class ARefusalAtTheWellsLoad : public WellTieOnASyntheticVolume,
+                               public ::testing::WithParamInterface<HeldRefusalCase> {};
+
+TEST_P(ARefusalAtTheWellsLoad, LeavesTheDesignStandingAndSaysWhy) {
+    std::vector<WellLog> wells = WellsOfSetUp();
+    GetParam().change(path, wells);
+    ReloadWells(wells);
     EXPECT_TRUE(design.result.OperatorDesigned);
     ASSERT_TRUE(design.result.Qc.has_value());
     EXPECT_TRUE(design.result.Qc->wellTies.empty());
-    EXPECT_NE(design.result.Qc->wellTieProblem.find(path), std::string::npos)
-        << design.result.Qc->wellTieProblem;
+    EXPECT_EQ(design.result.Qc->wellTieProblem, GetParam().problem(path));
     EXPECT_TRUE(design.result.Qc->shapeMisfitDb.has_value());
+    ExpectUserError([&] { ComputeWellTies(design, kBand); }, GetParam().problem(path));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ARefusalAtTheWellsLoad,
+    ::testing::Values(
+        HeldRefusalCase{
+            "VolumeGone",
+            [](const std::string& path, std::vector<WellLog>&) { std::filesystem::remove(path); },
+            [](const std::string& path) { return "Unable to open file \"" + path + "\""; }},
+        HeldRefusalCase{
+            "LinesOfNoTrace",
+            [](const std::string&, std::vector<WellLog>& wells) {
+                wells[0].input.volumeTrace = std::pair{12, 20};
+            },
+            [](const std::string& path) {
+                return "Well \"A.las\": no trace of SEG-Y volume \"" + path +
+                       "\" has inline 12 and crossline 20 (trace header bytes 189 and 193)";
+            }}),
+    [](const ::testing::TestParamInfo<HeldRefusalCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace nivra
