@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace nivra::ui {
 
@@ -123,7 +124,7 @@ DesignCharts::DesignCharts(QWidget* chartArea, const nivra::OperatorDesign& desi
             }
         });
     }
-    ShowDesign();
+    ShowDesign(DesignLists::All());
 }
 
 DesignCharts::~DesignCharts() = default;
@@ -141,7 +142,7 @@ void DesignCharts::BuildSeismicChart(QWidget* area) {
     amplitudeThresholdLine = AddConstantLine(seismicChart, Qt::Horizontal, threshold);
     seismicArea = AddAreaSeries(seismicChart, ChartColour(nivra::kSkyBlue, 64), Qt::NoPen,
                                 QStringLiteral("Seismic Amplitude Spectrum"));
-    AddFeed(seismicArea, design_.inputs.SeismicSpectrum);
+    AddFeed(seismicArea, design_.inputs.SeismicSpectrum, {DesignList::SeismicSpectrum});
 }
 
 void DesignCharts::BuildWellChart(QWidget* area) {
@@ -167,7 +168,7 @@ void DesignCharts::BuildWellChart(QWidget* area) {
     wellPoints->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, Qt::NoPen,
                                                 QBrush(ChartColour(nivra::kSkyBlue, 50)),
                                                 kWellMarkerSize));
-    AddFeed(wellPoints, design_.inputs.WellSpectrumLog10);
+    AddFeed(wellPoints, design_.inputs.WellSpectrumLog10, {DesignList::WellSpectrum});
 }
 
 void DesignCharts::BuildDesignChart(QWidget* area) {
@@ -184,11 +185,12 @@ void DesignCharts::BuildDesignChart(QWidget* area) {
     rawOperatorArea = AddAreaSeries(designChart, ChartColour(nivra::kRed, 120), Qt::NoPen,
                                     QStringLiteral("Raw Operator"));
     operatorSpectrumArea = AddAreaSeries(designChart, ChartColour(kYellow, 126), Qt::NoPen, {});
-    AddFeed(wellTrendCurve, design_.result.WellTrend);
-    AddFeed(operatorSpectrumCurve, design_.result.OperatorSpectrum);
-    AddFeed(normalisedSeismicArea, design_.inputs.SeismicSpectrumNormalised);
-    AddFeed(rawOperatorArea, design_.result.RawOperatorNormalised);
-    AddFeed(operatorSpectrumArea, design_.result.OperatorSpectrum);
+    AddFeed(wellTrendCurve, design_.result.WellTrend, {DesignList::WellTrend});
+    AddFeed(operatorSpectrumCurve, design_.result.OperatorSpectrum, {DesignList::OperatorSpectrum});
+    AddFeed(normalisedSeismicArea, design_.inputs.SeismicSpectrumNormalised,
+            {DesignList::SeismicNormalised});
+    AddFeed(rawOperatorArea, design_.result.RawOperatorNormalised, {DesignList::RawOperator});
+    AddFeed(operatorSpectrumArea, design_.result.OperatorSpectrum, {DesignList::OperatorSpectrum});
 
     designChartMenu = AddCopyMenu(designChart);
     // The right button pans this chart; a right click without a pan opens the
@@ -208,8 +210,9 @@ void DesignCharts::BuildOperatorChart(QWidget* area) {
     lengthEndLine = AddConstantLine(operatorChart, Qt::Vertical, threshold);
     QPen dotted(ChartColour(kSilver), 1, Qt::DotLine);
     kaiserCurve = AddLineSeries(operatorChart, dotted, {});
-    AddFeed(operatorCurve, design_.result.Operator);
-    AddFeed(kaiserCurve, kaiserCurve_);
+    AddFeed(operatorCurve, design_.result.Operator, {DesignList::Operator});
+    // The curve is the weights scaled to the top of the time chart.
+    AddFeed(kaiserCurve, kaiserCurve_, {DesignList::Kaiser, DesignList::OperatorExtremes});
 
     operatorChartMenu = AddCopyMenu(operatorChart);
     operatorChart->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -285,19 +288,29 @@ void DesignCharts::BuildTools() {
     operatorOptions.horizontalZoomOnly = true;
     operatorOptions.fullViewInPixels = true;
     auto* operatorZoom = new ZoomRule(operatorChart, operatorOptions, [this] {
-        const nivra::DesignDisplay display = nivra::DisplayOf(design_.result);
+        // The Kaiser curve as DisplayOf draws it (the weights times the top),
+        // measured without building it.
+        const nivra::DesignResult& result = design_.result;
+        const std::optional<double>& top = result.UnwindowedOperatorMax;
+        const std::optional<double>& bottom = result.UnwindowedOperatorMin;
         Extent keys;
-        keys.AddKeys(design_.result.Operator);
-        keys.AddKeys(display.KaiserCurve);
+        keys.AddKeys(result.Operator);
+        if (top) {
+            keys.AddKeys(result.KaiserWeights);
+        }
         keys.Add(design_.settings.LengthStart);
         keys.Add(design_.settings.LengthEnd);
         QCPRange values;
-        if (display.TimeChartTop && display.TimeChartBottom) {
-            values = Fixed(*display.TimeChartBottom, *display.TimeChartTop);
+        if (top && bottom) {
+            values = Fixed(*bottom, *top);
         } else {
             Extent data;
-            data.AddValues(design_.result.Operator);
-            data.AddValues(display.KaiserCurve);
+            data.AddValues(result.Operator);
+            if (top) {
+                for (const nivra::ListPoint& weight : result.KaiserWeights.Points()) {
+                    data.Add(*top * weight.y);
+                }
+            }
             values = data.Range();
         }
         return ChartView{keys.Range(operatorChart->axisRect()->width()), values};
@@ -386,11 +399,11 @@ void DesignCharts::BuildTools() {
     lengthDrag->Released = report(gestures_.operatorLengthReleased);
 }
 
-void DesignCharts::AddFeed(QCPGraph* graph, const nivra::PointList& list) {
-    feeds_.push_back(Feed{graph, &list, 0, false, {}});
+void DesignCharts::AddFeed(QCPGraph* graph, const nivra::PointList& list, DesignLists parts) {
+    feeds_.push_back(Feed{graph, &list, parts});
 }
 
-bool DesignCharts::PlaceThresholdLines(QCustomPlot* chart) {
+bool DesignCharts::PlaceThresholdLines(QCustomPlot* chart, const DesignLists& moved) {
     auto place = [](QCPItemStraightLine* line, Qt::Orientation orientation, double position) {
         if (ConstantLinePosition(line, orientation) == position) {
             return false;
@@ -398,22 +411,24 @@ bool DesignCharts::PlaceThresholdLines(QCustomPlot* chart) {
         SetConstantLine(line, orientation, position);
         return true;
     };
-    bool moved = false;
-    if (chart == seismicChart) {
-        moved |= place(amplitudeThresholdLine, Qt::Horizontal, design_.settings.AmplitudeThreshold);
-    } else if (chart == wellChart) {
-        moved |= place(regressionLowLine, Qt::Vertical, design_.settings.RegressionLowLog10);
-        moved |= place(regressionHighLine, Qt::Vertical, design_.settings.RegressionHighLog10);
-    } else if (chart == operatorChart) {
-        moved |= place(lengthStartLine, Qt::Vertical, design_.settings.LengthStart);
-        moved |= place(lengthEndLine, Qt::Vertical, design_.settings.LengthEnd);
+    const nivra::DesignSettings& settings = design_.settings;
+    bool placed = false;
+    if (chart == seismicChart && moved.Has(DesignList::AmplitudeThreshold)) {
+        placed |= place(amplitudeThresholdLine, Qt::Horizontal, settings.AmplitudeThreshold);
+    } else if (chart == wellChart && moved.Has(DesignList::RegressionLimits)) {
+        placed |= place(regressionLowLine, Qt::Vertical, settings.RegressionLowLog10);
+        placed |= place(regressionHighLine, Qt::Vertical, settings.RegressionHighLog10);
+    } else if (chart == operatorChart && moved.Has(DesignList::LengthLines)) {
+        placed |= place(lengthStartLine, Qt::Vertical, settings.LengthStart);
+        placed |= place(lengthEndLine, Qt::Vertical, settings.LengthEnd);
     }
-    return moved;
+    return placed;
 }
 
-void DesignCharts::RedrawThresholdLines() {
+void DesignCharts::RedrawThresholdLines(const DesignLists& moved) {
+    unfollowedLines_ |= moved;
     for (QCustomPlot* chart : Charts()) {
-        if (PlaceThresholdLines(chart)) {
+        if (PlaceThresholdLines(chart, moved)) {
             chart->replot();
         }
     }
@@ -440,15 +455,11 @@ void DesignCharts::LayOut(int areaWidth, int areaHeight) {
     operatorChart->setGeometry(halfWidth + 1, halfHeight + 1, halfWidth, halfHeight);
 }
 
-void DesignCharts::ShowDesign() {
-    // The Kaiser curve as drawn follows the design's result; a copy only when
-    // it changed, so an unchanged curve keeps its revision.
-    const nivra::DesignDisplay display = nivra::DisplayOf(design_.result);
-    if (display.KaiserCurve.Points() != kaiserCurve_.Points()) {
-        kaiserCurve_.CopyFrom(display.KaiserCurve);
+void DesignCharts::ShowDesign(const DesignLists& changed) {
+    if (changed.HasAny({DesignList::Kaiser, DesignList::OperatorExtremes})) {
+        kaiserCurve_ = std::move(nivra::DisplayOf(design_.result).KaiserCurve);
     }
-    const std::array<QCustomPlot*, 4> charts = {seismicChart, wellChart, designChart,
-                                                operatorChart};
+    const std::vector<QCustomPlot*> charts = Charts();
     // A chart is replotted when a series, a line, the fit or a range changed.
     std::array<bool, 4> dirty{};
     auto indexOf = [&charts](const QCustomPlot* chart) {
@@ -458,55 +469,63 @@ void DesignCharts::ShowDesign() {
 
     for (std::size_t i = 0; i < feeds_.size(); ++i) {
         Feed& feed = feeds_[i];
-        if (feed.shown && feed.revision == feed.list->Revision()) {
-            continue;
-        }
-        if (feed.shown && feed.shownPoints == feed.list->Points()) {
-            feed.revision = feed.list->Revision();
+        if (!changed.HasAny(feed.parts)) {
             continue;
         }
         // Two series of one list share one copy of its points.
-        const auto twin = std::find_if(
-            feeds_.begin(), feeds_.begin() + static_cast<std::ptrdiff_t>(i),
-            [&feed](const Feed& other) {
-                return other.list == feed.list && other.revision == feed.list->Revision();
-            });
+        const auto twin =
+            std::find_if(feeds_.begin(), feeds_.begin() + static_cast<std::ptrdiff_t>(i),
+                         [&feed](const Feed& other) { return other.list == feed.list; });
         if (twin != feeds_.begin() + static_cast<std::ptrdiff_t>(i)) {
             feed.graph->setData(twin->graph->data());
         } else {
             SetGraphData(feed.graph, *feed.list);
         }
-        feed.revision = feed.list->Revision();
-        feed.shownPoints = feed.list->Points();
-        feed.shown = true;
         dirty[indexOf(feed.graph->parentPlot())] = true;
     }
     for (std::size_t i = 0; i < charts.size(); ++i) {
-        dirty[i] = PlaceThresholdLines(charts[i]) || dirty[i];
+        dirty[i] = PlaceThresholdLines(charts[i], changed) || dirty[i];
     }
-
-    QCPItemStraightLine* fit = wellFitLine;
-    const double fitStart = design_.result.FitIntercept;
-    const double fitNext = design_.result.FitIntercept + design_.result.FitSlope;
-    if (fit->visible() != design_.result.FitValid || fit->point1->value() != fitStart ||
-        fit->point2->value() != fitNext) {
-        fit->setVisible(design_.result.FitValid);
-        SetStraightLine(fit, design_.result.FitIntercept, design_.result.FitSlope);
+    if (changed.Has(DesignList::WellFit)) {
+        wellFitLine->setVisible(design_.result.FitValid);
+        SetStraightLine(wellFitLine, design_.result.FitIntercept, design_.result.FitSlope);
+        dirty[1] = true;
+    }
+    if (changed.Has(DesignList::WellSpread)) {
+        ShowWellSpread();
         dirty[1] = true;
     }
 
-    dirty[1] = ShowWellSpread() || dirty[1];
-
+    // What each chart's full view (BuildTools) rests on; a chart follows the
+    // data when one of those changed or its plot changed size.
+    const DesignLists linkedKeys{DesignList::SeismicSpectrum, DesignList::SeismicNormalised,
+                                 DesignList::WellTrend, DesignList::RawOperator,
+                                 DesignList::OperatorSpectrum};
+    const std::array<DesignLists, 4> viewParts = {
+        linkedKeys | DesignLists{DesignList::AmplitudeThreshold},
+        {DesignList::WellSpectrum, DesignList::WellSpread, DesignList::RegressionLimits},
+        linkedKeys,
+        {DesignList::Operator, DesignList::Kaiser, DesignList::OperatorExtremes,
+         DesignList::LengthLines}};
+    const DesignLists moved = changed | unfollowedLines_;
+    unfollowedLines_ = {};
     std::array<std::pair<QCPRange, QCPRange>, 4> before;
     for (std::size_t i = 0; i < charts.size(); ++i) {
         before[i] = {charts[i]->xAxis->range(), charts[i]->yAxis->range()};
     }
-    for (ZoomRule* zoom : zoomRules_) {
-        zoom->FollowData();
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        const QSize plotSize = charts[i]->axisRect()->size();
+        if (moved.HasAny(viewParts[i]) || plotSize != followedPlotSizes_[i]) {
+            zoomRules_[i]->FollowData();
+            followedPlotSizes_[i] = plotSize;
+        }
     }
-    // A design run fixes the time chart's vertical range, zoomed or not.
-    if (display.TimeChartTop && display.TimeChartBottom) {
-        operatorChart->yAxis->setRange(Fixed(*display.TimeChartBottom, *display.TimeChartTop));
+    // A design run fixes the time chart's vertical range, zoomed or not
+    // (DisplayOf: TimeChartTop and TimeChartBottom).
+    const std::optional<double>& top = design_.result.UnwindowedOperatorMax;
+    const std::optional<double>& bottom = design_.result.UnwindowedOperatorMin;
+    if (top && bottom) {
+        operatorChart->yAxis->setRange(Fixed(*bottom, *top));
     }
     for (std::size_t i = 0; i < charts.size(); ++i) {
         dirty[i] = dirty[i] || before[i].first != charts[i]->xAxis->range() ||
@@ -522,28 +541,26 @@ void DesignCharts::ShowDesign() {
 
 // The band in the well points' log-log form: x = log10 f, y = level / 20
 // (log10 of the amplitude); 0 Hz has no logarithm and is left out.
-bool DesignCharts::ShowWellSpread() {
-    const std::optional<nivra::WellSpread> spread =
-        design_.inputs.WellLogs ? std::optional(design_.inputs.WellLogs->spread) : std::nullopt;
-    const std::size_t wells = design_.inputs.WellLogs ? design_.inputs.WellLogs->wells.size() : 0;
-    if (spread == shownSpread_ && wells == shownWells_) {
-        return false;
-    }
+void DesignCharts::ShowWellSpread() {
+    const nivra::WellLogsSource* logs =
+        design_.inputs.WellLogs ? &*design_.inputs.WellLogs : nullptr;
     QVector<double> keys;
     QVector<double> lows;
     QVector<double> highs;
-    if (spread) {
-        for (std::size_t k = 0; k < spread->frequencyHz.size(); ++k) {
-            if (spread->frequencyHz[k] > 0.0) {
-                keys << std::log10(spread->frequencyHz[k]);
-                lows << spread->minDb[k] / 20.0;
-                highs << spread->maxDb[k] / 20.0;
+    if (logs != nullptr) {
+        const nivra::WellSpread& spread = logs->spread;
+        for (std::size_t k = 0; k < spread.frequencyHz.size(); ++k) {
+            if (spread.frequencyHz[k] > 0.0) {
+                keys << std::log10(spread.frequencyHz[k]);
+                lows << spread.minDb[k] / 20.0;
+                highs << spread.maxDb[k] / 20.0;
             }
         }
     }
     wellSpreadLow->setData(keys, lows, true);
     wellSpreadHigh->setData(keys, highs, true);
-    if (spread) {
+    if (logs != nullptr) {
+        const std::size_t wells = logs->wells.size();
         wellSpreadHigh->setName(wells == 1 ? QStringLiteral("Well spread (1 well)")
                                            : QStringLiteral("Well spread (%1 wells)").arg(wells));
         wellSpreadHigh->addToLegend();
@@ -551,9 +568,6 @@ bool DesignCharts::ShowWellSpread() {
         wellSpreadHigh->setName({});
         wellSpreadHigh->removeFromLegend();
     }
-    shownSpread_ = spread;
-    shownWells_ = wells;
-    return true;
 }
 
 } // namespace nivra::ui
