@@ -5,6 +5,7 @@
 #include "engine/core/user_error.h"
 #include "engine/design/design_display.h"
 #include "ui/chart_clipboard.h"
+#include "ui/chart_extent.h"
 #include "ui/chart_series.h"
 #include "ui/chart_style.h"
 #include "ui/design_session.h"
@@ -40,58 +41,6 @@ constexpr int kSpreadFillTransparency = 195;
 constexpr int kSpreadEdgeTransparency = 120;
 // Significant digits of a line's value in its readout and its edit field.
 constexpr int kShownDigits = 6;
-// Axes that follow the data leave this share of the data's span free at
-// either end, and at least kLineMarginPixels, so a threshold line at an
-// extreme is drawn whole inside the frame and can be taken from either side.
-constexpr double kDataMargin = 0.01;
-constexpr double kLineMarginPixels = 8.0;
-
-// The smallest interval holding the finite values added.
-class Extent {
-public:
-    void Add(double value) {
-        if (std::isfinite(value)) {
-            low_ = std::min(low_, value);
-            high_ = std::max(high_, value);
-        }
-    }
-    void AddKeys(const nivra::PointList& list) {
-        for (const auto& point : list.Points()) {
-            Add(point.x);
-        }
-    }
-    void AddValues(const nivra::PointList& list) {
-        for (const auto& point : list.Points()) {
-            Add(point.y);
-        }
-    }
-    // The interval widened by the data margin, or by kLineMarginPixels when
-    // that is more on an axis of axisPixels; a fallback when empty, a unit
-    // around a single value.
-    QCPRange Range(int axisPixels) const {
-        if (!(low_ < high_)) {
-            return Range(kDataMargin);
-        }
-        const double usable = std::max(1.0, axisPixels - 2.0 * kLineMarginPixels);
-        return Range(std::max(kDataMargin, kLineMarginPixels / usable));
-    }
-    QCPRange Range(double margin = kDataMargin) const {
-        if (low_ > high_) {
-            return QCPRange(0.0, 1.0);
-        }
-        if (low_ == high_) {
-            const double half = std::max(std::abs(low_) * 0.05, 0.5);
-            return QCPRange(low_ - half, high_ + half);
-        }
-        const double free = (high_ - low_) * margin;
-        return QCPRange(low_ - free, high_ + free);
-    }
-
-private:
-    double low_ = std::numeric_limits<double>::infinity();
-    double high_ = -std::numeric_limits<double>::infinity();
-};
-
 QCPRange Fixed(double bottom, double top) {
     if (bottom < top) {
         return QCPRange(bottom, top);
@@ -128,6 +77,16 @@ DesignCharts::DesignCharts(QWidget* chartArea, const nivra::OperatorDesign& desi
 }
 
 DesignCharts::~DesignCharts() = default;
+
+std::vector<std::pair<DesignList, const nivra::PointList*>> DesignCharts::ExtentLists() const {
+    return {{DesignList::SeismicSpectrum, &design_.inputs.SeismicSpectrum},
+            {DesignList::SeismicNormalised, &design_.inputs.SeismicSpectrumNormalised},
+            {DesignList::WellSpectrum, &design_.inputs.WellSpectrumLog10},
+            {DesignList::WellTrend, &design_.result.WellTrend},
+            {DesignList::RawOperator, &design_.result.RawOperatorNormalised},
+            {DesignList::Operator, &design_.result.Operator},
+            {DesignList::OperatorSpectrum, &design_.result.OperatorSpectrum}};
+}
 
 std::vector<QCustomPlot*> DesignCharts::Charts() const {
     return {seismicChart, wellChart, designChart, operatorChart};
@@ -237,11 +196,11 @@ void DesignCharts::BuildTools() {
     // the linked pair apart.
     auto linkedKeys = [this] {
         Extent keys;
-        keys.AddKeys(design_.inputs.SeismicSpectrum);
-        keys.AddKeys(design_.inputs.SeismicSpectrumNormalised);
-        keys.AddKeys(design_.result.WellTrend);
-        keys.AddKeys(design_.result.RawOperatorNormalised);
-        keys.AddKeys(design_.result.OperatorSpectrum);
+        for (const DesignList list :
+             {DesignList::SeismicSpectrum, DesignList::SeismicNormalised, DesignList::WellTrend,
+              DesignList::RawOperator, DesignList::OperatorSpectrum}) {
+            keys.Add(ExtentOf(list).keys);
+        }
         return keys.Range();
     };
 
@@ -250,8 +209,7 @@ void DesignCharts::BuildTools() {
     seismicOptions.selectionBrush = QApplication::palette().color(QPalette::Mid);
     seismicOptions.fullViewInPixels = true;
     auto* seismicZoom = new ZoomRule(seismicChart, seismicOptions, [this, linkedKeys] {
-        Extent values;
-        values.AddValues(design_.inputs.SeismicSpectrum);
+        Extent values = ExtentOf(DesignList::SeismicSpectrum).values;
         values.Add(design_.settings.AmplitudeThreshold);
         return ChartView{linkedKeys(), values.Range(seismicChart->axisRect()->height())};
     });
@@ -259,12 +217,10 @@ void DesignCharts::BuildTools() {
     ZoomRuleOptions wellOptions;
     wellOptions.fullViewInPixels = true;
     auto* wellZoom = new ZoomRule(wellChart, wellOptions, [this] {
-        Extent keys;
-        keys.AddKeys(design_.inputs.WellSpectrumLog10);
+        Extent keys = ExtentOf(DesignList::WellSpectrum).keys;
         keys.Add(design_.settings.RegressionLowLog10);
         keys.Add(design_.settings.RegressionHighLog10);
-        Extent values;
-        values.AddValues(design_.inputs.WellSpectrumLog10);
+        Extent values = ExtentOf(DesignList::WellSpectrum).values;
         for (QCPGraph* edge : {wellSpreadLow, wellSpreadHigh}) {
             for (auto point = edge->data()->constBegin(); point != edge->data()->constEnd();
                  ++point) {
@@ -288,29 +244,18 @@ void DesignCharts::BuildTools() {
     operatorOptions.horizontalZoomOnly = true;
     operatorOptions.fullViewInPixels = true;
     auto* operatorZoom = new ZoomRule(operatorChart, operatorOptions, [this] {
-        // The Kaiser curve as DisplayOf draws it (the weights times the top),
-        // measured without building it.
+        // The Kaiser curve as drawn: DisplayOf's, kept in kaiserCurve_.
         const nivra::DesignResult& result = design_.result;
-        const std::optional<double>& top = result.UnwindowedOperatorMax;
-        const std::optional<double>& bottom = result.UnwindowedOperatorMin;
-        Extent keys;
-        keys.AddKeys(result.Operator);
-        if (top) {
-            keys.AddKeys(result.KaiserWeights);
-        }
+        Extent keys = ExtentOf(DesignList::Operator).keys;
+        keys.Add(kaiserExtent_.keys);
         keys.Add(design_.settings.LengthStart);
         keys.Add(design_.settings.LengthEnd);
         QCPRange values;
-        if (top && bottom) {
-            values = Fixed(*bottom, *top);
+        if (result.UnwindowedOperatorMax && result.UnwindowedOperatorMin) {
+            values = Fixed(*result.UnwindowedOperatorMin, *result.UnwindowedOperatorMax);
         } else {
-            Extent data;
-            data.AddValues(result.Operator);
-            if (top) {
-                for (const nivra::ListPoint& weight : result.KaiserWeights.Points()) {
-                    data.Add(*top * weight.y);
-                }
-            }
+            Extent data = ExtentOf(DesignList::Operator).values;
+            data.Add(kaiserExtent_.values);
             values = data.Range();
         }
         return ChartView{keys.Range(operatorChart->axisRect()->width()), values};
@@ -455,9 +400,19 @@ void DesignCharts::LayOut(int areaWidth, int areaHeight) {
     operatorChart->setGeometry(halfWidth + 1, halfHeight + 1, halfWidth, halfHeight);
 }
 
+const PointsExtent& DesignCharts::ExtentOf(DesignList list) const {
+    return listExtents_[static_cast<std::size_t>(list)];
+}
+
 void DesignCharts::ShowDesign(const DesignLists& changed) {
     if (changed.HasAny({DesignList::Kaiser, DesignList::OperatorExtremes})) {
         kaiserCurve_ = std::move(nivra::DisplayOf(design_.result).KaiserCurve);
+        kaiserExtent_ = nivra::ui::ExtentOf(kaiserCurve_);
+    }
+    for (const auto& [list, points] : ExtentLists()) {
+        if (changed.Has(list)) {
+            listExtents_[static_cast<std::size_t>(list)] = nivra::ui::ExtentOf(*points);
+        }
     }
     const std::vector<QCustomPlot*> charts = Charts();
     // A chart is replotted when a series, a line, the fit or a range changed.

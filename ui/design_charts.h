@@ -6,12 +6,14 @@
 // gesture callbacks.
 
 #include "engine/design/operator_design.h"
+#include "ui/chart_extent.h"
 #include "ui/design_lists.h"
 
 #include <QSize>
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QCustomPlot;
@@ -119,10 +121,15 @@ private:
     // Draws the design's well spread, band and legend.
     void ShowWellSpread();
     std::vector<QCustomPlot*> Charts() const;
+    // The lists whose extents the full views use, and those extents as last shown.
+    std::vector<std::pair<DesignList, const nivra::PointList*>> ExtentLists() const;
+    const PointsExtent& ExtentOf(DesignList list) const;
 
     const nivra::OperatorDesign& design_;
     // The Kaiser curve the time chart draws (DisplayOf), kept here for its feed.
     nivra::PointList kaiserCurve_;
+    PointsExtent kaiserExtent_;
+    std::array<PointsExtent, static_cast<std::size_t>(DesignList::Count)> listExtents_;
     ChartGestures gestures_;
     std::vector<Feed> feeds_;
     std::vector<ZoomRule*> zoomRules_; // of Charts(), in their order
