@@ -123,10 +123,14 @@ void SetLegendCorner(QCustomPlot* chart, Qt::Alignment corner) {
 
 void SetGraphData(QCPGraph* graph, const nivra::PointList& list) {
     const auto& points = list.Points();
-    QVector<QCPGraphData> data;
-    data.reserve(static_cast<qsizetype>(points.size()));
+    // Filled through a pointer: the point type's constructors are out of line,
+    // a call per point.
+    QVector<QCPGraphData> data(static_cast<qsizetype>(points.size()), QCPGraphData(0.0, 0.0));
+    QCPGraphData* out = data.data();
     for (const auto& point : points) {
-        data.append(QCPGraphData(point.x, point.y));
+        out->key = point.x;
+        out->value = point.y;
+        ++out;
     }
     // The design's lists come in order of X; telling the graph so spares it a sort.
     bool sorted = std::is_sorted(

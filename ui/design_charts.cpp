@@ -5,6 +5,7 @@
 #include "engine/core/user_error.h"
 #include "engine/design/design_display.h"
 #include "ui/chart_clipboard.h"
+#include "ui/chart_extent.h"
 #include "ui/chart_series.h"
 #include "ui/chart_style.h"
 #include "ui/design_session.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace nivra::ui {
 
@@ -39,58 +41,6 @@ constexpr int kSpreadFillTransparency = 195;
 constexpr int kSpreadEdgeTransparency = 120;
 // Significant digits of a line's value in its readout and its edit field.
 constexpr int kShownDigits = 6;
-// Axes that follow the data leave this share of the data's span free at
-// either end, and at least kLineMarginPixels, so a threshold line at an
-// extreme is drawn whole inside the frame and can be taken from either side.
-constexpr double kDataMargin = 0.01;
-constexpr double kLineMarginPixels = 8.0;
-
-// The smallest interval holding the finite values added.
-class Extent {
-public:
-    void Add(double value) {
-        if (std::isfinite(value)) {
-            low_ = std::min(low_, value);
-            high_ = std::max(high_, value);
-        }
-    }
-    void AddKeys(const nivra::PointList& list) {
-        for (const auto& point : list.Points()) {
-            Add(point.x);
-        }
-    }
-    void AddValues(const nivra::PointList& list) {
-        for (const auto& point : list.Points()) {
-            Add(point.y);
-        }
-    }
-    // The interval widened by the data margin, or by kLineMarginPixels when
-    // that is more on an axis of axisPixels; a fallback when empty, a unit
-    // around a single value.
-    QCPRange Range(int axisPixels) const {
-        if (!(low_ < high_)) {
-            return Range(kDataMargin);
-        }
-        const double usable = std::max(1.0, axisPixels - 2.0 * kLineMarginPixels);
-        return Range(std::max(kDataMargin, kLineMarginPixels / usable));
-    }
-    QCPRange Range(double margin = kDataMargin) const {
-        if (low_ > high_) {
-            return QCPRange(0.0, 1.0);
-        }
-        if (low_ == high_) {
-            const double half = std::max(std::abs(low_) * 0.05, 0.5);
-            return QCPRange(low_ - half, high_ + half);
-        }
-        const double free = (high_ - low_) * margin;
-        return QCPRange(low_ - free, high_ + free);
-    }
-
-private:
-    double low_ = std::numeric_limits<double>::infinity();
-    double high_ = -std::numeric_limits<double>::infinity();
-};
-
 QCPRange Fixed(double bottom, double top) {
     if (bottom < top) {
         return QCPRange(bottom, top);
@@ -123,10 +73,20 @@ DesignCharts::DesignCharts(QWidget* chartArea, const nivra::OperatorDesign& desi
             }
         });
     }
-    ShowDesign();
+    ShowDesign(DesignLists::All());
 }
 
 DesignCharts::~DesignCharts() = default;
+
+std::vector<std::pair<DesignList, const nivra::PointList*>> DesignCharts::ExtentLists() const {
+    return {{DesignList::SeismicSpectrum, &design_.inputs.SeismicSpectrum},
+            {DesignList::SeismicNormalised, &design_.inputs.SeismicSpectrumNormalised},
+            {DesignList::WellSpectrum, &design_.inputs.WellSpectrumLog10},
+            {DesignList::WellTrend, &design_.result.WellTrend},
+            {DesignList::RawOperator, &design_.result.RawOperatorNormalised},
+            {DesignList::Operator, &design_.result.Operator},
+            {DesignList::OperatorSpectrum, &design_.result.OperatorSpectrum}};
+}
 
 std::vector<QCustomPlot*> DesignCharts::Charts() const {
     return {seismicChart, wellChart, designChart, operatorChart};
@@ -141,7 +101,7 @@ void DesignCharts::BuildSeismicChart(QWidget* area) {
     amplitudeThresholdLine = AddConstantLine(seismicChart, Qt::Horizontal, threshold);
     seismicArea = AddAreaSeries(seismicChart, ChartColour(nivra::kSkyBlue, 64), Qt::NoPen,
                                 QStringLiteral("Seismic Amplitude Spectrum"));
-    AddFeed(seismicArea, design_.inputs.SeismicSpectrum);
+    AddFeed(seismicArea, design_.inputs.SeismicSpectrum, {DesignList::SeismicSpectrum});
 }
 
 void DesignCharts::BuildWellChart(QWidget* area) {
@@ -167,7 +127,7 @@ void DesignCharts::BuildWellChart(QWidget* area) {
     wellPoints->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, Qt::NoPen,
                                                 QBrush(ChartColour(nivra::kSkyBlue, 50)),
                                                 kWellMarkerSize));
-    AddFeed(wellPoints, design_.inputs.WellSpectrumLog10);
+    AddFeed(wellPoints, design_.inputs.WellSpectrumLog10, {DesignList::WellSpectrum});
 }
 
 void DesignCharts::BuildDesignChart(QWidget* area) {
@@ -184,11 +144,12 @@ void DesignCharts::BuildDesignChart(QWidget* area) {
     rawOperatorArea = AddAreaSeries(designChart, ChartColour(nivra::kRed, 120), Qt::NoPen,
                                     QStringLiteral("Raw Operator"));
     operatorSpectrumArea = AddAreaSeries(designChart, ChartColour(kYellow, 126), Qt::NoPen, {});
-    AddFeed(wellTrendCurve, design_.result.WellTrend);
-    AddFeed(operatorSpectrumCurve, design_.result.OperatorSpectrum);
-    AddFeed(normalisedSeismicArea, design_.inputs.SeismicSpectrumNormalised);
-    AddFeed(rawOperatorArea, design_.result.RawOperatorNormalised);
-    AddFeed(operatorSpectrumArea, design_.result.OperatorSpectrum);
+    AddFeed(wellTrendCurve, design_.result.WellTrend, {DesignList::WellTrend});
+    AddFeed(operatorSpectrumCurve, design_.result.OperatorSpectrum, {DesignList::OperatorSpectrum});
+    AddFeed(normalisedSeismicArea, design_.inputs.SeismicSpectrumNormalised,
+            {DesignList::SeismicNormalised});
+    AddFeed(rawOperatorArea, design_.result.RawOperatorNormalised, {DesignList::RawOperator});
+    AddFeed(operatorSpectrumArea, design_.result.OperatorSpectrum, {DesignList::OperatorSpectrum});
 
     designChartMenu = AddCopyMenu(designChart);
     // The right button pans this chart; a right click without a pan opens the
@@ -208,8 +169,9 @@ void DesignCharts::BuildOperatorChart(QWidget* area) {
     lengthEndLine = AddConstantLine(operatorChart, Qt::Vertical, threshold);
     QPen dotted(ChartColour(kSilver), 1, Qt::DotLine);
     kaiserCurve = AddLineSeries(operatorChart, dotted, {});
-    AddFeed(operatorCurve, design_.result.Operator);
-    AddFeed(kaiserCurve, kaiserCurve_);
+    AddFeed(operatorCurve, design_.result.Operator, {DesignList::Operator});
+    // The curve is the weights scaled to the top of the time chart.
+    AddFeed(kaiserCurve, kaiserCurve_, {DesignList::Kaiser, DesignList::OperatorExtremes});
 
     operatorChartMenu = AddCopyMenu(operatorChart);
     operatorChart->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -234,11 +196,11 @@ void DesignCharts::BuildTools() {
     // the linked pair apart.
     auto linkedKeys = [this] {
         Extent keys;
-        keys.AddKeys(design_.inputs.SeismicSpectrum);
-        keys.AddKeys(design_.inputs.SeismicSpectrumNormalised);
-        keys.AddKeys(design_.result.WellTrend);
-        keys.AddKeys(design_.result.RawOperatorNormalised);
-        keys.AddKeys(design_.result.OperatorSpectrum);
+        for (const DesignList list :
+             {DesignList::SeismicSpectrum, DesignList::SeismicNormalised, DesignList::WellTrend,
+              DesignList::RawOperator, DesignList::OperatorSpectrum}) {
+            keys.Add(ExtentOf(list).keys);
+        }
         return keys.Range();
     };
 
@@ -247,8 +209,7 @@ void DesignCharts::BuildTools() {
     seismicOptions.selectionBrush = QApplication::palette().color(QPalette::Mid);
     seismicOptions.fullViewInPixels = true;
     auto* seismicZoom = new ZoomRule(seismicChart, seismicOptions, [this, linkedKeys] {
-        Extent values;
-        values.AddValues(design_.inputs.SeismicSpectrum);
+        Extent values = ExtentOf(DesignList::SeismicSpectrum).values;
         values.Add(design_.settings.AmplitudeThreshold);
         return ChartView{linkedKeys(), values.Range(seismicChart->axisRect()->height())};
     });
@@ -256,12 +217,10 @@ void DesignCharts::BuildTools() {
     ZoomRuleOptions wellOptions;
     wellOptions.fullViewInPixels = true;
     auto* wellZoom = new ZoomRule(wellChart, wellOptions, [this] {
-        Extent keys;
-        keys.AddKeys(design_.inputs.WellSpectrumLog10);
+        Extent keys = ExtentOf(DesignList::WellSpectrum).keys;
         keys.Add(design_.settings.RegressionLowLog10);
         keys.Add(design_.settings.RegressionHighLog10);
-        Extent values;
-        values.AddValues(design_.inputs.WellSpectrumLog10);
+        Extent values = ExtentOf(DesignList::WellSpectrum).values;
         for (QCPGraph* edge : {wellSpreadLow, wellSpreadHigh}) {
             for (auto point = edge->data()->constBegin(); point != edge->data()->constEnd();
                  ++point) {
@@ -285,19 +244,18 @@ void DesignCharts::BuildTools() {
     operatorOptions.horizontalZoomOnly = true;
     operatorOptions.fullViewInPixels = true;
     auto* operatorZoom = new ZoomRule(operatorChart, operatorOptions, [this] {
-        const nivra::DesignDisplay display = nivra::DisplayOf(design_.result);
-        Extent keys;
-        keys.AddKeys(design_.result.Operator);
-        keys.AddKeys(display.KaiserCurve);
+        // The Kaiser curve as drawn: DisplayOf's, kept in kaiserCurve_.
+        const nivra::DesignResult& result = design_.result;
+        Extent keys = ExtentOf(DesignList::Operator).keys;
+        keys.Add(kaiserExtent_.keys);
         keys.Add(design_.settings.LengthStart);
         keys.Add(design_.settings.LengthEnd);
         QCPRange values;
-        if (display.TimeChartTop && display.TimeChartBottom) {
-            values = Fixed(*display.TimeChartBottom, *display.TimeChartTop);
+        if (result.UnwindowedOperatorMax && result.UnwindowedOperatorMin) {
+            values = Fixed(*result.UnwindowedOperatorMin, *result.UnwindowedOperatorMax);
         } else {
-            Extent data;
-            data.AddValues(design_.result.Operator);
-            data.AddValues(display.KaiserCurve);
+            Extent data = ExtentOf(DesignList::Operator).values;
+            data.Add(kaiserExtent_.values);
             values = data.Range();
         }
         return ChartView{keys.Range(operatorChart->axisRect()->width()), values};
@@ -386,11 +344,11 @@ void DesignCharts::BuildTools() {
     lengthDrag->Released = report(gestures_.operatorLengthReleased);
 }
 
-void DesignCharts::AddFeed(QCPGraph* graph, const nivra::PointList& list) {
-    feeds_.push_back(Feed{graph, &list, 0, false, {}});
+void DesignCharts::AddFeed(QCPGraph* graph, const nivra::PointList& list, DesignLists parts) {
+    feeds_.push_back(Feed{graph, &list, parts});
 }
 
-bool DesignCharts::PlaceThresholdLines(QCustomPlot* chart) {
+bool DesignCharts::PlaceThresholdLines(QCustomPlot* chart, const DesignLists& moved) {
     auto place = [](QCPItemStraightLine* line, Qt::Orientation orientation, double position) {
         if (ConstantLinePosition(line, orientation) == position) {
             return false;
@@ -398,22 +356,24 @@ bool DesignCharts::PlaceThresholdLines(QCustomPlot* chart) {
         SetConstantLine(line, orientation, position);
         return true;
     };
-    bool moved = false;
-    if (chart == seismicChart) {
-        moved |= place(amplitudeThresholdLine, Qt::Horizontal, design_.settings.AmplitudeThreshold);
-    } else if (chart == wellChart) {
-        moved |= place(regressionLowLine, Qt::Vertical, design_.settings.RegressionLowLog10);
-        moved |= place(regressionHighLine, Qt::Vertical, design_.settings.RegressionHighLog10);
-    } else if (chart == operatorChart) {
-        moved |= place(lengthStartLine, Qt::Vertical, design_.settings.LengthStart);
-        moved |= place(lengthEndLine, Qt::Vertical, design_.settings.LengthEnd);
+    const nivra::DesignSettings& settings = design_.settings;
+    bool placed = false;
+    if (chart == seismicChart && moved.Has(DesignList::AmplitudeThreshold)) {
+        placed |= place(amplitudeThresholdLine, Qt::Horizontal, settings.AmplitudeThreshold);
+    } else if (chart == wellChart && moved.Has(DesignList::RegressionLimits)) {
+        placed |= place(regressionLowLine, Qt::Vertical, settings.RegressionLowLog10);
+        placed |= place(regressionHighLine, Qt::Vertical, settings.RegressionHighLog10);
+    } else if (chart == operatorChart && moved.Has(DesignList::LengthLines)) {
+        placed |= place(lengthStartLine, Qt::Vertical, settings.LengthStart);
+        placed |= place(lengthEndLine, Qt::Vertical, settings.LengthEnd);
     }
-    return moved;
+    return placed;
 }
 
-void DesignCharts::RedrawThresholdLines() {
+void DesignCharts::RedrawThresholdLines(const DesignLists& moved) {
+    unfollowedLines_ |= moved;
     for (QCustomPlot* chart : Charts()) {
-        if (PlaceThresholdLines(chart)) {
+        if (PlaceThresholdLines(chart, moved)) {
             chart->replot();
         }
     }
@@ -440,15 +400,21 @@ void DesignCharts::LayOut(int areaWidth, int areaHeight) {
     operatorChart->setGeometry(halfWidth + 1, halfHeight + 1, halfWidth, halfHeight);
 }
 
-void DesignCharts::ShowDesign() {
-    // The Kaiser curve as drawn follows the design's result; a copy only when
-    // it changed, so an unchanged curve keeps its revision.
-    const nivra::DesignDisplay display = nivra::DisplayOf(design_.result);
-    if (display.KaiserCurve.Points() != kaiserCurve_.Points()) {
-        kaiserCurve_.CopyFrom(display.KaiserCurve);
+const PointsExtent& DesignCharts::ExtentOf(DesignList list) const {
+    return listExtents_[static_cast<std::size_t>(list)];
+}
+
+void DesignCharts::ShowDesign(const DesignLists& changed) {
+    if (changed.HasAny({DesignList::Kaiser, DesignList::OperatorExtremes})) {
+        kaiserCurve_ = std::move(nivra::DisplayOf(design_.result).KaiserCurve);
+        kaiserExtent_ = nivra::ui::ExtentOf(kaiserCurve_);
     }
-    const std::array<QCustomPlot*, 4> charts = {seismicChart, wellChart, designChart,
-                                                operatorChart};
+    for (const auto& [list, points] : ExtentLists()) {
+        if (changed.Has(list)) {
+            listExtents_[static_cast<std::size_t>(list)] = nivra::ui::ExtentOf(*points);
+        }
+    }
+    const std::vector<QCustomPlot*> charts = Charts();
     // A chart is replotted when a series, a line, the fit or a range changed.
     std::array<bool, 4> dirty{};
     auto indexOf = [&charts](const QCustomPlot* chart) {
@@ -458,55 +424,63 @@ void DesignCharts::ShowDesign() {
 
     for (std::size_t i = 0; i < feeds_.size(); ++i) {
         Feed& feed = feeds_[i];
-        if (feed.shown && feed.revision == feed.list->Revision()) {
-            continue;
-        }
-        if (feed.shown && feed.shownPoints == feed.list->Points()) {
-            feed.revision = feed.list->Revision();
+        if (!changed.HasAny(feed.parts)) {
             continue;
         }
         // Two series of one list share one copy of its points.
-        const auto twin = std::find_if(
-            feeds_.begin(), feeds_.begin() + static_cast<std::ptrdiff_t>(i),
-            [&feed](const Feed& other) {
-                return other.list == feed.list && other.revision == feed.list->Revision();
-            });
+        const auto twin =
+            std::find_if(feeds_.begin(), feeds_.begin() + static_cast<std::ptrdiff_t>(i),
+                         [&feed](const Feed& other) { return other.list == feed.list; });
         if (twin != feeds_.begin() + static_cast<std::ptrdiff_t>(i)) {
             feed.graph->setData(twin->graph->data());
         } else {
             SetGraphData(feed.graph, *feed.list);
         }
-        feed.revision = feed.list->Revision();
-        feed.shownPoints = feed.list->Points();
-        feed.shown = true;
         dirty[indexOf(feed.graph->parentPlot())] = true;
     }
     for (std::size_t i = 0; i < charts.size(); ++i) {
-        dirty[i] = PlaceThresholdLines(charts[i]) || dirty[i];
+        dirty[i] = PlaceThresholdLines(charts[i], changed) || dirty[i];
     }
-
-    QCPItemStraightLine* fit = wellFitLine;
-    const double fitStart = design_.result.FitIntercept;
-    const double fitNext = design_.result.FitIntercept + design_.result.FitSlope;
-    if (fit->visible() != design_.result.FitValid || fit->point1->value() != fitStart ||
-        fit->point2->value() != fitNext) {
-        fit->setVisible(design_.result.FitValid);
-        SetStraightLine(fit, design_.result.FitIntercept, design_.result.FitSlope);
+    if (changed.Has(DesignList::WellFit)) {
+        wellFitLine->setVisible(design_.result.FitValid);
+        SetStraightLine(wellFitLine, design_.result.FitIntercept, design_.result.FitSlope);
+        dirty[1] = true;
+    }
+    if (changed.Has(DesignList::WellSpread)) {
+        ShowWellSpread();
         dirty[1] = true;
     }
 
-    dirty[1] = ShowWellSpread() || dirty[1];
-
+    // What each chart's full view (BuildTools) rests on; a chart follows the
+    // data when one of those changed or its plot changed size.
+    const DesignLists linkedKeys{DesignList::SeismicSpectrum, DesignList::SeismicNormalised,
+                                 DesignList::WellTrend, DesignList::RawOperator,
+                                 DesignList::OperatorSpectrum};
+    const std::array<DesignLists, 4> viewParts = {
+        linkedKeys | DesignLists{DesignList::AmplitudeThreshold},
+        {DesignList::WellSpectrum, DesignList::WellSpread, DesignList::RegressionLimits},
+        linkedKeys,
+        {DesignList::Operator, DesignList::Kaiser, DesignList::OperatorExtremes,
+         DesignList::LengthLines}};
+    const DesignLists moved = changed | unfollowedLines_;
+    unfollowedLines_ = {};
     std::array<std::pair<QCPRange, QCPRange>, 4> before;
     for (std::size_t i = 0; i < charts.size(); ++i) {
         before[i] = {charts[i]->xAxis->range(), charts[i]->yAxis->range()};
     }
-    for (ZoomRule* zoom : zoomRules_) {
-        zoom->FollowData();
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        const QSize plotSize = charts[i]->axisRect()->size();
+        if (moved.HasAny(viewParts[i]) || plotSize != followedPlotSizes_[i]) {
+            zoomRules_[i]->FollowData();
+            followedPlotSizes_[i] = plotSize;
+        }
     }
-    // A design run fixes the time chart's vertical range, zoomed or not.
-    if (display.TimeChartTop && display.TimeChartBottom) {
-        operatorChart->yAxis->setRange(Fixed(*display.TimeChartBottom, *display.TimeChartTop));
+    // A design run fixes the time chart's vertical range, zoomed or not
+    // (DisplayOf: TimeChartTop and TimeChartBottom).
+    const std::optional<double>& top = design_.result.UnwindowedOperatorMax;
+    const std::optional<double>& bottom = design_.result.UnwindowedOperatorMin;
+    if (top && bottom) {
+        operatorChart->yAxis->setRange(Fixed(*bottom, *top));
     }
     for (std::size_t i = 0; i < charts.size(); ++i) {
         dirty[i] = dirty[i] || before[i].first != charts[i]->xAxis->range() ||
@@ -522,28 +496,26 @@ void DesignCharts::ShowDesign() {
 
 // The band in the well points' log-log form: x = log10 f, y = level / 20
 // (log10 of the amplitude); 0 Hz has no logarithm and is left out.
-bool DesignCharts::ShowWellSpread() {
-    const std::optional<nivra::WellSpread> spread =
-        design_.inputs.WellLogs ? std::optional(design_.inputs.WellLogs->spread) : std::nullopt;
-    const std::size_t wells = design_.inputs.WellLogs ? design_.inputs.WellLogs->wells.size() : 0;
-    if (spread == shownSpread_ && wells == shownWells_) {
-        return false;
-    }
+void DesignCharts::ShowWellSpread() {
+    const nivra::WellLogsSource* logs =
+        design_.inputs.WellLogs ? &*design_.inputs.WellLogs : nullptr;
     QVector<double> keys;
     QVector<double> lows;
     QVector<double> highs;
-    if (spread) {
-        for (std::size_t k = 0; k < spread->frequencyHz.size(); ++k) {
-            if (spread->frequencyHz[k] > 0.0) {
-                keys << std::log10(spread->frequencyHz[k]);
-                lows << spread->minDb[k] / 20.0;
-                highs << spread->maxDb[k] / 20.0;
+    if (logs != nullptr) {
+        const nivra::WellSpread& spread = logs->spread;
+        for (std::size_t k = 0; k < spread.frequencyHz.size(); ++k) {
+            if (spread.frequencyHz[k] > 0.0) {
+                keys << std::log10(spread.frequencyHz[k]);
+                lows << spread.minDb[k] / 20.0;
+                highs << spread.maxDb[k] / 20.0;
             }
         }
     }
     wellSpreadLow->setData(keys, lows, true);
     wellSpreadHigh->setData(keys, highs, true);
-    if (spread) {
+    if (logs != nullptr) {
+        const std::size_t wells = logs->wells.size();
         wellSpreadHigh->setName(wells == 1 ? QStringLiteral("Well spread (1 well)")
                                            : QStringLiteral("Well spread (%1 wells)").arg(wells));
         wellSpreadHigh->addToLegend();
@@ -551,9 +523,6 @@ bool DesignCharts::ShowWellSpread() {
         wellSpreadHigh->setName({});
         wellSpreadHigh->removeFromLegend();
     }
-    shownSpread_ = spread;
-    shownWells_ = wells;
-    return true;
 }
 
 } // namespace nivra::ui

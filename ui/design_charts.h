@@ -6,11 +6,14 @@
 // gesture callbacks.
 
 #include "engine/design/operator_design.h"
+#include "ui/chart_extent.h"
+#include "ui/design_lists.h"
 
-#include <cstddef>
-#include <cstdint>
+#include <QSize>
+
+#include <array>
 #include <functional>
-#include <optional>
+#include <utility>
 #include <vector>
 
 class QCustomPlot;
@@ -49,13 +52,16 @@ public:
     DesignCharts(const DesignCharts&) = delete;
     DesignCharts& operator=(const DesignCharts&) = delete;
 
-    // Shows the design as it stands: lists that changed since the last
-    // redraw, threshold lines, the fit line and the ranges; replots the
-    // charts whose picture changed.
-    void ShowDesign();
-    // Moves the threshold lines to the design's positions and replots the
-    // charts whose lines moved (while a line is dragged).
-    void RedrawThresholdLines();
+    // Shows the parts of the design in changed (as the session announced
+    // them): the graphs of those lists, the lines, the fit line and the
+    // spread; a chart whose full view rests on a changed part (or whose plot
+    // changed size) follows it, and the time chart takes the design's
+    // vertical range. Replots the charts whose picture changed, each once.
+    void ShowDesign(const DesignLists& changed);
+    // Moves the threshold lines in moved to the design's positions and
+    // replots the charts whose lines moved (while a line is dragged); the
+    // charts follow the new positions at the next ShowDesign.
+    void RedrawThresholdLines(const DesignLists& moved);
     // Grid, legend and the Kaiser curve as display says.
     void ApplyDisplay(const ChartDisplay& display);
     // The 2 x 2 grid in an area of the given size: the right column and the
@@ -96,14 +102,11 @@ public:
     QMenu* operatorChartMenu = nullptr;
 
 private:
+    // A graph drawing list, redrawn when one of parts changed.
     struct Feed {
         QCPGraph* graph;
         const nivra::PointList* list;
-        std::uint64_t revision;
-        bool shown;
-        // The points the graph shows: a new revision with the same points
-        // (a run that gives the same list) redraws nothing.
-        std::vector<nivra::ListPoint> shownPoints;
+        DesignLists parts;
     };
 
     void BuildSeismicChart(QWidget* area);
@@ -112,21 +115,29 @@ private:
     void BuildOperatorChart(QWidget* area);
     void BuildTools();
     QMenu* AddCopyMenu(QCustomPlot* chart);
-    void AddFeed(QCPGraph* graph, const nivra::PointList& list);
-    bool PlaceThresholdLines(QCustomPlot* chart);
-    // Draws the design's well spread; whether the band or its legend changed.
-    bool ShowWellSpread();
+    void AddFeed(QCPGraph* graph, const nivra::PointList& list, DesignLists parts);
+    // Moves chart's lines among moved to the design's positions; whether any moved.
+    bool PlaceThresholdLines(QCustomPlot* chart, const DesignLists& moved);
+    // Draws the design's well spread, band and legend.
+    void ShowWellSpread();
     std::vector<QCustomPlot*> Charts() const;
+    // The lists whose extents the full views use, and those extents as last shown.
+    std::vector<std::pair<DesignList, const nivra::PointList*>> ExtentLists() const;
+    const PointsExtent& ExtentOf(DesignList list) const;
 
     const nivra::OperatorDesign& design_;
     // The Kaiser curve the time chart draws (DisplayOf), kept here for its feed.
     nivra::PointList kaiserCurve_;
+    PointsExtent kaiserExtent_;
+    std::array<PointsExtent, static_cast<std::size_t>(DesignList::Count)> listExtents_;
     ChartGestures gestures_;
     std::vector<Feed> feeds_;
-    std::vector<ZoomRule*> zoomRules_;
-    // The spread the band shows, and the wells its legend counts.
-    std::optional<nivra::WellSpread> shownSpread_;
-    std::size_t shownWells_ = 0;
+    std::vector<ZoomRule*> zoomRules_; // of Charts(), in their order
+    // Lines moved since the charts last followed the data.
+    DesignLists unfollowedLines_;
+    // The size of each chart's plot when it last followed the data: the full
+    // views of the charts keep margins in pixels.
+    std::array<QSize, 4> followedPlotSizes_;
 };
 
 } // namespace nivra::ui

@@ -27,7 +27,27 @@ void MirrorLengthLines(OperatorDesign& design, double pointerTime) {
     }
 }
 
-DesignSession::DesignSession(QObject* parent) : QObject(parent) {}
+namespace {
+
+// The parts of the design a command of kind may change: all of them for a
+// load or a design run, the lines for a line move, none otherwise.
+DesignLists Candidates(SessionChange::Kind kind) {
+    switch (kind) {
+    case SessionChange::Kind::Design:
+        return DesignLists::All();
+    case SessionChange::Kind::LinePositions:
+        return {DesignList::AmplitudeThreshold, DesignList::RegressionLimits,
+                DesignList::LengthLines};
+    case SessionChange::Kind::Display:
+    case SessionChange::Kind::Settings:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+DesignSession::DesignSession(QObject* parent) : QObject(parent), announced_(RecordOf(design_)) {}
 
 template <typename Work>
 void DesignSession::Command(SessionChange::Kind kind, const QString& action, Work&& work,
@@ -42,6 +62,7 @@ void DesignSession::Command(SessionChange::Kind kind, const QString& action, Wor
         }
         change.error = error;
         change.outcome = Outcome(action, change);
+        change.lists = TakeChangedLists(announced_, design_, Candidates(kind));
         Q_EMIT Changed(change);
         if (marks) {
             SetSaveState(sessionPath_, true);
@@ -331,8 +352,11 @@ void DesignSession::AdoptSession(ReplayedSession replayed, const DesignSessionRe
     samplesText_ = QString::fromStdString(record.samplesText);
     display_ = FromSessionDisplay(record.display);
     fingerprints_ = std::move(fingerprints);
+    // A design of its own, drawn anew from every part.
+    announced_ = RecordOf(design_);
     SessionChange change;
     change.kind = SessionChange::Kind::Design;
+    change.lists = DesignLists::All();
     change.outcome = QStringLiteral("Session %1 opened").arg(QFileInfo(path).fileName());
     if (!BothSpectraLoaded(design_)) {
         change.outcome = Outcome(change.outcome, change);

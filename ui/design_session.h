@@ -16,6 +16,8 @@
 #include "engine/session/session_file.h"
 #include "engine/wells/well_spectrum.h"
 #include "ui/chart_display.h"
+#include "ui/design_list_record.h"
+#include "ui/design_lists.h"
 
 #include <QObject>
 #include <QString>
@@ -44,6 +46,11 @@ struct SessionChange {
     // What the command did, in words, for the status bar; empty for line
     // moves, typed settings and display switches.
     QString outcome;
+    // The drawn parts of the design whose contents the command changed
+    // (exactly those: a part that came out as it was is not in the set); a
+    // chart redraws only the graphs and lines of these. Empty for typed
+    // settings and display switches.
+    DesignLists lists;
 };
 
 enum class RegressionLimit { Low, High };
@@ -146,7 +153,7 @@ public:
     // design, the volume spectrum, the record's sample-count text and chart
     // switches, and the inputs' fingerprints as the replay read them; path
     // becomes the session's and nothing is unsaved. One Changed announcement
-    // (Kind::Design), no design run.
+    // (Kind::Design, every part of the design in its set), no design run.
     void AdoptSession(nivra::ReplayedSession replayed, const nivra::DesignSessionRecord& record,
                       std::map<std::string, nivra::FileFingerprint> fingerprints,
                       const QString& path);
@@ -179,6 +186,8 @@ private:
     void TakeOperatorSamples(const nivra::DesignRunProgress& run);
 
     nivra::OperatorDesign design_;
+    // The drawn parts of design_ as last announced.
+    DesignListRecord announced_;
     // The spectrum the design's seismic spectrum was loaded from, when it
     // came from a volume.
     std::optional<nivra::VolumeSpectrum> volumeSpectrum_;

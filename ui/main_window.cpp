@@ -280,7 +280,7 @@ void MainWindow::ShowChange(const SessionChange& change) {
     }
     switch (change.kind) {
     case SessionChange::Kind::LinePositions:
-        charts_->RedrawThresholdLines();
+        charts_->RedrawThresholdLines(change.lists);
         return;
     case SessionChange::Kind::Display:
         charts_->ApplyDisplay(session_.Display());
@@ -290,7 +290,7 @@ void MainWindow::ShowChange(const SessionChange& change) {
     case SessionChange::Kind::Design:
         modeButton->setIcon(
             modeGlyphs_.at(static_cast<int>(session_.Design().settings.DesignMode)));
-        charts_->ShowDesign();
+        charts_->ShowDesign(change.lists);
         return;
     }
 }

@@ -1,6 +1,5 @@
 #include "ui/qc_window.h"
 
-#include "engine/design/design_display.h"
 #include "engine/design/operator_design.h"
 #include "ui/chart_series.h"
 #include "ui/chart_style.h"
@@ -16,6 +15,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 
 namespace nivra::ui {
 
@@ -111,27 +111,39 @@ QcWindow::QcWindow(const DesignSession& session, QWidget* parent)
     });
 }
 
-void QcWindow::ShowDesign() {
+void QcWindow::ShowDesign(const SessionChange& change) {
     const OperatorDesign& design = session_.Design();
-    SetGraphData(wellTrendCurve, design.result.WellTrend);
-    SetGraphData(correctedSpectrumArea, design.result.QcCorrectedSpectrum);
-    SetGraphData(residualCurve, design.result.QcResidual);
+    const std::tuple<QCPGraph*, const PointList*, DesignList> feeds[] = {
+        {wellTrendCurve, &design.result.WellTrend, DesignList::WellTrend},
+        {correctedSpectrumArea, &design.result.QcCorrectedSpectrum, DesignList::QcCorrected},
+        {residualCurve, &design.result.QcResidual, DesignList::QcResidual},
+    };
+    bool redrawn = false;
+    for (const auto& [graph, list, part] : feeds) {
+        if (change.lists.Has(part)) {
+            SetGraphData(graph, *list);
+            redrawn = true;
+        }
+    }
 
-    // A run refills the QC lists; the ranges follow its top. A top of 0 (no
+    // Every run that refills the QC lists sets the ranges to its top, zoomed
+    // or not: a completed run, also when it gave the same lists, and one that
+    // stopped inside the QC stage, having changed them. A top of 0 (no
     // signal at all) or one that is not finite spans nothing, so the charts
-    // keep the ranges they have.
-    const std::uint64_t revision = design.result.QcCorrectedSpectrum.Revision();
-    const std::optional<double> top = nivra::DisplayOf(design.result).QcRangeTop;
-    const bool newRun =
-        top.has_value() && rangedRevision_ != revision && std::isfinite(*top) && *top > 0.0;
+    // keep the ranges they have. (DisplayOf: QcRangeTop is QcCorrectedMax.)
+    const bool refilled = change.lists.Has(DesignList::QcCorrected) ||
+                          (change.run.has_value() && change.run->completed);
+    const std::optional<double>& top = design.result.QcCorrectedMax;
+    const bool newRun = refilled && top.has_value() && std::isfinite(*top) && *top > 0.0;
+    if (!redrawn && !newRun) {
+        return;
+    }
     if (newRun) {
-        rangedRevision_ = revision;
         rangeTop_ = *top;
     }
     qcSpectrumZoom->FollowData();
     qcResidualZoom->FollowData();
     if (newRun) {
-        // Every run sets the vertical ranges, zoomed or not.
         qcSpectrumChart->yAxis->setRange(0.0, *rangeTop_);
         qcResidualChart->yAxis->setRange(-*rangeTop_, *rangeTop_);
     }
@@ -153,7 +165,7 @@ void QcWindow::ShowChange(const SessionChange& change) {
     LayOutCharts();
     switch (change.kind) {
     case SessionChange::Kind::Design:
-        ShowDesign();
+        ShowDesign(change);
         return;
     case SessionChange::Kind::Display:
         for (QCustomPlot* chart : {qcSpectrumChart, qcResidualChart}) {

@@ -8,7 +8,6 @@
 #include <QSize>
 #include <QWidget>
 
-#include <cstdint>
 #include <optional>
 
 class QCustomPlot;
@@ -50,10 +49,11 @@ private:
     // spectrum chart takes half (rounded down) at the top, the residual chart
     // what remains.
     void LayOutCharts();
-    // Redraws both charts from the design's lists; after a design run that
-    // refilled the QC lists, the vertical ranges follow QcRangeTop: 0..top
-    // above, -top..top below.
-    void ShowDesign();
+    // Redraws the graphs of the design's lists that change announces as
+    // changed; after a design run that refilled the QC lists (also with the
+    // same points), the vertical ranges follow QcRangeTop: 0..top above,
+    // -top..top below.
+    void ShowDesign(const SessionChange& change);
     void ShowChange(const SessionChange& change);
     void Replot();
 
@@ -63,8 +63,6 @@ private:
     bool replotPending_ = false;
     // The QC range top of the last run, unset before the first one.
     std::optional<double> rangeTop_;
-    // The revision of the corrected-spectrum list whose run last set the ranges.
-    std::optional<std::uint64_t> rangedRevision_;
 };
 
 } // namespace nivra::ui

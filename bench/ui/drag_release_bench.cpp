@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
-#include <QSignalBlocker>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -136,8 +135,9 @@ void BM_DragReleaseToReplot(benchmark::State& state, bool amplitudeLine) {
     state.counters["design_runs"] = static_cast<double>(runs);
 }
 
-// The charts' share alone: a design run outside the clock (announced to
-// nobody), then the redraw of the four charts from its fresh lists and the paint.
+// The charts' share alone: a design run outside the clock, announced to the
+// benchmark alone, then the redraw of the four charts from the lists the
+// session announced (the line move's and the run's) and the paint.
 // The amplitude threshold alternates between its level after the load and a
 // level a quarter of the way up to the largest amplitude before each run, so every run changes the
 // operator and what derives from it: the charts skip lists whose points stay the same, and a run of
@@ -152,16 +152,20 @@ void BM_RedrawAfterRun(benchmark::State& state) {
     const nivra::OperatorDesign& design = workbench->session->Design();
     const double threshold = design.settings.AmplitudeThreshold;
     const double raised = threshold + 0.25 * (design.inputs.SeismicSpectrum.MaxY() - threshold);
+    nivra::ui::DesignSession& session = *workbench->session;
+    QObject::disconnect(&session, &nivra::ui::DesignSession::Changed, nullptr, nullptr);
+    nivra::ui::DesignLists announced;
+    QObject::connect(
+        &session, &nivra::ui::DesignSession::Changed,
+        [&announced](const nivra::ui::SessionChange& change) { announced |= change.lists; });
     bool moved = false;
     for (auto _ : state) {
-        {
-            const QSignalBlocker quiet(workbench->session.get());
-            moved = !moved;
-            workbench->session->MoveAmplitudeThreshold(moved ? raised : threshold);
-            workbench->session->Refresh();
-        }
+        announced = {};
+        moved = !moved;
+        session.MoveAmplitudeThreshold(moved ? raised : threshold);
+        session.Refresh();
         const auto start = std::chrono::steady_clock::now();
-        window.Charts().ShowDesign();
+        window.Charts().ShowDesign(announced);
         QApplication::processEvents();
         const auto stop = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());

@@ -26,30 +26,25 @@ double Extreme(const std::vector<ListPoint>& points, Get get, bool wantMax) {
 
 std::size_t PointList::Add(double x, double y) {
     points_.push_back({x, y});
-    ++revision_;
     return points_.size() - 1;
 }
 
 void PointList::SetX(std::size_t i, double x) {
     points_.at(i).x = x;
-    ++revision_;
 }
 
 void PointList::SetY(std::size_t i, double y) {
     points_.at(i).y = y;
-    ++revision_;
 }
 
 void PointList::Clear() {
     points_.clear();
-    ++revision_;
 }
 
 void PointList::CopyFrom(const PointList& other) {
     if (this != &other) {
         points_ = other.points_;
     }
-    ++revision_;
 }
 
 double PointList::MinX() const {

@@ -4,7 +4,6 @@
 // and no colours: how a list is drawn is for whoever draws it.
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 namespace nivra {
@@ -36,14 +35,11 @@ public:
     double MaxY() const;
 
     const std::vector<ListPoint>& Points() const { return points_; }
-    // Grows by one at every change, so a view can tell whether it must redraw.
-    std::uint64_t Revision() const { return revision_; }
 
     bool operator==(const PointList& other) const { return points_ == other.points_; }
 
 private:
     std::vector<ListPoint> points_;
-    std::uint64_t revision_ = 0;
 };
 
 } // namespace nivra

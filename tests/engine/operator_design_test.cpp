@@ -136,10 +136,9 @@ TEST(ClearDesignProducts, KeepsTheListObjects) {
     // Charts hold on to the lists: clearing empties them in place.
     OperatorDesign d = BusyDesign();
     const PointList* before = &d.result.Operator;
-    const auto revision = d.result.Operator.Revision();
     ClearDesignProducts(d);
     EXPECT_EQ(&d.result.Operator, before);
-    EXPECT_GT(d.result.Operator.Revision(), revision);
+    EXPECT_EQ(d.result.Operator.Count(), 0u);
 }
 
 struct LengthCase {

@@ -26,14 +26,12 @@ TEST(PointList, EmptyListHasNoExtremes) {
     EXPECT_TRUE(std::isnan(list.MaxY()));
 }
 
-TEST(PointList, CopySetAndClearChangeRevision) {
+TEST(PointList, CopySetAndClear) {
     PointList a;
     a.Add(1.0, 2.0);
     PointList b;
     b.Add(9.0, 9.0);
-    const auto before = b.Revision();
     b.CopyFrom(a);
-    EXPECT_GT(b.Revision(), before);
     EXPECT_EQ(b, a);
     b.SetX(0, 4.0);
     b.SetY(0, 5.0);

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 using namespace nivra;
 using namespace nivra::ui;
@@ -196,8 +197,8 @@ private Q_SLOTS:
         fixture.LoadExamplePair();
         const LineDrag drag = PrepareLineDrag(fixture, chart);
         const OperatorDesign& design = fixture.Design();
-        const std::uint64_t operatorRevision = design.result.Operator.Revision();
-        const std::uint64_t kaiserRevision = design.result.KaiserWeights.Revision();
+        const std::vector<ListPoint> operatorPoints = design.result.Operator.Points();
+        const std::vector<ListPoint> kaiserPoints = design.result.KaiserWeights.Points();
         QLabel* readout = ReadoutOf(drag.chart);
         QVERIFY(readout != nullptr);
         QVERIFY(!readout->isVisible());
@@ -213,8 +214,8 @@ private Q_SLOTS:
             // the line is drawn there.
             QCOMPARE(Announced(changed), QStringList(i + 1, QStringLiteral("LinePositions")));
             QCOMPARE(drag.held(design), drag.positionAt(pointer));
-            QCOMPARE(design.result.Operator.Revision(), operatorRevision);
-            QCOMPARE(design.result.KaiserWeights.Revision(), kaiserRevision);
+            QVERIFY(design.result.Operator.Points() == operatorPoints);
+            QVERIFY(design.result.KaiserWeights.Points() == kaiserPoints);
             QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
             // The value shows beside the pointer, in the chart's units.
             QVERIFY(readout->isVisible());
@@ -234,7 +235,6 @@ private Q_SLOTS:
         QVERIFY(!readout->isVisible());
         QCOMPARE(Announced(changed), QStringList{QStringLiteral("Design, run completed")});
         QCOMPARE(drag.held(design), drag.positionAt(drag.moves.last()));
-        QVERIFY(design.result.Operator.Revision() != operatorRevision);
         QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
         QVERIFY(!drag.chart->testAttribute(Qt::WA_SetCursor));
         QCOMPARE(fixture.dialogs.errors, QStringList());
@@ -505,7 +505,7 @@ private Q_SLOTS:
         fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
         QCustomPlot* chart = fixture.Charts().seismicChart;
         const int row = PlaceAmplitudeLineOnAPixel(fixture);
-        const std::uint64_t timeRevision = fixture.Design().result.Operator.Revision();
+        const std::vector<ListPoint> operatorPoints = fixture.Design().result.Operator.Points();
         const int column = PlotCentre(chart).x();
         const double target = ValueAt(chart, row + 25);
         QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
@@ -514,7 +514,7 @@ private Q_SLOTS:
              {QPoint(column, row + 25)});
 
         QCOMPARE(fixture.Design().settings.AmplitudeThreshold, target);
-        QCOMPARE(fixture.Design().result.Operator.Revision(), timeRevision);
+        QVERIFY(fixture.Design().result.Operator.Points() == operatorPoints);
         QCOMPARE(Announced(changed),
                  (QStringList{QStringLiteral("LinePositions"), QStringLiteral("Design")}));
     }

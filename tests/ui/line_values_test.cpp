@@ -139,7 +139,6 @@ private Q_SLOTS:
         fixture.LoadExamplePair();
         const OperatorDesign& design = fixture.Design();
         QCustomPlot* chart = ChartOf(fixture.Charts(), line);
-        const std::uint64_t operatorRevision = design.result.Operator.Revision();
         QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
 
         QLineEdit* field = OpenField(fixture, line);
@@ -157,7 +156,6 @@ private Q_SLOTS:
                                                   QStringLiteral("Design, run completed")}));
         QCOMPARE(PositionOf(design, line), position);
         QCOMPARE(PositionOf(design, partner), partnerPosition);
-        QVERIFY(design.result.Operator.Revision() != operatorRevision);
         QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
         QTRY_VERIFY(EditorOf(chart) == nullptr);
     }
