@@ -12,12 +12,14 @@ endef
 # Sanitizer builds (AddressSanitizer + UndefinedBehaviorSanitizer): the engine
 # and command-line tests inside `make test`, and the whole suite for `make
 # test-sanitize`. Line tables only (-g1): reports keep file and line, and the
-# tree builds in a fraction of the time full debug information takes. Each
+# tree builds in a fraction of the time full debug information takes. -Og:
+# the optimisations that keep reports exact; it compiles about twice as fast
+# as -O1 under the sanitizers, and the tests run about as fast. Each
 # GoogleTest program runs as a few shards, one process each, not one process
 # per case.
 ASAN_ENGINE_BUILD ?= build-asan-engine
 SANITIZE_TREE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVRA_SANITIZE=ON -DNIVRA_BUILD_BENCH=OFF \
-	"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DNIVRA_TEST_SHARDS=4
+	"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG" -DNIVRA_TEST_SHARDS=4
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_ASAN = check_initialization_order=1:detect_stack_use_after_return=1
 SANITIZE_ENV = ASAN_OPTIONS=$(SANITIZE_ASAN) UBSAN_OPTIONS=print_stacktrace=1

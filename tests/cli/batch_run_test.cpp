@@ -3,7 +3,9 @@
 #include "cli/design_json.h"
 
 #include "engine/core/user_error.h"
+#include "tests/cli/tool_paths.h"
 #include "tests/cli/well_log_fixture.h"
+#include "tests/engine/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +26,7 @@ namespace nivra::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kSeismic = std::string(NIVRA_EXAMPLES_DIR) + "/seismic_spectrum.txt";
-const std::string kWell = std::string(NIVRA_EXAMPLES_DIR) + "/well_spectrum.txt";
+using testing::ReadBytes;
 
 // The sample seismic file: 513 lines, 0 to 125 Hz, so dt = 1 / 250 s.
 constexpr std::size_t kSeismicLines = 513;
@@ -55,11 +55,6 @@ std::string ParseError(std::vector<std::string> args) {
     return "no error";
 }
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::size_t CountInLength(const OperatorDesign& d) {
     std::size_t n = 0;
     for (const ListPoint& p : d.result.Operator.Points()) {
@@ -69,32 +64,32 @@ std::size_t CountInLength(const OperatorDesign& d) {
 }
 
 TEST(BatchOptions, DefaultsAndSpellings) {
-    const BatchOptions defaults = Parse({kSeismic, kWell});
-    EXPECT_EQ(defaults.seismicPath, kSeismic);
-    EXPECT_EQ(defaults.wellPath, kWell);
+    const BatchOptions defaults = Parse({kSeismicExample, kWellExample});
+    EXPECT_EQ(defaults.seismicPath, kSeismicExample);
+    EXPECT_EQ(defaults.wellPath, kWellExample);
     EXPECT_EQ(defaults.mode, "CI");
     EXPECT_EQ(defaults.polarity, "usa");
     EXPECT_FALSE(defaults.ampThreshold || defaults.regressionLowHz || defaults.regressionHighHz ||
                  defaults.samples || defaults.beta);
     EXPECT_TRUE(defaults.WritesNoFile());
 
-    const BatchOptions spelled =
-        Parse({kSeismic, kWell, "--mode", "sb", "--polarity", "Europe", "--json", "out.json"});
+    const BatchOptions spelled = Parse({kSeismicExample, kWellExample, "--mode", "sb", "--polarity",
+                                        "Europe", "--json", "out.json"});
     EXPECT_EQ(spelled.mode, "SB");
     EXPECT_EQ(spelled.polarity, "europe");
     EXPECT_FALSE(spelled.WritesNoFile());
 }
 
-struct UsageCase {
+struct BatchUsageCase {
     const char* name;
     std::vector<std::string> extra;
     std::string message; // a part of CLI11's message
 };
 
-class BatchUsage : public ::testing::TestWithParam<UsageCase> {};
+class BatchUsage : public ::testing::TestWithParam<BatchUsageCase> {};
 
 TEST_P(BatchUsage, IsRefusedWhileParsing) {
-    std::vector<std::string> args = {kSeismic, kWell};
+    std::vector<std::string> args = {kSeismicExample, kWellExample};
     args.insert(args.end(), GetParam().extra.begin(), GetParam().extra.end());
     const std::string message = ParseError(args);
     EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
@@ -103,21 +98,22 @@ TEST_P(BatchUsage, IsRefusedWhileParsing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchUsage,
     ::testing::Values(
-        UsageCase{"BadFloat", {"--amp-threshold", "0.2.1"}, "\"0.2.1\" is an invalid float"},
-        UsageCase{
+        BatchUsageCase{"BadFloat", {"--amp-threshold", "0.2.1"}, "\"0.2.1\" is an invalid float"},
+        BatchUsageCase{
             "ThousandsSeparator", {"--amp-threshold", "1,000"}, "\"1,000\" is an invalid float"},
-        UsageCase{"BadInteger", {"--samples", "12.5"}, "\"12.5\" is an invalid integer"},
-        UsageCase{"BetaNotWhole", {"--beta", "7.5"}, "\"7.5\" is an invalid integer"},
-        UsageCase{"ZeroFrequency", {"--reg-low", "0"}, "the frequency must be above 0 Hz"},
-        UsageCase{"NegativeFrequency", {"--reg-high", "-3"}, "the frequency must be above 0 Hz"},
-        UsageCase{"UnknownMode", {"--mode", "XY"}, "XY"},
-        UsageCase{"UnknownPolarity", {"--polarity", "asia"}, "asia"},
-        UsageCase{"UnknownOption", {"--gain", "2"}, "--gain"},
-        UsageCase{"ThirdFile", {"third.txt"}, "third.txt"}),
-    [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+        BatchUsageCase{"BadInteger", {"--samples", "12.5"}, "\"12.5\" is an invalid integer"},
+        BatchUsageCase{"BetaNotWhole", {"--beta", "7.5"}, "\"7.5\" is an invalid integer"},
+        BatchUsageCase{"ZeroFrequency", {"--reg-low", "0"}, "the frequency must be above 0 Hz"},
+        BatchUsageCase{
+            "NegativeFrequency", {"--reg-high", "-3"}, "the frequency must be above 0 Hz"},
+        BatchUsageCase{"UnknownMode", {"--mode", "XY"}, "XY"},
+        BatchUsageCase{"UnknownPolarity", {"--polarity", "asia"}, "asia"},
+        BatchUsageCase{"UnknownOption", {"--gain", "2"}, "--gain"},
+        BatchUsageCase{"ThirdFile", {"third.txt"}, "third.txt"}),
+    [](const ::testing::TestParamInfo<BatchUsageCase>& info) { return info.param.name; });
 
 TEST(BatchOptions, BothFilesAreRequired) {
-    EXPECT_NE(ParseError({kSeismic}).find("WELL_FILE is required"), std::string::npos);
+    EXPECT_NE(ParseError({kSeismicExample}).find("WELL_FILE is required"), std::string::npos);
     EXPECT_NE(ParseError({}).find("SEISMIC_FILE is required"), std::string::npos);
 }
 
@@ -131,7 +127,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     OperatorDesign Run(std::initializer_list<std::string> extra) {
-        std::vector<std::string> args = {kSeismic, kWell};
+        std::vector<std::string> args = {kSeismicExample, kWellExample};
         args.insert(args.end(), extra.begin(), extra.end());
         out_.str("");
         return RunBatch(Parse(args), out_);
@@ -246,7 +242,7 @@ TEST_F(BatchRun, WritesTheRequestedFilesAndNothingToTheStream) {
 TEST_F(BatchRun, EngineErrorsCarryTheWorkbenchMessage) {
     const std::string missing = (dir_ / "missing.txt").string();
     try {
-        RunBatch(Parse({missing, kWell}), out_);
+        RunBatch(Parse({missing, kWellExample}), out_);
         FAIL() << "no error";
     } catch (const UserError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + missing + "\"");
@@ -254,7 +250,7 @@ TEST_F(BatchRun, EngineErrorsCarryTheWorkbenchMessage) {
     const fs::path blanks = dir_ / "blanks.txt";
     std::ofstream(blanks) << "10 -3.5\n";
     try {
-        RunBatch(Parse({kSeismic, blanks.string()}), out_);
+        RunBatch(Parse({kSeismicExample, blanks.string()}), out_);
         FAIL() << "no error";
     } catch (const UserError& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -266,9 +262,10 @@ TEST_F(BatchRun, EngineErrorsCarryTheWorkbenchMessage) {
 TEST_F(BatchRun, FailedExportLeavesNoLaterOutput) {
     const fs::path json = dir_ / "design.json";
     const std::string badPath = (dir_ / "missing" / "op.txt").string();
-    EXPECT_THROW(
-        RunBatch(Parse({kSeismic, kWell, "--operator", badPath, "--json", json.string()}), out_),
-        UserError);
+    EXPECT_THROW(RunBatch(Parse({kSeismicExample, kWellExample, "--operator", badPath, "--json",
+                                 json.string()}),
+                          out_),
+                 UserError);
     EXPECT_FALSE(fs::exists(json));
 }
 
@@ -294,9 +291,10 @@ TEST_P(BatchWellLogs, ReachTheEngineAndLoadAsTheWellSpectrum) {
     const WellLogCase& c = GetParam();
     const auto first = testing::WriteFixtureWell(dir_, 0);
     const auto second = testing::WriteFixtureWell(dir_, 1);
-    std::vector<std::string> args = {kSeismic,  "--well-las",    first.las,           "--well-td",
-                                     first.td,  "--well-las",    second.las,          "--well-td",
-                                     second.td, "--well-window", testing::kWellWindow};
+    std::vector<std::string> args = {
+        kSeismicExample, "--well-las",    first.las,           "--well-td",
+        first.td,        "--well-las",    second.las,          "--well-td",
+        second.td,       "--well-window", testing::kWellWindow};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     const OperatorDesign d = RunBatch(Parse(args), out_);
 
@@ -339,8 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BatchRun, WellLogErrorsStopTheRunWithTheEnginesMessage) {
     const auto well = testing::WriteFixtureWell(dir_, 0);
     try {
-        RunBatch(Parse({kSeismic, "--well-las", well.las, "--well-td", well.td, "--well-window",
-                        "0.1:1.2", "--operator", (dir_ / "op.txt").string()}),
+        RunBatch(Parse({kSeismicExample, "--well-las", well.las, "--well-td", well.td,
+                        "--well-window", "0.1:1.2", "--operator", (dir_ / "op.txt").string()}),
                  out_);
         FAIL() << "no error";
     } catch (const UserError& e) {

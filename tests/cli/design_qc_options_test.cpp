@@ -7,6 +7,7 @@
 #include "cli/option_text.h"
 #include "engine/core/user_error.h"
 #include "engine/design/qc_scorecard_record.h"
+#include "tests/cli/tool_paths.h"
 #include "tests/cli/tool_run.h"
 #include "tests/engine/temp_folder.h"
 
@@ -34,10 +35,7 @@ using testing::Shown;
 using testing::TempFolder;
 using testing::ToolOutcome;
 
-const std::string kProgram = NIVRA_DESIGN_PROGRAM;
 const std::string kExamples = NIVRA_EXAMPLES_DIR;
-const std::string kSeismic = kExamples + "/seismic_spectrum.txt";
-const std::string kWell = kExamples + "/well_spectrum.txt";
 const std::string kVolume = kExamples + "/example_volume.sgy";
 
 // The example wells, with the X/Y their LAS files give. The example volume
@@ -73,7 +71,7 @@ std::vector<std::string> VolumeAndWells(const std::vector<std::string>& traces) 
     return args;
 }
 
-BatchOptions Parse(const std::vector<std::string>& args) {
+BatchOptions ParseQcOptions(const std::vector<std::string>& args) {
     CLI::App app;
     BatchOptions options;
     DeclareBatchOptions(app, options);
@@ -86,7 +84,7 @@ BatchOptions Parse(const std::vector<std::string>& args) {
 }
 
 ToolOutcome RunDesign(std::vector<std::string> args, const TempFolder& scratch) {
-    args.insert(args.begin(), kProgram);
+    args.insert(args.begin(), kDesignProgram);
     return RunTool(args, scratch.Path());
 }
 
@@ -102,17 +100,17 @@ TEST(TracePosition, ReadsInlineThenCrossline) {
 }
 
 // Each refusal: exit status 2 and a message on standard error naming the fault.
-struct UsageCase {
+struct DesignQcUsageCase {
     const char* name;
     std::vector<std::string> args;
     std::string message;
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os) {
+void PrintTo(const DesignQcUsageCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DesignQcUsage : public ::testing::TestWithParam<UsageCase> {};
+class DesignQcUsage : public ::testing::TestWithParam<DesignQcUsageCase> {};
 
 TEST_P(DesignQcUsage, ExitsWithTwoAndSaysWhy) {
     const TempFolder scratch;
@@ -138,28 +136,28 @@ std::vector<std::string> With(std::vector<std::string> args,
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesignQcUsage,
     ::testing::Values(
-        UsageCase{"suggest_length_with_samples",
-                  {kSeismic, kWell, "--suggest-length", "--samples", "101"},
-                  "--suggest-length and --samples both set the operator's length"},
-        UsageCase{"trace_without_logs",
-                  {"v.sgy", kWell, "--well-trace", "1010:2020"},
-                  "--well-trace places a well given by its logs: it needs --well-las"},
-        UsageCase{"trace_with_text_seismic",
-                  With({kSeismic, "--well-las", "a.las", "--well-td", "a_td.txt", "--well-window",
-                        "0.5:1.5"},
-                       {"--well-trace", "1010:2020"}),
-                  "it needs a SEISMIC_FILE ending in .sgy or .segy"},
-        UsageCase{"fewer_traces_than_wells", With(kTwoWells, {"--well-trace", "1010:2020"}),
-                  "2 --well-las and 1 --well-trace given"},
-        UsageCase{"more_traces_than_wells",
-                  With(kOneWell, {"--well-trace", "1:2", "--well-trace", "3:4"}),
-                  "1 --well-las and 2 --well-trace given"},
-        UsageCase{"no_colon", With(kOneWell, {"--well-trace", "1010"}),
-                  "expected INLINE:CROSSLINE, two whole numbers"},
-        UsageCase{"two_colons", With(kOneWell, {"--well-trace", "1:2:3"}),
-                  "expected INLINE:CROSSLINE, two whole numbers"},
-        UsageCase{"crossline_not_whole", With(kOneWell, {"--well-trace", "1010:20.5"}),
-                  "\"20.5\" is an invalid integer"}),
+        DesignQcUsageCase{"suggest_length_with_samples",
+                          {kSeismicExample, kWellExample, "--suggest-length", "--samples", "101"},
+                          "--suggest-length and --samples both set the operator's length"},
+        DesignQcUsageCase{"trace_without_logs",
+                          {"v.sgy", kWellExample, "--well-trace", "1010:2020"},
+                          "--well-trace places a well given by its logs: it needs --well-las"},
+        DesignQcUsageCase{"trace_with_text_seismic",
+                          With({kSeismicExample, "--well-las", "a.las", "--well-td", "a_td.txt",
+                                "--well-window", "0.5:1.5"},
+                               {"--well-trace", "1010:2020"}),
+                          "it needs a SEISMIC_FILE ending in .sgy or .segy"},
+        DesignQcUsageCase{"fewer_traces_than_wells", With(kTwoWells, {"--well-trace", "1010:2020"}),
+                          "2 --well-las and 1 --well-trace given"},
+        DesignQcUsageCase{"more_traces_than_wells",
+                          With(kOneWell, {"--well-trace", "1:2", "--well-trace", "3:4"}),
+                          "1 --well-las and 2 --well-trace given"},
+        DesignQcUsageCase{"no_colon", With(kOneWell, {"--well-trace", "1010"}),
+                          "expected INLINE:CROSSLINE, two whole numbers"},
+        DesignQcUsageCase{"two_colons", With(kOneWell, {"--well-trace", "1:2:3"}),
+                          "expected INLINE:CROSSLINE, two whole numbers"},
+        DesignQcUsageCase{"crossline_not_whole", With(kOneWell, {"--well-trace", "1010:20.5"}),
+                          "\"20.5\" is an invalid integer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --suggest-length exports exactly what --samples with the suggestion of a
@@ -177,7 +175,7 @@ class SuggestLength : public ::testing::TestWithParam<SuggestCase> {};
 
 TEST_P(SuggestLength, ExportsTheSuggestionOfThePlainRun) {
     const TempFolder dir;
-    const std::vector<std::string> base = With({kSeismic, kWell}, GetParam().options);
+    const std::vector<std::string> base = With({kSeismicExample, kWellExample}, GetParam().options);
     const std::string plainJson = (dir.Path() / "plain.json").string();
     const ToolOutcome plain = RunDesign(With(base, {"--json", plainJson}), dir);
     ASSERT_EQ(plain.status, 0) << plain.err;
@@ -247,7 +245,8 @@ class WellPlacement : public ::testing::TestWithParam<PlacementCase> {};
 TEST_P(WellPlacement, TiesEachWellAtItsTrace) {
     const PlacementCase& c = GetParam();
     std::ostringstream report;
-    const OperatorDesign d = RunBatch(Parse(With(VolumeAndWells(c.traces), c.options)), report);
+    const OperatorDesign d =
+        RunBatch(ParseQcOptions(With(VolumeAndWells(c.traces), c.options)), report);
     ASSERT_TRUE(d.inputs.WellLogs);
     ASSERT_EQ(d.inputs.WellLogs->wells.size(), kExampleWells.size());
     ASSERT_TRUE(d.result.Qc);

@@ -1,6 +1,8 @@
 // Runs the built nivra-design program on the sample spectra, as a user would.
 
-#include "design_json_keys.h"
+#include "tests/cli/design_json_keys.h"
+#include "tests/cli/tool_paths.h"
+#include "tests/engine/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,19 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using nivra::kDesignProgram;
+using nivra::kSeismicExample;
+using nivra::kWellExample;
 
-const std::string kProgram = NIVRA_DESIGN_PROGRAM;
-const std::string kSeismic = std::string(NIVRA_EXAMPLES_DIR) + "/seismic_spectrum.txt";
-const std::string kWell = std::string(NIVRA_EXAMPLES_DIR) + "/well_spectrum.txt";
 const std::string kRule = "*******************************";
 
 // Fifteen significant digits put a sample within this relative distance of the design's value.
 constexpr double kFifteenDigits = 1e-14;
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Quote(const std::string& s) {
     std::string q = "'";
@@ -74,7 +71,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     Outcome Run(const std::vector<std::string>& args) {
-        std::string command = Quote(kProgram);
+        std::string command = Quote(kDesignProgram);
         for (const std::string& a : args) {
             command += ' ' + Quote(a);
         }
@@ -85,8 +82,8 @@ protected:
         const int raw = std::system(command.c_str());
         Outcome o;
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = ReadBytes(out);
-        o.err = ReadBytes(err);
+        o.out = nivra::testing::ReadBytes(out);
+        o.err = nivra::testing::ReadBytes(err);
         return o;
     }
 
@@ -96,13 +93,13 @@ protected:
 TEST_F(EndToEnd, OperatorFileMatchesTheDesignInTheDump) {
     const fs::path op = dir_ / "ci_operator.txt";
     const fs::path json = dir_ / "design.json";
-    const Outcome o = Run(
-        {kSeismic, kWell, "--samples", "201", "--operator", op.string(), "--json", json.string()});
+    const Outcome o = Run({kSeismicExample, kWellExample, "--samples", "201", "--operator",
+                           op.string(), "--json", json.string()});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(o.out.empty()) << o.out;
     EXPECT_TRUE(o.err.empty()) << o.err;
 
-    const Json d = Json::parse(ReadBytes(json));
+    const Json d = Json::parse(nivra::testing::ReadBytes(json));
     EXPECT_EQ(d["operator_samples"], 201);
     const std::vector<double> times = d["lists"]["operator"]["x"];
     const std::vector<double> values = d["lists"]["operator"]["y"];
@@ -117,7 +114,7 @@ TEST_F(EndToEnd, OperatorFileMatchesTheDesignInTheDump) {
     // An odd count puts the lines half an interval off the grid: exactly 201 samples.
     ASSERT_EQ(selected.size(), 201u);
 
-    const std::vector<std::string> lines = CrLfLines(ReadBytes(op));
+    const std::vector<std::string> lines = CrLfLines(nivra::testing::ReadBytes(op));
     ASSERT_EQ(lines.size(), 3 + selected.size());
     EXPECT_EQ(lines[0], kRule);
     EXPECT_EQ(lines[1], "Sample Interval: 0.004");
@@ -133,20 +130,21 @@ TEST_F(EndToEnd, OperatorFileMatchesTheDesignInTheDump) {
 TEST_F(EndToEnd, DefaultLengthExportsEveryOperatorSample) {
     const fs::path op = dir_ / "op.txt";
     const fs::path json = dir_ / "d.json";
-    const Outcome o = Run({kSeismic, kWell, "--operator", op.string(), "--json", json.string()});
+    const Outcome o =
+        Run({kSeismicExample, kWellExample, "--operator", op.string(), "--json", json.string()});
     ASSERT_EQ(o.status, 0) << o.err;
-    const Json d = Json::parse(ReadBytes(json));
+    const Json d = Json::parse(nivra::testing::ReadBytes(json));
     const std::size_t points = d["lists"]["operator"]["x"].size();
     EXPECT_EQ(points, 2 * 513u);
     EXPECT_EQ(d["operator_samples"], 2 * 513);
-    EXPECT_EQ(CrLfLines(ReadBytes(op)).size(), 3 + points);
+    EXPECT_EQ(CrLfLines(nivra::testing::ReadBytes(op)).size(), 3 + points);
 }
 
 TEST_F(EndToEnd, DumpOfARunHasEveryKeyAndEveryListFilled) {
     const fs::path json = dir_ / "d.json";
-    const Outcome o = Run({kSeismic, kWell, "--mode", "SB", "--json", json.string()});
+    const Outcome o = Run({kSeismicExample, kWellExample, "--mode", "SB", "--json", json.string()});
     ASSERT_EQ(o.status, 0) << o.err;
-    const auto d = nlohmann::ordered_json::parse(ReadBytes(json));
+    const auto d = nlohmann::ordered_json::parse(nivra::testing::ReadBytes(json));
     EXPECT_EQ(d["format"], "nivra-design/2");
     EXPECT_EQ(nivra::cli::KeysOf(d), nivra::cli::kExpectedTopLevelKeys);
     EXPECT_EQ(nivra::cli::KeysOf(d["lists"]), nivra::cli::ExpectedListKeys());
@@ -157,8 +155,8 @@ TEST_F(EndToEnd, DumpOfARunHasEveryKeyAndEveryListFilled) {
     EXPECT_EQ(d["mode"], "SB");
     EXPECT_EQ(d["seismic_loaded"], true);
     EXPECT_EQ(d["well_loaded"], true);
-    EXPECT_EQ(d["seismic_file"], kSeismic);
-    EXPECT_EQ(d["well_file"], kWell);
+    EXPECT_EQ(d["seismic_file"], kSeismicExample);
+    EXPECT_EQ(d["well_file"], kWellExample);
     EXPECT_EQ(d["sample_interval_s"], 0.004);
     // 513 seismic lines, 512 well lines after the 0 Hz line.
     EXPECT_EQ(d["lists"]["seismic_spectrum"]["x"].size(), 513u);
@@ -166,13 +164,13 @@ TEST_F(EndToEnd, DumpOfARunHasEveryKeyAndEveryListFilled) {
 }
 
 TEST_F(EndToEnd, ReportGoesToStandardOutputWhenNoFileIsAsked) {
-    const Outcome printed = Run({kSeismic, kWell});
+    const Outcome printed = Run({kSeismicExample, kWellExample});
     ASSERT_EQ(printed.status, 0) << printed.err;
     const fs::path report = dir_ / "report.txt";
-    const Outcome written = Run({kSeismic, kWell, "--report", report.string()});
+    const Outcome written = Run({kSeismicExample, kWellExample, "--report", report.string()});
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_TRUE(written.out.empty());
-    EXPECT_EQ(ReadBytes(report), printed.out);
+    EXPECT_EQ(nivra::testing::ReadBytes(report), printed.out);
 
     const std::string& text = printed.out;
     // The summary's 21 lines, then the scorecard: its title and five numbers
@@ -182,8 +180,8 @@ TEST_F(EndToEnd, ReportGoesToStandardOutputWhenNoFileIsAsked) {
     EXPECT_EQ(std::count(text.begin(), text.begin() + scorecard, '\n'), 21);
     EXPECT_EQ(std::count(text.begin() + scorecard, text.end(), '\n'), 6) << text;
     EXPECT_EQ(text.find('\r'), std::string::npos);
-    EXPECT_EQ(text.rfind("Processing Summary:\nInput Seismic Amplitude Spectrum:\n\t" + kSeismic +
-                             "\n\tSamplingRate: \t250 Hz\n\tdt: \t\t0.004 s\n",
+    EXPECT_EQ(text.rfind("Processing Summary:\nInput Seismic Amplitude Spectrum:\n\t" +
+                             kSeismicExample + "\n\tSamplingRate: \t250 Hz\n\tdt: \t\t0.004 s\n",
                          0),
               0u)
         << text;
@@ -209,27 +207,27 @@ TEST_F(EndToEnd, VersionAndHelp) {
 
 TEST_F(EndToEnd, BadInputFilesExitWithOne) {
     const std::string missing = (dir_ / "missing.txt").string();
-    const Outcome noFile = Run({missing, kWell});
+    const Outcome noFile = Run({missing, kWellExample});
     EXPECT_EQ(noFile.status, 1);
     EXPECT_EQ(noFile.err, "Unable to open file \"" + missing + "\"\n");
     EXPECT_TRUE(noFile.out.empty());
 
     const fs::path blanks = dir_ / "blanks.txt";
     std::ofstream(blanks) << "10 -3.5\r\n20 -6.0\r\n";
-    const Outcome badWell = Run({kSeismic, blanks.string()});
+    const Outcome badWell = Run({kSeismicExample, blanks.string()});
     EXPECT_EQ(badWell.status, 1);
     EXPECT_EQ(badWell.err, "\"10 -3.5\" is an invalid float (well spectrum \"blanks.txt\", "
                            "line 1: expected frequency TAB level, decimal separator \".\")\n");
 
     const fs::path empty = dir_ / "empty.txt";
     std::ofstream(empty).flush();
-    const Outcome emptySeismic = Run({empty.string(), kWell});
+    const Outcome emptySeismic = Run({empty.string(), kWellExample});
     EXPECT_EQ(emptySeismic.status, 1);
     EXPECT_EQ(emptySeismic.err,
               "Invalid floating point operation (seismic spectrum \"empty.txt\" is empty)\n");
 
     const fs::path op = dir_ / "missing" / "op.txt";
-    const Outcome badTarget = Run({kSeismic, kWell, "--operator", op.string()});
+    const Outcome badTarget = Run({kSeismicExample, kWellExample, "--operator", op.string()});
     EXPECT_EQ(badTarget.status, 1);
     EXPECT_EQ(badTarget.err.rfind("Unable to write file \"" + op.string() + "\": ", 0), 0u)
         << badTarget.err;
@@ -238,7 +236,8 @@ TEST_F(EndToEnd, BadInputFilesExitWithOne) {
 TEST_F(EndToEnd, FailedDesignRunExitsWithOneAndWritesNoOperator) {
     // A threshold above every amplitude leaves no frequency with gain.
     const fs::path op = dir_ / "op.txt";
-    const Outcome o = Run({kSeismic, kWell, "--amp-threshold", "5", "--operator", op.string()});
+    const Outcome o =
+        Run({kSeismicExample, kWellExample, "--amp-threshold", "5", "--operator", op.string()});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "Invalid floating point operation (the amplitude threshold lies above every "
                      "seismic amplitude, so no frequency is left for the operator)\n");
@@ -248,13 +247,13 @@ TEST_F(EndToEnd, FailedDesignRunExitsWithOneAndWritesNoOperator) {
 TEST_F(EndToEnd, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {kSeismic},
-        {kSeismic, kWell, "--mode", "XY"},
-        {kSeismic, kWell, "--beta", "1.5"},
-        {kSeismic, kWell, "--amp-threshold", "abc"},
-        {kSeismic, kWell, "--reg-low", "0"},
-        {kSeismic, kWell, "--unknown"},
-        {kSeismic, kWell, "--operator"},
+        {kSeismicExample},
+        {kSeismicExample, kWellExample, "--mode", "XY"},
+        {kSeismicExample, kWellExample, "--beta", "1.5"},
+        {kSeismicExample, kWellExample, "--amp-threshold", "abc"},
+        {kSeismicExample, kWellExample, "--reg-low", "0"},
+        {kSeismicExample, kWellExample, "--unknown"},
+        {kSeismicExample, kWellExample, "--operator"},
     };
     for (const auto& args : cases) {
         const Outcome o = Run(args);
@@ -265,7 +264,7 @@ TEST_F(EndToEnd, UsageErrorsExitWithTwo) {
         EXPECT_EQ(o.status, 2) << shown;
         EXPECT_FALSE(o.err.empty()) << shown;
     }
-    const Outcome badNumber = Run({kSeismic, kWell, "--amp-threshold", "abc"});
+    const Outcome badNumber = Run({kSeismicExample, kWellExample, "--amp-threshold", "abc"});
     EXPECT_NE(badNumber.err.find("\"abc\" is an invalid float"), std::string::npos)
         << badNumber.err;
 }

@@ -4,6 +4,7 @@
 // classic form's output.
 
 #include "engine/segy/segy_volume.h"
+#include "tests/cli/tool_paths.h"
 #include "tests/cli/tool_run.h"
 #include "tests/cli/volume_tool_fixture.h"
 #include "tests/engine/temp_folder.h"
@@ -23,11 +24,7 @@ namespace fs = std::filesystem;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::ToolOutcome;
-
-const std::string kApplyProgram = NIVRA_APPLY_PROGRAM;
-const std::string kDesignProgram = NIVRA_DESIGN_PROGRAM;
-const std::string kSeismic = std::string(NIVRA_EXAMPLES_DIR) + "/seismic_spectrum.txt";
-const std::string kWell = std::string(NIVRA_EXAMPLES_DIR) + "/well_spectrum.txt";
+using testing::VolumeSamples;
 
 // The SEG-Y form holds each operator sample as a float (relative rounding
 // 2^-24); an output sample sums about a hundred products, so the outputs agree
@@ -45,18 +42,6 @@ protected:
     TempFolder folder_;
     TempFolder scratch_;
 };
-
-std::vector<double> Samples(const std::string& path) {
-    const SegyReader reader(path);
-    const SegyLayout& layout = reader.Layout();
-    const auto perTrace = static_cast<std::size_t>(layout.samplesPerTrace);
-    std::vector<double> all(static_cast<std::size_t>(layout.traceCount) * perTrace);
-    for (std::int64_t t = 0; t < layout.traceCount; ++t) {
-        reader.ReadTrace(
-            t, std::span<double>(all).subspan(static_cast<std::size_t>(t) * perTrace, perTrace));
-    }
-    return all;
-}
 
 // ---- nivra-design --operator-format ------------------------------------------
 
@@ -79,8 +64,9 @@ class DesignWritesForm : public OperatorFormatTools,
 
 TEST_P(DesignWritesForm, NamedByTheOption) {
     const std::string op = At("op");
-    const ToolOutcome o = Run(kDesignProgram, {kSeismic, kWell, "--samples", "101", "--operator",
-                                               op, "--operator-format", GetParam().word});
+    const ToolOutcome o =
+        Run(kDesignProgram, {kSeismicExample, kWellExample, "--samples", "101", "--operator", op,
+                             "--operator-format", GetParam().word});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(GetParam().isForm(ReadBytes(op)));
 }
@@ -108,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.word); });
 
 TEST_F(OperatorFormatTools, AnUnknownFormIsAUsageError) {
-    const ToolOutcome o =
-        Run(kDesignProgram, {kSeismic, kWell, "--operator", At("op"), "--operator-format", "sgy"});
+    const ToolOutcome o = Run(kDesignProgram, {kSeismicExample, kWellExample, "--operator",
+                                               At("op"), "--operator-format", "sgy"});
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("--operator-format"), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(At("op")));
@@ -135,9 +121,10 @@ TEST_P(ApplyForm, GivesTheClassicFormsOutput) {
     const std::string classic = At("op.txt");
     const std::string form = At(std::string("op.") + c.word);
     ASSERT_EQ(
-        Run(kDesignProgram, {volume, kWell, "--samples", c.samples, "--operator", classic}).status,
+        Run(kDesignProgram, {volume, kWellExample, "--samples", c.samples, "--operator", classic})
+            .status,
         0);
-    ASSERT_EQ(Run(kDesignProgram, {volume, kWell, "--samples", c.samples, "--operator", form,
+    ASSERT_EQ(Run(kDesignProgram, {volume, kWellExample, "--samples", c.samples, "--operator", form,
                                    "--operator-format", c.word})
                   .status,
               0);
@@ -160,8 +147,8 @@ TEST_P(ApplyForm, GivesTheClassicFormsOutput) {
     ASSERT_EQ(actual.size(), expected.size());
     const std::size_t headers = 3600;
     EXPECT_EQ(actual.substr(0, headers), expected.substr(0, headers));
-    const std::vector<double> x = Samples(At("classic.sgy"));
-    const std::vector<double> y = Samples(At("form.sgy"));
+    const std::vector<double> x = VolumeSamples(At("classic.sgy"));
+    const std::vector<double> y = VolumeSamples(At("form.sgy"));
     double largest = 0.0;
     for (const double v : x) {
         largest = std::max(largest, std::fabs(v));
@@ -184,7 +171,7 @@ TEST_F(OperatorFormatTools, ZeroSampleIsRefusedForFormsThatCarryTimeZero) {
     const std::string volume = testing::WriteToolVolume(folder_.Path(), "v.sgy");
     for (const std::string word : {"wavelet", "segy"}) {
         const std::string form = At("op." + word);
-        ASSERT_EQ(Run(kDesignProgram, {volume, kWell, "--samples", "100", "--operator", form,
+        ASSERT_EQ(Run(kDesignProgram, {volume, kWellExample, "--samples", "100", "--operator", form,
                                        "--operator-format", word})
                       .status,
                   0);

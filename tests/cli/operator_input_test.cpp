@@ -9,6 +9,7 @@
 #include "engine/operators/operator_export.h"
 #include "engine/operators/operator_file.h"
 #include "engine/segy/volume_apply.h"
+#include "tests/cli/tool_paths.h"
 #include "tests/engine/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,15 @@
 namespace nivra::cli {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 using testing::TempFolder;
 
-const std::string kSeismic = std::string(NIVRA_EXAMPLES_DIR) + "/seismic_spectrum.txt";
-const std::string kWell = std::string(NIVRA_EXAMPLES_DIR) + "/well_spectrum.txt";
 const std::string kDumpPath = "folder/ci_design.json";
 
 OperatorDesign ExampleDesign(std::optional<std::string> samples) {
     BatchOptions options;
-    options.seismicPath = kSeismic;
-    options.wellPath = kWell;
+    options.seismicPath = kSeismicExample;
+    options.wellPath = kWellExample;
     options.samples = std::move(samples);
     std::ostringstream ignored;
     return RunBatch(options, ignored);
@@ -83,68 +82,68 @@ TEST(DumpOperator, EvenLengthHasTimeZeroOnePastTheMiddle) {
 
 struct BrokenDump {
     const char* name;
-    std::function<std::string(Json&)> breakIt; // changes the dump, or returns new text
+    std::function<std::string(OrderedJson&)> breakIt; // changes the dump, or returns new text
     const char* says;
 };
 
-std::string Keep(Json& d) {
+std::string Keep(OrderedJson& d) {
     return d.dump();
 }
 
 std::vector<BrokenDump> BrokenDumps() {
     return {
-        {"not_json", [](Json&) { return std::string("{\"format\": "); }, "not valid JSON"},
-        {"array", [](Json&) { return std::string("[1, 2]"); }, "not a JSON object"},
+        {"not_json", [](OrderedJson&) { return std::string("{\"format\": "); }, "not valid JSON"},
+        {"array", [](OrderedJson&) { return std::string("[1, 2]"); }, "not a JSON object"},
         {"no_format",
-         [](Json& d) {
+         [](OrderedJson& d) {
              d.erase("format");
              return Keep(d);
          },
          "\"format\""},
         {"older_format",
-         [](Json& d) {
+         [](OrderedJson& d) {
              d["format"] = "nivra-design/1";
              return Keep(d);
          },
          "\"format\""},
         {"null_length_start",
-         [](Json& d) {
+         [](OrderedJson& d) {
              d["length_start_s"] = nullptr;
              return Keep(d);
          },
          "\"length_start_s\" is not a finite number"},
         {"text_interval",
-         [](Json& d) {
+         [](OrderedJson& d) {
              d["sample_interval_s"] = "0.004";
              return Keep(d);
          },
          "\"sample_interval_s\" is not a finite number"},
         {"zero_interval",
-         [](Json& d) {
+         [](OrderedJson& d) {
              d["sample_interval_s"] = 0.0;
              return Keep(d);
          },
          "\"sample_interval_s\" is not above 0"},
         {"no_operator_list",
-         [](Json& d) {
+         [](OrderedJson& d) {
              d["lists"].erase("operator");
              return Keep(d);
          },
          "no \"lists\".\"operator\""},
         {"no_y",
-         [](Json& d) {
+         [](OrderedJson& d) {
              d["lists"]["operator"].erase("y");
              return Keep(d);
          },
          "no \"y\" array"},
         {"lengths_differ",
-         [](Json& d) {
+         [](OrderedJson& d) {
              d["lists"]["operator"]["y"].erase(0);
              return Keep(d);
          },
          "different lengths"},
         {"null_sample_inside",
-         [](Json& d) {
+         [](OrderedJson& d) {
              auto& x = d["lists"]["operator"]["x"];
              for (std::size_t i = 0; i < x.size(); ++i) {
                  if (x[i].get<double>() == 0.0) {
@@ -155,7 +154,7 @@ std::vector<BrokenDump> BrokenDumps() {
          },
          "the operator sample at 0 s is not a finite number"},
         {"no_time_zero",
-         [](Json& d) {
+         [](OrderedJson& d) {
              // Every time half an interval late: no sample sits at 0 s.
              const double half = d["sample_interval_s"].get<double>() / 2;
              for (auto& t : d["lists"]["operator"]["x"]) {
@@ -165,7 +164,7 @@ std::vector<BrokenDump> BrokenDumps() {
          },
          "no operator sample between the length lines lies at 0 s"},
         {"empty_length",
-         [](Json& d) {
+         [](OrderedJson& d) {
              d["length_end_s"] = d["length_start_s"];
              return Keep(d);
          },
@@ -176,7 +175,7 @@ std::vector<BrokenDump> BrokenDumps() {
 TEST(DumpOperator, RefusesDumpsWithoutAUsableOperatorNamingTheFile) {
     const std::string good = DesignJsonText(ExampleDesign("101"));
     for (const BrokenDump& c : BrokenDumps()) {
-        Json d = Json::parse(good);
+        OrderedJson d = OrderedJson::parse(good);
         const std::string text = c.breakIt(d);
         try {
             OperatorFromDesignJson(text, kDumpPath);

@@ -4,6 +4,7 @@
 // with an input or a design setting is a usage error; a damaged session file
 // ends the run with its message.
 
+#include "tests/cli/tool_paths.h"
 #include "tests/cli/tool_run.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,13 @@ using testing::Shown;
 using testing::TempFolder;
 using testing::ToolOutcome;
 
-const std::string kProgram = NIVRA_DESIGN_PROGRAM;
 const fs::path kExamples = NIVRA_EXAMPLES_DIR;
 
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 ToolOutcome Design(std::vector<std::string> args, const fs::path& scratch) {
-    args.insert(args.begin(), kProgram);
+    args.insert(args.begin(), kDesignProgram);
     return RunTool(args, scratch);
 }
 
@@ -181,17 +181,17 @@ TEST(SessionBatch, DesignThatStopsFailsWithItsMessage) {
     EXPECT_EQ(replayed.err.rfind("Invalid floating point operation", 0), 0u) << replayed.err;
 }
 
-struct UsageCase {
+struct SessionUsageCase {
     const char* name;
     std::vector<std::string> extra; // after --session FILE
     const char* says;
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os) {
+void PrintTo(const SessionUsageCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SessionUsage : public ::testing::TestWithParam<UsageCase> {};
+class SessionUsage : public ::testing::TestWithParam<SessionUsageCase> {};
 
 TEST_P(SessionUsage, IsAUsageError) {
     const TempFolder folder;
@@ -205,14 +205,18 @@ TEST_P(SessionUsage, IsAUsageError) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SessionUsage,
     ::testing::Values(
-        UsageCase{"seismic_file", {"s.txt"}, "SEISMIC_FILE cannot be given with it"},
-        UsageCase{"mode", {"--mode", "SB"}, "--mode cannot be given with it"},
-        UsageCase{"samples", {"--samples", "61"}, "--samples cannot be given with it"},
-        UsageCase{"suggest_length", {"--suggest-length"}, "--suggest-length cannot be given"},
-        UsageCase{"polarity", {"--polarity", "europe"}, "--polarity cannot be given with it"},
-        UsageCase{"volume_window", {"--window", "0.1:0.5"}, "--window cannot be given with it"},
-        UsageCase{"well_logs", {"--well-las", "a.las"}, "--well-las cannot be given with it"}),
-    [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+        SessionUsageCase{"seismic_file", {"s.txt"}, "SEISMIC_FILE cannot be given with it"},
+        SessionUsageCase{"mode", {"--mode", "SB"}, "--mode cannot be given with it"},
+        SessionUsageCase{"samples", {"--samples", "61"}, "--samples cannot be given with it"},
+        SessionUsageCase{
+            "suggest_length", {"--suggest-length"}, "--suggest-length cannot be given"},
+        SessionUsageCase{
+            "polarity", {"--polarity", "europe"}, "--polarity cannot be given with it"},
+        SessionUsageCase{
+            "volume_window", {"--window", "0.1:0.5"}, "--window cannot be given with it"},
+        SessionUsageCase{
+            "well_logs", {"--well-las", "a.las"}, "--well-las cannot be given with it"}),
+    [](const ::testing::TestParamInfo<SessionUsageCase>& info) { return info.param.name; });
 
 TEST(SessionBatch, AcceptingChangedInputsNeedsASession) {
     const TempFolder folder;

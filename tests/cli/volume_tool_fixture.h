@@ -4,10 +4,12 @@
 // two-rank run splits them), inline and crossline numbers that neither start
 // at 1 nor step by 1, and one dead trace.
 
+#include "engine/segy/segy_volume.h"
 #include "tests/engine/segy_fixture.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,19 @@ inline std::string WriteToolVolume(const std::filesystem::path& folder, const st
     const std::string path = (folder / name).string();
     WriteSegy(path, grid);
     return path;
+}
+
+// Every sample of a volume as the engine reads it, trace after trace.
+inline std::vector<double> VolumeSamples(const std::string& path) {
+    const SegyReader reader(path);
+    const SegyLayout& layout = reader.Layout();
+    const auto perTrace = static_cast<std::size_t>(layout.samplesPerTrace);
+    std::vector<double> all(static_cast<std::size_t>(layout.traceCount) * perTrace);
+    for (std::int64_t t = 0; t < layout.traceCount; ++t) {
+        reader.ReadTrace(
+            t, std::span<double>(all).subspan(static_cast<std::size_t>(t) * perTrace, perTrace));
+    }
+    return all;
 }
 
 } // namespace nivra::testing

@@ -3,6 +3,7 @@
 // a block included), and a failure on the ranks reported once, leaving
 // nothing behind. Only built where the tools link MPI.
 
+#include "tests/cli/tool_paths.h"
 #include "tests/cli/tool_run.h"
 #include "tests/cli/volume_tool_fixture.h"
 #include "tests/engine/temp_folder.h"
@@ -20,12 +21,6 @@ using testing::Entries;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::ToolOutcome;
-
-const std::string kSpectrumProgram = NIVRA_SPECTRUM_PROGRAM;
-const std::string kApplyProgram = NIVRA_APPLY_PROGRAM;
-const std::string kDesignProgram = NIVRA_DESIGN_PROGRAM;
-const std::string kMpiexec = NIVRA_MPIEXEC;
-const std::string kWell = std::string(NIVRA_EXAMPLES_DIR) + "/well_spectrum.txt";
 
 class UnderMpirun : public ::testing::Test {
 protected:
@@ -104,7 +99,8 @@ class ApplyRanks : public UnderMpirun, public ::testing::WithParamInterface<int>
 TEST_P(ApplyRanks, WriteTheOneProcessVolume) {
     const std::string volume = testing::WriteToolVolume(folder_.Path(), "v.sgy", GetParam());
     const std::string dump = At("d.json");
-    ASSERT_EQ(One(kDesignProgram, {volume, kWell, "--samples", "101", "--json", dump}).status, 0);
+    ASSERT_EQ(
+        One(kDesignProgram, {volume, kWellExample, "--samples", "101", "--json", dump}).status, 0);
     ASSERT_EQ(One(kApplyProgram, {volume, dump, "-o", At("one.sgy")}).status, 0);
     const ToolOutcome o = Ranks(2, kApplyProgram, {volume, dump, "-o", At("many.sgy")});
     ASSERT_EQ(o.status, 0) << o.err;
@@ -122,7 +118,8 @@ TEST_F(UnderMpirun, FailuresAreReportedOnceAndLeaveNothing) {
     const std::string volume = testing::WriteToolVolume(folder_.Path(), "v.sgy");
     const std::string fast = testing::WriteToolVolume(folder_.Path(), "fast.sgy", 1, 2000);
     const std::string dump = At("d.json");
-    ASSERT_EQ(One(kDesignProgram, {volume, kWell, "--samples", "101", "--json", dump}).status, 0);
+    ASSERT_EQ(
+        One(kDesignProgram, {volume, kWellExample, "--samples", "101", "--json", dump}).status, 0);
     const auto before = Entries(folder_.Path());
 
     struct Case {

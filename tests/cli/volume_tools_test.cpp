@@ -8,6 +8,7 @@
 #include "engine/operators/operator_file.h"
 #include "engine/segy/volume_apply.h"
 #include "engine/segy/volume_spectrum.h"
+#include "tests/cli/tool_paths.h"
 #include "tests/cli/tool_run.h"
 #include "tests/cli/volume_tool_fixture.h"
 #include "tests/engine/temp_folder.h"
@@ -33,11 +34,7 @@ using testing::Entries;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::ToolOutcome;
-
-const std::string kSpectrumProgram = NIVRA_SPECTRUM_PROGRAM;
-const std::string kApplyProgram = NIVRA_APPLY_PROGRAM;
-const std::string kDesignProgram = NIVRA_DESIGN_PROGRAM;
-const std::string kWell = std::string(NIVRA_EXAMPLES_DIR) + "/well_spectrum.txt";
+using testing::VolumeSamples;
 
 // An operator file holds 15 significant digits, a dump 17: outputs made from
 // the two differ by rounding only, far below a float sample's own precision
@@ -69,7 +66,7 @@ protected:
     std::string DesignDump(const std::string& volume, const std::string& samples,
                            const std::string& name) const {
         const std::string dump = At(name);
-        const ToolOutcome o = Design({volume, kWell, "--samples", samples, "--json", dump});
+        const ToolOutcome o = Design({volume, kWellExample, "--samples", samples, "--json", dump});
         EXPECT_EQ(o.status, 0) << o.err;
         return dump;
     }
@@ -82,23 +79,10 @@ protected:
 OperatorDesign DesignInProcess(const std::string& spectrumFile, const std::string& samples) {
     cli::BatchOptions options;
     options.seismicPath = spectrumFile;
-    options.wellPath = kWell;
+    options.wellPath = kWellExample;
     options.samples = samples;
     std::ostringstream ignored;
     return cli::RunBatch(options, ignored);
-}
-
-// Every sample of a volume, trace after trace.
-std::vector<double> Samples(const std::string& path) {
-    const SegyReader reader(path);
-    const SegyLayout& layout = reader.Layout();
-    std::vector<double> all(static_cast<std::size_t>(layout.traceCount * layout.samplesPerTrace));
-    for (std::int64_t t = 0; t < layout.traceCount; ++t) {
-        reader.ReadTrace(
-            t, std::span<double>(all).subspan(static_cast<std::size_t>(t * layout.samplesPerTrace),
-                                              static_cast<std::size_t>(layout.samplesPerTrace)));
-    }
-    return all;
 }
 
 // Two volumes with the same bytes but for the samples, whose values agree
@@ -115,8 +99,8 @@ void ExpectSameVolumeWithin(const std::string& a, const std::string& b, double t
     for (std::int64_t t = 0; t < layout.traceCount; ++t) {
         ASSERT_EQ(readerA.TraceHeader(t), readerB.TraceHeader(t)) << "trace " << t;
     }
-    const std::vector<double> x = Samples(a);
-    const std::vector<double> y = Samples(b);
+    const std::vector<double> x = VolumeSamples(a);
+    const std::vector<double> y = VolumeSamples(b);
     double largest = 0.0;
     for (const double v : x) {
         largest = std::max(largest, std::fabs(v));
@@ -185,7 +169,7 @@ TEST_P(ApplyTool, WritesTheEnginesOutputForADesignDump) {
     const std::string spectrum = At("s.txt");
     ASSERT_EQ(Spectrum({volume, "-o", spectrum}).status, 0);
     const std::string dump = At("d.json");
-    ASSERT_EQ(Design({spectrum, kWell, "--samples", "101", "--json", dump}).status, 0);
+    ASSERT_EQ(Design({spectrum, kWellExample, "--samples", "101", "--json", dump}).status, 0);
 
     const std::string out = At("out.sgy");
     const ToolOutcome o = Apply({volume, dump, "-o", out});
@@ -209,8 +193,9 @@ TEST_F(VolumeTools, DumpAndOperatorFileGiveTheSameOutputForAnOddOperator) {
     const std::string volume = testing::WriteToolVolume(Dir(), "v.sgy");
     const std::string dump = At("d.json");
     const std::string file = At("op.txt");
-    ASSERT_EQ(
-        Design({volume, kWell, "--samples", "101", "--json", dump, "--operator", file}).status, 0);
+    ASSERT_EQ(Design({volume, kWellExample, "--samples", "101", "--json", dump, "--operator", file})
+                  .status,
+              0);
     ASSERT_EQ(Apply({volume, dump, "-o", At("from_dump.sgy")}).status, 0);
     const ToolOutcome o = Apply({volume, file, "-o", At("from_file.sgy")});
     ASSERT_EQ(o.status, 0) << o.err;
@@ -221,8 +206,9 @@ TEST_F(VolumeTools, EvenOperatorFileNeedsItsTimeZero) {
     const std::string volume = testing::WriteToolVolume(Dir(), "v.sgy");
     const std::string dump = At("d.json");
     const std::string file = At("op100.txt");
-    ASSERT_EQ(
-        Design({volume, kWell, "--samples", "100", "--json", dump, "--operator", file}).status, 0);
+    ASSERT_EQ(Design({volume, kWellExample, "--samples", "100", "--json", dump, "--operator", file})
+                  .status,
+              0);
     const auto before = Entries(Dir());
 
     const ToolOutcome refused = Apply({volume, file, "-o", At("out.sgy")});
@@ -251,10 +237,10 @@ TEST_F(VolumeTools, DesignFromAVolumeEqualsTheDesignFromItsSpectrumText) {
     ASSERT_EQ(Spectrum(spectrumArgs).status, 0);
 
     const ToolOutcome fromText =
-        Design({At("s.txt"), kWell, "--mode", "SB", "--json", At("text.json")});
+        Design({At("s.txt"), kWellExample, "--mode", "SB", "--json", At("text.json")});
     ASSERT_EQ(fromText.status, 0) << fromText.err;
-    std::vector<std::string> designArgs = {volume, kWell,    "--mode",
-                                           "SB",   "--json", At("volume.json")};
+    std::vector<std::string> designArgs = {volume, kWellExample, "--mode",
+                                           "SB",   "--json",     At("volume.json")};
     designArgs.insert(designArgs.end(), options.begin(), options.end());
     const ToolOutcome fromVolume = Design(designArgs);
     ASSERT_EQ(fromVolume.status, 0) << fromVolume.err;
@@ -317,8 +303,8 @@ TEST_F(VolumeTools, UsageErrorsExitWithTwo) {
         {kApplyProgram, {volume, op, "-o", out, "--zero-sample", "-1"}},
         {kApplyProgram, {volume, op, "-o", out, "--window", "0:1"}},
         {kApplyProgram, {volume, op, "-o", out, "--threads", "x"}},
-        {kDesignProgram, {At("s.txt"), kWell, "--window", "0:1"}},
-        {kDesignProgram, {volume, kWell, "--nfft", "7"}},
+        {kDesignProgram, {At("s.txt"), kWellExample, "--window", "0:1"}},
+        {kDesignProgram, {volume, kWellExample, "--nfft", "7"}},
     };
     for (const auto& [program, args] : cases) {
         const ToolOutcome o = Run(program, args);
@@ -400,7 +386,7 @@ TEST_F(VolumeTools, BadInputsExitWithOneLineNamingTheFileAndLeaveNothing) {
          {volume, dump, "-o", noFolder},
          noFolder,
          "does not exist"},
-        {"design_short_volume", kDesignProgram, {shortFile, kWell}, "short.sgy", ""},
+        {"design_short_volume", kDesignProgram, {shortFile, kWellExample}, "short.sgy", ""},
     };
     const auto before = Entries(Dir());
     for (const BadInput& c : cases) {
@@ -419,7 +405,7 @@ TEST_F(VolumeTools, IntervalMismatchGivesBothValues) {
     const std::string volume = testing::WriteToolVolume(Dir(), "v.sgy");
     const std::string fast = testing::WriteToolVolume(Dir(), "fast.sgy", 1, 2000);
     const std::string file = At("op.txt");
-    ASSERT_EQ(Design({volume, kWell, "--samples", "51", "--operator", file}).status, 0);
+    ASSERT_EQ(Design({volume, kWellExample, "--samples", "51", "--operator", file}).status, 0);
     const ToolOutcome o = Apply({fast, file, "-o", At("out.sgy")});
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("(0.004 s)"), std::string::npos) << o.err;

@@ -5,6 +5,7 @@
 // as they were.
 
 #include "engine/wells/well_spectrum.h"
+#include "tests/cli/tool_paths.h"
 #include "tests/cli/tool_run.h"
 #include "tests/cli/volume_tool_fixture.h"
 #include "tests/cli/well_log_fixture.h"
@@ -31,10 +32,6 @@ using testing::FixtureWellFiles;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::ToolOutcome;
-
-const std::string kWellProgram = NIVRA_WELL_PROGRAM;
-const std::string kDesignProgram = NIVRA_DESIGN_PROGRAM;
-const std::string kSeismic = std::string(NIVRA_EXAMPLES_DIR) + "/seismic_spectrum.txt";
 
 // The files hold 17 significant digits; a mean of levels computed in double
 // may pass the largest level by a few units in its last place.
@@ -370,7 +367,7 @@ TEST_F(WellTools, VersionAndHelp) {
 class DesignFromLogs : public WellTools, public ::testing::WithParamInterface<bool> {
 protected:
     std::string Seismic() const {
-        return GetParam() ? testing::WriteToolVolume(Dir(), "v.sgy") : kSeismic;
+        return GetParam() ? testing::WriteToolVolume(Dir(), "v.sgy") : kSeismicExample;
     }
 };
 
@@ -439,7 +436,7 @@ TEST_F(WellTools, DesignUsageErrorsExitWithTwo) {
     const std::string wellFile = std::string(NIVRA_EXAMPLES_DIR) + "/well_spectrum.txt";
     const std::vector<std::string> pair = {"--well-las", wells[0].las, "--well-td", wells[0].td};
     const auto design = [&](std::vector<std::string> extra) {
-        extra.insert(extra.begin(), kSeismic);
+        extra.insert(extra.begin(), kSeismicExample);
         return extra;
     };
     const auto withPair = [&](std::vector<std::string> extra) {

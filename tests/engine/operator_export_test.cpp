@@ -192,17 +192,17 @@ TEST(OperatorFile, EveryLineEndsWithCarriageReturnLineFeed) {
 
 // ---- Refusals ---------------------------------------------------------------
 
-struct RefusalCase {
+struct OperatorExportRefusalCase {
     const char* name;
     std::function<void(OperatorDesign&)> spoil;
     std::optional<std::string> reason; // after "The operator is not designed: "
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) {
+void PrintTo(const OperatorExportRefusalCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ExportRefusal : public ::testing::TestWithParam<RefusalCase> {};
+class ExportRefusal : public ::testing::TestWithParam<OperatorExportRefusalCase> {};
 
 TEST_P(ExportRefusal, GivesItsReasonOrLetsTheExportThrough) {
     OperatorDesign d = ExportableDesign();
@@ -218,54 +218,60 @@ TEST_P(ExportRefusal, GivesItsReasonOrLetsTheExportThrough) {
 INSTANTIATE_TEST_SUITE_P(
     OperatorExport, ExportRefusal,
     ::testing::Values(
-        RefusalCase{"Ready", [](OperatorDesign&) {}, std::nullopt},
-        RefusalCase{"SeismicMissing", [](OperatorDesign& d) { d.inputs.SeismicLoaded = false; },
-                    "load both spectra first"},
-        RefusalCase{"WellMissing", [](OperatorDesign& d) { d.inputs.WellLoaded = false; },
-                    "load both spectra first"},
+        OperatorExportRefusalCase{"Ready", [](OperatorDesign&) {}, std::nullopt},
+        OperatorExportRefusalCase{"SeismicMissing",
+                                  [](OperatorDesign& d) { d.inputs.SeismicLoaded = false; },
+                                  "load both spectra first"},
+        OperatorExportRefusalCase{"WellMissing",
+                                  [](OperatorDesign& d) { d.inputs.WellLoaded = false; },
+                                  "load both spectra first"},
         // A missing spectrum is named before the state of the design run.
-        RefusalCase{"WellMissingAndRunStopped",
-                    [](OperatorDesign& d) {
-                        d.inputs.WellLoaded = false;
-                        d.result.OperatorDesigned = false;
-                        d.result.DesignStopReason = "Division by zero";
-                    },
-                    "load both spectra first"},
-        RefusalCase{"NotRunOnTheseInputs",
-                    [](OperatorDesign& d) { d.result.OperatorDesigned = false; },
-                    "the design has not run on the inputs as they stand"},
-        RefusalCase{"LastRunStopped",
-                    [](OperatorDesign& d) {
-                        d.result.OperatorDesigned = false;
-                        d.result.DesignStopReason = "Division by zero";
-                    },
-                    "the last design run stopped: Division by zero"},
-        RefusalCase{"StartOnTheEnd",
-                    [](OperatorDesign& d) { d.settings.LengthStart = d.settings.LengthEnd; },
-                    "the length lines hold no sample (the start line is at or after the end "
-                    "line)"},
-        RefusalCase{"StartAfterTheEnd",
-                    [](OperatorDesign& d) {
-                        d.settings.LengthStart = 2 * kDt;
-                        d.settings.LengthEnd = -2 * kDt;
-                    },
-                    "the length lines hold no sample (the start line is at or after the end "
-                    "line)"},
+        OperatorExportRefusalCase{"WellMissingAndRunStopped",
+                                  [](OperatorDesign& d) {
+                                      d.inputs.WellLoaded = false;
+                                      d.result.OperatorDesigned = false;
+                                      d.result.DesignStopReason = "Division by zero";
+                                  },
+                                  "load both spectra first"},
+        OperatorExportRefusalCase{"NotRunOnTheseInputs",
+                                  [](OperatorDesign& d) { d.result.OperatorDesigned = false; },
+                                  "the design has not run on the inputs as they stand"},
+        OperatorExportRefusalCase{"LastRunStopped",
+                                  [](OperatorDesign& d) {
+                                      d.result.OperatorDesigned = false;
+                                      d.result.DesignStopReason = "Division by zero";
+                                  },
+                                  "the last design run stopped: Division by zero"},
+        OperatorExportRefusalCase{
+            "StartOnTheEnd",
+            [](OperatorDesign& d) { d.settings.LengthStart = d.settings.LengthEnd; },
+            "the length lines hold no sample (the start line is at or after the end "
+            "line)"},
+        OperatorExportRefusalCase{
+            "StartAfterTheEnd",
+            [](OperatorDesign& d) {
+                d.settings.LengthStart = 2 * kDt;
+                d.settings.LengthEnd = -2 * kDt;
+            },
+            "the length lines hold no sample (the start line is at or after the end "
+            "line)"},
         // In order, but between two neighbouring samples.
-        RefusalCase{"NoSampleBetweenTheLines",
-                    [](OperatorDesign& d) {
-                        d.settings.LengthStart = 0.25 * kDt;
-                        d.settings.LengthEnd = 0.75 * kDt;
-                    },
-                    "the length lines hold no sample"},
+        OperatorExportRefusalCase{"NoSampleBetweenTheLines",
+                                  [](OperatorDesign& d) {
+                                      d.settings.LengthStart = 0.25 * kDt;
+                                      d.settings.LengthEnd = 0.75 * kDt;
+                                  },
+                                  "the length lines hold no sample"},
         // One sample is enough.
-        RefusalCase{"OneSampleBetweenTheLines",
-                    [](OperatorDesign& d) {
-                        d.settings.LengthStart = 0.0;
-                        d.settings.LengthEnd = 0.5 * kDt;
-                    },
-                    std::nullopt}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+        OperatorExportRefusalCase{"OneSampleBetweenTheLines",
+                                  [](OperatorDesign& d) {
+                                      d.settings.LengthStart = 0.0;
+                                      d.settings.LengthEnd = 0.5 * kDt;
+                                  },
+                                  std::nullopt}),
+    [](const ::testing::TestParamInfo<OperatorExportRefusalCase>& info) {
+        return info.param.name;
+    });
 
 // ---- Writing the file ----------------------------------------------------------
 

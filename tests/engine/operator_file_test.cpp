@@ -24,14 +24,15 @@
 namespace nivra {
 namespace {
 
-const std::string kRule = "*******************************";
+const std::string kOperatorFileRule = "*******************************";
 const std::string kPath = "/some/folder/op.txt";
 // How every message names the file: its name without folders.
 const std::string kPlace = " (operator file \"op.txt\"";
 
 std::string File(const std::string& interval, const std::vector<std::string>& samples,
                  const std::string& end = "\r\n") {
-    std::string text = kRule + end + "Sample Interval: " + interval + end + kRule + end;
+    std::string text =
+        kOperatorFileRule + end + "Sample Interval: " + interval + end + kOperatorFileRule + end;
     for (const std::string& s : samples) {
         text += s + end;
     }
@@ -142,21 +143,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Files that do not ----------------------------------------------------------
 
-struct RefusalCase {
+struct OperatorFileRefusalCase {
     const char* name;
     std::string text;
     std::optional<std::size_t> zeroSample;
     std::string message;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) {
+void PrintTo(const OperatorFileRefusalCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class OperatorFileRefusals : public ::testing::TestWithParam<RefusalCase> {};
+class OperatorFileRefusals : public ::testing::TestWithParam<OperatorFileRefusalCase> {};
 
 TEST_P(OperatorFileRefusals, SayWhatAndWhere) {
-    const RefusalCase& c = GetParam();
+    const OperatorFileRefusalCase& c = GetParam();
     testing::ExpectUserError([&] { ParseOperatorText(c.text, kPath, c.zeroSample); }, c.message);
 }
 
@@ -167,58 +168,70 @@ const std::string kEvenAdvice =
 INSTANTIATE_TEST_SUITE_P(
     Files, OperatorFileRefusals,
     ::testing::Values(
-        RefusalCase{"Empty", "", std::nullopt, "The operator file is empty" + kPlace + ")"},
-        RefusalCase{"OnlyBlankLines", "\r\n \r\n\t\n", std::nullopt,
-                    "The operator file is empty" + kPlace + ")"},
-        RefusalCase{"NoHeader", "0.5\r\n1\r\n", std::nullopt,
-                    "The operator file does not start with the export header" + kPlace +
-                        ", line 1: expected a line of 31 asterisks)"},
-        RefusalCase{"OnlyTheFirstRule", kRule + "\r\n", std::nullopt,
-                    "The operator file's header has no sample interval" + kPlace +
-                        ", line 2: expected \"Sample Interval: <seconds>\")"},
-        RefusalCase{"IntervalLineMissing", kRule + "\r\n" + kRule + "\r\n1\r\n", std::nullopt,
-                    "The operator file's header has no sample interval" + kPlace +
-                        ", line 2: expected \"Sample Interval: <seconds>\")"},
-        RefusalCase{"SecondRuleMissing", kRule + "\r\nSample Interval: 0.004\r\n1\r\n",
-                    std::nullopt,
-                    "The operator file's header does not end after its sample interval" + kPlace +
-                        ", line 3: expected a line of 31 asterisks)"},
-        RefusalCase{"IntervalNotANumber", File("4 ms", {"1"}), std::nullopt,
-                    "\"4 ms\" is an invalid float" + kPlace +
-                        ", line 2: expected \"Sample Interval: <seconds>\", decimal separator "
-                        "\".\")"},
-        RefusalCase{"IntervalZero", File("0", {"1"}), std::nullopt,
-                    "The sample interval must be positive" + kPlace + ", line 2: \"0\" s)"},
-        RefusalCase{"IntervalNegative", File("-0.004", {"1"}), std::nullopt,
-                    "The sample interval must be positive" + kPlace + ", line 2: \"-0.004\" s)"},
-        RefusalCase{"NoSample", File("0.004", {}), std::nullopt,
-                    "The operator file holds no sample" + kPlace +
-                        ": expected one sample per line after the header)"},
-        RefusalCase{"BadSampleNamesItsLine", File("0.004", {"1", "2", "x3", "4", "5"}),
-                    std::nullopt,
-                    "\"x3\" is an invalid float" + kPlace +
-                        ", line 6: expected one sample per line, decimal separator \".\")"},
-        RefusalCase{"TwoWordsOnALine", File("0.004", {"1", "2\t3", "4"}), std::nullopt,
-                    "\"2\\x093\" is an invalid float" + kPlace +
-                        ", line 5: expected one sample per line, decimal separator \".\")"},
-        RefusalCase{"BlankLineBetweenSamples", File("0.004", {"1", "", "3"}), std::nullopt,
-                    "\"\" is an invalid float" + kPlace +
-                        ", line 5: expected one sample per line, decimal separator \".\")"},
-        RefusalCase{"NotANumberAsExported", File("0.004", {"1", "NaN", "3"}), std::nullopt,
-                    "\"NaN\" is an invalid float" + kPlace +
-                        ", line 5: expected one sample per line, decimal separator \".\")"},
+        OperatorFileRefusalCase{"Empty", "", std::nullopt,
+                                "The operator file is empty" + kPlace + ")"},
+        OperatorFileRefusalCase{"OnlyBlankLines", "\r\n \r\n\t\n", std::nullopt,
+                                "The operator file is empty" + kPlace + ")"},
+        OperatorFileRefusalCase{"NoHeader", "0.5\r\n1\r\n", std::nullopt,
+                                "The operator file does not start with the export header" + kPlace +
+                                    ", line 1: expected a line of 31 asterisks)"},
+        OperatorFileRefusalCase{"OnlyTheFirstRule", kOperatorFileRule + "\r\n", std::nullopt,
+                                "The operator file's header has no sample interval" + kPlace +
+                                    ", line 2: expected \"Sample Interval: <seconds>\")"},
+        OperatorFileRefusalCase{"IntervalLineMissing",
+                                kOperatorFileRule + "\r\n" + kOperatorFileRule + "\r\n1\r\n",
+                                std::nullopt,
+                                "The operator file's header has no sample interval" + kPlace +
+                                    ", line 2: expected \"Sample Interval: <seconds>\")"},
+        OperatorFileRefusalCase{
+            "SecondRuleMissing", kOperatorFileRule + "\r\nSample Interval: 0.004\r\n1\r\n",
+            std::nullopt,
+            "The operator file's header does not end after its sample interval" + kPlace +
+                ", line 3: expected a line of 31 asterisks)"},
+        OperatorFileRefusalCase{
+            "IntervalNotANumber", File("4 ms", {"1"}), std::nullopt,
+            "\"4 ms\" is an invalid float" + kPlace +
+                ", line 2: expected \"Sample Interval: <seconds>\", decimal separator "
+                "\".\")"},
+        OperatorFileRefusalCase{"IntervalZero", File("0", {"1"}), std::nullopt,
+                                "The sample interval must be positive" + kPlace +
+                                    ", line 2: \"0\" s)"},
+        OperatorFileRefusalCase{"IntervalNegative", File("-0.004", {"1"}), std::nullopt,
+                                "The sample interval must be positive" + kPlace +
+                                    ", line 2: \"-0.004\" s)"},
+        OperatorFileRefusalCase{"NoSample", File("0.004", {}), std::nullopt,
+                                "The operator file holds no sample" + kPlace +
+                                    ": expected one sample per line after the header)"},
+        OperatorFileRefusalCase{
+            "BadSampleNamesItsLine", File("0.004", {"1", "2", "x3", "4", "5"}), std::nullopt,
+            "\"x3\" is an invalid float" + kPlace +
+                ", line 6: expected one sample per line, decimal separator \".\")"},
+        OperatorFileRefusalCase{
+            "TwoWordsOnALine", File("0.004", {"1", "2\t3", "4"}), std::nullopt,
+            "\"2\\x093\" is an invalid float" + kPlace +
+                ", line 5: expected one sample per line, decimal separator \".\")"},
+        OperatorFileRefusalCase{
+            "BlankLineBetweenSamples", File("0.004", {"1", "", "3"}), std::nullopt,
+            "\"\" is an invalid float" + kPlace +
+                ", line 5: expected one sample per line, decimal separator \".\")"},
+        OperatorFileRefusalCase{
+            "NotANumberAsExported", File("0.004", {"1", "NaN", "3"}), std::nullopt,
+            "\"NaN\" is an invalid float" + kPlace +
+                ", line 5: expected one sample per line, decimal separator \".\")"},
         // A comma file with a point in it: the point is the odd one out.
-        RefusalCase{"PointInACommaFile", File("0,004", {"1", "2.5", "3"}), std::nullopt,
-                    "\"2.5\" is an invalid float" + kPlace +
-                        ", line 5: expected one sample per line, decimal separator \",\")"},
-        RefusalCase{"EvenWithoutZeroSample", File("0.004", {"1", "2", "3", "4"}), std::nullopt,
-                    "The operator has an even number of samples (4), so its time zero is not "
-                    "known" +
-                        kPlace + kEvenAdvice},
-        RefusalCase{"ZeroSamplePastTheEnd", File("0.004", {"1", "2", "3", "4"}), 4,
-                    "The time-zero sample 4 lies outside the operator's 4 samples" + kPlace +
-                        ": give a 0-based sample from 0 to 3)"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+        OperatorFileRefusalCase{
+            "PointInACommaFile", File("0,004", {"1", "2.5", "3"}), std::nullopt,
+            "\"2.5\" is an invalid float" + kPlace +
+                ", line 5: expected one sample per line, decimal separator \",\")"},
+        OperatorFileRefusalCase{
+            "EvenWithoutZeroSample", File("0.004", {"1", "2", "3", "4"}), std::nullopt,
+            "The operator has an even number of samples (4), so its time zero is not "
+            "known" +
+                kPlace + kEvenAdvice},
+        OperatorFileRefusalCase{"ZeroSamplePastTheEnd", File("0.004", {"1", "2", "3", "4"}), 4,
+                                "The time-zero sample 4 lies outside the operator's 4 samples" +
+                                    kPlace + ": give a 0-based sample from 0 to 3)"}),
+    [](const ::testing::TestParamInfo<OperatorFileRefusalCase>& info) { return info.param.name; });
 
 // ---- The design as the export writes it ----------------------------------------
 

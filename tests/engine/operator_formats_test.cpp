@@ -35,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ExampleFile(const char* name) {
+std::string OperatorFormatsExampleFile(const char* name) {
     return std::string(NIVRA_TEST_DATA_DIR) + "/../../examples/" + name;
 }
 
@@ -43,8 +43,8 @@ std::string ExampleFile(const char* name) {
 OperatorDesign DesignedExample(Polarity polarity, std::int32_t samples, NumberLocale numbers) {
     OperatorDesign d;
     d.Numbers = NumberLocale::Point();
-    LoadSeismicSpectrum(d, ExampleFile("seismic_spectrum.txt"));
-    LoadWellSpectrum(d, ExampleFile("well_spectrum.txt"));
+    LoadSeismicSpectrum(d, OperatorFormatsExampleFile("seismic_spectrum.txt"));
+    LoadWellSpectrum(d, OperatorFormatsExampleFile("well_spectrum.txt"));
     if (polarity != d.settings.Polarity) {
         d.settings.Polarity = polarity;
         RecomputeDesign(d);
@@ -56,7 +56,7 @@ OperatorDesign DesignedExample(Polarity polarity, std::int32_t samples, NumberLo
 }
 
 // The text forms hold 15 significant digits of each sample.
-constexpr double kFifteenDigits = 1e-14;
+constexpr double kOperatorFormatsFifteenDigits = 1e-14;
 
 // ---- Written from the designed example and read back -----------------------
 
@@ -104,7 +104,8 @@ TEST_P(FormatRoundTrip, GivesTheExportedSamplesAndTimeZeroBack) {
             EXPECT_EQ(back.samples[i], static_cast<double>(static_cast<float>(expected)))
                 << "sample " << i;
         } else {
-            EXPECT_NEAR(back.samples[i], expected, kFifteenDigits * std::abs(expected))
+            EXPECT_NEAR(back.samples[i], expected,
+                        kOperatorFormatsFifteenDigits * std::abs(expected))
                 << "sample " << i;
         }
     }
@@ -149,15 +150,15 @@ TEST(OperatorColumns, HoldTheExportedTimesAndSamplesOfTheExample) {
             const double lag = static_cast<double>(i) - 50.0;
             EXPECT_NEAR(t, lag * d.inputs.SampleInterval, 1e-12) << "line " << i + 1;
             const ListPoint& p = points[i];
-            EXPECT_NEAR(t, p.x, kFifteenDigits * std::abs(p.x));
-            EXPECT_NEAR(v, p.y, kFifteenDigits * std::abs(p.y));
+            EXPECT_NEAR(t, p.x, kOperatorFormatsFifteenDigits * std::abs(p.x));
+            EXPECT_NEAR(v, p.y, kOperatorFormatsFifteenDigits * std::abs(p.y));
         }
     }
 }
 
 // ---- Exact text of a hand-sized operator ------------------------------------
 
-constexpr double kDt = 0.004;
+constexpr double kOperatorFormatsDt = 0.004;
 
 // Samples 1..10 at lags -5..4, exported from lag -2 to 1 (samples 4 to 7),
 // as a completed design run leaves it.
@@ -191,8 +192,8 @@ class FormatText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(FormatText, IsWrittenByteForByte) {
     const TextCase& c = GetParam();
-    const OperatorDesign d =
-        HandDesign(kDt, -2, 1, c.comma ? NumberLocale::Comma() : NumberLocale::Point());
+    const OperatorDesign d = HandDesign(kOperatorFormatsDt, -2, 1,
+                                        c.comma ? NumberLocale::Comma() : NumberLocale::Point());
     const testing::TempFolder folder;
     const fs::path path = folder.Path() / "op.txt";
     EXPECT_EQ(ExportOperator(d, path.string(), c.format), 4u);
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OperatorFormats, ThoseCarryingTimeZeroRefuseAnOperatorWithoutIt) {
     // Lags 1 .. 3: the length lines leave out 0 s.
-    const OperatorDesign d = HandDesign(kDt, 1, 3, NumberLocale::Point());
+    const OperatorDesign d = HandDesign(kOperatorFormatsDt, 1, 3, NumberLocale::Point());
     const testing::TempFolder folder;
     for (const OperatorFileFormat f : {OperatorFileFormat::Segy, OperatorFileFormat::Wavelet}) {
         const fs::path path = folder.Path() / "op";
@@ -317,7 +318,7 @@ class SegyDamage : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(SegyDamage, IsRefusedNamingTheFile) {
     const testing::TempFolder folder;
     const fs::path path = folder.Path() / "damaged.sgy";
-    ExportOperator(HandDesign(kDt, -2, 1, NumberLocale::Point()), path.string(),
+    ExportOperator(HandDesign(kOperatorFormatsDt, -2, 1, NumberLocale::Point()), path.string(),
                    OperatorFileFormat::Segy);
     std::string bytes = testing::ReadBytes(path);
     GetParam().damage(bytes);

@@ -126,19 +126,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Operators laid out by hand ---------------------------------------------------
 
-constexpr double kDt = 0.004;
+constexpr double kQcScorecardDt = 0.004;
 
-// Operator samples at (first + k) * kDt; length lines at start and end
-// sample positions (times in units of kDt).
+// Operator samples at (first + k) * kQcScorecardDt; length lines at start and end
+// sample positions (times in units of kQcScorecardDt).
 OperatorDesign HandOperator(int first, const std::vector<double>& samples, double startSamples,
                             double endSamples) {
     OperatorDesign d;
-    d.inputs.SampleInterval = kDt;
+    d.inputs.SampleInterval = kQcScorecardDt;
     for (std::size_t k = 0; k < samples.size(); ++k) {
-        d.result.Operator.Add(static_cast<double>(first + static_cast<int>(k)) * kDt, samples[k]);
+        d.result.Operator.Add(static_cast<double>(first + static_cast<int>(k)) * kQcScorecardDt,
+                              samples[k]);
     }
-    d.settings.LengthStart = startSamples * kDt;
-    d.settings.LengthEnd = endSamples * kDt;
+    d.settings.LengthStart = startSamples * kQcScorecardDt;
+    d.settings.LengthEnd = endSamples * kQcScorecardDt;
     return d;
 }
 
@@ -170,7 +171,7 @@ TEST(EnergyKeptPercent, IsTheShareOfTheExportedSamples) {
     }
 }
 
-struct LengthCase {
+struct QcScorecardLengthCase {
     const char* name;
     int first; // the first sample's position
     std::vector<double> samples;
@@ -180,7 +181,7 @@ struct LengthCase {
 TEST(SuggestedLengthSamples, HoldsTheEnergyAndEndsAtASignChange) {
     const std::vector<double> lobes = {0.0, 0.0,  0.01, -0.02, 0.5, 1.0,
                                        0.5, 0.03, 0.02, -0.01, 0.0};
-    const std::vector<LengthCase> cases = {
+    const std::vector<QcScorecardLengthCase> cases = {
         // Energy 1.5019: -1..+1 hold 1.5, -2..+2 1.5013 >= 99.9 % (1.5004), so
         // L = 2; +3 keeps the sign of +2 (one more sample), -3 changes it at
         // once: L = 3.
@@ -197,7 +198,7 @@ TEST(SuggestedLengthSamples, HoldsTheEnergyAndEndsAtASignChange) {
         {"AllZero", -2, std::vector<double>(5, 0.0), std::nullopt},
         {"Empty", 0, {}, std::nullopt},
     };
-    for (const LengthCase& c : cases) {
+    for (const QcScorecardLengthCase& c : cases) {
         EXPECT_EQ(SuggestedLengthSamples(HandOperator(c.first, c.samples, -1.5, 1.5)), c.length)
             << c.name;
     }
@@ -279,7 +280,8 @@ TEST(PhaseCheckDegrees, ALongOperatorOverAWideBandKeepsItsAngle) {
         }
         std::complex<long double> s = 0.0L;
         for (int k = -kHalf; k <= kHalf; ++k) {
-            const long double angle = -2.0L * std::numbers::pi_v<long double> * bin.x * k * kDt;
+            const long double angle =
+                -2.0L * std::numbers::pi_v<long double> * bin.x * k * kQcScorecardDt;
             s += static_cast<long double>(samples[k + kHalf]) *
                  std::complex<long double>(std::cos(angle), std::sin(angle));
         }

@@ -13,7 +13,7 @@
 namespace nivra {
 namespace {
 
-constexpr double kTolerance = 1e-12;
+constexpr double kRegressionTolerance = 1e-12;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using Points = std::vector<std::pair<double, double>>;
@@ -40,8 +40,8 @@ TEST(FitWellTrend, InverseFrequencyGivesSlopeMinusOne) {
     OperatorDesign design = DesignWithFitPoints({{1.0, -1.0}, {1.5, -1.5}, {2.0, -2.0}});
     FitWellTrend(design);
     EXPECT_TRUE(design.result.FitValid);
-    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
-    EXPECT_NEAR(design.result.FitIntercept, 0.0, kTolerance);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kRegressionTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, 0.0, kRegressionTolerance);
 }
 
 TEST(FitWellTrend, ScatteredPointsGiveTheLeastSquaresLine) {
@@ -50,15 +50,15 @@ TEST(FitWellTrend, ScatteredPointsGiveTheLeastSquaresLine) {
     OperatorDesign design = DesignWithFitPoints({{0.0, 1.0}, {1.0, 3.0}, {2.0, 2.0}, {3.0, 5.0}});
     FitWellTrend(design);
     EXPECT_TRUE(design.result.FitValid);
-    EXPECT_NEAR(design.result.FitSlope, 1.1, kTolerance);
-    EXPECT_NEAR(design.result.FitIntercept, 1.1, kTolerance);
+    EXPECT_NEAR(design.result.FitSlope, 1.1, kRegressionTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, 1.1, kRegressionTolerance);
 }
 
 TEST(FitWellTrend, OrderOfPointsDoesNotMatter) {
     OperatorDesign design = DesignWithFitPoints({{3.0, 5.0}, {0.0, 1.0}, {2.0, 2.0}, {1.0, 3.0}});
     FitWellTrend(design);
-    EXPECT_NEAR(design.result.FitSlope, 1.1, kTolerance);
-    EXPECT_NEAR(design.result.FitIntercept, 1.1, kTolerance);
+    EXPECT_NEAR(design.result.FitSlope, 1.1, kRegressionTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, 1.1, kRegressionTolerance);
 }
 
 TEST(FitWellTrend, LogFrequenciesFarFromZeroKeepTheirSlope) {
@@ -114,8 +114,8 @@ TEST(FitWellTrend, PointsWithNaNAreLeftOut) {
         DesignWithFitPoints({{1.0, -1.0}, {kNaN, 5.0}, {1.5, -1.5}, {3.0, kNaN}, {2.0, -2.0}});
     FitWellTrend(design);
     EXPECT_TRUE(design.result.FitValid);
-    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
-    EXPECT_NEAR(design.result.FitIntercept, 0.0, kTolerance);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kRegressionTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, 0.0, kRegressionTolerance);
 }
 
 TEST(SelectRegressionPoints, TakesOnlyPointsStrictlyBetweenTheLimits) {
@@ -129,7 +129,7 @@ TEST(SelectRegressionPoints, TakesOnlyPointsStrictlyBetweenTheLimits) {
     EXPECT_EQ(design.result.WellFitPointsLog10.Point(1), (ListPoint{1.5, -1.5}));
     // The fit follows the new selection at once.
     EXPECT_TRUE(design.result.FitValid);
-    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kRegressionTolerance);
 }
 
 TEST(SelectRegressionPoints, KeepsFileOrderAndReplacesTheOldSelection) {
@@ -156,8 +156,8 @@ TEST(SelectRegressionPoints, MovingTheUpperLimitDropsTheLowestPointAtItsStart) {
     ASSERT_EQ(design.result.WellFitPointsLog10.Count(), 3u);
     EXPECT_EQ(design.result.WellFitPointsLog10.Point(0).x, 1.25);
     EXPECT_EQ(design.result.WellFitPointsLog10.Point(2).x, 1.75);
-    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
-    EXPECT_NEAR(design.result.FitIntercept, 0.0, kTolerance);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kRegressionTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, 0.0, kRegressionTolerance);
 }
 
 TEST(SelectRegressionPoints, ReversedLimitsSelectNothingAndKeepTheSlope) {

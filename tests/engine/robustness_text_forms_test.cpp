@@ -27,13 +27,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kRelativeTolerance = 1e-14;
+constexpr double kRobustnessTextFormsRelativeTolerance = 1e-14;
 constexpr std::size_t kLongLine = 1 << 20;
 constexpr std::size_t kMillion = 1000000;
 
-enum class Kind { Seismic, Well };
+enum class TextFormKind { Seismic, Well };
 
-struct Expected {
+struct RobustnessTextFormsExpected {
     std::size_t points;
     ListPoint first; // of SeismicSpectrum (seismic) or WellSpectrumLog10 (well)
     ListPoint last;
@@ -41,10 +41,10 @@ struct Expected {
 
 struct FormCase {
     const char* name;
-    Kind kind;
+    TextFormKind kind;
     std::function<std::string()> bytes;
-    std::optional<Expected> loads;        // the points when the file loads
-    std::function<std::string()> message; // the message when it does not
+    std::optional<RobustnessTextFormsExpected> loads; // the points when the file loads
+    std::function<std::string()> message;             // the message when it does not
 };
 
 std::string Repeat(char c, std::size_t n) {
@@ -93,14 +93,16 @@ std::string MillionWellLines() {
 const double kMinus10dB = std::pow(10.0, -0.5);
 
 const FormCase kCases[] = {
-    {"WindowsLineEnds", Kind::Seismic, [] { return std::string("0\t-20\r\n10\t-10\r\n20\t0\r\n"); },
-     Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
-    {"WindowsLineEndsWell", Kind::Well,
+    {"WindowsLineEnds", TextFormKind::Seismic,
+     [] { return std::string("0\t-20\r\n10\t-10\r\n20\t0\r\n"); },
+     RobustnessTextFormsExpected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"WindowsLineEndsWell", TextFormKind::Well,
      [] { return std::string("0\t5\r\n10\t-20\r\n100\t-40\r\n"); },
-     Expected{2, {1.0, -1.0}, {2.0, -2.0}}, nullptr},
-    {"LoneCarriageReturns", Kind::Seismic, [] { return std::string("0\t-20\r10\t-10\r20\t0\r"); },
-     Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
-    {"ByteOrderMark", Kind::Seismic,
+     RobustnessTextFormsExpected{2, {1.0, -1.0}, {2.0, -2.0}}, nullptr},
+    {"LoneCarriageReturns", TextFormKind::Seismic,
+     [] { return std::string("0\t-20\r10\t-10\r20\t0\r"); },
+     RobustnessTextFormsExpected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"ByteOrderMark", TextFormKind::Seismic,
      [] {
          return std::string("\xEF\xBB\xBF"
                             "0\t-20\n10\t0\n20\t-6\n");
@@ -111,7 +113,7 @@ const FormCase kCases[] = {
                             "0\" is an invalid float") +
                 kSeismicLine1;
      }},
-    {"ByteOrderMarkWell", Kind::Well,
+    {"ByteOrderMarkWell", TextFormKind::Well,
      [] {
          return std::string("\xEF\xBB\xBF"
                             "10\t-20\n100\t-40\n");
@@ -122,7 +124,7 @@ const FormCase kCases[] = {
                             "10\" is an invalid float") +
                 kWellLine1;
      }},
-    {"ByteOrderMarkWithWindowsLineEnds", Kind::Seismic,
+    {"ByteOrderMarkWithWindowsLineEnds", TextFormKind::Seismic,
      [] {
          return std::string("\xEF\xBB\xBF"
                             "0\t-20\r\n10\t0\r\n");
@@ -133,36 +135,37 @@ const FormCase kCases[] = {
                             "0\" is an invalid float") +
                 kSeismicLine1;
      }},
-    {"NoFinalLineBreak", Kind::Seismic, [] { return std::string("0\t-20\n10\t-10\n20\t0"); },
-     Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
-    {"NoFinalLineBreakWell", Kind::Well, [] { return std::string("10\t-20\r\n100\t-40"); },
-     Expected{2, {1.0, -1.0}, {2.0, -2.0}}, nullptr},
-    {"VeryLongIgnoredThirdWord", Kind::Seismic,
+    {"NoFinalLineBreak", TextFormKind::Seismic,
+     [] { return std::string("0\t-20\n10\t-10\n20\t0"); },
+     RobustnessTextFormsExpected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"NoFinalLineBreakWell", TextFormKind::Well, [] { return std::string("10\t-20\r\n100\t-40"); },
+     RobustnessTextFormsExpected{2, {1.0, -1.0}, {2.0, -2.0}}, nullptr},
+    {"VeryLongIgnoredThirdWord", TextFormKind::Seismic,
      [] { return "0\t-20\t" + Repeat('x', kLongLine) + "\n10\t-10\n20\t0\n"; },
-     Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
-    {"VeryLongRunOfLeadingTabs", Kind::Seismic,
+     RobustnessTextFormsExpected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"VeryLongRunOfLeadingTabs", TextFormKind::Seismic,
      [] { return Repeat('\t', kLongLine) + "0\t-20\n10\t-10\n20\t0\n"; },
-     Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
-    {"VeryLongBlanksAroundANumber", Kind::Well,
+     RobustnessTextFormsExpected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"VeryLongBlanksAroundANumber", TextFormKind::Well,
      [] { return Repeat(' ', kLongLine) + "10" + Repeat(' ', kLongLine) + "\t-20\n100\t-40\n"; },
-     Expected{2, {1.0, -1.0}, {2.0, -2.0}}, nullptr},
-    {"VeryLongFraction", Kind::Seismic,
+     RobustnessTextFormsExpected{2, {1.0, -1.0}, {2.0, -2.0}}, nullptr},
+    {"VeryLongFraction", TextFormKind::Seismic,
      [] { return "0." + Repeat('3', kLongLine) + "\t-20\n10\t-10\n20\t0\n"; },
-     Expected{3, {1.0 / 3.0, 0.1}, {20.0, 1.0}}, nullptr},
-    {"VeryLongNumberBeyondTheDoubleRange", Kind::Seismic,
+     RobustnessTextFormsExpected{3, {1.0 / 3.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"VeryLongNumberBeyondTheDoubleRange", TextFormKind::Seismic,
      [] { return "1" + Repeat('0', kLongLine) + "\t-20\n10\t0\n"; }, std::nullopt,
      // The word is shown cut to its first 60 characters and an ellipsis.
      [] {
          return "\"1" + Repeat('0', 59) + std::string(kEllipsis) + "\" is an invalid float" +
                 kSeismicLine1;
      }},
-    {"NulBytesAtWordEnds", Kind::Seismic,
+    {"NulBytesAtWordEnds", TextFormKind::Seismic,
      [] {
          return Bytes("\0"
                       "0\0\t-20\n10\t\0-10\0\n20\t0\n");
      },
-     Expected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
-    {"NulByteInsideAWord", Kind::Seismic,
+     RobustnessTextFormsExpected{3, {0.0, 0.1}, {20.0, 1.0}}, nullptr},
+    {"NulByteInsideAWord", TextFormKind::Seismic,
      [] {
          return Bytes("0\t-20\n10\t-1\0"
                       "0\n");
@@ -172,15 +175,16 @@ const FormCase kCases[] = {
          return "\"-1\\00\" is an invalid float (seismic spectrum \"spectrum.txt\", line 2: " +
                 std::string(kHint);
      }},
-    {"LineOfOneNulByte", Kind::Well, [] { return Bytes("10\t-20\n\0\n100\t-40\n"); }, std::nullopt,
+    {"LineOfOneNulByte", TextFormKind::Well, [] { return Bytes("10\t-20\n\0\n100\t-40\n"); },
+     std::nullopt,
      [] {
          return "\"\\0\" is an invalid float (well spectrum \"spectrum.txt\", line 2: " +
                 std::string(kHint);
      }},
-    {"MillionLines", Kind::Seismic, MillionSeismicLines,
-     Expected{kMillion, {0.0, 0.1}, {0.125 * (kMillion - 1), 1.0}}, nullptr},
-    {"MillionLinesWell", Kind::Well, MillionWellLines, Expected{kMillion, {0.0, -2.0}, {6.0, -2.0}},
-     nullptr},
+    {"MillionLines", TextFormKind::Seismic, MillionSeismicLines,
+     RobustnessTextFormsExpected{kMillion, {0.0, 0.1}, {0.125 * (kMillion - 1), 1.0}}, nullptr},
+    {"MillionLinesWell", TextFormKind::Well, MillionWellLines,
+     RobustnessTextFormsExpected{kMillion, {0.0, -2.0}, {6.0, -2.0}}, nullptr},
 };
 
 void PrintTo(const FormCase& c, std::ostream* os) {
@@ -202,8 +206,12 @@ protected:
 };
 
 void ExpectPoint(const ListPoint& got, const ListPoint& want, const char* which) {
-    EXPECT_NEAR(got.x, want.x, kRelativeTolerance * std::max(1.0, std::fabs(want.x))) << which;
-    EXPECT_NEAR(got.y, want.y, kRelativeTolerance * std::max(1.0, std::fabs(want.y))) << which;
+    EXPECT_NEAR(got.x, want.x,
+                kRobustnessTextFormsRelativeTolerance * std::max(1.0, std::fabs(want.x)))
+        << which;
+    EXPECT_NEAR(got.y, want.y,
+                kRobustnessTextFormsRelativeTolerance * std::max(1.0, std::fabs(want.y)))
+        << which;
 }
 
 TEST_P(FileForms, GiveTheExpectedPointsOrMessage) {
@@ -212,7 +220,7 @@ TEST_P(FileForms, GiveTheExpectedPointsOrMessage) {
     const OperatorDesign before = design_;
     std::optional<std::string> message;
     try {
-        if (c.kind == Kind::Seismic) {
+        if (c.kind == TextFormKind::Seismic) {
             LoadSeismicSpectrum(design_, path);
         } else {
             LoadWellSpectrum(design_, path);
@@ -228,13 +236,13 @@ TEST_P(FileForms, GiveTheExpectedPointsOrMessage) {
         return;
     }
     ASSERT_FALSE(message.has_value()) << *message;
-    const PointList& list =
-        c.kind == Kind::Seismic ? design_.inputs.SeismicSpectrum : design_.inputs.WellSpectrumLog10;
+    const PointList& list = c.kind == TextFormKind::Seismic ? design_.inputs.SeismicSpectrum
+                                                            : design_.inputs.WellSpectrumLog10;
     ASSERT_EQ(list.Count(), c.loads->points);
     ExpectPoint(list.Point(0), c.loads->first, "first point");
     ExpectPoint(list.Point(list.Count() - 1), c.loads->last, "last point");
     EXPECT_EQ(robustness::FirstNonFiniteList(design_), "");
-    if (c.kind == Kind::Seismic) {
+    if (c.kind == TextFormKind::Seismic) {
         const double lines = static_cast<double>(c.loads->points);
         const double dt = 1.0 / (c.loads->last.x * 2.0);
         EXPECT_DOUBLE_EQ(design_.inputs.SampleInterval, dt);
@@ -246,8 +254,8 @@ TEST_P(FileForms, GiveTheExpectedPointsOrMessage) {
         EXPECT_EQ(design_.settings.RegressionLowLog10, c.loads->first.x);
         EXPECT_EQ(design_.settings.RegressionHighLog10, c.loads->last.x);
     }
-    EXPECT_EQ(design_.inputs.SeismicFileName, c.kind == Kind::Seismic ? path : "");
-    EXPECT_EQ(design_.inputs.WellFileName, c.kind == Kind::Well ? path : "");
+    EXPECT_EQ(design_.inputs.SeismicFileName, c.kind == TextFormKind::Seismic ? path : "");
+    EXPECT_EQ(design_.inputs.WellFileName, c.kind == TextFormKind::Well ? path : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FileForms, ::testing::ValuesIn(kCases),

@@ -30,20 +30,20 @@ void SetBig16(std::string& bytes, int filePosition, unsigned value) {
     bytes[static_cast<std::size_t>(filePosition)] = static_cast<char>(value & 0xFF);
 }
 
-struct RefusalCase {
+struct SegyRefusalCase {
     const char* name;
     std::function<std::string(std::string)> damage; // from the valid volume's bytes
     const char* says;                               // part of the message
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) {
+void PrintTo(const SegyRefusalCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RefusesWhatIsNotSegy : public ::testing::TestWithParam<RefusalCase> {};
+class RefusesWhatIsNotSegy : public ::testing::TestWithParam<SegyRefusalCase> {};
 
 TEST_P(RefusesWhatIsNotSegy, WithAMessageNamingTheFile) {
-    const RefusalCase& c = GetParam();
+    const SegyRefusalCase& c = GetParam();
     const TempFolder folder;
     const std::string path = folder.Write("broken.sgy", c.damage(ValidVolumeBytes(folder)));
     try {
@@ -59,52 +59,54 @@ TEST_P(RefusesWhatIsNotSegy, WithAMessageNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Damage, RefusesWhatIsNotSegy,
     ::testing::Values(
-        RefusalCase{"empty", [](std::string) { return std::string(); },
-                    "the file has 0 bytes, fewer than the 3600"},
-        RefusalCase{"shorter_than_the_headers", [](std::string b) { return b.substr(0, 3599); },
-                    "the file has 3599 bytes, fewer than the 3600"},
-        RefusalCase{"text_file", [](std::string) { return std::string(5000, 'x') + "\n"; },
-                    "neither is 1, 2, 3, 5 or 8, so this is not a SEG-Y volume"},
-        RefusalCase{"format_code_4",
-                    [](std::string b) {
-                        SetBig16(b, 3225, 4);
-                        return b;
-                    },
-                    "the sample format code (binary header bytes 3225-3226) is 4 read big-endian "
-                    "and 1024 read little-endian"},
-        RefusalCase{"zero_samples",
-                    [](std::string b) {
-                        SetBig16(b, 3221, 0);
-                        return b;
-                    },
-                    "the sample count (binary header bytes 3221-3222) is 0"},
-        RefusalCase{"negative_interval",
-                    [](std::string b) {
-                        SetBig16(b, 3217, 0xFFFF);
-                        return b;
-                    },
-                    "the sample interval (binary header bytes 3217-3218) is -1 microseconds"},
-        RefusalCase{"bytes_left_over", [](std::string b) { return b + std::string(13, '\0'); },
-                    "the 853 bytes after the headers are not a whole number of 280-byte traces "
-                    "(10 samples of format 5): 13 bytes are left over"},
-        RefusalCase{"trace_cut_short", [](std::string b) { return b.substr(0, b.size() - 1); },
-                    "279 bytes are left over"},
-        RefusalCase{"headers_only", [](std::string b) { return b.substr(0, 3600); },
-                    "it holds no trace after its headers"},
-        RefusalCase{"extended_headers_past_the_end",
-                    [](std::string b) {
-                        SetBig16(b, 3505, 5);
-                        return b;
-                    },
-                    "its 5 extended text headers (binary header bytes 3505-3506) would end past "
-                    "the end of the file"},
-        RefusalCase{"variable_extended_headers",
-                    [](std::string b) {
-                        SetBig16(b, 3505, 0xFFFF);
-                        return b;
-                    },
-                    "a variable number of them is not supported"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+        SegyRefusalCase{"empty", [](std::string) { return std::string(); },
+                        "the file has 0 bytes, fewer than the 3600"},
+        SegyRefusalCase{"shorter_than_the_headers", [](std::string b) { return b.substr(0, 3599); },
+                        "the file has 3599 bytes, fewer than the 3600"},
+        SegyRefusalCase{"text_file", [](std::string) { return std::string(5000, 'x') + "\n"; },
+                        "neither is 1, 2, 3, 5 or 8, so this is not a SEG-Y volume"},
+        SegyRefusalCase{
+            "format_code_4",
+            [](std::string b) {
+                SetBig16(b, 3225, 4);
+                return b;
+            },
+            "the sample format code (binary header bytes 3225-3226) is 4 read big-endian "
+            "and 1024 read little-endian"},
+        SegyRefusalCase{"zero_samples",
+                        [](std::string b) {
+                            SetBig16(b, 3221, 0);
+                            return b;
+                        },
+                        "the sample count (binary header bytes 3221-3222) is 0"},
+        SegyRefusalCase{"negative_interval",
+                        [](std::string b) {
+                            SetBig16(b, 3217, 0xFFFF);
+                            return b;
+                        },
+                        "the sample interval (binary header bytes 3217-3218) is -1 microseconds"},
+        SegyRefusalCase{"bytes_left_over", [](std::string b) { return b + std::string(13, '\0'); },
+                        "the 853 bytes after the headers are not a whole number of 280-byte traces "
+                        "(10 samples of format 5): 13 bytes are left over"},
+        SegyRefusalCase{"trace_cut_short", [](std::string b) { return b.substr(0, b.size() - 1); },
+                        "279 bytes are left over"},
+        SegyRefusalCase{"headers_only", [](std::string b) { return b.substr(0, 3600); },
+                        "it holds no trace after its headers"},
+        SegyRefusalCase{
+            "extended_headers_past_the_end",
+            [](std::string b) {
+                SetBig16(b, 3505, 5);
+                return b;
+            },
+            "its 5 extended text headers (binary header bytes 3505-3506) would end past "
+            "the end of the file"},
+        SegyRefusalCase{"variable_extended_headers",
+                        [](std::string b) {
+                            SetBig16(b, 3505, 0xFFFF);
+                            return b;
+                        },
+                        "a variable number of them is not supported"}),
+    [](const ::testing::TestParamInfo<SegyRefusalCase>& info) { return info.param.name; });
 
 TEST(SegyReader, RefusesPathsItCannotRead) {
     const TempFolder folder;

@@ -27,21 +27,21 @@ double SmallInteger(int t, int i) {
     return static_cast<double>(((t * 37 + i * 11) % 201) - 100);
 }
 
-struct FormatCase {
+struct SegyVolumeFormatCase {
     const char* name;
     int format;
     bool littleEndian;
     std::int64_t traceBytes; // 240 + 12 samples of the format
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) {
+void PrintTo(const SegyVolumeFormatCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ReadsEveryFormat : public ::testing::TestWithParam<FormatCase> {};
+class ReadsEveryFormat : public ::testing::TestWithParam<SegyVolumeFormatCase> {};
 
 TEST_P(ReadsEveryFormat, LayoutAndSamplesAsWritten) {
-    const FormatCase& c = GetParam();
+    const SegyVolumeFormatCase& c = GetParam();
     const TempFolder folder;
     const std::string path = (folder.Path() / "v.sgy").string();
     SegyVolumeContent content =
@@ -83,15 +83,20 @@ TEST_P(ReadsEveryFormat, LayoutAndSamplesAsWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, ReadsEveryFormat,
-    ::testing::Values(
-        FormatCase{"ibm_big", 1, false, 240 + 48}, FormatCase{"ibm_little", 1, true, 240 + 48},
-        FormatCase{"int32_big", 2, false, 240 + 48}, FormatCase{"int32_little", 2, true, 240 + 48},
-        FormatCase{"int16_big", 3, false, 240 + 24}, FormatCase{"int16_little", 3, true, 240 + 24},
-        FormatCase{"ieee_big", 5, false, 240 + 48}, FormatCase{"ieee_little", 5, true, 240 + 48},
-        FormatCase{"int8_big", 8, false, 240 + 12}, FormatCase{"int8_little", 8, true, 240 + 12}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Formats, ReadsEveryFormat,
+                         ::testing::Values(SegyVolumeFormatCase{"ibm_big", 1, false, 240 + 48},
+                                           SegyVolumeFormatCase{"ibm_little", 1, true, 240 + 48},
+                                           SegyVolumeFormatCase{"int32_big", 2, false, 240 + 48},
+                                           SegyVolumeFormatCase{"int32_little", 2, true, 240 + 48},
+                                           SegyVolumeFormatCase{"int16_big", 3, false, 240 + 24},
+                                           SegyVolumeFormatCase{"int16_little", 3, true, 240 + 24},
+                                           SegyVolumeFormatCase{"ieee_big", 5, false, 240 + 48},
+                                           SegyVolumeFormatCase{"ieee_little", 5, true, 240 + 48},
+                                           SegyVolumeFormatCase{"int8_big", 8, false, 240 + 12},
+                                           SegyVolumeFormatCase{"int8_little", 8, true, 240 + 12}),
+                         [](const ::testing::TestParamInfo<SegyVolumeFormatCase>& info) {
+                             return info.param.name;
+                         });
 
 // Sample bytes put into the file by hand, so the conversions are checked
 // against the formats' definitions rather than against segyio's writer.

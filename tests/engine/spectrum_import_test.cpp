@@ -19,7 +19,7 @@
 namespace nivra {
 namespace {
 
-constexpr double kTolerance = 1e-12;
+constexpr double kSpectrumImportTolerance = 1e-12;
 
 OperatorDesign PointDesign() {
     OperatorDesign design;
@@ -56,17 +56,17 @@ void ExpectSeismicA(const OperatorDesign& d) {
     const double frequencies[] = {10.0, 20.0, 30.0, 40.0};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(amplitude.Point(i).x, frequencies[i]);
-        EXPECT_NEAR(amplitude.Point(i).y, expected[i], kTolerance);
+        EXPECT_NEAR(amplitude.Point(i).y, expected[i], kSpectrumImportTolerance);
     }
     // One fifth of the way from 0.1 to 1.
-    EXPECT_NEAR(d.settings.AmplitudeThreshold, 0.28, kTolerance);
+    EXPECT_NEAR(d.settings.AmplitudeThreshold, 0.28, kSpectrumImportTolerance);
 
     const PointList& normalised = d.inputs.SeismicSpectrumNormalised;
     ASSERT_EQ(normalised.Count(), 4u);
     const double scaled[] = {0.0, 0.445763592919191, 1.0, 0.240253073352042};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(normalised.Point(i).x, frequencies[i]);
-        EXPECT_NEAR(normalised.Point(i).y, scaled[i], kTolerance);
+        EXPECT_NEAR(normalised.Point(i).y, scaled[i], kSpectrumImportTolerance);
     }
     EXPECT_EQ(normalised.MinY(), 0.0);
     EXPECT_EQ(normalised.MaxY(), 1.0);
@@ -103,10 +103,10 @@ TEST(SeismicLoad, HundredLinesToTwoHundredFiftyHertzGiveTwoMillisecondSampling) 
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrumText(design, text, "hundred.txt");
     EXPECT_EQ(design.inputs.SeismicSpectrum.Count(), 100u);
-    EXPECT_NEAR(design.inputs.SampleInterval, 0.002, kTolerance);
+    EXPECT_NEAR(design.inputs.SampleInterval, 0.002, kSpectrumImportTolerance);
     // One interval further out at the start: -(100 + 1) * 2 ms.
-    EXPECT_NEAR(design.settings.LengthStart, -0.202, kTolerance);
-    EXPECT_NEAR(design.settings.LengthEnd, 0.2, kTolerance);
+    EXPECT_NEAR(design.settings.LengthStart, -0.202, kSpectrumImportTolerance);
+    EXPECT_NEAR(design.settings.LengthEnd, 0.2, kSpectrumImportTolerance);
 }
 
 TEST(SeismicLoad, ZeroHertzFirstLineIsKept) {
@@ -116,7 +116,7 @@ TEST(SeismicLoad, ZeroHertzFirstLineIsKept) {
     EXPECT_EQ(design.inputs.SeismicSpectrum.Point(0).x, 0.0);
     EXPECT_EQ(design.inputs.SeismicSpectrumNormalised.Point(0).x, 0.0);
     // Its amplitude 1 is the largest: range 0.01 .. 1.
-    EXPECT_NEAR(design.settings.AmplitudeThreshold, 0.01 + 0.2 * 0.99, kTolerance);
+    EXPECT_NEAR(design.settings.AmplitudeThreshold, 0.01 + 0.2 * 0.99, kSpectrumImportTolerance);
     EXPECT_EQ(design.inputs.SeismicSpectrumNormalised.Point(0).y, 1.0);
     EXPECT_EQ(design.inputs.SeismicSpectrumNormalised.Point(2).y, 0.0);
 }
@@ -137,7 +137,8 @@ TEST(SeismicLoad, CrOnlyBreaksExtraWordsLeadingTabsAndBlanksAroundNumbers) {
     LoadSeismicSpectrum(design, path);
     ASSERT_EQ(design.inputs.SeismicSpectrum.Count(), 3u);
     EXPECT_EQ(design.inputs.SeismicSpectrum.Point(1).x, 20.0);
-    EXPECT_NEAR(design.inputs.SeismicSpectrum.Point(1).y, 0.501187233627272, kTolerance);
+    EXPECT_NEAR(design.inputs.SeismicSpectrum.Point(1).y, 0.501187233627272,
+                kSpectrumImportTolerance);
     EXPECT_EQ(design.inputs.SeismicSpectrum.Point(2).y, 1.0);
     EXPECT_EQ(design.inputs.SeismicFileName, path);
 }
@@ -162,7 +163,7 @@ TEST(SeismicLoad, LevelThatUnderflowsGivesAmplitudeZero) {
     OperatorDesign design = PointDesign();
     LoadSeismicSpectrumText(design, "10\t-20000\n20\t0\n30\t-6\n", "quiet.txt");
     EXPECT_EQ(design.inputs.SeismicSpectrum.Point(0).y, 0.0);
-    EXPECT_NEAR(design.settings.AmplitudeThreshold, 0.2, kTolerance);
+    EXPECT_NEAR(design.settings.AmplitudeThreshold, 0.2, kSpectrumImportTolerance);
 }
 
 TEST(WellLoad, SkipsZeroFrequenciesAndTakesLogarithms) {
@@ -172,13 +173,13 @@ TEST(WellLoad, SkipsZeroFrequenciesAndTakesLogarithms) {
     // "0", "0.0", "-0" and a bare "0" are skipped; 0.001 Hz is a point.
     const PointList& well = design.inputs.WellSpectrumLog10;
     ASSERT_EQ(well.Count(), 3u);
-    EXPECT_NEAR(well.Point(0).x, -3.0, kTolerance);
-    EXPECT_NEAR(well.Point(0).y, -2.0, kTolerance);
+    EXPECT_NEAR(well.Point(0).x, -3.0, kSpectrumImportTolerance);
+    EXPECT_NEAR(well.Point(0).y, -2.0, kSpectrumImportTolerance);
     // 100 Hz -> X 2; -40 dB -> Y -2.
-    EXPECT_NEAR(well.Point(1).x, 2.0, kTolerance);
-    EXPECT_NEAR(well.Point(1).y, -2.0, kTolerance);
-    EXPECT_NEAR(well.Point(2).x, 1.0, kTolerance);
-    EXPECT_NEAR(well.Point(2).y, -1.0, kTolerance);
+    EXPECT_NEAR(well.Point(1).x, 2.0, kSpectrumImportTolerance);
+    EXPECT_NEAR(well.Point(1).y, -2.0, kSpectrumImportTolerance);
+    EXPECT_NEAR(well.Point(2).x, 1.0, kSpectrumImportTolerance);
+    EXPECT_NEAR(well.Point(2).y, -1.0, kSpectrumImportTolerance);
     EXPECT_TRUE(design.result.WellFitPointsLog10 == well);
     EXPECT_EQ(design.settings.RegressionLowLog10, well.MinX());
     EXPECT_EQ(design.settings.RegressionHighLog10, well.MaxX());
@@ -188,19 +189,19 @@ TEST(WellLoad, SkipsZeroFrequenciesAndTakesLogarithms) {
     // The fit of every point, worked by hand: X -3, 2, 1; Y -2, -2, -1.
     // Mean X 0, mean Y -5/3, Sxy 1, Sxx 14.
     EXPECT_TRUE(design.result.FitValid);
-    EXPECT_NEAR(design.result.FitSlope, 1.0 / 14.0, kTolerance);
-    EXPECT_NEAR(design.result.FitIntercept, -5.0 / 3.0, kTolerance);
+    EXPECT_NEAR(design.result.FitSlope, 1.0 / 14.0, kSpectrumImportTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, -5.0 / 3.0, kSpectrumImportTolerance);
 }
 
 TEST(WellLoad, FitCoversTheWholeSpectrumIncludingTheExtremePoints) {
     OperatorDesign design = PointDesign();
     LoadWellSpectrumText(design, kWellA, "well.txt");
-    EXPECT_NEAR(design.settings.RegressionLowLog10, 1.0, kTolerance);
-    EXPECT_NEAR(design.settings.RegressionHighLog10, 2.0, kTolerance);
+    EXPECT_NEAR(design.settings.RegressionLowLog10, 1.0, kSpectrumImportTolerance);
+    EXPECT_NEAR(design.settings.RegressionHighLog10, 2.0, kSpectrumImportTolerance);
     EXPECT_EQ(design.result.WellFitPointsLog10.Count(), 3u);
     EXPECT_TRUE(design.result.FitValid);
-    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
-    EXPECT_NEAR(design.result.FitIntercept, 0.0, kTolerance);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kSpectrumImportTolerance);
+    EXPECT_NEAR(design.result.FitIntercept, 0.0, kSpectrumImportTolerance);
 }
 
 TEST(WellLoad, ZeroFrequencyLineIsSkippedBeforeItsLevelIsRead) {
@@ -233,10 +234,10 @@ TEST(WellLoad, CompletingThePairRunsTheDesign) {
 
 // ---- Load state table -------------------------------------------------------
 
-enum class Kind { Seismic, Well };
+enum class ImportKind { Seismic, Well };
 
-void Load(OperatorDesign& design, Kind kind, const std::string& text) {
-    if (kind == Kind::Seismic) {
+void Load(OperatorDesign& design, ImportKind kind, const std::string& text) {
+    if (kind == ImportKind::Seismic) {
         LoadSeismicSpectrumText(design, text, "seismic.txt");
     } else {
         LoadWellSpectrumText(design, text, "well.txt");
@@ -245,8 +246,8 @@ void Load(OperatorDesign& design, Kind kind, const std::string& text) {
 
 struct StateCase {
     const char* name;
-    std::vector<Kind> earlier; // loaded with kSeismicA / kWellA
-    Kind load;                 // loaded with kSeismicB / kWellB
+    std::vector<ImportKind> earlier; // loaded with kSeismicA / kWellA
+    ImportKind load;                 // loaded with kSeismicB / kWellB
     bool seismicLoaded;
     bool wellLoaded;
     bool designRun;
@@ -261,17 +262,17 @@ class LoadStates : public ::testing::TestWithParam<StateCase> {};
 TEST_P(LoadStates, EndWithTheExpectedFlagsListsAndRun) {
     const StateCase& c = GetParam();
     OperatorDesign design = PointDesign();
-    for (const Kind kind : c.earlier) {
-        Load(design, kind, kind == Kind::Seismic ? kSeismicA : kWellA);
+    for (const ImportKind kind : c.earlier) {
+        Load(design, kind, kind == ImportKind::Seismic ? kSeismicA : kWellA);
     }
-    Load(design, c.load, c.load == Kind::Seismic ? kSeismicB : kWellB);
+    Load(design, c.load, c.load == ImportKind::Seismic ? kSeismicB : kWellB);
 
     EXPECT_EQ(design.inputs.SeismicLoaded, c.seismicLoaded);
     EXPECT_EQ(design.inputs.WellLoaded, c.wellLoaded);
 
     // Each loaded kind holds exactly its latest file; a kind not loaded holds nothing.
     if (c.seismicLoaded) {
-        const bool latestIsB = c.load == Kind::Seismic;
+        const bool latestIsB = c.load == ImportKind::Seismic;
         EXPECT_EQ(design.inputs.SeismicSpectrum.Count(), latestIsB ? 3u : 4u);
         EXPECT_EQ(design.inputs.SeismicSpectrumNormalised.Count(), latestIsB ? 3u : 4u);
         EXPECT_EQ(design.inputs.SeismicSpectrum.Point(0).x, latestIsB ? 5.0 : 10.0);
@@ -280,7 +281,7 @@ TEST_P(LoadStates, EndWithTheExpectedFlagsListsAndRun) {
         EXPECT_EQ(design.inputs.SeismicSpectrumNormalised.Count(), 0u);
     }
     if (c.wellLoaded) {
-        const bool latestIsB = c.load == Kind::Well;
+        const bool latestIsB = c.load == ImportKind::Well;
         EXPECT_EQ(design.inputs.WellSpectrumLog10.Count(), latestIsB ? 4u : 3u);
         EXPECT_TRUE(design.result.WellFitPointsLog10 == design.inputs.WellSpectrumLog10);
         EXPECT_TRUE(design.result.FitValid);
@@ -308,17 +309,28 @@ TEST_P(LoadStates, EndWithTheExpectedFlagsListsAndRun) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadStates,
     ::testing::Values(
-        StateCase{"NothingThenSeismic", {}, Kind::Seismic, true, false, false},
-        StateCase{"NothingThenWell", {}, Kind::Well, false, true, false},
+        StateCase{"NothingThenSeismic", {}, ImportKind::Seismic, true, false, false},
+        StateCase{"NothingThenWell", {}, ImportKind::Well, false, true, false},
         // Whichever load completes the pair runs the design.
-        StateCase{"SeismicThenWell", {Kind::Seismic}, Kind::Well, true, true, true},
-        StateCase{"WellThenSeismic", {Kind::Well}, Kind::Seismic, true, true, true},
+        StateCase{"SeismicThenWell", {ImportKind::Seismic}, ImportKind::Well, true, true, true},
+        StateCase{"WellThenSeismic", {ImportKind::Well}, ImportKind::Seismic, true, true, true},
         // A reload replaces its own kind only and designs anew.
-        StateCase{"BothThenSeismic", {Kind::Well, Kind::Seismic}, Kind::Seismic, true, true, true},
-        StateCase{"BothThenWell", {Kind::Well, Kind::Seismic}, Kind::Well, true, true, true},
+        StateCase{"BothThenSeismic",
+                  {ImportKind::Well, ImportKind::Seismic},
+                  ImportKind::Seismic,
+                  true,
+                  true,
+                  true},
+        StateCase{"BothThenWell",
+                  {ImportKind::Well, ImportKind::Seismic},
+                  ImportKind::Well,
+                  true,
+                  true,
+                  true},
         // Reloading the only loaded kind replaces its points.
-        StateCase{"SeismicThenSeismic", {Kind::Seismic}, Kind::Seismic, true, false, false},
-        StateCase{"WellThenWell", {Kind::Well}, Kind::Well, false, true, false}),
+        StateCase{
+            "SeismicThenSeismic", {ImportKind::Seismic}, ImportKind::Seismic, true, false, false},
+        StateCase{"WellThenWell", {ImportKind::Well}, ImportKind::Well, false, true, false}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
 
 TEST(LoadStates, SeismicReloadDerivesEverythingFromTheNewFile) {
@@ -334,9 +346,9 @@ TEST(LoadStates, WellReloadFitsTheNewFileOnly) {
     LoadWellSpectrumText(design, kWellB, "first.txt");
     LoadWellSpectrumText(design, kWellA, "second.txt");
     ASSERT_EQ(design.inputs.WellSpectrumLog10.Count(), 3u);
-    EXPECT_NEAR(design.settings.RegressionLowLog10, 1.0, kTolerance);
-    EXPECT_NEAR(design.settings.RegressionHighLog10, 2.0, kTolerance);
-    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
+    EXPECT_NEAR(design.settings.RegressionLowLog10, 1.0, kSpectrumImportTolerance);
+    EXPECT_NEAR(design.settings.RegressionHighLog10, 2.0, kSpectrumImportTolerance);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kSpectrumImportTolerance);
     EXPECT_EQ(design.inputs.WellFileName, "second.txt");
 }
 
@@ -386,9 +398,9 @@ TEST(LoadStates, WellReloadKeepsTheSeismicSideAndDesignsAnew) {
     EXPECT_EQ(design.inputs.SeismicFileName, "s.txt");
     EXPECT_EQ(design.inputs.WellFileName, "w2.txt");
     // The new well file's limits and fit cover its whole spectrum.
-    EXPECT_NEAR(design.settings.RegressionLowLog10, 1.0, kTolerance);
-    EXPECT_NEAR(design.settings.RegressionHighLog10, 2.0, kTolerance);
-    EXPECT_NEAR(design.result.FitSlope, -1.0, kTolerance);
+    EXPECT_NEAR(design.settings.RegressionLowLog10, 1.0, kSpectrumImportTolerance);
+    EXPECT_NEAR(design.settings.RegressionHighLog10, 2.0, kSpectrumImportTolerance);
+    EXPECT_NEAR(design.result.FitSlope, -1.0, kSpectrumImportTolerance);
     EXPECT_TRUE(design.result.OperatorDesigned);
     // 2 * LengthEnd / dt with dt = 12.5 ms.
     EXPECT_EQ(design.result.OperatorSamples, 4);
@@ -428,14 +440,14 @@ TEST(LoadStates, AFailingDesignRunAfterACompleteLoadKeepsTheLoad) {
 
 // ---- Failing loads -----------------------------------------------------------
 
-struct ErrorCase {
+struct SpectrumImportErrorCase {
     const char* name;
-    Kind kind;
+    ImportKind kind;
     std::string text;
     std::string message;
 };
 
-std::ostream& operator<<(std::ostream& os, const ErrorCase& c) {
+std::ostream& operator<<(std::ostream& os, const SpectrumImportErrorCase& c) {
     return os << c.name;
 }
 
@@ -455,10 +467,10 @@ std::vector<std::pair<std::string, OperatorDesign>> StartingDesigns() {
     return designs;
 }
 
-class FailingLoad : public ::testing::TestWithParam<ErrorCase> {};
+class FailingLoad : public ::testing::TestWithParam<SpectrumImportErrorCase> {};
 
 TEST_P(FailingLoad, ThrowsItsMessageAndLeavesTheDesignAsItWas) {
-    const ErrorCase& c = GetParam();
+    const SpectrumImportErrorCase& c = GetParam();
     for (auto& [state, design] : StartingDesigns()) {
         const OperatorDesign before = design;
         EXPECT_EQ(ErrorOf([&] { Load(design, c.kind, c.text); }), c.message) << state;
@@ -469,92 +481,102 @@ TEST_P(FailingLoad, ThrowsItsMessageAndLeavesTheDesignAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Seismic, FailingLoad,
     ::testing::Values(
-        ErrorCase{"EmptyFile", Kind::Seismic, "",
-                  "Invalid floating point operation (seismic spectrum \"seismic.txt\" is empty)"},
-        ErrorCase{
-            "AllAmplitudesEqual", Kind::Seismic, "10\t-6\n20\t-6\n30\t-6\n",
+        SpectrumImportErrorCase{
+            "EmptyFile", ImportKind::Seismic, "",
+            "Invalid floating point operation (seismic spectrum \"seismic.txt\" is empty)"},
+        SpectrumImportErrorCase{
+            "AllAmplitudesEqual", ImportKind::Seismic, "10\t-6\n20\t-6\n30\t-6\n",
             "Invalid floating point operation (seismic spectrum \"seismic.txt\": every level is "
             "the same, so the spectrum has no range)"},
-        ErrorCase{
-            "LastFrequencyZero", Kind::Seismic, "10\t-20\n20\t-6\n0\t0\n",
+        SpectrumImportErrorCase{
+            "LastFrequencyZero", ImportKind::Seismic, "10\t-20\n20\t-6\n0\t0\n",
             "Division by zero (seismic spectrum \"seismic.txt\", line 3: the last frequency is "
             "0 Hz, and it sets the Nyquist frequency)"},
-        ErrorCase{"TrailingDoubleBreak", Kind::Seismic, "10\t-20\n20\t-6\n30\t0\n\n",
-                  "\"\" is an invalid float (seismic spectrum \"seismic.txt\", line 4: expected "
-                  "frequency TAB level, decimal separator \".\")"},
-        ErrorCase{"EmptyLineInside", Kind::Seismic, "10\t-20\n\n30\t0\n",
-                  "\"\" is an invalid float (seismic spectrum \"seismic.txt\", line 2: expected "
-                  "frequency TAB level, decimal separator \".\")"},
-        ErrorCase{"BlanksInsteadOfTab", Kind::Seismic, "10 -20\n20 -6\n",
-                  "\"10 -20\" is an invalid float (seismic spectrum \"seismic.txt\", line 1: "
-                  "expected frequency TAB level, decimal separator \".\")"},
-        ErrorCase{"HeaderLine", Kind::Seismic, "Freq\tdB\n10\t-20\n20\t0\n",
-                  "\"Freq\" is an invalid float (seismic spectrum \"seismic.txt\", line 1: "
-                  "expected frequency TAB level, decimal separator \".\")"},
-        ErrorCase{"MissingLevel", Kind::Seismic, "10\t-20\n20\n",
-                  "\"\" is an invalid float (seismic spectrum \"seismic.txt\", line 2: expected "
-                  "frequency TAB level, decimal separator \".\")"},
-        ErrorCase{"BadLevelOnLastLine", Kind::Seismic, "10\t-20\n20\t-6\n30\t0 dB\n",
-                  "\"0 dB\" is an invalid float (seismic spectrum \"seismic.txt\", line 3: "
-                  "expected frequency TAB level, decimal separator \".\")"},
-        ErrorCase{"CommaUnderPointLocale", Kind::Seismic, "10\t-20\n20\t-6,5\n",
-                  "\"-6,5\" is an invalid float (seismic spectrum \"seismic.txt\", line 2: "
-                  "expected frequency TAB level, decimal separator \".\")"},
-        ErrorCase{
-            "AmplitudeOverflows", Kind::Seismic, "10\t-20\n20\t7000\n",
+        SpectrumImportErrorCase{
+            "TrailingDoubleBreak", ImportKind::Seismic, "10\t-20\n20\t-6\n30\t0\n\n",
+            "\"\" is an invalid float (seismic spectrum \"seismic.txt\", line 4: expected "
+            "frequency TAB level, decimal separator \".\")"},
+        SpectrumImportErrorCase{
+            "EmptyLineInside", ImportKind::Seismic, "10\t-20\n\n30\t0\n",
+            "\"\" is an invalid float (seismic spectrum \"seismic.txt\", line 2: expected "
+            "frequency TAB level, decimal separator \".\")"},
+        SpectrumImportErrorCase{
+            "BlanksInsteadOfTab", ImportKind::Seismic, "10 -20\n20 -6\n",
+            "\"10 -20\" is an invalid float (seismic spectrum \"seismic.txt\", line 1: "
+            "expected frequency TAB level, decimal separator \".\")"},
+        SpectrumImportErrorCase{
+            "HeaderLine", ImportKind::Seismic, "Freq\tdB\n10\t-20\n20\t0\n",
+            "\"Freq\" is an invalid float (seismic spectrum \"seismic.txt\", line 1: "
+            "expected frequency TAB level, decimal separator \".\")"},
+        SpectrumImportErrorCase{
+            "MissingLevel", ImportKind::Seismic, "10\t-20\n20\n",
+            "\"\" is an invalid float (seismic spectrum \"seismic.txt\", line 2: expected "
+            "frequency TAB level, decimal separator \".\")"},
+        SpectrumImportErrorCase{
+            "BadLevelOnLastLine", ImportKind::Seismic, "10\t-20\n20\t-6\n30\t0 dB\n",
+            "\"0 dB\" is an invalid float (seismic spectrum \"seismic.txt\", line 3: "
+            "expected frequency TAB level, decimal separator \".\")"},
+        SpectrumImportErrorCase{
+            "CommaUnderPointLocale", ImportKind::Seismic, "10\t-20\n20\t-6,5\n",
+            "\"-6,5\" is an invalid float (seismic spectrum \"seismic.txt\", line 2: "
+            "expected frequency TAB level, decimal separator \".\")"},
+        SpectrumImportErrorCase{
+            "AmplitudeOverflows", ImportKind::Seismic, "10\t-20\n20\t7000\n",
             "Floating point overflow (seismic spectrum \"seismic.txt\", line 2: the level is too "
             "high to give an amplitude)"},
-        ErrorCase{
-            "SampleIntervalOverflows", Kind::Seismic, "10\t-20\n1e-320\t0\n",
+        SpectrumImportErrorCase{
+            "SampleIntervalOverflows", ImportKind::Seismic, "10\t-20\n1e-320\t0\n",
             "Floating point overflow (seismic spectrum \"seismic.txt\", line 2: the last frequency "
             "is too close to 0 Hz to give a sample interval)"},
-        ErrorCase{
-            "TwiceLastFrequencyOverflows", Kind::Seismic, "10\t-20\n1e308\t0\n",
+        SpectrumImportErrorCase{
+            "TwiceLastFrequencyOverflows", ImportKind::Seismic, "10\t-20\n1e308\t0\n",
             "Floating point overflow (seismic spectrum \"seismic.txt\", line 2: the last frequency "
             "is too large to give a sample interval)"}),
-    [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SpectrumImportErrorCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Well, FailingLoad,
-    ::testing::Values(ErrorCase{"NegativeFrequency", Kind::Well, "10\t-20\n-5\t-20\n",
+    ::testing::Values(
+        SpectrumImportErrorCase{"NegativeFrequency", ImportKind::Well, "10\t-20\n-5\t-20\n",
                                 "Invalid floating point operation (well spectrum \"well.txt\", "
                                 "line 2: the frequency is negative, "
                                 "and only a positive one has a logarithm)"},
-                      // The level is read before the logarithm is taken.
-                      ErrorCase{"NegativeFrequencyBadLevel", Kind::Well, "-5\tabc\n",
+        // The level is read before the logarithm is taken.
+        SpectrumImportErrorCase{"NegativeFrequencyBadLevel", ImportKind::Well, "-5\tabc\n",
                                 "\"abc\" is an invalid float (well spectrum \"well.txt\", line 1: "
                                 "expected frequency TAB level, decimal separator \".\")"},
-                      ErrorCase{"OnlyZeroFrequencies", Kind::Well, "0\t-20\n0.0\t-10\n-0\t-5\n",
+        SpectrumImportErrorCase{"OnlyZeroFrequencies", ImportKind::Well,
+                                "0\t-20\n0.0\t-10\n-0\t-5\n",
                                 "The well spectrum has no line with a non-zero frequency (well "
                                 "spectrum \"well.txt\": every line "
                                 "is at 0 Hz, and 0 Hz lines are skipped)"},
-                      ErrorCase{"EmptyFile", Kind::Well, "",
+        SpectrumImportErrorCase{"EmptyFile", ImportKind::Well, "",
                                 "The well spectrum has no line with a non-zero frequency (well "
                                 "spectrum \"well.txt\" is empty)"},
-                      ErrorCase{"AmplitudeUnderflows", Kind::Well, "10\t-20\n100\t-20000\n",
+        SpectrumImportErrorCase{"AmplitudeUnderflows", ImportKind::Well, "10\t-20\n100\t-20000\n",
                                 "Division by zero (well spectrum \"well.txt\", line 2: the level "
                                 "is too low to give an amplitude)"},
-                      ErrorCase{"AmplitudeOverflows", Kind::Well, "10\t7000\n",
+        SpectrumImportErrorCase{"AmplitudeOverflows", ImportKind::Well, "10\t7000\n",
                                 "Floating point overflow (well spectrum \"well.txt\", line 1: the "
                                 "level is too high to give an "
                                 "amplitude)"},
-                      ErrorCase{"BadLevel", Kind::Well, "10\t-20\n100\tx\n",
+        SpectrumImportErrorCase{"BadLevel", ImportKind::Well, "10\t-20\n100\tx\n",
                                 "\"x\" is an invalid float (well spectrum \"well.txt\", line 2: "
                                 "expected frequency TAB level, decimal separator \".\")"},
-                      ErrorCase{"TrailingDoubleBreak", Kind::Well, "10\t-20\n100\t-40\n\n",
+        SpectrumImportErrorCase{"TrailingDoubleBreak", ImportKind::Well, "10\t-20\n100\t-40\n\n",
                                 "\"\" is an invalid float (well spectrum \"well.txt\", line 3: "
                                 "expected frequency TAB level, decimal separator \".\")"},
-                      ErrorCase{"BlanksInsteadOfTab", Kind::Well, "10 -20\n",
+        SpectrumImportErrorCase{"BlanksInsteadOfTab", ImportKind::Well, "10 -20\n",
                                 "\"10 -20\" is an invalid float (well spectrum \"well.txt\", line "
                                 "1: expected frequency TAB level, decimal separator \".\")"},
-                      ErrorCase{"MissingLevel", Kind::Well, "10\t-20\n100\n",
+        SpectrumImportErrorCase{"MissingLevel", ImportKind::Well, "10\t-20\n100\n",
                                 "\"\" is an invalid float (well spectrum \"well.txt\", line 2: "
                                 "expected frequency TAB level, decimal separator \".\")"}),
-    [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SpectrumImportErrorCase>& info) { return info.param.name; });
 
 struct FileErrorCase {
     const char* name;
-    Kind kind;
+    ImportKind kind;
     std::string fixture;
     std::string message;
 };
@@ -571,7 +593,7 @@ TEST_P(FailingFixture, ThrowsItsMessageAndLeavesTheDesignAsItWas) {
         const OperatorDesign before = design;
         const std::string path = Fixture(c.fixture);
         const auto error = ErrorOf([&] {
-            if (c.kind == Kind::Seismic) {
+            if (c.kind == ImportKind::Seismic) {
                 LoadSeismicSpectrum(design, path);
             } else {
                 LoadWellSpectrum(design, path);
@@ -584,16 +606,17 @@ TEST_P(FailingFixture, ThrowsItsMessageAndLeavesTheDesignAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FailingFixture,
-    ::testing::Values(FileErrorCase{"BlankSeparated", Kind::Seismic, "seismic_blank_separated.txt",
+    ::testing::Values(FileErrorCase{"BlankSeparated", ImportKind::Seismic,
+                                    "seismic_blank_separated.txt",
                                     "\"10 -20\" is an invalid float (seismic spectrum "
                                     "\"seismic_blank_separated.txt\", line 1: expected frequency "
                                     "TAB level, decimal separator \".\")"},
-                      FileErrorCase{"TrailingDoubleBreak", Kind::Seismic,
+                      FileErrorCase{"TrailingDoubleBreak", ImportKind::Seismic,
                                     "seismic_trailing_double_break.txt",
                                     "\"\" is an invalid float (seismic spectrum "
                                     "\"seismic_trailing_double_break.txt\", line 4: expected "
                                     "frequency TAB level, decimal separator \".\")"},
-                      FileErrorCase{"WellHeader", Kind::Well, "well_with_header.txt",
+                      FileErrorCase{"WellHeader", ImportKind::Well, "well_with_header.txt",
                                     "\"Frequency (Hz)\" is an invalid float (well spectrum "
                                     "\"well_with_header.txt\", line 1: expected frequency TAB "
                                     "level, decimal separator \".\")"}),
@@ -632,10 +655,10 @@ TEST(LoadMessages, BinaryFileGivesAShortMessage) {
         }
     }
     const std::string path = dir.Write("binary.dat", bytes);
-    for (const Kind kind : {Kind::Seismic, Kind::Well}) {
+    for (const ImportKind kind : {ImportKind::Seismic, ImportKind::Well}) {
         OperatorDesign design = PointDesign();
         const auto error = ErrorOf([&] {
-            if (kind == Kind::Seismic) {
+            if (kind == ImportKind::Seismic) {
                 LoadSeismicSpectrum(design, path);
             } else {
                 LoadWellSpectrum(design, path);
@@ -643,7 +666,7 @@ TEST(LoadMessages, BinaryFileGivesAShortMessage) {
         });
         ASSERT_TRUE(error.has_value());
         EXPECT_LT(error->size(), kShortMessageBytes) << *error;
-        const std::string kindName = kind == Kind::Seismic ? "seismic" : "well";
+        const std::string kindName = kind == ImportKind::Seismic ? "seismic" : "well";
         const std::string tail = "\xE2\x80\xA6\" is an invalid float (" + kindName +
                                  " spectrum \"binary.dat\", line 1: expected frequency TAB "
                                  "level, decimal separator \".\")";

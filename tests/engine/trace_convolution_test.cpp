@@ -38,7 +38,7 @@ std::vector<double> ReferenceConvolution(const std::vector<double>& op, std::siz
 // can be: far above what either path loses (about 1e-15 for the direct sums,
 // a few 1e-15 for transforms of a few thousand points), far below any
 // misplaced or missing term.
-constexpr double kRelativeTolerance = 1e-12;
+constexpr double kTraceConvolutionRelativeTolerance = 1e-12;
 
 std::vector<double> Operator(std::size_t m, unsigned seed) {
     std::vector<double> op(m);
@@ -95,7 +95,7 @@ TEST_P(TraceConvolution, EqualsTheConvolutionTermByTerm) {
         for (const double v : x) {
             xSize = std::max(xSize, std::abs(v));
         }
-        const double tolerance = kRelativeTolerance * opSize * xSize;
+        const double tolerance = kTraceConvolutionRelativeTolerance * opSize * xSize;
         for (std::size_t i = 0; i < k.n; ++i) {
             ASSERT_NEAR(y[i], expected[i], tolerance) << "sample " << i << ", trace " << seed;
         }

@@ -14,7 +14,7 @@
 namespace nivra {
 namespace {
 
-const std::string kEllipsis = "\xE2\x80\xA6"; // U+2026 in UTF-8
+const std::string kUserErrorEllipsis = "\xE2\x80\xA6"; // U+2026 in UTF-8
 
 std::string Times(std::size_t n, const std::string& piece) {
     std::string s;
@@ -65,19 +65,19 @@ const QuoteCase kQuoteCases[] = {
     {"FourByteKept", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
     {"LastCodePointKept", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
     {"Exactly60", Times(60, "x"), Times(60, "x")},
-    {"Exactly61", Times(61, "x"), Times(60, "x") + kEllipsis},
-    {"Long", Times(5000, "7"), Times(60, "7") + kEllipsis},
+    {"Exactly61", Times(61, "x"), Times(60, "x") + kUserErrorEllipsis},
+    {"Long", Times(5000, "7"), Times(60, "7") + kUserErrorEllipsis},
     {"Sixty2ByteCodePoints", Times(60, "\xC3\xA9"), Times(60, "\xC3\xA9")},
-    {"SixtyOne2ByteCodePoints", Times(61, "\xC3\xA9"), Times(60, "\xC3\xA9") + kEllipsis},
+    {"SixtyOne2ByteCodePoints", Times(61, "\xC3\xA9"), Times(60, "\xC3\xA9") + kUserErrorEllipsis},
     {"SixtyFourByteCodePoints", Times(60, "\xF0\x9F\x98\x80"), Times(60, "\xF0\x9F\x98\x80")},
     // An escape counts as the 4 (\xHH) or 2 (\0) characters it shows.
     {"EscapeEndsAt60", Times(56, "x") + "\x01", Times(56, "x") + "\\x01"},
-    {"EscapeWouldEndAt61", Times(57, "x") + "\x01", Times(57, "x") + kEllipsis},
+    {"EscapeWouldEndAt61", Times(57, "x") + "\x01", Times(57, "x") + kUserErrorEllipsis},
     {"NulEndsAt60", Times(58, "x") + std::string(1, '\0'), Times(58, "x") + "\\0"},
-    {"NulWouldEndAt61", Times(59, "x") + std::string(1, '\0'), Times(59, "x") + kEllipsis},
+    {"NulWouldEndAt61", Times(59, "x") + std::string(1, '\0'), Times(59, "x") + kUserErrorEllipsis},
     {"FifteenEscapes", Times(15, "\x02"), Times(15, "\\x02")},
-    {"SixteenEscapes", Times(16, "\x02"), Times(15, "\\x02") + kEllipsis},
-    {"InvalidBytesCut", Times(20, "\xFE"), Times(15, "\\xFE") + kEllipsis},
+    {"SixteenEscapes", Times(16, "\x02"), Times(15, "\\x02") + kUserErrorEllipsis},
+    {"InvalidBytesCut", Times(20, "\xFE"), Times(15, "\\xFE") + kUserErrorEllipsis},
 };
 
 class QuotedWords : public ::testing::TestWithParam<QuoteCase> {};

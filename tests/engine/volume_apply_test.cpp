@@ -150,21 +150,21 @@ std::vector<double> TraceOf(const SegyReader& reader, std::int64_t t) {
 
 // ---- Headers and samples, format by format ----------------------------------------
 
-struct FormatCase {
+struct VolumeApplyFormatCase {
     int format;
     bool littleEndian;
     std::size_t operatorSamples; // 5: direct path; 31: FFT path (300-sample traces)
 };
 
-std::ostream& operator<<(std::ostream& os, const FormatCase& c) {
+std::ostream& operator<<(std::ostream& os, const VolumeApplyFormatCase& c) {
     return os << "format " << c.format << (c.littleEndian ? " little" : " big") << "-endian, "
               << c.operatorSamples << "-sample operator";
 }
 
-class VolumeApplyFormats : public ::testing::TestWithParam<FormatCase> {};
+class VolumeApplyFormats : public ::testing::TestWithParam<VolumeApplyFormatCase> {};
 
 TEST_P(VolumeApplyFormats, KeepsEveryHeaderAndConvolvesEveryTrace) {
-    const FormatCase& c = GetParam();
+    const VolumeApplyFormatCase& c = GetParam();
     constexpr int kSamples = 300;
     constexpr int kTraces = 7;
     const TempFolder folder;
@@ -221,8 +221,8 @@ TEST_P(VolumeApplyFormats, KeepsEveryHeaderAndConvolvesEveryTrace) {
     }
 }
 
-std::vector<FormatCase> AllFormats() {
-    std::vector<FormatCase> cases;
+std::vector<VolumeApplyFormatCase> AllFormats() {
+    std::vector<VolumeApplyFormatCase> cases;
     for (const int format : {1, 5, 2, 3, 8}) {
         for (const bool little : {false, true}) {
             for (const std::size_t m : {5U, 31U}) {
@@ -425,21 +425,21 @@ TEST(VolumeApplyRefusals, AnInputThatIsNoVolumeWritesNothing) {
 
 // A file-size limit below the output's size, with the signal that would end
 // the process ignored, for the life of the object.
-class FileSizeLimit {
+class VolumeApplyFileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
+    explicit VolumeApplyFileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
         previous_ = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
         applied_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
-    ~FileSizeLimit() {
+    ~VolumeApplyFileSizeLimit() {
         ::setrlimit(RLIMIT_FSIZE, &saved_);
         std::signal(SIGXFSZ, previous_);
     }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    VolumeApplyFileSizeLimit(const VolumeApplyFileSizeLimit&) = delete;
+    VolumeApplyFileSizeLimit& operator=(const VolumeApplyFileSizeLimit&) = delete;
     bool Applied() const { return applied_; }
 
 private:
@@ -458,7 +458,7 @@ TEST(VolumeApplyRefusals, AFullDiskFailsBeforeAnyWorkAndLeavesNothing) {
     progress.tracesDone = [&](std::int64_t, std::int64_t) { ++calls; };
     std::string message;
     {
-        const FileSizeLimit limit(100000);
+        const VolumeApplyFileSizeLimit limit(100000);
         ASSERT_TRUE(limit.Applied());
         try {
             ApplyOperatorToVolume(in, out, MakeOperator(5), ApplyOptions{}, &progress);

@@ -67,20 +67,20 @@ SectionChoice Range(std::int64_t first, std::int64_t last) {
     return choice;
 }
 
-struct SelectionCase {
+struct VolumeSectionSelectionCase {
     const char* name;
     SectionChoice choice;
     std::vector<std::int64_t> traces;
 };
 
-void PrintTo(const SelectionCase& c, std::ostream* out) {
+void PrintTo(const VolumeSectionSelectionCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class SectionSelection : public ::testing::TestWithParam<SelectionCase> {};
+class SectionSelection : public ::testing::TestWithParam<VolumeSectionSelectionCase> {};
 
 TEST_P(SectionSelection, ReadsTheChosenTracesAsWritten) {
-    const SelectionCase& c = GetParam();
+    const VolumeSectionSelectionCase& c = GetParam();
     const Volume volume;
     for (const bool withLines : {false, true}) {
         const VolumeLineNumbers lines = ReadVolumeLineNumbers(volume.path, {});
@@ -102,27 +102,29 @@ TEST_P(SectionSelection, ReadsTheChosenTracesAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, SectionSelection,
-    ::testing::Values(
-        SelectionCase{"inline_11", Line(SectionChoice::Kind::Inline, 11), {4, 5, 6, 7}},
-        SelectionCase{"crossline_22", Line(SectionChoice::Kind::Crossline, 22), {2, 6, 10}},
-        SelectionCase{"range_3_to_8", Range(3, 8), {3, 4, 5, 6, 7, 8}},
-        SelectionCase{"one_trace", Range(11, 11), {11}}),
+    ::testing::Values(VolumeSectionSelectionCase{"inline_11",
+                                                 Line(SectionChoice::Kind::Inline, 11),
+                                                 {4, 5, 6, 7}},
+                      VolumeSectionSelectionCase{
+                          "crossline_22", Line(SectionChoice::Kind::Crossline, 22), {2, 6, 10}},
+                      VolumeSectionSelectionCase{"range_3_to_8", Range(3, 8), {3, 4, 5, 6, 7, 8}},
+                      VolumeSectionSelectionCase{"one_trace", Range(11, 11), {11}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct RefusalCase {
+struct VolumeSectionRefusalCase {
     const char* name;
     SectionChoice choice;
     std::string message; // after "SEG-Y volume "PATH": "
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* out) {
+void PrintTo(const VolumeSectionRefusalCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class SectionRefusal : public ::testing::TestWithParam<RefusalCase> {};
+class SectionRefusal : public ::testing::TestWithParam<VolumeSectionRefusalCase> {};
 
 TEST_P(SectionRefusal, NamesTheVolumeAndTheChoice) {
-    const RefusalCase& c = GetParam();
+    const VolumeSectionRefusalCase& c = GetParam();
     const Volume volume;
     try {
         ReadVolumeSection(volume.path, c.choice, {});
@@ -135,15 +137,17 @@ TEST_P(SectionRefusal, NamesTheVolumeAndTheChoice) {
 INSTANTIATE_TEST_SUITE_P(
     Choices, SectionRefusal,
     ::testing::Values(
-        RefusalCase{"inline_absent", Line(SectionChoice::Kind::Inline, 13),
-                    "no trace lies on inline 13 (trace header bytes 189-192)"},
-        RefusalCase{"crossline_absent", Line(SectionChoice::Kind::Crossline, 19),
-                    "no trace lies on crossline 19 (trace header bytes 193-196)"},
-        RefusalCase{"range_past_the_end", Range(10, 12),
-                    "the trace range 10:12 is not within its traces 0:11 (file positions, from "
-                    "0, first to last)"},
-        RefusalCase{"range_reversed", Range(5, 4),
-                    "the trace range 5:4 is empty: its first trace is after its last"}),
+        VolumeSectionRefusalCase{"inline_absent", Line(SectionChoice::Kind::Inline, 13),
+                                 "no trace lies on inline 13 (trace header bytes 189-192)"},
+        VolumeSectionRefusalCase{"crossline_absent", Line(SectionChoice::Kind::Crossline, 19),
+                                 "no trace lies on crossline 19 (trace header bytes 193-196)"},
+        VolumeSectionRefusalCase{
+            "range_past_the_end", Range(10, 12),
+            "the trace range 10:12 is not within its traces 0:11 (file positions, from "
+            "0, first to last)"},
+        VolumeSectionRefusalCase{
+            "range_reversed", Range(5, 4),
+            "the trace range 5:4 is empty: its first trace is after its last"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // y[k] = sum_j op[j] * x[k - (j - c)], x = 0 outside the trace.
@@ -163,7 +167,7 @@ std::vector<double> DirectConvolution(const std::vector<double>& x, const Convol
     return y;
 }
 
-ConvolutionOperator Operator(std::vector<double> samples, std::size_t zeroIndex) {
+ConvolutionOperator SectionOperator(std::vector<double> samples, std::size_t zeroIndex) {
     ConvolutionOperator op;
     op.samples = std::move(samples);
     op.zeroIndex = zeroIndex;
@@ -189,8 +193,8 @@ TEST(SectionConvolution, EqualsTheDirectConvolutionOfEachTrace) {
     const VolumeSection before =
         ReadVolumeSection(volume.path, Line(SectionChoice::Kind::Crossline, 21), {});
     for (const ConvolutionOperator& op :
-         {Operator({0.5, -1.0, 2.0, 0.25, -0.75}, 2), Operator({1.0, -0.5, 0.125}, 0),
-          Operator(LongOperator(), 20)}) {
+         {SectionOperator({0.5, -1.0, 2.0, 0.25, -0.75}, 2), SectionOperator({1.0, -0.5, 0.125}, 0),
+          SectionOperator(LongOperator(), 20)}) {
         const VolumeSection after = ConvolveSection(before, op);
         EXPECT_EQ(after.traces, before.traces);
         EXPECT_EQ(after.delayS, before.delayS);
@@ -211,7 +215,7 @@ TEST(SectionConvolution, EqualsTheDirectConvolutionOfEachTrace) {
 TEST(SectionConvolution, RefusesAnOperatorAtAnotherInterval) {
     const Volume volume;
     const VolumeSection before = ReadVolumeSection(volume.path, Range(0, 1), {});
-    ConvolutionOperator op = Operator({1.0}, 0);
+    ConvolutionOperator op = SectionOperator({1.0}, 0);
     op.sampleInterval = 0.002;
     op.sampleIntervalText = "0.002";
     EXPECT_THROW(ConvolveSection(before, op), UserError);
@@ -228,7 +232,8 @@ TEST(SectionWork, StopsWhenTheCancelFlagIsSet) {
     cancel = false;
     const VolumeSection before = ReadVolumeSection(volume.path, Range(0, 3), {});
     cancel = true;
-    EXPECT_THROW(ConvolveSection(before, Operator({1.0}, 0), &progress), VolumeWorkCancelled);
+    EXPECT_THROW(ConvolveSection(before, SectionOperator({1.0}, 0), &progress),
+                 VolumeWorkCancelled);
 }
 
 } // namespace

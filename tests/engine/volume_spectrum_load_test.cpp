@@ -23,8 +23,9 @@ namespace {
 
 using testing::TempFolder;
 
-constexpr std::string_view kWellText = "0\t80\n5\t-10\n10\t-16\n20\t-22\n40\t-27.5\n80\t-34\n"
-                                       "120\t-37\n";
+constexpr std::string_view kVolumeSpectrumLoadWellText =
+    "0\t80\n5\t-10\n10\t-16\n20\t-22\n40\t-27.5\n80\t-34\n"
+    "120\t-37\n";
 
 // 30 traces of 100 samples at 4 ms: a decaying chirp, different on each trace,
 // so the levels spread over many decibels (and the threshold has a range).
@@ -78,7 +79,7 @@ TEST_P(VolumeSpectrumText, LoadsAsTheSavedTextLoads) {
 
     OperatorDesign direct;
     direct.Numbers = locale;
-    std::string well(kWellText);
+    std::string well(kVolumeSpectrumLoadWellText);
     std::replace(well.begin(), well.end(), '.', locale.decimal);
     LoadWellSpectrumText(direct, well, "well.txt");
     OperatorDesign viaFile = direct;
@@ -121,7 +122,7 @@ TEST(LoadVolumeSpectrum, KeepsTheVolumeWhenTheRunStops) {
     const VolumeSpectrum spectrum = ComputeExample(folder, VolumeSpectrumOptions{}, path);
     OperatorDesign design;
     design.Numbers = NumberLocale::Point();
-    LoadWellSpectrumText(design, kWellText, "well.txt");
+    LoadWellSpectrumText(design, kVolumeSpectrumLoadWellText, "well.txt");
     design.settings.RunBetaText = "not a number";
     EXPECT_THROW(LoadVolumeSpectrum(design, spectrum, path, VolumeSpectrumOptions{}), UserError);
     EXPECT_TRUE(design.inputs.SeismicLoaded);
@@ -145,7 +146,7 @@ TEST(LoadVolumeSpectrum, ReportNamesTheVolumeAfterItsOwnLines) {
     const VolumeSpectrum spectrum = ComputeExample(folder, options, path);
     OperatorDesign design;
     design.Numbers = NumberLocale::Point();
-    LoadWellSpectrumText(design, kWellText, "well.txt");
+    LoadWellSpectrumText(design, kVolumeSpectrumLoadWellText, "well.txt");
     LoadVolumeSpectrum(design, spectrum, path, options);
     design.result.Qc.reset();
     OperatorDesign plain = design;

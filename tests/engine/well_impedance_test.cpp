@@ -19,8 +19,8 @@ namespace nivra {
 namespace {
 
 // Impedances near 1e7 and times near 1 s after a handful of operations.
-constexpr double kRelativeTolerance = 1e-12;
-constexpr double kTimeTolerance = 1e-12;
+constexpr double kWellImpedanceRelativeTolerance = 1e-12;
+constexpr double kWellImpedanceTimeTolerance = 1e-12;
 
 // DEPT, RHOB, DT and AI with the given units, NULL -999.25. With no well
 // items the data lines start on line 12.
@@ -33,7 +33,7 @@ std::string Las(const std::string& depthUnit, const std::string& rhobUnit,
 }
 
 // 0.8 ms/m down to 1000 m, then 0.6 ms/m down to 2000 m.
-constexpr std::string_view kTable = "0 0\n1000 0.8\n2000 1.4\n";
+constexpr std::string_view kWellImpedanceTable = "0 0\n1000 0.8\n2000 1.4\n";
 
 void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected,
                 double relative) {
@@ -63,7 +63,7 @@ TEST_P(ImpedanceUnits, GiveDensityTimesVelocityInSiUnits) {
     const ImpedanceByDepth result =
         ImpedanceFromLas(ParseLasText(Las("M", c.densityUnit, c.sonicUnit, data), "w.las"), {});
     EXPECT_EQ(result.depthM, std::vector<double>{1000.0});
-    ExpectNear(result.impedance, {c.impedance}, kRelativeTolerance);
+    ExpectNear(result.impedance, {c.impedance}, kWellImpedanceRelativeTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, ImpedanceUnits,
@@ -91,7 +91,7 @@ TEST(ImpedanceCurves, DropOnlyTheDepthsWhereANeededValueIsNull) {
     const ImpedanceByDepth product = ImpedanceFromLas(las, {});
     EXPECT_EQ(product.depthM, (std::vector<double>{1002.0, 1003.0}));
     // 2500 x 1e4 and 2000 x 2000.
-    ExpectNear(product.impedance, {2.5e7, 4.0e6}, kRelativeTolerance);
+    ExpectNear(product.impedance, {2.5e7, 4.0e6}, kWellImpedanceRelativeTolerance);
 
     WellCurveChoice ai;
     ai.impedanceCurve = "ai";
@@ -107,27 +107,27 @@ TEST(ImpedanceCurves, OtherCurveNamesAreComparedWithoutCase) {
     choice.densityCurve = "DEN";
     choice.sonicCurve = "sonic";
     const ImpedanceByDepth result = ImpedanceFromLas(ParseLasText(text, "w.las"), choice);
-    ExpectNear(result.depthM, {304.8}, kRelativeTolerance);
-    ExpectNear(result.impedance, {8.0e6}, kRelativeTolerance);
+    ExpectNear(result.depthM, {304.8}, kWellImpedanceRelativeTolerance);
+    ExpectNear(result.impedance, {8.0e6}, kWellImpedanceRelativeTolerance);
 }
 
-struct RefusalCase {
+struct WellImpedanceRefusalCase {
     const char* name;
     std::string las;
     WellCurveChoice choice;
     const char* message;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) {
+void PrintTo(const WellImpedanceRefusalCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RefusesTheWell : public ::testing::TestWithParam<RefusalCase> {};
+class RefusesTheWell : public ::testing::TestWithParam<WellImpedanceRefusalCase> {};
 
 TEST_P(RefusesTheWell, NamingTheCurveOrTheCause) {
-    const RefusalCase& c = GetParam();
+    const WellImpedanceRefusalCase& c = GetParam();
     const LasFile las = ParseLasText(c.las, "/wells/w.las");
-    const TimeDepthTable table = ParseTimeDepthText(kTable, "/wells/a_td.txt");
+    const TimeDepthTable table = ParseTimeDepthText(kWellImpedanceTable, "/wells/a_td.txt");
     try {
         WellLogInTime(las, table, c.choice);
         FAIL() << "accepted";
@@ -153,53 +153,63 @@ const std::string kRow = "1000 2.5 100 7e6\n";
 INSTANTIATE_TEST_SUITE_P(
     Wells, RefusesTheWell,
     ::testing::Values(
-        RefusalCase{"density_unit_unknown",
-                    Las("M", "lb/ft3", "us/ft", kRow),
-                    {},
-                    "Well \"w.las\": the density curve RHOB has the unit \"lb/ft3\"; known units: "
-                    "g/cm3, g/cc, gm/cc, g/c3, kg/m3"},
-        RefusalCase{"density_without_unit",
-                    Las("M", "", "us/ft", kRow),
-                    {},
-                    "Well \"w.las\": the density curve RHOB has no unit; known units: g/cm3, "
-                    "g/cc, gm/cc, g/c3, kg/m3"},
-        RefusalCase{"sonic_unit_unknown",
-                    Las("M", "g/cc", "us/s", kRow),
-                    {},
-                    "Well \"w.las\": the sonic curve DT has the unit \"us/s\"; known units: us/m, "
-                    "usec/m, us/ft, usec/ft, us/f"},
-        RefusalCase{"density_curve_missing", Las("M", "g/cc", "us/ft", kRow), Density("RHOZ"),
-                    "Well \"w.las\": the file has no density curve RHOZ; its curves: DEPT, RHOB, "
-                    "DT, AI"},
-        RefusalCase{"impedance_curve_missing", Las("M", "g/cc", "us/ft", kRow), Impedance("PIMP"),
-                    "Well \"w.las\": the file has no impedance curve PIMP; its curves: DEPT, "
-                    "RHOB, DT, AI"},
-        RefusalCase{"sonic_zero",
-                    Las("M", "g/cc", "us/ft", kRow + "1001 2.5 0 7e6\n"),
-                    {},
-                    "Well \"w.las\", line 13: the sonic curve DT has the value 0; a sonic value "
-                    "must be positive"},
-        RefusalCase{"sonic_negative",
-                    Las("M", "g/cc", "us/ft", "1000 2.5 -5 7e6\n"),
-                    {},
-                    "Well \"w.las\", line 12: the sonic curve DT has the value -5; a sonic value "
-                    "must be positive"},
-        RefusalCase{"every_row_null",
-                    Las("M", "g/cc", "us/ft", "1000 -999.25 100 7e6\n"),
-                    {},
-                    "Well \"w.las\": no depth has a value in every curve the impedance needs "
-                    "(RHOB and DT): each row holds the NULL value -999.25 in one of them"},
-        RefusalCase{"below_the_table",
-                    Las("M", "g/cc", "us/ft", "2100 2.5 100 7e6\n2200.5 2.5 100 7e6\n"),
-                    {},
-                    "Well \"w.las\": no depth of the log lies in the time-depth table "
-                    "\"a_td.txt\": the log covers depths 2100 to 2200.5 m, the table 0 to 2000 m"},
+        WellImpedanceRefusalCase{
+            "density_unit_unknown",
+            Las("M", "lb/ft3", "us/ft", kRow),
+            {},
+            "Well \"w.las\": the density curve RHOB has the unit \"lb/ft3\"; known units: "
+            "g/cm3, g/cc, gm/cc, g/c3, kg/m3"},
+        WellImpedanceRefusalCase{
+            "density_without_unit",
+            Las("M", "", "us/ft", kRow),
+            {},
+            "Well \"w.las\": the density curve RHOB has no unit; known units: g/cm3, "
+            "g/cc, gm/cc, g/c3, kg/m3"},
+        WellImpedanceRefusalCase{
+            "sonic_unit_unknown",
+            Las("M", "g/cc", "us/s", kRow),
+            {},
+            "Well \"w.las\": the sonic curve DT has the unit \"us/s\"; known units: us/m, "
+            "usec/m, us/ft, usec/ft, us/f"},
+        WellImpedanceRefusalCase{
+            "density_curve_missing", Las("M", "g/cc", "us/ft", kRow), Density("RHOZ"),
+            "Well \"w.las\": the file has no density curve RHOZ; its curves: DEPT, RHOB, "
+            "DT, AI"},
+        WellImpedanceRefusalCase{
+            "impedance_curve_missing", Las("M", "g/cc", "us/ft", kRow), Impedance("PIMP"),
+            "Well \"w.las\": the file has no impedance curve PIMP; its curves: DEPT, "
+            "RHOB, DT, AI"},
+        WellImpedanceRefusalCase{
+            "sonic_zero",
+            Las("M", "g/cc", "us/ft", kRow + "1001 2.5 0 7e6\n"),
+            {},
+            "Well \"w.las\", line 13: the sonic curve DT has the value 0; a sonic value "
+            "must be positive"},
+        WellImpedanceRefusalCase{
+            "sonic_negative",
+            Las("M", "g/cc", "us/ft", "1000 2.5 -5 7e6\n"),
+            {},
+            "Well \"w.las\", line 12: the sonic curve DT has the value -5; a sonic value "
+            "must be positive"},
+        WellImpedanceRefusalCase{
+            "every_row_null",
+            Las("M", "g/cc", "us/ft", "1000 -999.25 100 7e6\n"),
+            {},
+            "Well \"w.las\": no depth has a value in every curve the impedance needs "
+            "(RHOB and DT): each row holds the NULL value -999.25 in one of them"},
+        WellImpedanceRefusalCase{
+            "below_the_table",
+            Las("M", "g/cc", "us/ft", "2100 2.5 100 7e6\n2200.5 2.5 100 7e6\n"),
+            {},
+            "Well \"w.las\": no depth of the log lies in the time-depth table "
+            "\"a_td.txt\": the log covers depths 2100 to 2200.5 m, the table 0 to 2000 m"},
         // 7000 ft = 2133.6 m.
-        RefusalCase{"feet_below_the_table", Las("FT", "g/cc", "us/ft", "7000 2.5 100 7e6\n"),
-                    Impedance("AI"),
-                    "Well \"w.las\": no depth of the log lies in the time-depth table "
-                    "\"a_td.txt\": the log covers depths 2133.6 to 2133.6 m, the table 0 to "
-                    "2000 m"}));
+        WellImpedanceRefusalCase{
+            "feet_below_the_table", Las("FT", "g/cc", "us/ft", "7000 2.5 100 7e6\n"),
+            Impedance("AI"),
+            "Well \"w.las\": no depth of the log lies in the time-depth table "
+            "\"a_td.txt\": the log covers depths 2133.6 to 2133.6 m, the table 0 to "
+            "2000 m"}));
 
 struct TimeCase {
     const char* name;
@@ -217,12 +227,13 @@ class ImpedanceInTime : public ::testing::TestWithParam<TimeCase> {};
 
 TEST_P(ImpedanceInTime, PlacesEachDepthByTheTable) {
     const TimeCase& c = GetParam();
-    const WellLog log = WellLogInTime(ParseLasText(c.las, "/wells/w.las"),
-                                      ParseTimeDepthText(kTable, "/wells/a_td.txt"), {});
-    ExpectNear(log.twtS, c.twtS, kTimeTolerance);
-    ExpectNear(log.impedance, c.impedance, kRelativeTolerance);
-    EXPECT_NEAR(log.coveredS.first, c.coveredS.first, kTimeTolerance);
-    EXPECT_NEAR(log.coveredS.second, c.coveredS.second, kTimeTolerance);
+    const WellLog log =
+        WellLogInTime(ParseLasText(c.las, "/wells/w.las"),
+                      ParseTimeDepthText(kWellImpedanceTable, "/wells/a_td.txt"), {});
+    ExpectNear(log.twtS, c.twtS, kWellImpedanceTimeTolerance);
+    ExpectNear(log.impedance, c.impedance, kWellImpedanceRelativeTolerance);
+    EXPECT_NEAR(log.coveredS.first, c.coveredS.first, kWellImpedanceTimeTolerance);
+    EXPECT_NEAR(log.coveredS.second, c.coveredS.second, kWellImpedanceTimeTolerance);
     EXPECT_EQ(log.input.lasPath, "/wells/w.las");
     EXPECT_EQ(log.input.timeDepthPath, "/wells/a_td.txt");
 }
@@ -253,7 +264,7 @@ TEST(WellLogFiles, LoadKeepsTheInputAndRecordsThePosition) {
     input.lasPath = folder.Write(
         "w.las", Las("M", "g/cc", "us/m", "900 2.0 500 0\n1100 2.4 500 0\n",
                      " XCOORD.M 456000.5 : easting\n YCOORD.M 6780000.25 : northing\n"));
-    input.timeDepthPath = folder.Write("a_td.txt", kTable);
+    input.timeDepthPath = folder.Write("a_td.txt", kWellImpedanceTable);
     input.volumeTrace = std::pair<std::int32_t, std::int32_t>{12, 34};
 
     const WellLog log = LoadWellLog(input, {});
@@ -264,8 +275,8 @@ TEST(WellLogFiles, LoadKeepsTheInputAndRecordsThePosition) {
     EXPECT_EQ(record.x, 456000.5);
     EXPECT_EQ(record.y, 6780000.25);
     EXPECT_EQ(record.coveredS, log.coveredS);
-    EXPECT_NEAR(record.coveredS.first, 0.72, kTimeTolerance);
-    EXPECT_NEAR(record.coveredS.second, 0.86, kTimeTolerance);
+    EXPECT_NEAR(record.coveredS.first, 0.72, kWellImpedanceTimeTolerance);
+    EXPECT_NEAR(record.coveredS.second, 0.86, kWellImpedanceTimeTolerance);
 
     input.lasPath = folder.Write("p.las", Las("M", "g/cc", "us/m", "900 2.0 500 0\n"));
     const WellLogRecord unplaced = LoadWellLog(input, {}).Record();

@@ -30,7 +30,7 @@ using testing::TempFolder;
 using testing::Tones;
 using testing::WellOptions;
 
-constexpr double kTolerance = 1e-12;
+constexpr double kWellLogsLoadTolerance = 1e-12;
 
 // 64 samples at 4 ms from 0.5 s: NFFT 128, frequencies in steps of 1.953125 Hz.
 WellLogOptions Window() {
@@ -141,8 +141,8 @@ TEST_P(SecondLoad, KeepsOrResetsTheRegressionLimits) {
     DesignRunProgress run;
     LoadWellLogsSpectrum(design, second, c.limits, &run);
     EXPECT_TRUE(run.completed);
-    EXPECT_NEAR(design.settings.RegressionLowLog10, std::log10(c.lowHz), kTolerance);
-    EXPECT_NEAR(design.settings.RegressionHighLog10, std::log10(c.highHz), kTolerance);
+    EXPECT_NEAR(design.settings.RegressionLowLog10, std::log10(c.lowHz), kWellLogsLoadTolerance);
+    EXPECT_NEAR(design.settings.RegressionHighLog10, std::log10(c.highHz), kWellLogsLoadTolerance);
     EXPECT_EQ(design.result.WellFitPointsLog10.Count(), c.fitPoints);
     EXPECT_EQ(design.settings.FitPointsSelectedByLimits, c.selectedByLimits);
     // The same design as a reset load followed by the limits put back where

@@ -33,8 +33,8 @@ using testing::WellOptions;
 // their rounding step, with a wide margin.
 constexpr double kRatioTolerance = 1e-9;
 // Levels worked out by hand from short decimal numbers.
-constexpr double kDbTolerance = 1e-12;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kWellSpectrumDbTolerance = 1e-12;
+constexpr double kWellSpectrumNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<double> Ratios(const std::vector<double>& levelDb) {
     std::vector<double> ratios;
@@ -55,7 +55,7 @@ void ExpectRatiosNear(const std::vector<double>& actualDb, const std::vector<dou
 void ExpectDbNear(const std::vector<double>& actual, const std::vector<double>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t k = 0; k < actual.size(); ++k) {
-        EXPECT_NEAR(actual[k], expected[k], kDbTolerance) << "bin " << k;
+        EXPECT_NEAR(actual[k], expected[k], kWellSpectrumDbTolerance) << "bin " << k;
     }
 }
 
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "The well window 1.6:0.4 s is empty: its first time is not before its last"},
         WindowCase{"one_time", WellOptions(0.4, 0.4, 0.004), 0,
                    "The well window 0.4:0.4 s is empty: its first time is not before its last"},
-        WindowCase{"not_a_number", WellOptions(kNaN, 0.4, 0.004), 0,
+        WindowCase{"not_a_number", WellOptions(kWellSpectrumNaN, 0.4, 0.004), 0,
                    "The well window's times must be finite numbers of seconds"},
         WindowCase{"zero_dt", WellOptions(0.4, 1.6, 0.0), 0,
                    "The well sample interval dt is 0 s; it must be a positive number of seconds"},
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoSpectrumCase{"straight_line", Line(6.1e6, 1234.5), kStraight},
                       NoSpectrumCase{
                           "not_a_number",
-                          {1.0, 2.0, 3.0, kNaN, 5.0, 1.0, 2.0, 3.0},
+                          {1.0, 2.0, 3.0, kWellSpectrumNaN, 5.0, 1.0, 2.0, 3.0},
                           "The impedance of well \"W.las\" in the well window 0:0.028 s is not "
                           "a finite number at every sample"}),
     [](const ::testing::TestParamInfo<NoSpectrumCase>& info) {

@@ -346,9 +346,9 @@ TEST(WellTraceLocationRefusal, LinesWithoutATraceNameTheWellAndTheNumbers) {
 // interface between samples k and k + 1, half a sample after sample k, times
 // a zero-phase Ricker wavelet of 30 Hz centred there and sampled at the
 // trace's times, its peak positive: the polarity of the USA convention.
-constexpr int kSamples = 256;
-constexpr double kDt = 0.004;
-constexpr std::int16_t kDelayMs = 100;
+constexpr int kWellTieSamples = 256;
+constexpr double kWellTieDt = 0.004;
+constexpr std::int16_t kWellTieDelayMs = 100;
 
 // Layers of random impedance within 10 % of 6e6, a new layer at a sample
 // with probability 0.3: small contrasts, so the reflectivity's running sum
@@ -361,7 +361,7 @@ std::vector<double> BlockyImpedance(std::uint64_t seed) {
     };
     std::vector<double> z;
     double level = 6e6;
-    for (int j = 0; j < kSamples; ++j) {
+    for (int j = 0; j < kWellTieSamples; ++j) {
         if (next() < 0.3) {
             level = 6e6 * (1.0 + 0.2 * (next() - 0.5));
         }
@@ -372,11 +372,11 @@ std::vector<double> BlockyImpedance(std::uint64_t seed) {
 
 std::vector<double> SyntheticTrace(const std::vector<double>& z) {
     const double a = std::numbers::pi * 30.0;
-    std::vector<double> trace(kSamples, 0.0);
-    for (int k = 0; k + 1 < kSamples; ++k) {
+    std::vector<double> trace(kWellTieSamples, 0.0);
+    for (int k = 0; k + 1 < kWellTieSamples; ++k) {
         const double reflection = (z[k + 1] - z[k]) / (z[k + 1] + z[k]);
-        for (int j = 0; j < kSamples; ++j) {
-            const double tau = (j - (k + 0.5)) * kDt;
+        for (int j = 0; j < kWellTieSamples; ++j) {
+            const double tau = (j - (k + 0.5)) * kWellTieDt;
             const double x = a * a * tau * tau;
             trace[j] += reflection * (1.0 - 2.0 * x) * std::exp(-x);
         }
@@ -396,13 +396,13 @@ protected:
 
     void SetUp() override {
         SegyVolumeContent content;
-        content.samplesPerTrace = kSamples;
+        content.samplesPerTrace = kWellTieSamples;
         for (std::uint64_t t = 0; t < 4; ++t) {
             impedances.push_back(BlockyImpedance(17 + 31 * t));
             testing::SegyTraceContent trace;
             trace.inlineNumber = 10 + static_cast<std::int32_t>(t / 2);
             trace.crosslineNumber = 20 + static_cast<std::int32_t>(t % 2);
-            trace.delayMs = kDelayMs;
+            trace.delayMs = kWellTieDelayMs;
             trace.samples = SyntheticTrace(impedances.back());
             content.traces.push_back(trace);
         }
@@ -434,7 +434,9 @@ protected:
     }
 
     // The well window: samples 50 .. 149 of the traces.
-    static WellLogOptions WellWindow() { return WellOptions(0.3, 0.3 + 99 * kDt, kDt); }
+    static WellLogOptions WellWindow() {
+        return WellOptions(0.3, 0.3 + 99 * kWellTieDt, kWellTieDt);
+    }
 
     // The volume's spectrum loaded again (a user's reload of the same file),
     // the design run and judged.
@@ -470,8 +472,8 @@ protected:
     // A log with one sample at each sample time of trace t, its impedance.
     WellLog LogOfTrace(const std::string& las, std::size_t t) const {
         std::vector<std::pair<double, double>> samples;
-        for (int j = 0; j < kSamples; ++j) {
-            samples.emplace_back(kDelayMs * 1e-3 + j * kDt, impedances[t][j]);
+        for (int j = 0; j < kWellTieSamples; ++j) {
+            samples.emplace_back(kWellTieDelayMs * 1e-3 + j * kWellTieDt, impedances[t][j]);
         }
         return HandLog(las, samples);
     }
@@ -535,10 +537,10 @@ void SetRunningSumOperator(OperatorDesign& design, int shift) {
     const int reach = kSumSamples + 10;
     for (int i = -reach; i <= reach; ++i) {
         const double weight = i == shift ? 0.5 : i > shift && i < shift + kSumSamples ? 1.0 : 0.0;
-        design.result.Operator.Add(i * kDt, weight);
+        design.result.Operator.Add(i * kWellTieDt, weight);
     }
-    design.settings.LengthStart = -reach * kDt;
-    design.settings.LengthEnd = (reach + 1) * kDt;
+    design.settings.LengthStart = -reach * kWellTieDt;
+    design.settings.LengthEnd = (reach + 1) * kWellTieDt;
 }
 
 // Trace 2 moved far off, in place: well B's nearest trace becomes trace 3
@@ -547,7 +549,7 @@ void SetRunningSumOperator(OperatorDesign& design, int shift) {
 void MoveTrace2FarOff(const std::string& path) {
     const auto written = std::filesystem::last_write_time(path);
     SegyVolumeContent content;
-    content.samplesPerTrace = kSamples;
+    content.samplesPerTrace = kWellTieSamples;
     PatchTraceField(path, content, 2, kCdpXByte, 4, 100 * 9000);
     std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
 }
@@ -716,7 +718,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WellTieOnASyntheticVolume, AWindowOutsideTheTraceIsRefusedNamingTheVolume) {
     // 100 samples from 0.05 s start before the trace's first sample at 0.1 s.
-    design.inputs.WellLogs->options.windowS = {0.05, 0.05 + 99 * kDt};
+    design.inputs.WellLogs->options.windowS = {0.05, 0.05 + 99 * kWellTieDt};
     ExpectUserError([&] { ComputeWellTies(design, kBand); },
                     "SEG-Y volume \"" + path +
                         "\": the well window 0.05:0.446 s lies outside trace 1 (inline 10, "

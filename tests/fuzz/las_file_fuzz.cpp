@@ -22,15 +22,15 @@ namespace {
 using nivra::fuzz::Require;
 using nivra::fuzz::StartsWith;
 
-const std::string kPath = "/fuzz/w.las";
+const std::string kLasPath = "/fuzz/w.las";
 constexpr std::string_view kReaderPlace = "LAS file \"w.las\"";
-constexpr std::string_view kWellPlace = "Well \"w.las\"";
+constexpr std::string_view kLasWellPlace = "Well \"w.las\"";
 // A quoted word shows at most 60 code points of at most 4 bytes each and a
 // reader message holds at most two of them besides the file name.
 constexpr std::size_t kLongestReaderMessage = 700;
 
 void CheckFile(const nivra::LasFile& las) {
-    Require(las.path == kPath, "path");
+    Require(las.path == kLasPath, "path");
     Require(!las.curves.empty(), "no curves");
     Require(!las.rows.empty(), "no rows");
     Require(las.rows.size() == las.rowLines.size(), "one line number per row");
@@ -61,7 +61,7 @@ void CheckImpedance(const nivra::LasFile& las, const nivra::WellCurveChoice& cho
                     "a depth or impedance that is not finite");
         }
     } catch (const nivra::UserError& e) {
-        Require(StartsWith(e.what(), kWellPlace), "an impedance message without the well",
+        Require(StartsWith(e.what(), kLasWellPlace), "an impedance message without the well",
                 e.what());
     }
 }
@@ -72,7 +72,7 @@ NIVRA_FUZZ_TARGET(las_file)(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = nivra::fuzz::AsText(data, size);
     nivra::LasFile las;
     try {
-        las = nivra::ParseLasText(text, kPath);
+        las = nivra::ParseLasText(text, kLasPath);
     } catch (const nivra::UserError& e) {
         const std::string_view message = e.what();
         Require(StartsWith(message, kReaderPlace), "a reader message without the file", message);

@@ -18,12 +18,12 @@ namespace {
 
 using nivra::fuzz::Require;
 
-const std::string kPath = "/fuzz/design.json";
+const std::string kDumpPath = "/fuzz/design.json";
 const std::string kOpening = "Design dump \"/fuzz/design.json\": ";
 // The longest message: a fixed text with a byte offset or a formatted time.
-constexpr std::size_t kLongestMessage = 300;
+constexpr std::size_t kDumpLongestMessage = 300;
 
-void CheckOperator(const nivra::ConvolutionOperator& op) {
+void CheckDumpOperator(const nivra::ConvolutionOperator& op) {
     Require(!op.samples.empty(), "an operator without samples");
     for (const double v : op.samples) {
         Require(std::isfinite(v), "a sample that is not finite");
@@ -38,12 +38,12 @@ void CheckOperator(const nivra::ConvolutionOperator& op) {
 NIVRA_FUZZ_TARGET(operator_dump)(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        CheckOperator(nivra::cli::OperatorFromDesignJson(text, kPath));
+        CheckDumpOperator(nivra::cli::OperatorFromDesignJson(text, kDumpPath));
     } catch (const nivra::UserError& e) {
         const std::string_view message = e.what();
         Require(nivra::fuzz::StartsWith(message, kOpening), "message does not name the file",
                 message);
-        Require(message.size() <= kLongestMessage, "message too long", message);
+        Require(message.size() <= kDumpLongestMessage, "message too long", message);
         Require(message.find('\n') == std::string_view::npos, "message of several lines", message);
     }
     return 0;

@@ -21,7 +21,7 @@ namespace {
 
 using nivra::fuzz::Require;
 
-const std::string kPath = "/fuzz/op.txt";
+const std::string kOperatorPath = "/fuzz/op.txt";
 constexpr std::string_view kPlace = " (operator file \"op.txt\"";
 // A quoted word shows at most 60 code points of at most 4 bytes each; the
 // longest fixed text is the even-count advice.
@@ -64,7 +64,7 @@ NIVRA_FUZZ_TARGET(operator_file)(const std::uint8_t* data, std::size_t size) {
     }
     const std::string_view text = nivra::fuzz::AsText(data + skip, size - skip);
     try {
-        const nivra::ConvolutionOperator op = nivra::ParseOperatorText(text, kPath, zeroSample);
+        const nivra::ConvolutionOperator op = nivra::ParseOperatorText(text, kOperatorPath, zeroSample);
         CheckOperator(op, text, zeroSample);
     } catch (const nivra::UserError& e) {
         const std::string_view message = e.what();

@@ -26,7 +26,7 @@ using nivra::fuzz::Require;
 const std::string kWaveletPath = "/fuzz/op.wavelet";
 constexpr std::string_view kWaveletPlace = " (wavelet file \"op.wavelet\", line ";
 // A quoted word shows at most 60 code points of at most 4 bytes each.
-constexpr std::size_t kLongestMessage = 600;
+constexpr std::size_t kFormsLongestMessage = 600;
 constexpr std::size_t kWaveletHeaderLines = 5;
 
 void CheckOperator(const nivra::ConvolutionOperator& op) {
@@ -50,7 +50,7 @@ void Wavelet(std::string_view text) {
         Require(message.find(kWaveletPlace) != std::string_view::npos,
                 "the message does not name the file and line", message);
         Require(nivra::fuzz::EndsWith(message, ")"), "the message's place is not closed", message);
-        Require(message.size() < kLongestMessage, "a message too long to show", message);
+        Require(message.size() < kFormsLongestMessage, "a message too long to show", message);
     }
 }
 

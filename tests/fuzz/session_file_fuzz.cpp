@@ -16,8 +16,8 @@ namespace {
 using nivra::fuzz::Require;
 using nivra::fuzz::StartsWith;
 
-const std::string kPath = "/fuzz/s.nivra";
-constexpr std::string_view kPlace = "Session file \"/fuzz/s.nivra\"";
+const std::string kSessionPath = "/fuzz/s.nivra";
+constexpr std::string_view kSessionPlace = "Session file \"/fuzz/s.nivra\"";
 
 } // namespace
 
@@ -25,13 +25,13 @@ NIVRA_FUZZ_TARGET(session_file)(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = nivra::fuzz::AsText(data, size);
     nivra::DesignSessionRecord record;
     try {
-        record = nivra::ParseSessionText(text, kPath);
+        record = nivra::ParseSessionText(text, kSessionPath);
     } catch (const nivra::UserError& e) {
-        Require(StartsWith(e.what(), kPlace), "a message without the session file", e.what());
+        Require(StartsWith(e.what(), kSessionPlace), "a message without the session file", e.what());
         return 0;
     }
-    const std::string written = nivra::SessionText(record, kPath);
-    Require(nivra::ParseSessionText(written, kPath) == record, "a record that reads back changed",
+    const std::string written = nivra::SessionText(record, kSessionPath);
+    Require(nivra::ParseSessionText(written, kSessionPath) == record, "a record that reads back changed",
             written);
     return 0;
 }

@@ -27,7 +27,7 @@ using nivra::fuzz::Int32At;
 using nivra::fuzz::Require;
 using nivra::fuzz::WriteFuzzFile;
 
-constexpr std::size_t kPrefix = 14;
+constexpr std::size_t kSectionPrefix = 14;
 
 void CheckRefusal(const nivra::UserError& e, const std::string& path) {
     const std::string_view message = e.what();
@@ -68,7 +68,7 @@ void CheckSection(const nivra::VolumeSection& section, const nivra::SectionChoic
 } // namespace
 
 NIVRA_FUZZ_TARGET(volume_section)(const std::uint8_t* data, std::size_t size) {
-    if (size < kPrefix) {
+    if (size < kSectionPrefix) {
         return 0;
     }
     const nivra::SegyByteOrder orders[] = {nivra::SegyByteOrder::Detect,
@@ -82,7 +82,7 @@ NIVRA_FUZZ_TARGET(volume_section)(const std::uint8_t* data, std::size_t size) {
     choice.firstTrace = Int32At(data + 6);
     choice.lastTrace = Int32At(data + 10);
     static const std::string path = nivra::fuzz::FuzzFilePath("section");
-    WriteFuzzFile(path, data + kPrefix, size - kPrefix);
+    WriteFuzzFile(path, data + kSectionPrefix, size - kSectionPrefix);
     try {
         const nivra::VolumeSection section = nivra::ReadVolumeSection(path, choice, bytes);
         CheckSection(section, choice, bytes.byteOrder, path);

@@ -39,7 +39,7 @@ const QString kWellName = QStringLiteral("well_spectrum.txt");
 const QString kLastFolderKey = QStringLiteral("dialogs/lastFolder");
 
 // Commands whose outcome the status bar reports.
-enum class Command {
+enum class StatusCommand {
     RefreshClick,
     BadBetaRefreshClick,
     SeismicLoad,
@@ -50,37 +50,37 @@ enum class Command {
     OptionsOk,
 };
 
-void Give(WorkbenchFixture& fixture, Command command) {
+void Give(WorkbenchFixture& fixture, StatusCommand command) {
     MainWindow& main = fixture.Main();
     switch (command) {
-    case Command::RefreshClick:
+    case StatusCommand::RefreshClick:
         QTest::mouseClick(main.refreshButton, Qt::LeftButton);
         return;
-    case Command::BadBetaRefreshClick:
+    case StatusCommand::BadBetaRefreshClick:
         fixture.bench->optionsDialog->betaEdit->setText(QStringLiteral("abc"));
         QTest::mouseClick(main.refreshButton, Qt::LeftButton);
         return;
-    case Command::SeismicLoad:
+    case StatusCommand::SeismicLoad:
         fixture.dialogs.openAnswers.push_back(ExampleFile("seismic_spectrum.txt"));
         QTest::mouseClick(main.loadSeismicButton, Qt::LeftButton);
         return;
-    case Command::WellLoad:
+    case StatusCommand::WellLoad:
         fixture.dialogs.openAnswers.push_back(ExampleFile("well_spectrum.txt"));
         QTest::mouseClick(main.loadWellButton, Qt::LeftButton);
         return;
-    case Command::ModeClick:
+    case StatusCommand::ModeClick:
         QTest::mouseClick(main.modeButton, Qt::LeftButton);
         return;
-    case Command::AmplitudeMove:
+    case StatusCommand::AmplitudeMove:
         fixture.Session().MoveAmplitudeThreshold(fixture.Design().settings.AmplitudeThreshold *
                                                  1.1);
         return;
-    case Command::AmplitudeRelease:
+    case StatusCommand::AmplitudeRelease:
         fixture.Session().MoveAmplitudeThreshold(fixture.Design().settings.AmplitudeThreshold *
                                                  1.1);
         fixture.Session().AmplitudeThresholdReleased();
         return;
-    case Command::OptionsOk:
+    case StatusCommand::OptionsOk:
         QTest::mouseClick(main.optionsButton, Qt::LeftButton);
         QTest::mouseClick(fixture.bench->optionsDialog->okButton, Qt::LeftButton);
         return;
@@ -262,37 +262,37 @@ private Q_SLOTS:
     // dialogs leave the message standing.
     void theStatusBarSaysWhatTheLastCommandDid_data() {
         QTest::addColumn<Loaded>("loaded");
-        QTest::addColumn<Command>("command");
+        QTest::addColumn<StatusCommand>("command");
         QTest::addColumn<QString>("message");
         const QString designed = QStringLiteral("%1: operator designed");
         const QString oneSpectrum = QStringLiteral("%1: load both spectra to design the operator");
         const QString seismicLoaded =
             QStringLiteral("Seismic spectrum seismic_spectrum.txt loaded");
         QTest::newRow("refresh, nothing loaded")
-            << Loaded::Nothing << Command::RefreshClick << oneSpectrum.arg("Refresh");
-        QTest::newRow("refresh") << Loaded::Pair << Command::RefreshClick
+            << Loaded::Nothing << StatusCommand::RefreshClick << oneSpectrum.arg("Refresh");
+        QTest::newRow("refresh") << Loaded::Pair << StatusCommand::RefreshClick
                                  << designed.arg("Refresh");
         QTest::newRow("refresh stopped by the Beta text")
-            << Loaded::Pair << Command::BadBetaRefreshClick
+            << Loaded::Pair << StatusCommand::BadBetaRefreshClick
             << "Refresh stopped: \"abc\" is an invalid float";
         QTest::newRow("seismic load alone")
-            << Loaded::Nothing << Command::SeismicLoad << oneSpectrum.arg(seismicLoaded);
+            << Loaded::Nothing << StatusCommand::SeismicLoad << oneSpectrum.arg(seismicLoaded);
         QTest::newRow("well load completing the pair")
-            << Loaded::Seismic << Command::WellLoad
+            << Loaded::Seismic << StatusCommand::WellLoad
             << designed.arg("Well spectrum well_spectrum.txt loaded");
         QTest::newRow("mode click")
-            << Loaded::Pair << Command::ModeClick << designed.arg("Mode SB");
+            << Loaded::Pair << StatusCommand::ModeClick << designed.arg("Mode SB");
         QTest::newRow("a line move keeps the load's message")
-            << Loaded::Pair << Command::AmplitudeMove << designed.arg(seismicLoaded);
-        QTest::newRow("a line released") << Loaded::Pair << Command::AmplitudeRelease
+            << Loaded::Pair << StatusCommand::AmplitudeMove << designed.arg(seismicLoaded);
+        QTest::newRow("a line released") << Loaded::Pair << StatusCommand::AmplitudeRelease
                                          << designed.arg("Amplitude threshold moved");
         QTest::newRow("Options OK")
-            << Loaded::Pair << Command::OptionsOk << designed.arg("Options applied");
+            << Loaded::Pair << StatusCommand::OptionsOk << designed.arg("Options applied");
     }
 
     void theStatusBarSaysWhatTheLastCommandDid() {
         QFETCH(Loaded, loaded);
-        QFETCH(Command, command);
+        QFETCH(StatusCommand, command);
         QFETCH(QString, message);
         WorkbenchFixture fixture;
         LoadExamples(fixture, loaded);

@@ -49,7 +49,7 @@ std::array<QCustomPlot*, 6> SixCharts(WorkbenchFixture& fx) {
             fx.bench->qcWindow->qcResidualChart};
 }
 
-void Retype(QLineEdit* edit, const QString& text) {
+void RetypeOption(QLineEdit* edit, const QString& text) {
     edit->selectAll();
     if (text.isEmpty()) {
         QTest::keyClick(edit, Qt::Key_Delete);
@@ -348,8 +348,8 @@ private Q_SLOTS:
         OptionsDialog& w = Options();
         OpenOptions();
         QVERIFY(w.isVisible());
-        Retype(w.sampleCountEdit, QStringLiteral("77"));
-        Retype(w.betaEdit, QStringLiteral("12"));
+        RetypeOption(w.sampleCountEdit, QStringLiteral("77"));
+        RetypeOption(w.betaEdit, QStringLiteral("12"));
         QTest::mouseClick(w.europePolarityButton, Qt::LeftButton);
         w.legendBox->setChecked(false);
         w.CancelClicked();
@@ -368,7 +368,7 @@ private Q_SLOTS:
     void enterPressesOkAndEscapePressesCancel() {
         OptionsDialog& w = Options();
         OpenOptions();
-        Retype(w.betaEdit, QStringLiteral("33"));
+        RetypeOption(w.betaEdit, QStringLiteral("33"));
         QTest::keyClick(w.betaEdit, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
         QCOMPARE(fx_->Design().settings.ConfirmedKaiserBeta, 50); // Cancel confirms nothing
@@ -383,7 +383,7 @@ private Q_SLOTS:
     void closeBoxOnlyHides() {
         OptionsDialog& w = Options();
         OpenOptions();
-        Retype(w.betaEdit, QStringLiteral("41"));
+        RetypeOption(w.betaEdit, QStringLiteral("41"));
         QVERIFY(w.close());
         QVERIFY(!w.isVisible());
         QCOMPARE(fx_->Design().settings.ConfirmedKaiserBeta, 50);
@@ -453,8 +453,8 @@ private Q_SLOTS:
         w.gridBox->setChecked(false);
         w.legendBox->setChecked(false);
         w.kaiserCurveBox->setChecked(false);
-        Retype(w.betaEdit, beta);
-        Retype(w.sampleCountEdit, samples);
+        RetypeOption(w.betaEdit, beta);
+        RetypeOption(w.sampleCountEdit, samples);
         const double lengthStart = design.settings.LengthStart;
         const double lengthEnd = design.settings.LengthEnd;
         const std::vector<ListPoint> operatorPoints = design.result.Operator.Points();
@@ -515,7 +515,7 @@ private Q_SLOTS:
         QCOMPARE(design.inputs.SampleInterval, 0.004);
         OptionsDialog& w = Options();
         OpenOptions();
-        Retype(w.sampleCountEdit, samples);
+        RetypeOption(w.sampleCountEdit, samples);
 
         w.OkClicked();
 
@@ -536,7 +536,7 @@ private Q_SLOTS:
         fx_->LoadExamplePair();
         QVERIFY(fx_->Design().result.Qc && fx_->Design().result.Qc->suggestedLengthSamples);
         QVERIFY(w.suggestedLengthButton->isEnabled());
-        Retype(w.betaEdit, QStringLiteral("abc"));
+        RetypeOption(w.betaEdit, QStringLiteral("abc"));
         QTest::mouseClick(fx_->Main().refreshButton, Qt::LeftButton);
         QCOMPARE(fx_->dialogs.errors.size(), 1);
         QVERIFY(!fx_->Design().result.Qc.has_value());
@@ -568,7 +568,7 @@ private Q_SLOTS:
         // change shows.
         QVERIFY(suggestion != design.result.OperatorSamples);
         w.gridBox->setChecked(false);
-        Retype(w.betaEdit, beta);
+        RetypeOption(w.betaEdit, beta);
         QSignalSpy changes(&fx_->Session(), &DesignSession::Changed);
 
         QTest::mouseClick(w.suggestedLengthButton, Qt::LeftButton);
@@ -598,7 +598,7 @@ private Q_SLOTS:
     void okBeforeAnyLoadPutsBothLengthLinesAtZero() {
         OptionsDialog& w = Options();
         OpenOptions();
-        Retype(w.sampleCountEdit, QStringLiteral("400"));
+        RetypeOption(w.sampleCountEdit, QStringLiteral("400"));
         QSignalSpy changes(&fx_->Session(), &DesignSession::Changed);
         w.OkClicked();
         QCOMPARE(fx_->Design().settings.LengthStart, 0.0);
@@ -659,7 +659,7 @@ private Q_SLOTS:
         const OperatorDesign& design = fx_->Design();
         OptionsDialog& w = Options();
         OpenOptions();
-        Retype(w.betaEdit, QStringLiteral("30"));
+        RetypeOption(w.betaEdit, QStringLiteral("30"));
         QCOMPARE(design.settings.RunBetaText, std::string("30"));
 
         // What a run with Beta 30 gives, and what the unchanged 50 would give.
@@ -718,9 +718,9 @@ private Q_SLOTS:
         QCOMPARE(session.OperatorSamplesText(), w.sampleCountEdit->text());
 
         OpenOptions();
-        Retype(w.sampleCountEdit, QStringLiteral("77"));
+        RetypeOption(w.sampleCountEdit, QStringLiteral("77"));
         QCOMPARE(session.OperatorSamplesText(), QStringLiteral("77"));
-        Retype(w.sampleCountEdit, QStringLiteral("7 7x"));
+        RetypeOption(w.sampleCountEdit, QStringLiteral("7 7x"));
         QCOMPARE(session.OperatorSamplesText(), QStringLiteral("7 7x"));
         fx_->Main().ReportClicked();
         QCOMPARE(SampleCountLine(report), QStringLiteral("\tNumber of Samples: \t7 7x"));
@@ -737,8 +737,8 @@ private Q_SLOTS:
 
         // A run that forms the count and stops later, at a Beta it cannot
         // read, still rewrites the field.
-        Retype(w.sampleCountEdit, QStringLiteral("12"));
-        Retype(w.betaEdit, QStringLiteral("abc"));
+        RetypeOption(w.sampleCountEdit, QStringLiteral("12"));
+        RetypeOption(w.betaEdit, QStringLiteral("abc"));
         QSignalSpy changes(&fx_->Session(), &DesignSession::Changed);
         QTest::mouseClick(fx_->Main().refreshButton, Qt::LeftButton);
         QCOMPARE(fx_->dialogs.errors.size(), 1);

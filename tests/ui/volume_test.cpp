@@ -58,7 +58,7 @@ using namespace nivra::ui::test;
 namespace {
 
 // Long enough for a computation or an application that runs in the background.
-constexpr int kTaskTimeoutMs = 60000;
+constexpr int kVolumeTaskTimeoutMs = 60000;
 
 // 6 inlines (100..105) x 8 crosslines (20..27), 64 samples at 4 ms.
 TestVolume SmallVolume() {
@@ -123,7 +123,7 @@ struct VolumeFolder {
     }
 };
 
-QByteArray Contents(const QString& path) {
+QByteArray VolumeContents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -166,7 +166,7 @@ class VolumeTest : public QObject {
     static bool LoadVolume(WorkbenchFixture& fixture, const QString& path,
                            const Typed& typed = {}) {
         QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
-        return StartVolumeLoad(fixture, path, typed) && ended.wait(kTaskTimeoutMs);
+        return StartVolumeLoad(fixture, path, typed) && ended.wait(kVolumeTaskTimeoutMs);
     }
 
     // The volume's spectrum and the example well: a designed operator at the
@@ -249,7 +249,7 @@ private Q_SLOTS:
 
         QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
         QTest::mouseClick(dialog->okButton, Qt::LeftButton);
-        QVERIFY(ended.wait(kTaskTimeoutMs));
+        QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
 
         const OperatorDesign& design = fixture.Design();
         const OperatorDesign expected = EngineDesign(folder.volume, options, design.Numbers);
@@ -398,7 +398,7 @@ private Q_SLOTS:
         QTest::mouseClick(task->cancelButton, Qt::LeftButton);
         QVERIFY(!task->cancelButton->isEnabled());
         hold.Release();
-        QVERIFY(ended.wait(kTaskTimeoutMs));
+        QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
 
         QCOMPARE(fixture.dialogs.errors, QStringList());
         QCOMPARE(changed.count(), 0);
@@ -464,7 +464,7 @@ private Q_SLOTS:
         const std::string text =
             VolumeSpectrumText(ComputeVolumeSpectrum(folder.volume.toStdString(), {}),
                                fixture.Design().Numbers.decimal);
-        QCOMPARE(Contents(saved), QByteArray::fromStdString(text));
+        QCOMPARE(VolumeContents(saved), QByteArray::fromStdString(text));
         OperatorDesign reread;
         reread.Numbers = fixture.Design().Numbers;
         LoadSeismicSpectrum(reread, saved.toStdString());
@@ -553,7 +553,7 @@ private Q_SLOTS:
         const qsizetype opensBefore = fixture.dialogs.openFilters.size();
         QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
         QVERIFY(ClickApply(fixture, folder.volume, output));
-        QVERIFY(ended.wait(kTaskTimeoutMs));
+        QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
 
         QCOMPARE(fixture.dialogs.errors, QStringList());
         QCOMPARE(fixture.dialogs.openFilters.value(opensBefore), SegyVolumeFilters());
@@ -568,7 +568,7 @@ private Q_SLOTS:
         const QString reference = folder.File(QStringLiteral("reference.sgy"));
         ApplyOperatorToVolume(folder.volume.toStdString(), reference.toStdString(),
                               OperatorFromDesign(fixture.Design()), ApplyOptions{});
-        QCOMPARE(Contents(output), Contents(reference));
+        QCOMPARE(VolumeContents(output), VolumeContents(reference));
     }
 
     // Cancel while the operator is being applied: no output and no temporary
@@ -599,13 +599,13 @@ private Q_SLOTS:
         QTRY_VERIFY(hold.Held());
         QTest::mouseClick(task->cancelButton, Qt::LeftButton);
         hold.Release();
-        QVERIFY(ended.wait(kTaskTimeoutMs));
+        QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
 
         QCOMPARE(fixture.dialogs.errors, QStringList());
         QCOMPARE(folder.Entries(), entriesBefore);
         QCOMPARE(QFileInfo::exists(output), outputExisted);
         if (outputExisted) {
-            QCOMPARE(Contents(output), old);
+            QCOMPARE(VolumeContents(output), old);
         }
         QCOMPARE(
             fixture.Main().statusBar->currentMessage(),
@@ -634,7 +634,7 @@ private Q_SLOTS:
         const QString output = folder.File(QStringLiteral("out.sgy"));
         QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
         QVERIFY(ClickApply(fixture, other, output));
-        QVERIFY(ended.wait(kTaskTimeoutMs));
+        QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
         QCOMPARE(fixture.dialogs.errors, QStringList{refusal});
         QVERIFY(!QFileInfo::exists(output));
         QCOMPARE(fixture.Main().statusBar->currentMessage(),
@@ -710,7 +710,7 @@ private Q_SLOTS:
         QTRY_COMPARE(task->tracesLabel->text(), QStringLiteral("256 of 3200 traces"));
         QCOMPARE(task->progressBar->value(), 1000 * 256 / 3200);
         hold.Release();
-        QVERIFY(ended.wait(kTaskTimeoutMs));
+        QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
         QTRY_VERIFY(task.isNull());
         QVERIFY(fixture.Session().SeismicFromVolume());
     }

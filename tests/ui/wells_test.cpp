@@ -42,13 +42,13 @@ namespace {
 // The fixtures' time-depth law: two-way time = 2 z / 3000 m/s, so the logs
 // from 1000 m to 1299.5 m cover 0.6667 s to 0.86633 s.
 constexpr double kTwoWayVelocity = 3000.0;
-constexpr double kFirstDepth = 1000.0;
-constexpr double kDepthStep = 0.5;
-constexpr int kDepths = 600;
+constexpr double kWellsFirstDepth = 1000.0;
+constexpr double kWellsDepthStep = 0.5;
+constexpr int kWellsDepths = 600;
 // A window inside that cover, at the example seismic spectrum's sample
 // interval (1 / (2 x 125 Hz)), which the dialog offers once that spectrum is in.
-const QString kWindowStart = QStringLiteral("0.7");
-const QString kWindowEnd = QStringLiteral("0.828");
+const QString kWellsWindowStart = QStringLiteral("0.7");
+const QString kWellsWindowEnd = QStringLiteral("0.828");
 constexpr double kSeismicInterval = 0.004;
 
 // Sonic (us/m) and density (g/cc) that vary with depth, shifted by phase, so
@@ -69,8 +69,8 @@ std::string LasText(double phase, const std::string& wrap = "NO") {
                        " RHOB.G/CC  : density\n"
                        "~A\n";
     const double turn = 2.0 * std::numbers::pi;
-    for (int i = 0; i < kDepths; ++i) {
-        const double z = kFirstDepth + kDepthStep * i;
+    for (int i = 0; i < kWellsDepths; ++i) {
+        const double z = kWellsFirstDepth + kWellsDepthStep * i;
         const double sonic =
             330.0 + 20.0 * std::sin(turn * z / 7.3 + phase) + 8.0 * std::sin(turn * z / 2.1);
         const double density = 2.3 + 0.05 * std::sin(turn * z / 5.7 + 2.0 * phase) + 0.0002 * i;
@@ -81,7 +81,7 @@ std::string LasText(double phase, const std::string& wrap = "NO") {
     return text;
 }
 
-std::string TimeDepthText() {
+std::string WellsTimeDepthText() {
     std::string text = "# measured depth (m), two-way time (s)\n";
     for (const double z : {0.0, 1500.0, 3000.0}) {
         text += std::to_string(z) + " " + std::to_string(2.0 * z / kTwoWayVelocity) + "\n";
@@ -108,7 +108,7 @@ struct WellFolder {
         WellLogInput input;
         input.lasPath = Write(name + QStringLiteral(".las"), LasText(phase)).toStdString();
         input.timeDepthPath =
-            Write(name + QStringLiteral("_td.txt"), TimeDepthText()).toStdString();
+            Write(name + QStringLiteral("_td.txt"), WellsTimeDepthText()).toStdString();
         return input;
     }
 };
@@ -214,8 +214,8 @@ class WellsTest : public QObject {
         QTest::mouseClick(fixture.Main().loadWellButton, Qt::LeftButton);
         AddWell(fixture, b);
         WellsDialog& wells = fixture.Main().Wells();
-        wells.windowStartEdit->setText(kWindowStart);
-        wells.windowEndEdit->setText(kWindowEnd);
+        wells.windowStartEdit->setText(kWellsWindowStart);
+        wells.windowEndEdit->setText(kWellsWindowEnd);
         QTest::mouseClick(wells.loadButton, Qt::LeftButton);
     }
 
@@ -350,8 +350,8 @@ private Q_SLOTS:
         AddWell(fixture, b);
         // The density column taken as the impedance, in its own unit.
         wells.impedanceCurveEdit->setText(QStringLiteral("rhob"));
-        wells.windowStartEdit->setText(kWindowStart);
-        wells.windowEndEdit->setText(kWindowEnd);
+        wells.windowStartEdit->setText(kWellsWindowStart);
+        wells.windowEndEdit->setText(kWellsWindowEnd);
         wells.sampleIntervalEdit->setText(QStringLiteral("0.004"));
         QTest::mouseClick(wells.loadButton, Qt::LeftButton);
         QCOMPARE(fixture.dialogs.errors, QStringList());
@@ -367,12 +367,12 @@ private Q_SLOTS:
     void aWellThatCannotBeReadIsNotAdded_data() {
         QTest::addColumn<QString>("las");
         QTest::addColumn<QString>("timeDepth");
-        QTest::newRow("a wrapped LAS file") << Q(LasText(0.0, "YES")) << Q(TimeDepthText());
+        QTest::newRow("a wrapped LAS file") << Q(LasText(0.0, "YES")) << Q(WellsTimeDepthText());
         QTest::newRow("no data section")
-            << Q(LasText(0.0).substr(0, LasText(0.0).find("~A"))) << Q(TimeDepthText());
+            << Q(LasText(0.0).substr(0, LasText(0.0).find("~A"))) << Q(WellsTimeDepthText());
         QTest::newRow("no density curve")
             << Q(LasText(0.0)).replace(QStringLiteral("RHOB"), QStringLiteral("RHOZ"))
-            << Q(TimeDepthText());
+            << Q(WellsTimeDepthText());
         QTest::newRow("times that fall back")
             << Q(LasText(0.0)) << QStringLiteral("0 0\n1500 1.0\n3000 0.9\n");
     }
@@ -448,7 +448,7 @@ private Q_SLOTS:
         AddWell(fixture, folder.Well(QStringLiteral("a"), 0.0));
         wells.wellTable->item(0, WellsDialog::InlineColumn)->setText(inlineText);
         wells.windowStartEdit->setText(start);
-        wells.windowEndEdit->setText(kWindowEnd);
+        wells.windowEndEdit->setText(kWellsWindowEnd);
         wells.sampleIntervalEdit->setText(interval);
         wells.nfftEdit->setText(nfft);
         QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
@@ -468,8 +468,8 @@ private Q_SLOTS:
         AddWell(fixture, folder.Well(QStringLiteral("b"), 1.3));
         wells.wellTable->item(1, WellsDialog::InlineColumn)->setText(QStringLiteral("120"));
         wells.wellTable->item(1, WellsDialog::CrosslineColumn)->setText(QStringLiteral("-7"));
-        wells.windowStartEdit->setText(kWindowStart);
-        wells.windowEndEdit->setText(kWindowEnd);
+        wells.windowStartEdit->setText(kWellsWindowStart);
+        wells.windowEndEdit->setText(kWellsWindowEnd);
         wells.sampleIntervalEdit->setText(QStringLiteral("0.004"));
         QTest::mouseClick(wells.loadButton, Qt::LeftButton);
         QCOMPARE(fixture.dialogs.errors, QStringList());
