@@ -649,7 +649,7 @@ TEST_F(WellTieOnASyntheticVolume, ATextLoadOfEitherSpectrumLetsGoOfTheTraces) {
     ASSERT_TRUE(design.inputs.WellTraces.has_value());
     const TracesAtWells held = *design.inputs.WellTraces;
     ASSERT_EQ(held.wells.size(), 2u);
-    EXPECT_EQ(held.wells[1].samples.size(), static_cast<std::size_t>(kSamples));
+    EXPECT_EQ(held.wells[1].samples.size(), static_cast<std::size_t>(kWellTieSamples));
 
     VolumeSpectrumOptions options;
     options.threads = 1;

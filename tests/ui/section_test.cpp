@@ -40,7 +40,7 @@ constexpr int kTimeoutMs = 30000;
 
 // 4 inlines (100..103) x 6 crosslines (20..25), 64 samples at 4 ms: the
 // interval of the example spectra, so their operator applies.
-TestVolume SmallVolume() {
+TestVolume SectionSmallVolume() {
     TestVolume volume;
     volume.inlines = 4;
     volume.crosslines = 6;
@@ -54,22 +54,22 @@ TestVolume SmallVolume() {
 struct VolumeFile {
     QTemporaryDir dir;
     QString path;
-    explicit VolumeFile(const TestVolume& contents = SmallVolume())
+    explicit VolumeFile(const TestVolume& contents = SectionSmallVolume())
         : path(dir.filePath(QStringLiteral("section.sgy"))) {
         WriteTestVolume(path, contents);
     }
 };
 
 // The analysis window of the volume spectrum, s.
-constexpr double kWindowStart = 0.04;
-constexpr double kWindowEnd = 0.2;
+constexpr double kSectionWindowStart = 0.04;
+constexpr double kSectionWindowEnd = 0.2;
 
 // The example well, then the volume's spectrum over the analysis window,
 // loaded through the session as the volume dialog's OK loads it.
 void DesignFromVolume(WorkbenchFixture& fixture, const QString& path) {
     fixture.LoadWell(ExampleFile("well_spectrum.txt"));
     VolumeSpectrumOptions options;
-    options.windowS = std::pair{kWindowStart, kWindowEnd};
+    options.windowS = std::pair{kSectionWindowStart, kSectionWindowEnd};
     fixture.Session().LoadSeismicVolumeSpectrum(ComputeVolumeSpectrum(path.toStdString(), options),
                                                 path, options);
 }
@@ -160,8 +160,8 @@ private Q_SLOTS:
         for (QCPItemStraightLine* line : window.windowLines) {
             QVERIFY(line->visible());
         }
-        QCOMPARE(window.windowLines.at(0)->point1->coords().y(), kWindowStart);
-        QCOMPARE(window.windowLines.at(1)->point1->coords().y(), kWindowEnd);
+        QCOMPARE(window.windowLines.at(0)->point1->coords().y(), kSectionWindowStart);
+        QCOMPARE(window.windowLines.at(1)->point1->coords().y(), kSectionWindowEnd);
     }
 
     // The controls choose the traces: an inline, a crossline, a range in file order.
@@ -273,7 +273,7 @@ private Q_SLOTS:
     // An operator at another interval than the volume's: the section shows
     // before, the after image stays empty and the window says why.
     void showsTheSectionWhenTheOperatorDoesNotApply() {
-        TestVolume twoMs = SmallVolume();
+        TestVolume twoMs = SectionSmallVolume();
         twoMs.sampleIntervalUs = 2000;
         const VolumeFile volume(twoMs);
         WorkbenchFixture fixture;
