@@ -1,6 +1,8 @@
 #include "cli/design_json.h"
 
 #include "engine/design/design_display.h"
+#include "engine/design/design_inputs_json.h"
+#include "engine/design/design_settings_json.h"
 
 #include <cmath>
 #include <optional>
@@ -12,6 +14,8 @@ namespace nivra::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr DesignJsonFile kDumpJson = DesignJsonFile::Dump;
 
 // nlohmann would write a non-finite double as null anyway; say so here.
 Json Number(double value) {
@@ -35,46 +39,14 @@ Json ListJson(const PointList& list) {
     return out;
 }
 
-const char* ByteOrderName(SegyByteOrder order) {
-    switch (order) {
-    case SegyByteOrder::BigEndian:
-        return "big";
-    case SegyByteOrder::LittleEndian:
-        return "little";
-    case SegyByteOrder::Detect:
-        break;
-    }
-    return "detect";
-}
-
-template <typename T> Json RangeJson(const std::optional<std::pair<T, T>>& range) {
-    if (!range) {
-        return nullptr;
-    }
-    Json pair = Json::array();
-    pair.push_back(range->first);
-    pair.push_back(range->second);
-    return pair;
-}
-
 // The volume the seismic spectrum was computed from, with the options that
 // choose its traces and window; null for a spectrum read from text.
 Json VolumeJson(const std::optional<SeismicVolumeSource>& source) {
     if (!source) {
         return nullptr;
     }
-    const VolumeSpectrumOptions& o = source->options;
     Json v = Json::object();
-    v["path"] = source->path;
-    v["window_s"] = RangeJson(o.windowS);
-    v["inlines"] = RangeJson(o.inlines);
-    v["crosslines"] = RangeJson(o.crosslines);
-    v["inline_byte"] = o.inlineByte;
-    v["crossline_byte"] = o.crosslineByte;
-    v["every"] = o.every;
-    v["nfft"] = source->nfft;
-    v["byte_order"] = ByteOrderName(o.byteOrder);
-    v["live_traces"] = source->liveTraces;
+    WriteVolumeJson(v, *source, kDumpJson);
     return v;
 }
 
@@ -94,22 +66,12 @@ Json WellsJson(const std::optional<WellLogsSource>& source) {
     }
     Json wells = Json::array();
     for (const WellLogRecord& well : source->wells) {
-        Json w = Json::object();
-        w["las"] = well.input.lasPath;
-        w["td"] = well.input.timeDepthPath;
-        w["x"] = Number(well.x);
-        w["y"] = Number(well.y);
-        wells.push_back(std::move(w));
+        wells.push_back(WellJson(well, kDumpJson, [&well](WellJsonMember member) -> Json {
+            return member == WellJsonMember::LasPath ? well.input.lasPath
+                                                     : well.input.timeDepthPath;
+        }));
     }
     return wells;
-}
-
-Json WellWindowJson(const std::optional<WellLogsSource>& source) {
-    if (!source) {
-        return nullptr;
-    }
-    return Json::array(
-        {Number(source->options.windowS.first), Number(source->options.windowS.second)});
 }
 
 // The wells' levels about their mean, dB; the percentiles null when there
@@ -171,15 +133,7 @@ Json DesignJson(const OperatorDesign& d) {
     j["format"] = kDesignJsonFormat;
     j["seismic_loaded"] = d.inputs.SeismicLoaded;
     j["well_loaded"] = d.inputs.WellLoaded;
-    j["mode"] = DesignModeName(d.settings.DesignMode);
-    j["kaiser_beta"] = d.settings.ConfirmedKaiserBeta;
-    j["kaiser_beta_text"] = d.settings.RunBetaText;
-    j["polarity"] = d.settings.Polarity == Polarity::Europe ? "Europe" : "USA";
-    j["amplitude_threshold"] = Number(d.settings.AmplitudeThreshold);
-    j["regression_low_log10_hz"] = Number(d.settings.RegressionLowLog10);
-    j["regression_high_log10_hz"] = Number(d.settings.RegressionHighLog10);
-    j["length_start_s"] = Number(d.settings.LengthStart);
-    j["length_end_s"] = Number(d.settings.LengthEnd);
+    WriteSettingsJson(j, d.settings, kDumpJson);
     j["sample_interval_s"] = Number(d.inputs.SampleInterval);
     j["frequency_step_hz"] = Number(d.result.FrequencyStep);
     j["amplitude_threshold_ratio"] = Number(d.result.AmplitudeThresholdRatio);
@@ -196,7 +150,11 @@ Json DesignJson(const OperatorDesign& d) {
     j["well_file"] = d.inputs.WellFileName;
     j["seismic_volume"] = VolumeJson(d.inputs.SeismicVolume);
     j["wells"] = WellsJson(d.inputs.WellLogs);
-    j["well_window_s"] = WellWindowJson(d.inputs.WellLogs);
+    if (d.inputs.WellLogs) {
+        WriteWellOptionsJson(j, d.inputs.WellLogs->options, kDumpJson);
+    } else {
+        j[WellOptionsJsonKey(WellOptionsJsonMember::WindowS, kDumpJson)] = nullptr;
+    }
     j["well_spread"] = WellSpreadJson(d.inputs.WellLogs);
     j["qc"] = QcJson(d.result.Qc);
 

@@ -1,15 +1,10 @@
 #pragma once
-// The words a session file uses for enumerations, in the order of their
-// engine values (docs/session.md).
+// The words only a session file uses (docs/session.md). The words of the
+// design's own enumerations (mode, polarity, byte order) are shared with the
+// design dump: engine/design/design_json_words.h.
 
 namespace nivra {
 
-// DesignMode: ColourInversion, SpectralBlueing, SpectralWhitening.
-inline constexpr const char* kSessionModeWords[] = {"CI", "SB", "SW"};
-// Polarity: USA, Europe.
-inline constexpr const char* kSessionPolarityWords[] = {"USA", "Europe"};
-// SegyByteOrder: Detect, BigEndian, LittleEndian.
-inline constexpr const char* kSessionByteOrderWords[] = {"detect", "big-endian", "little-endian"};
 // FileFingerprint::wholeFile true, false.
 inline constexpr const char* kSessionHashedWhole = "whole";
 inline constexpr const char* kSessionHashedEdges = "edges";

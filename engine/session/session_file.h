@@ -113,6 +113,11 @@ struct DesignSessionRecord {
     bool operator==(const DesignSessionRecord&) const = default;
 };
 
+// The record's positions and settings as the design holds them (the members
+// of DesignSettings), and the record's copy of a design's settings.
+DesignSettings SessionSettings(const DesignSessionRecord& record);
+void SetSessionSettings(DesignSessionRecord& record, const DesignSettings& settings);
+
 // The fingerprint of a file the design read, as the caller knows it. The
 // workbench returns the fingerprint it took when it loaded the file (so a
 // file changed between the load and the save is not recorded as the new

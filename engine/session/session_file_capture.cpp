@@ -16,6 +16,34 @@ SessionFile Recorded(const std::string& path, const KnownFingerprint& known) {
 
 } // namespace
 
+DesignSettings SessionSettings(const DesignSessionRecord& record) {
+    DesignSettings settings;
+    settings.DesignMode = record.mode;
+    settings.ConfirmedKaiserBeta = record.confirmedKaiserBeta;
+    settings.RunBetaText = record.runBetaText;
+    settings.Polarity = record.polarity;
+    settings.AmplitudeThreshold = record.amplitudeThreshold;
+    settings.RegressionLowLog10 = record.regressionLowLog10;
+    settings.RegressionHighLog10 = record.regressionHighLog10;
+    settings.FitPointsSelectedByLimits = record.fitPointsSelectedByLimits;
+    settings.LengthStart = record.lengthStart;
+    settings.LengthEnd = record.lengthEnd;
+    return settings;
+}
+
+void SetSessionSettings(DesignSessionRecord& record, const DesignSettings& settings) {
+    record.mode = settings.DesignMode;
+    record.confirmedKaiserBeta = settings.ConfirmedKaiserBeta;
+    record.runBetaText = settings.RunBetaText;
+    record.polarity = settings.Polarity;
+    record.amplitudeThreshold = settings.AmplitudeThreshold;
+    record.regressionLowLog10 = settings.RegressionLowLog10;
+    record.regressionHighLog10 = settings.RegressionHighLog10;
+    record.fitPointsSelectedByLimits = settings.FitPointsSelectedByLimits;
+    record.lengthStart = settings.LengthStart;
+    record.lengthEnd = settings.LengthEnd;
+}
+
 DesignSessionRecord CaptureSession(const OperatorDesign& design, const std::string& samplesText,
                                    const SessionDisplay& display,
                                    const std::optional<SessionWindowGeometry>& window,
@@ -47,16 +75,7 @@ DesignSessionRecord CaptureSession(const OperatorDesign& design, const std::stri
         record.well = std::move(well);
     }
     record.numbers = design.Numbers;
-    record.mode = design.settings.DesignMode;
-    record.confirmedKaiserBeta = design.settings.ConfirmedKaiserBeta;
-    record.runBetaText = design.settings.RunBetaText;
-    record.polarity = design.settings.Polarity;
-    record.amplitudeThreshold = design.settings.AmplitudeThreshold;
-    record.regressionLowLog10 = design.settings.RegressionLowLog10;
-    record.regressionHighLog10 = design.settings.RegressionHighLog10;
-    record.fitPointsSelectedByLimits = design.settings.FitPointsSelectedByLimits;
-    record.lengthStart = design.settings.LengthStart;
-    record.lengthEnd = design.settings.LengthEnd;
+    SetSessionSettings(record, design.settings);
     record.samplesText = samplesText;
     record.display = display;
     record.window = window;

@@ -5,8 +5,10 @@
 #include "engine/core/file_place.h"
 #include "engine/core/user_error.h"
 #include "engine/core/whole_file.h"
+#include "engine/design/design_inputs_json.h"
+#include "engine/design/design_settings_json.h"
+#include "engine/design/json_keys.h"
 #include "engine/session/session_enum_words.h"
-#include "engine/session/session_file_keys.h"
 #include "engine/session/session_file_paths.h"
 
 #include <nlohmann/json.hpp>
@@ -25,12 +27,11 @@ constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
-// The last 1-based trace header byte a 4-byte field can start at.
-constexpr std::int64_t kLastHeaderFieldByte = 237;
 
 class SessionReader {
 public:
-    SessionReader(const std::string& sessionPath) : sessionPath_(sessionPath), keys_(sessionPath) {}
+    SessionReader(const std::string& sessionPath)
+        : sessionPath_(sessionPath), keys_("Session file", sessionPath) {}
 
     DesignSessionRecord Read(const json& top) const {
         if (!top.is_object()) {
@@ -97,11 +98,11 @@ private:
 
     SessionFile File(const json& object, const std::string& parent, const char* key) const {
         const json& file = keys_.Object(object, parent, key);
-        const std::string place = SessionKeys::Place(parent, key);
+        const std::string place = JsonKeys::Place(parent, key);
         SessionFile result;
         const std::string written = keys_.String(file, place, "path");
         if (written.empty()) {
-            keys_.FailKey(SessionKeys::Place(place, "path"), "must not be empty");
+            keys_.FailKey(JsonKeys::Place(place, "path"), "must not be empty");
         }
         result.path = PathFromSessionFile(written, sessionPath_);
         FileFingerprint& fingerprint = result.fingerprint;
@@ -112,13 +113,13 @@ private:
             std::all_of(fingerprint.sha256.begin(), fingerprint.sha256.end(),
                         [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
         if (fingerprint.sha256.size() != 64 || !hexDigits) {
-            keys_.FailKey(SessionKeys::Place(place, "sha256"),
+            keys_.FailKey(JsonKeys::Place(place, "sha256"),
                           "must be 64 lower-case hexadecimal digits");
         }
         fingerprint.wholeFile =
             keys_.Word(file, place, "hashed", {kSessionHashedWhole, kSessionHashedEdges}) == 0;
         if (fingerprint.wholeFile != (fingerprint.sizeBytes <= kFingerprintWholeLimit)) {
-            keys_.FailKey(SessionKeys::Place(place, "hashed"),
+            keys_.FailKey(JsonKeys::Place(place, "hashed"),
                           "does not match \"sizeBytes\": files up to " +
                               std::to_string(kFingerprintWholeLimit) +
                               " bytes are hashed whole, larger ones by their edges");
@@ -137,58 +138,16 @@ private:
         return std::pair<T, T>{static_cast<T>(pair.first), static_cast<T>(pair.second)};
     }
 
-    std::optional<int> OptionalNfft(const json& object, const std::string& parent) const {
-        if (keys_.IsNull(object, parent, "nfft")) {
-            return std::nullopt;
-        }
-        return static_cast<int>(keys_.Integer(object, parent, "nfft", 2, kInt32Max));
-    }
-
-    VolumeSpectrumOptions Volume(const json& volume, const std::string& place) const {
-        VolumeSpectrumOptions options;
-        if (!keys_.IsNull(volume, place, "windowS")) {
-            options.windowS = keys_.DoublePair(volume, place, "windowS");
-        }
-        options.inlines =
-            OptionalIntegerPair<std::int32_t>(volume, place, "inlines", kInt32Min, kInt32Max);
-        options.crosslines =
-            OptionalIntegerPair<std::int32_t>(volume, place, "crosslines", kInt32Min, kInt32Max);
-        options.inlineByte =
-            static_cast<int>(keys_.Integer(volume, place, "inlineByte", 1, kLastHeaderFieldByte));
-        options.crosslineByte = static_cast<int>(
-            keys_.Integer(volume, place, "crosslineByte", 1, kLastHeaderFieldByte));
-        options.every = keys_.Integer(volume, place, "every", 1, kInt64Max);
-        options.nfft = OptionalNfft(volume, place);
-        options.threads = static_cast<int>(keys_.Integer(volume, place, "threads", 0, kInt32Max));
-        options.byteOrder = static_cast<SegyByteOrder>(keys_.Word(
-            volume, place, "byteOrder",
-            {kSessionByteOrderWords[0], kSessionByteOrderWords[1], kSessionByteOrderWords[2]}));
-        return options;
-    }
-
     SessionSeismicInput Seismic(const json& seismic, const std::string& place) const {
         SessionSeismicInput input;
         const bool volume =
             keys_.Word(seismic, place, "kind", {kSessionSeismicText, kSessionSeismicVolume}) == 1;
         input.file = File(seismic, place, "file");
         if (volume) {
-            input.volume =
-                Volume(keys_.Object(seismic, place, "volume"), SessionKeys::Place(place, "volume"));
+            input.volume = ReadSessionVolumeOptions(keys_, keys_.Object(seismic, place, "volume"),
+                                                    JsonKeys::Place(place, "volume"));
         }
         return input;
-    }
-
-    WellLogOptions LogOptions(const json& options, const std::string& place) const {
-        WellLogOptions result;
-        result.windowS = keys_.DoublePair(options, place, "windowS");
-        result.sampleInterval = keys_.Double(options, place, "sampleIntervalS");
-        result.nfft = OptionalNfft(options, place);
-        if (!keys_.IsNull(options, place, "impedanceCurve")) {
-            result.curves.impedanceCurve = keys_.String(options, place, "impedanceCurve");
-        }
-        result.curves.densityCurve = keys_.String(options, place, "densityCurve");
-        result.curves.sonicCurve = keys_.String(options, place, "sonicCurve");
-        return result;
     }
 
     SessionWellInput Well(const json& well, const std::string& place) const {
@@ -201,42 +160,33 @@ private:
         }
         const json& wells = keys_.Array(well, place, "wells");
         if (wells.empty()) {
-            keys_.FailKey(SessionKeys::Place(place, "wells"), "must list at least one well");
+            keys_.FailKey(JsonKeys::Place(place, "wells"), "must list at least one well");
         }
         for (std::size_t i = 0; i < wells.size(); ++i) {
             const std::string wellPlace =
-                SessionKeys::Place(place, "wells") + "[" + std::to_string(i) + "]";
+                JsonKeys::Place(place, "wells") + "[" + std::to_string(i) + "]";
             if (!wells[i].is_object()) {
                 keys_.FailKey(wellPlace, "must be an object");
             }
             SessionWell w;
-            w.las = File(wells[i], wellPlace, "las");
-            w.timeDepth = File(wells[i], wellPlace, "timeDepth");
-            w.volumeTrace = OptionalIntegerPair<std::int32_t>(wells[i], wellPlace, "volumeTrace",
-                                                              kInt32Min, kInt32Max);
+            w.las = File(wells[i], wellPlace, WellKey(WellJsonMember::LasPath));
+            w.timeDepth = File(wells[i], wellPlace, WellKey(WellJsonMember::TimeDepthPath));
+            w.volumeTrace = OptionalIntegerPair<std::int32_t>(
+                wells[i], wellPlace, WellKey(WellJsonMember::VolumeTrace), kInt32Min, kInt32Max);
             input.wells.push_back(std::move(w));
         }
-        input.logOptions =
-            LogOptions(keys_.Object(well, place, "options"), SessionKeys::Place(place, "options"));
+        input.logOptions = ReadSessionWellOptions(keys_, keys_.Object(well, place, "options"),
+                                                  JsonKeys::Place(place, "options"));
         return input;
     }
 
     void Design(const json& design, const std::string& place, DesignSessionRecord& record) const {
-        record.mode = static_cast<DesignMode>(
-            keys_.Word(design, place, "mode",
-                       {kSessionModeWords[0], kSessionModeWords[1], kSessionModeWords[2]}));
-        record.confirmedKaiserBeta = static_cast<std::int32_t>(
-            keys_.Integer(design, place, "confirmedKaiserBeta", kInt32Min, kInt32Max));
-        record.runBetaText = keys_.String(design, place, "runBetaText");
-        record.polarity = static_cast<Polarity>(keys_.Word(
-            design, place, "polarity", {kSessionPolarityWords[0], kSessionPolarityWords[1]}));
-        record.amplitudeThreshold = keys_.Double(design, place, "amplitudeThreshold");
-        record.regressionLowLog10 = keys_.Double(design, place, "regressionLowLog10");
-        record.regressionHighLog10 = keys_.Double(design, place, "regressionHighLog10");
-        record.fitPointsSelectedByLimits = keys_.Bool(design, place, "fitPointsSelectedByLimits");
-        record.lengthStart = keys_.Double(design, place, "lengthStartS");
-        record.lengthEnd = keys_.Double(design, place, "lengthEndS");
+        SetSessionSettings(record, ReadSessionSettings(keys_, design, place));
         record.samplesText = keys_.String(design, place, "samplesText");
+    }
+
+    static const char* WellKey(WellJsonMember member) {
+        return WellJsonKey(member, DesignJsonFile::Session);
     }
 
     SessionDisplay Display(const json& display, const std::string& place) const {
@@ -262,7 +212,7 @@ private:
     }
 
     std::string sessionPath_;
-    SessionKeys keys_;
+    JsonKeys keys_;
 };
 
 // The 1-based line holding the 1-based byte position byte of text.

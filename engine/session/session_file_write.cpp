@@ -2,34 +2,21 @@
 #include "engine/session/session_file.h"
 
 #include "engine/core/atomic_file.h"
-#include "engine/core/user_error.h"
+#include "engine/design/design_inputs_json.h"
+#include "engine/design/design_settings_json.h"
 #include "engine/session/session_enum_words.h"
 #include "engine/session/session_file_paths.h"
 
 #include <nlohmann/json.hpp>
-
-#include <cmath>
 
 namespace nivra {
 
 namespace {
 
 // Keys stay in the order written here, the order of docs/session.md.
-using OrderedJson = nlohmann::ordered_json;
+using OrderedJson = DesignOrderedJson;
 
-// JSON has no non-finite numbers; a position that is not finite cannot be
-// saved (nlohmann would write null, which would not read back).
-OrderedJson Finite(double value, const char* what) {
-    if (!std::isfinite(value)) {
-        throw UserError(std::string("The session cannot be saved: ") + what +
-                        " is not a finite number");
-    }
-    return value;
-}
-
-template <typename Pair> OrderedJson PairOrNull(const std::optional<Pair>& pair) {
-    return pair ? OrderedJson::array({pair->first, pair->second}) : OrderedJson(nullptr);
-}
+constexpr DesignJsonFile kSessionJson = DesignJsonFile::Session;
 
 OrderedJson FileJson(const SessionFile& file, const std::string& sessionPath) {
     return {{"path", PathForSessionFile(file.path, sessionPath)},
@@ -39,20 +26,11 @@ OrderedJson FileJson(const SessionFile& file, const std::string& sessionPath) {
             {"hashed", file.fingerprint.wholeFile ? kSessionHashedWhole : kSessionHashedEdges}};
 }
 
+// The session holds the volume's options; its path is the seismic file's.
 OrderedJson VolumeJson(const VolumeSpectrumOptions& options) {
-    if (options.windowS) {
-        Finite(options.windowS->first, "the volume window start");
-        Finite(options.windowS->second, "the volume window end");
-    }
-    return {{"windowS", PairOrNull(options.windowS)},
-            {"inlines", PairOrNull(options.inlines)},
-            {"crosslines", PairOrNull(options.crosslines)},
-            {"inlineByte", options.inlineByte},
-            {"crosslineByte", options.crosslineByte},
-            {"every", options.every},
-            {"nfft", options.nfft ? OrderedJson(*options.nfft) : OrderedJson(nullptr)},
-            {"threads", options.threads},
-            {"byteOrder", kSessionByteOrderWords[static_cast<int>(options.byteOrder)]}};
+    OrderedJson volume = OrderedJson::object();
+    WriteVolumeJson(volume, SeismicVolumeSource{{}, options, 0, 0}, kSessionJson);
+    return volume;
 }
 
 OrderedJson SeismicJson(const SessionSeismicInput& seismic, const std::string& sessionPath) {
@@ -62,19 +40,12 @@ OrderedJson SeismicJson(const SessionSeismicInput& seismic, const std::string& s
 }
 
 OrderedJson LogOptionsJson(const WellLogOptions& options) {
-    const WellCurveChoice& curves = options.curves;
-    return {
-        {"windowS", OrderedJson::array({Finite(options.windowS.first, "the well window start"),
-                                        Finite(options.windowS.second, "the well window end")})},
-        {"sampleIntervalS", Finite(options.sampleInterval, "the well sample interval")},
-        {"nfft", options.nfft ? OrderedJson(*options.nfft) : OrderedJson(nullptr)},
-        {"impedanceCurve",
-         curves.impedanceCurve ? OrderedJson(*curves.impedanceCurve) : OrderedJson(nullptr)},
-        {"densityCurve", curves.densityCurve},
-        {"sonicCurve", curves.sonicCurve}};
+    OrderedJson json = OrderedJson::object();
+    WriteWellOptionsJson(json, options, kSessionJson);
+    return json;
 }
 
-OrderedJson WellJson(const SessionWellInput& well, const std::string& sessionPath) {
+OrderedJson WellInputJson(const SessionWellInput& well, const std::string& sessionPath) {
     if (well.text) {
         return {{"kind", kSessionWellText},
                 {"file", FileJson(*well.text, sessionPath)},
@@ -83,9 +54,11 @@ OrderedJson WellJson(const SessionWellInput& well, const std::string& sessionPat
     }
     OrderedJson wells = OrderedJson::array();
     for (const SessionWell& w : well.wells) {
-        wells.push_back({{"las", FileJson(w.las, sessionPath)},
-                         {"timeDepth", FileJson(w.timeDepth, sessionPath)},
-                         {"volumeTrace", PairOrNull(w.volumeTrace)}});
+        WellLogRecord record;
+        record.input = {w.las.path, w.timeDepth.path, w.volumeTrace};
+        wells.push_back(WellJson(record, kSessionJson, [&](WellJsonMember member) {
+            return FileJson(member == WellJsonMember::LasPath ? w.las : w.timeDepth, sessionPath);
+        }));
     }
     return {{"kind", kSessionWellLogs},
             {"file", nullptr},
@@ -94,18 +67,10 @@ OrderedJson WellJson(const SessionWellInput& well, const std::string& sessionPat
 }
 
 OrderedJson DesignJson(const DesignSessionRecord& record) {
-    return {
-        {"mode", kSessionModeWords[static_cast<int>(record.mode)]},
-        {"confirmedKaiserBeta", record.confirmedKaiserBeta},
-        {"runBetaText", record.runBetaText},
-        {"polarity", kSessionPolarityWords[static_cast<int>(record.polarity)]},
-        {"amplitudeThreshold", Finite(record.amplitudeThreshold, "the amplitude threshold")},
-        {"regressionLowLog10", Finite(record.regressionLowLog10, "the low regression limit")},
-        {"regressionHighLog10", Finite(record.regressionHighLog10, "the high regression limit")},
-        {"fitPointsSelectedByLimits", record.fitPointsSelectedByLimits},
-        {"lengthStartS", Finite(record.lengthStart, "the operator length start")},
-        {"lengthEndS", Finite(record.lengthEnd, "the operator length end")},
-        {"samplesText", record.samplesText}};
+    OrderedJson design = OrderedJson::object();
+    WriteSettingsJson(design, SessionSettings(record), kSessionJson);
+    design["samplesText"] = record.samplesText;
+    return design;
 }
 
 OrderedJson DisplayJson(const SessionDisplay& display) {
@@ -136,7 +101,7 @@ std::string SessionText(const DesignSessionRecord& record, const std::string& se
     top["thousandsSeparator"] = std::string(1, record.numbers.thousands);
     top["seismic"] =
         record.seismic ? SeismicJson(*record.seismic, sessionPath) : OrderedJson(nullptr);
-    top["well"] = record.well ? WellJson(*record.well, sessionPath) : OrderedJson(nullptr);
+    top["well"] = record.well ? WellInputJson(*record.well, sessionPath) : OrderedJson(nullptr);
     top["design"] = DesignJson(record);
     top["display"] = DisplayJson(record.display);
     top["window"] = WindowJson(record.window);

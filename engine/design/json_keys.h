@@ -1,25 +1,28 @@
 #pragma once
-// Checked access to the keys of a session file's JSON: every getter names the
-// key by its dotted place ("seismic.volume.every", "well.wells[1].las.path")
-// and the session file in the UserError it throws for a missing key, a value
-// of the wrong type or one out of its range.
+// Checked access to the keys of a JSON file: every getter names the key by its
+// dotted place ("seismic.volume.every", "well.wells[1].las.path") and the file
+// in the UserError it throws for a missing key, a value of the wrong type or
+// one out of its range. The session reader is its user ("Session file").
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 
 namespace nivra {
 
-class SessionKeys {
+class JsonKeys {
 public:
-    explicit SessionKeys(std::string sessionPath) : sessionPath_(std::move(sessionPath)) {}
+    // fileKind names the kind of file in every message ("Session file").
+    JsonKeys(std::string fileKind, std::string path)
+        : fileKind_(std::move(fileKind)), path_(std::move(path)) {}
 
-    // Session file "PATH": SENTENCE
+    // KIND "PATH": SENTENCE
     [[noreturn]] void Fail(const std::string& sentence) const;
-    // Session file "PATH": the key "KEY" SENTENCE
+    // KIND "PATH": the key "KEY" SENTENCE
     [[noreturn]] void FailKey(const std::string& key, const std::string& sentence) const;
 
     // The place of key inside parent ("parent.key", or "key" at the top).
@@ -45,7 +48,11 @@ public:
                          std::int64_t low, std::int64_t high) const;
     // One of words; returns its index.
     std::size_t Word(const nlohmann::json& object, const std::string& parent, const char* key,
-                     std::initializer_list<const char*> words) const;
+                     std::span<const char* const> words) const;
+    std::size_t Word(const nlohmann::json& object, const std::string& parent, const char* key,
+                     std::initializer_list<const char*> words) const {
+        return Word(object, parent, key, std::span<const char* const>(words.begin(), words.size()));
+    }
     // A two-element array of finite numbers / of whole numbers within [low, high].
     std::pair<double, double> DoublePair(const nlohmann::json& object, const std::string& parent,
                                          const char* key) const;
@@ -59,7 +66,8 @@ public:
                               std::int64_t low, std::int64_t high) const;
 
 private:
-    std::string sessionPath_;
+    std::string fileKind_;
+    std::string path_;
 };
 
 } // namespace nivra

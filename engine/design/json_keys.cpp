@@ -1,4 +1,4 @@
-#include "engine/session/session_file_keys.h"
+#include "engine/design/json_keys.h"
 
 #include "engine/core/file_place.h"
 #include "engine/core/user_error.h"
@@ -18,20 +18,19 @@ bool IsWhole(const json& value) {
 
 } // namespace
 
-void SessionKeys::Fail(const std::string& sentence) const {
-    throw FilePlace::WholePath("Session file", sessionPath_).InFile(sentence);
+void JsonKeys::Fail(const std::string& sentence) const {
+    throw FilePlace::WholePath(fileKind_, path_).InFile(sentence);
 }
 
-void SessionKeys::FailKey(const std::string& key, const std::string& sentence) const {
+void JsonKeys::FailKey(const std::string& key, const std::string& sentence) const {
     Fail("the key " + QuotedWord(key) + " " + sentence);
 }
 
-std::string SessionKeys::Place(const std::string& parent, const char* key) {
+std::string JsonKeys::Place(const std::string& parent, const char* key) {
     return parent.empty() ? std::string(key) : parent + "." + key;
 }
 
-const json& SessionKeys::Member(const json& object, const std::string& parent,
-                                const char* key) const {
+const json& JsonKeys::Member(const json& object, const std::string& parent, const char* key) const {
     const auto found = object.find(key);
     if (found == object.end()) {
         FailKey(Place(parent, key), "is missing");
@@ -39,12 +38,11 @@ const json& SessionKeys::Member(const json& object, const std::string& parent,
     return *found;
 }
 
-bool SessionKeys::IsNull(const json& object, const std::string& parent, const char* key) const {
+bool JsonKeys::IsNull(const json& object, const std::string& parent, const char* key) const {
     return Member(object, parent, key).is_null();
 }
 
-const json& SessionKeys::Object(const json& object, const std::string& parent,
-                                const char* key) const {
+const json& JsonKeys::Object(const json& object, const std::string& parent, const char* key) const {
     const json& value = Member(object, parent, key);
     if (!value.is_object()) {
         FailKey(Place(parent, key), "must be an object");
@@ -52,8 +50,7 @@ const json& SessionKeys::Object(const json& object, const std::string& parent,
     return value;
 }
 
-const json& SessionKeys::Array(const json& object, const std::string& parent,
-                               const char* key) const {
+const json& JsonKeys::Array(const json& object, const std::string& parent, const char* key) const {
     const json& value = Member(object, parent, key);
     if (!value.is_array()) {
         FailKey(Place(parent, key), "must be an array");
@@ -61,8 +58,7 @@ const json& SessionKeys::Array(const json& object, const std::string& parent,
     return value;
 }
 
-std::string SessionKeys::String(const json& object, const std::string& parent,
-                                const char* key) const {
+std::string JsonKeys::String(const json& object, const std::string& parent, const char* key) const {
     const json& value = Member(object, parent, key);
     if (!value.is_string()) {
         FailKey(Place(parent, key), "must be a string");
@@ -70,7 +66,7 @@ std::string SessionKeys::String(const json& object, const std::string& parent,
     return value.get<std::string>();
 }
 
-bool SessionKeys::Bool(const json& object, const std::string& parent, const char* key) const {
+bool JsonKeys::Bool(const json& object, const std::string& parent, const char* key) const {
     const json& value = Member(object, parent, key);
     if (!value.is_boolean()) {
         FailKey(Place(parent, key), "must be true or false");
@@ -78,11 +74,11 @@ bool SessionKeys::Bool(const json& object, const std::string& parent, const char
     return value.get<bool>();
 }
 
-double SessionKeys::Double(const json& object, const std::string& parent, const char* key) const {
+double JsonKeys::Double(const json& object, const std::string& parent, const char* key) const {
     return DoubleValue(Member(object, parent, key), Place(parent, key));
 }
 
-double SessionKeys::DoubleValue(const json& value, const std::string& place) const {
+double JsonKeys::DoubleValue(const json& value, const std::string& place) const {
     if (!value.is_number()) {
         FailKey(place, "must be a number");
     }
@@ -93,13 +89,13 @@ double SessionKeys::DoubleValue(const json& value, const std::string& place) con
     return number;
 }
 
-std::int64_t SessionKeys::Integer(const json& object, const std::string& parent, const char* key,
-                                  std::int64_t low, std::int64_t high) const {
+std::int64_t JsonKeys::Integer(const json& object, const std::string& parent, const char* key,
+                               std::int64_t low, std::int64_t high) const {
     return IntegerValue(Member(object, parent, key), Place(parent, key), low, high);
 }
 
-std::int64_t SessionKeys::IntegerValue(const json& value, const std::string& place,
-                                       std::int64_t low, std::int64_t high) const {
+std::int64_t JsonKeys::IntegerValue(const json& value, const std::string& place, std::int64_t low,
+                                    std::int64_t high) const {
     const std::string range =
         "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
     if (!IsWhole(value)) {
@@ -118,8 +114,8 @@ std::int64_t SessionKeys::IntegerValue(const json& value, const std::string& pla
     return number;
 }
 
-std::size_t SessionKeys::Word(const json& object, const std::string& parent, const char* key,
-                              std::initializer_list<const char*> words) const {
+std::size_t JsonKeys::Word(const json& object, const std::string& parent, const char* key,
+                           std::span<const char* const> words) const {
     const std::string word = String(object, parent, key);
     std::size_t index = 0;
     std::string expected;
@@ -134,8 +130,8 @@ std::size_t SessionKeys::Word(const json& object, const std::string& parent, con
     FailKey(Place(parent, key), "is " + QuotedWord(word) + "; expected " + expected);
 }
 
-std::pair<double, double> SessionKeys::DoublePair(const json& object, const std::string& parent,
-                                                  const char* key) const {
+std::pair<double, double> JsonKeys::DoublePair(const json& object, const std::string& parent,
+                                               const char* key) const {
     const json& value = Array(object, parent, key);
     const std::string place = Place(parent, key);
     if (value.size() != 2) {
@@ -144,10 +140,10 @@ std::pair<double, double> SessionKeys::DoublePair(const json& object, const std:
     return {DoubleValue(value[0], place + "[0]"), DoubleValue(value[1], place + "[1]")};
 }
 
-std::pair<std::int64_t, std::int64_t> SessionKeys::IntegerPair(const json& object,
-                                                               const std::string& parent,
-                                                               const char* key, std::int64_t low,
-                                                               std::int64_t high) const {
+std::pair<std::int64_t, std::int64_t> JsonKeys::IntegerPair(const json& object,
+                                                            const std::string& parent,
+                                                            const char* key, std::int64_t low,
+                                                            std::int64_t high) const {
     const json& value = Array(object, parent, key);
     const std::string place = Place(parent, key);
     if (value.size() != 2) {
