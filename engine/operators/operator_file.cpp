@@ -148,7 +148,7 @@ ConvolutionOperator ParseOperatorText(std::string_view text, const std::string& 
     return op;
 }
 
-ConvolutionOperator OperatorFromDesign(const OperatorDesign& design) {
+ConvolutionOperator OperatorFromDesign(const OperatorDesign& design, const NumberLocale& numbers) {
     if (const auto refusal = OperatorExportRefusal(design)) {
         throw UserError(*refusal);
     }
@@ -170,7 +170,7 @@ ConvolutionOperator OperatorFromDesign(const OperatorDesign& design) {
     op.zeroIndex = *zero;
     op.sampleInterval = design.inputs.SampleInterval;
     op.sampleIntervalText =
-        FormatGeneral(design.inputs.SampleInterval, kOperatorIntervalDigits, design.Numbers);
+        FormatGeneral(design.inputs.SampleInterval, kOperatorIntervalDigits, numbers);
     return op;
 }
 

@@ -16,8 +16,8 @@ SessionFile Recorded(const std::string& path, const KnownFingerprint& known) {
 
 } // namespace
 
-DesignSessionRecord CaptureSession(const OperatorDesign& design, const std::string& samplesText,
-                                   const SessionDisplay& display,
+DesignSessionRecord CaptureSession(const OperatorDesign& design, const NumberLocale& numbers,
+                                   const std::string& samplesText, const SessionDisplay& display,
                                    const std::optional<SessionWindowGeometry>& window,
                                    const KnownFingerprint& known) {
     DesignSessionRecord record;
@@ -46,7 +46,7 @@ DesignSessionRecord CaptureSession(const OperatorDesign& design, const std::stri
         }
         record.well = std::move(well);
     }
-    record.numbers = design.Numbers;
+    record.numbers = numbers;
     record.mode = design.settings.DesignMode;
     record.confirmedKaiserBeta = design.settings.ConfirmedKaiserBeta;
     record.runBetaText = design.settings.RunBetaText;
