@@ -37,7 +37,7 @@ bool IsRule(std::string_view line) {
     return !s.empty() && s.find_first_not_of('*') == std::string_view::npos;
 }
 
-// The export writes every number with the design's decimal separator and
+// The export writes every number with the caller's decimal separator and
 // never a thousands separator, so a comma in any number means a comma file.
 NumberLocale LocaleOfNumbers(const std::vector<std::string_view>& words) {
     for (const std::string_view w : words) {
