@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
 
-    const std::unique_ptr<nivra::ui::Workbench> workbench = nivra::ui::CreateWorkbench();
+    // The user's separators, read once here: the workbench keeps them for
+    // every number it reads or writes as text.
+    const std::unique_ptr<nivra::ui::Workbench> workbench =
+        nivra::ui::CreateWorkbench(nivra::NumberLocale::FromEnvironment());
     // Closing the main window ends the application, whatever else is open.
     QObject::connect(workbench->mainWindow.get(), &nivra::ui::MainWindow::Closed, &application,
                      &QCoreApplication::quit, Qt::QueuedConnection);

@@ -42,7 +42,6 @@ double BandGain(double f) {
 // the two imports leave it.
 OperatorDesign SyntheticDesign(std::size_t n) {
     OperatorDesign d;
-    d.Numbers = nivra::NumberLocale::Point();
     std::mt19937 rng(kSeed);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
 
@@ -85,7 +84,7 @@ OperatorDesign SyntheticDesign(std::size_t n) {
 void BM_RecomputeDesign(benchmark::State& state) {
     OperatorDesign design = SyntheticDesign(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        nivra::RecomputeDesign(design);
+        nivra::RecomputeDesign(design, nivra::NumberLocale::Point());
         benchmark::DoNotOptimize(design.result.OperatorSpectrum.Points().data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

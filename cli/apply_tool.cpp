@@ -35,10 +35,11 @@ struct Input {
     std::int64_t traceBytes = 0;
 };
 
-Input CheckInput(const ApplyToolOptions& o, SegyByteOrder order) {
+Input CheckInput(const ApplyToolOptions& o, const NumberLocale& numbers, SegyByteOrder order) {
     Input in;
-    in.op = ReadOperatorInput(
-        o.operatorPath, o.zeroSample ? std::optional<std::size_t>(*o.zeroSample) : std::nullopt);
+    in.op =
+        ReadOperatorInput(o.operatorPath, numbers,
+                          o.zeroSample ? std::optional<std::size_t>(*o.zeroSample) : std::nullopt);
     const SegyReader reader(o.volumePath, order);
     CheckOperatorMatchesVolume(in.op, reader.Layout());
     in.traceCount = reader.Layout().traceCount;
@@ -56,14 +57,14 @@ void Summarise(const ApplyToolOptions& o, const Input& in, double seconds) {
 }
 
 // One process: the engine's whole job, with its own refusals and clean-up.
-int ApplyInOneProcess(const ApplyToolOptions& o, const ApplyOptions& options,
-                      const VolumeProgress& callbacks, ProgressLine& line,
-                      const std::string& cancelled) {
+int ApplyInOneProcess(const ApplyToolOptions& o, const NumberLocale& numbers,
+                      const ApplyOptions& options, const VolumeProgress& callbacks,
+                      ProgressLine& line, const std::string& cancelled) {
     const auto start = std::chrono::steady_clock::now();
     Input in;
     const auto failure = RunPart(
         [&] {
-            in = CheckInput(o, options.byteOrder);
+            in = CheckInput(o, numbers, options.byteOrder);
             line.Start(in.traceBytes);
             VolumeProgress progress = callbacks;
             ApplyOperatorToVolume(o.volumePath, o.outputPath, in.op, options, &progress);
@@ -81,7 +82,8 @@ int ApplyInOneProcess(const ApplyToolOptions& o, const ApplyOptions& options,
 // The ranks of an mpirun job: rank 0 checks and creates the output with every
 // header and its full size; each rank convolves its contiguous share of the
 // traces into it; rank 0 renames it once every rank has succeeded.
-int ApplyAcrossRanks(const ApplyToolOptions& o, const ApplyOptions& options, const ParallelRun& run,
+int ApplyAcrossRanks(const ApplyToolOptions& o, const NumberLocale& numbers,
+                     const ApplyOptions& options, const ParallelRun& run,
                      const VolumeProgress& callbacks, ProgressLine& line,
                      const std::string& cancelled) {
     const auto start = std::chrono::steady_clock::now();
@@ -90,7 +92,7 @@ int ApplyAcrossRanks(const ApplyToolOptions& o, const ApplyOptions& options, con
     Input in;
     auto failure = RunPart(
         [&] {
-            in = CheckInput(o, options.byteOrder);
+            in = CheckInput(o, numbers, options.byteOrder);
             if (run.IsFirst()) {
                 CheckOutputPath(o.volumePath, o.outputPath);
                 created = true;
@@ -169,6 +171,9 @@ void DeclareApplyToolOptions(CLI::App& app, ApplyToolOptions& options) {
 
 int ApplyToolMain(int argc, char** argv, const ParallelRun& run) {
     CLI::App app;
+    // The user's separators, read once: a design dump's interval and the
+    // messages are written with them.
+    const NumberLocale numbers = NumberLocale::FromEnvironment();
     ApplyToolOptions o;
     DeclareApplyToolOptions(app, o);
     if (const auto status = ParseToolArguments(app, argc, argv, run)) {
@@ -184,9 +189,9 @@ int ApplyToolMain(int argc, char** argv, const ParallelRun& run) {
     ProgressLine line("Applying", 0, showProgress);
     const VolumeProgress callbacks = WithInterruptSeam(line.Callbacks(cancel));
     if (run.Ranks() == 1) {
-        return ApplyInOneProcess(o, options, callbacks, line, cancelled);
+        return ApplyInOneProcess(o, numbers, options, callbacks, line, cancelled);
     }
-    return ApplyAcrossRanks(o, options, run, callbacks, line, cancelled);
+    return ApplyAcrossRanks(o, numbers, options, run, callbacks, line, cancelled);
 }
 
 } // namespace nivra::cli

@@ -25,7 +25,8 @@ struct ApplyToolOptions {
 void DeclareApplyToolOptions(CLI::App& app, ApplyToolOptions& options);
 
 // The whole tool: parses the arguments, applies, and returns the exit status.
-// Collective under mpirun.
+// Collective under mpirun. It reads the user's separators
+// (NumberLocale::FromEnvironment) once, at its start.
 int ApplyToolMain(int argc, char** argv, const ParallelRun& run);
 
 } // namespace nivra::cli

@@ -9,11 +9,11 @@ namespace nivra::cli {
 namespace {
 
 // Checks that parse the text the way the run will, and report the same words.
-CLI::Validator RealNumber() {
+CLI::Validator RealNumber(const NumberLocale& numbers) {
     return CLI::Validator(
-        [](std::string& text) -> std::string {
+        [numbers](std::string& text) -> std::string {
             try {
-                ParseFloat(text, NumberLocale::User());
+                ParseFloat(text, numbers);
             } catch (const UserError& e) {
                 return e.what();
             }
@@ -22,11 +22,11 @@ CLI::Validator RealNumber() {
         "", "real number");
 }
 
-CLI::Validator PositiveFrequency() {
+CLI::Validator PositiveFrequency(const NumberLocale& numbers) {
     return CLI::Validator(
-        [](std::string& text) -> std::string {
+        [numbers](std::string& text) -> std::string {
             try {
-                if (!(ParseFloat(text, NumberLocale::User()) > 0.0)) {
+                if (!(ParseFloat(text, numbers) > 0.0)) {
                     return "the frequency must be above 0 Hz";
                 }
             } catch (const UserError& e) {
@@ -130,7 +130,7 @@ void CheckWellTraces(const BatchOptions& options) {
 
 } // namespace
 
-void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
+void DeclareBatchOptions(CLI::App& app, BatchOptions& options, const NumberLocale& numbers) {
     app.description(kDesignDescription);
     app.footer(kDesignFooter);
     app.get_formatter()->column_width(28);
@@ -165,20 +165,20 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
                    "Default: one fifth of the way from the weakest to the\n"
                    "strongest amplitude of the seismic spectrum.")
         ->type_name("A")
-        ->check(RealNumber());
+        ->check(RealNumber(numbers));
     app.add_option("--reg-low", options.regressionLowHz,
                    "Lower frequency limit of the straight-line fit to the\n"
                    "well spectrum in log-log form; only well points\n"
                    "strictly above it are fitted. Default: the first\n"
                    "well frequency, so every point is used.")
         ->type_name("HZ")
-        ->check(PositiveFrequency());
+        ->check(PositiveFrequency(numbers));
     app.add_option("--reg-high", options.regressionHighHz,
                    "Upper frequency limit of that fit; only well points\n"
                    "strictly below it are fitted. Default: the last well\n"
                    "frequency.")
         ->type_name("HZ")
-        ->check(PositiveFrequency());
+        ->check(PositiveFrequency(numbers));
     app.add_option("--samples", options.samples,
                    "Length of the exported operator in seismic samples,\n"
                    "centred on time zero. Default: the whole operator\n"
@@ -229,9 +229,9 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options) {
                    "for your own QC plots or scripts.")
         ->type_name("PATH");
 
-    DeclareSpectrumOptions(app, options.volume, kVolumeGroup);
+    DeclareSpectrumOptions(app, options.volume, numbers, kVolumeGroup);
     DeclareThreadsOption(app, options.volumeThreads, kVolumeGroup, false);
-    DeclareWellLogOptions(app, options.wellLogs, WellOptionsOf::DesignTool, kWellLogGroup);
+    DeclareWellLogOptions(app, options.wellLogs, WellOptionsOf::DesignTool, numbers, kWellLogGroup);
     app.add_option("--well-trace", options.wellTraces,
                    "The volume's trace at a well, INLINE:CROSSLINE (the\n"
                    "numbers at --inline-byte and --crossline-byte), for\n"

@@ -4,6 +4,7 @@
 #include "cli/batch_session.h"
 #include "cli/spectrum_options.h"
 #include "cli/well_options.h"
+#include "engine/core/number_locale.h"
 
 #include <CLI/CLI.hpp>
 
@@ -57,7 +58,8 @@ struct BatchOptions {
 // the wells' logs, and comes once for every --well-las or not at all.
 // --suggest-length and --samples both choose the length: a usage error.
 // --session replaces SEISMIC_FILE, WELL_FILE and every design setting
-// (CheckSessionUse); without it SEISMIC_FILE is required.
-void DeclareBatchOptions(CLI::App& app, BatchOptions& options);
+// (CheckSessionUse); without it SEISMIC_FILE is required. numbers: the
+// separators the checks read numbers with, those the run will use.
+void DeclareBatchOptions(CLI::App& app, BatchOptions& options, const NumberLocale& numbers);
 
 } // namespace nivra::cli

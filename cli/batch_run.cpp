@@ -42,24 +42,25 @@ DesignMode ModeFromName(const std::string& name) {
 // seismic spectrum's sample interval unless --well-dt gives another; after
 // the seismic load, which sets that interval. Each well keeps its trace in
 // the volume when --well-trace gives it.
-void LoadWell(OperatorDesign& design, const BatchOptions& options, DesignRunProgress* run) {
+void LoadWell(OperatorDesign& design, const BatchOptions& options, const NumberLocale& numbers,
+              DesignRunProgress* run) {
     if (options.wellLogs.las.empty()) {
-        LoadWellSpectrum(design, options.wellPath, run);
+        LoadWellSpectrum(design, options.wellPath, numbers, run);
         return;
     }
     const WellLogOptions logs =
-        ToWellLogOptions(options.wellLogs, design.inputs.SampleInterval, design.Numbers);
+        ToWellLogOptions(options.wellLogs, design.inputs.SampleInterval, numbers);
     std::vector<WellLog> wells = LoadWellLogs(options.wellLogs, logs.curves);
     for (std::size_t i = 0; i < wells.size() && i < options.wellTraces.size(); ++i) {
         wells[i].input.volumeTrace = ParseTracePosition(options.wellTraces[i]);
     }
-    LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum(wells, logs),
+    LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum(wells, logs), numbers,
                          RegressionLimitsOnLoad::Reset, run);
 }
 
 } // namespace
 
-void UseSuggestedLength(OperatorDesign& design) {
+void UseSuggestedLength(OperatorDesign& design, const NumberLocale& numbers) {
     const std::optional<std::int64_t> suggested =
         design.result.Qc ? design.result.Qc->suggestedLengthSamples : std::nullopt;
     if (!suggested) {
@@ -70,11 +71,12 @@ void UseSuggestedLength(OperatorDesign& design) {
                         " samples is too long to export");
     }
     SetOperatorLength(design, static_cast<std::int32_t>(*suggested));
-    RecomputeAndScoreDesign(design);
+    RecomputeAndScoreDesign(design, numbers);
 }
 
-std::string ReportText(const OperatorDesign& design) {
-    const auto lines = BuildProcessingReport(design, std::to_string(design.result.OperatorSamples));
+std::string ReportText(const OperatorDesign& design, const NumberLocale& numbers) {
+    const auto lines =
+        BuildProcessingReport(design, std::to_string(design.result.OperatorSamples), numbers);
     if (!lines) {
         throw UserError("Load Input Spectrums First!");
     }
@@ -90,17 +92,16 @@ namespace {
 
 // The design of SEISMIC_FILE and WELL_FILE (or the wells' logs) with the
 // settings of the command line.
-OperatorDesign DesignFromArguments(const BatchOptions& options) {
+OperatorDesign DesignFromArguments(const BatchOptions& options, const NumberLocale& numbers) {
     OperatorDesign design;
-    const NumberLocale& numbers = design.Numbers;
 
     if (IsVolumePath(options.seismicPath)) {
         const VolumeSpectrumOptions volume =
             ToVolumeSpectrumOptions(options.volume, options.volumeThreads, numbers);
         LoadVolumeSpectrum(design, ComputeVolumeSpectrum(options.seismicPath, volume),
-                           options.seismicPath, volume);
+                           options.seismicPath, volume, numbers);
     } else {
-        LoadSeismicSpectrum(design, options.seismicPath);
+        LoadSeismicSpectrum(design, options.seismicPath, numbers);
     }
     // The load completes the pair and so ends with a design run on the
     // settings the loads give. The run that counts is the one below, with
@@ -108,7 +109,7 @@ OperatorDesign DesignFromArguments(const BatchOptions& options) {
     // error of the load itself stops the tool here.
     DesignRunProgress firstRun;
     try {
-        LoadWell(design, options, &firstRun);
+        LoadWell(design, options, numbers, &firstRun);
     } catch (const UserError&) {
         if (!firstRun.started) {
             throw;
@@ -139,37 +140,48 @@ OperatorDesign DesignFromArguments(const BatchOptions& options) {
     }
     design.settings.Polarity = options.polarity == "europe" ? Polarity::Europe : Polarity::USA;
 
-    RecomputeAndScoreDesign(design);
+    RecomputeAndScoreDesign(design, numbers);
     if (options.suggestLength) {
-        UseSuggestedLength(design);
+        UseSuggestedLength(design, numbers);
     }
     return design;
 }
 
 } // namespace
 
-OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out) {
+OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& userNumbers,
+                        std::ostream& out) {
     const BatchSessionArgs& session = options.session;
-    OperatorDesign design =
-        session.sessionPath ? ReplayBatchSession(*session.sessionPath, session.acceptChangedInputs)
-                            : DesignFromArguments(options);
+    // A replayed session's numbers were read with the separators it recorded;
+    // its outputs keep them, as the workbench does after opening it.
+    NumberLocale numbers = userNumbers;
+    OperatorDesign design;
+    if (session.sessionPath) {
+        ReplayedSession replayed =
+            ReplayBatchSession(*session.sessionPath, session.acceptChangedInputs);
+        design = std::move(replayed.design);
+        numbers = replayed.numbers;
+    } else {
+        design = DesignFromArguments(options, numbers);
+    }
 
     if (options.operatorPath) {
         ExportOperator(design, *options.operatorPath,
                        OperatorFileFormatFromWord(options.operatorFormat)
-                           .value_or(OperatorFileFormat::Classic));
+                           .value_or(OperatorFileFormat::Classic),
+                       numbers);
     }
     if (options.reportPath) {
-        WriteFileAtomically(*options.reportPath, ReportText(design));
+        WriteFileAtomically(*options.reportPath, ReportText(design, numbers));
     }
     if (options.jsonPath) {
         WriteFileAtomically(*options.jsonPath, DesignJsonText(design));
     }
     if (options.WritesNoFile()) {
-        out << ReportText(design);
+        out << ReportText(design, numbers);
     }
     if (session.saveSessionPath) {
-        SaveBatchSession(design, *session.saveSessionPath);
+        SaveBatchSession(design, numbers, *session.saveSessionPath);
     }
     return design;
 }

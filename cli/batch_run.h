@@ -2,6 +2,7 @@
 // One run of the batch tool on a fresh design.
 
 #include "cli/batch_options.h"
+#include "engine/core/number_locale.h"
 #include "engine/design/operator_design.h"
 
 #include <ostream>
@@ -13,15 +14,18 @@ namespace nivra::cli {
 // with --session, replays the session (ReplayBatchSession) in place of the
 // loads and options. With --save-session, then saves the design as a session.
 // Engine failures propagate as UserError with the workbench's message.
+// numbers: the separators of the files and options (the user's, read by the
+// tool's main); a replayed session reads and writes with its own instead.
 // Returns the design as it ends, for callers that want to look at it.
-OperatorDesign RunBatch(const BatchOptions& options, std::ostream& out);
+OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& numbers,
+                        std::ostream& out);
 
 // Sets the length positions to the design's suggested length
 // (Qc->suggestedLengthSamples, as --samples would) and runs the design again.
-// A design without a suggestion: UserError.
-void UseSuggestedLength(OperatorDesign& design);
+// A design without a suggestion: UserError. numbers: as for the loads.
+void UseSuggestedLength(OperatorDesign& design, const NumberLocale& numbers);
 
 // The processing report as text, each line ended by LF.
-std::string ReportText(const OperatorDesign& design);
+std::string ReportText(const OperatorDesign& design, const NumberLocale& numbers);
 
 } // namespace nivra::cli

@@ -70,7 +70,7 @@ void CheckSessionUse(const CLI::App& app, const BatchSessionArgs& args) {
     }
 }
 
-OperatorDesign ReplayBatchSession(const std::string& sessionPath, bool acceptChanged) {
+ReplayedSession ReplayBatchSession(const std::string& sessionPath, bool acceptChanged) {
     const DesignSessionRecord record = ReadSessionFile(sessionPath);
     if (!acceptChanged) {
         const std::vector<std::string> changed = ChangedSessionInputs(record);
@@ -84,15 +84,16 @@ OperatorDesign ReplayBatchSession(const std::string& sessionPath, bool acceptCha
             throw UserError(message);
         }
     }
-    OperatorDesign design = ReplaySession(record).design;
-    if (!design.result.DesignStopReason.empty()) {
-        throw UserError(design.result.DesignStopReason);
+    ReplayedSession replayed = ReplaySession(record);
+    if (!replayed.design.result.DesignStopReason.empty()) {
+        throw UserError(replayed.design.result.DesignStopReason);
     }
-    return design;
+    return replayed;
 }
 
-void SaveBatchSession(const OperatorDesign& design, const std::string& sessionPath) {
-    WriteSessionFile(CaptureSession(design, std::to_string(design.result.OperatorSamples),
+void SaveBatchSession(const OperatorDesign& design, const NumberLocale& numbers,
+                      const std::string& sessionPath) {
+    WriteSessionFile(CaptureSession(design, numbers, std::to_string(design.result.OperatorSamples),
                                     SessionDisplay{}, std::nullopt),
                      sessionPath);
 }

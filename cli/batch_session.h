@@ -4,7 +4,9 @@
 // command line, --save-session saves the design a run made
 // (engine/session_file.h, docs/session.md).
 
+#include "engine/core/number_locale.h"
 #include "engine/design/operator_design.h"
+#include "engine/session/session_file.h"
 
 #include <CLI/CLI.hpp>
 
@@ -33,12 +35,16 @@ void CheckSessionUse(const CLI::App& app, const BatchSessionArgs& args);
 // is loaded, the inputs are checked against their fingerprints: any changed
 // since the session was saved is a UserError listing them, unless
 // acceptChanged. A session whose design stops (its DesignStopReason) is a
-// UserError with that message, as a run of the tool would stop.
-OperatorDesign ReplayBatchSession(const std::string& sessionPath, bool acceptChanged);
+// UserError with that message, as a run of the tool would stop. The replayed
+// design comes with the session's separators, which its outputs are written
+// with.
+ReplayedSession ReplayBatchSession(const std::string& sessionPath, bool acceptChanged);
 
 // Saves design as a session at sessionPath (written atomically): its inputs
 // fingerprinted now, the sample count as the "No. of Samples" text, the
-// workbench's default display and no window geometry.
-void SaveBatchSession(const OperatorDesign& design, const std::string& sessionPath);
+// workbench's default display and no window geometry; numbers: the
+// separators its inputs were read with.
+void SaveBatchSession(const OperatorDesign& design, const NumberLocale& numbers,
+                      const std::string& sessionPath);
 
 } // namespace nivra::cli

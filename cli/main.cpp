@@ -15,8 +15,10 @@ constexpr int kUsageError = 2;
 int main(int argc, char** argv) {
     CLI::App app;
     app.name("nivra-design");
+    // The user's separators, read once: the options' checks and the run use them.
+    const nivra::NumberLocale numbers = nivra::NumberLocale::FromEnvironment();
     nivra::cli::BatchOptions options;
-    nivra::cli::DeclareBatchOptions(app, options);
+    nivra::cli::DeclareBatchOptions(app, options, numbers);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -24,7 +26,7 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : kUsageError;
     }
     try {
-        const nivra::OperatorDesign design = nivra::cli::RunBatch(options, std::cout);
+        const nivra::OperatorDesign design = nivra::cli::RunBatch(options, numbers, std::cout);
         // The report has the same lines; standard error shows them also to a
         // run that writes only the operator or the JSON. Neither stops the
         // run: the operator stands without its tie.

@@ -53,7 +53,8 @@ const InputJson& ArrayAt(const InputJson& object, const char* key, const std::st
 
 } // namespace
 
-ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::string& path) {
+ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::string& path,
+                                           const NumberLocale& numbers) {
     InputJson dump;
     try {
         dump = InputJson::parse(text);
@@ -99,7 +100,7 @@ ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::str
             continue;
         }
         if (!values[i].is_number() || !std::isfinite(values[i].get<double>())) {
-            throw DumpError(path, "the operator sample at " + FormatGeneral(t, 6) +
+            throw DumpError(path, "the operator sample at " + FormatGeneral(t, 6, numbers) +
                                       " s is not a finite number");
         }
         if (t == 0.0) {
@@ -115,11 +116,11 @@ ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::str
     }
     op.zeroIndex = *zero;
     op.sampleInterval = interval;
-    op.sampleIntervalText = FormatGeneral(interval, kIntervalDigits);
+    op.sampleIntervalText = FormatGeneral(interval, kIntervalDigits, numbers);
     return op;
 }
 
-ConvolutionOperator ReadOperatorInput(const std::string& path,
+ConvolutionOperator ReadOperatorInput(const std::string& path, const NumberLocale& numbers,
                                       std::optional<std::size_t> zeroSample) {
     const std::string text = ReadWholeFile(path);
     const bool json = LooksLikeJson(text);
@@ -144,7 +145,7 @@ ConvolutionOperator ReadOperatorInput(const std::string& path,
     if (segy) {
         return ReadOperatorSegy(path);
     }
-    return OperatorFromDesignJson(text, path);
+    return OperatorFromDesignJson(text, path, numbers);
 }
 
 } // namespace nivra::cli

@@ -7,6 +7,7 @@
 // file of at least 3600 bytes that does not start with asterisks is SEG-Y;
 // anything else is read as a classic operator file.
 
+#include "engine/core/number_locale.h"
 #include "engine/segy/volume_apply.h"
 
 #include <cstddef>
@@ -19,16 +20,19 @@ namespace nivra::cli {
 // Reads path as any of those kinds. zeroSample (0-based) places time zero in
 // a classic operator file of an even number of samples; a dump, a wavelet and
 // a SEG-Y operator state their time zero themselves, so a zeroSample with one
-// of them is refused. Throws UserError naming
-// the file.
-ConvolutionOperator ReadOperatorInput(const std::string& path,
+// of them is refused. numbers: the separators a dump's interval text and
+// messages are written with. Throws UserError naming the file.
+ConvolutionOperator ReadOperatorInput(const std::string& path, const NumberLocale& numbers,
                                       std::optional<std::size_t> zeroSample = std::nullopt);
 
 // The operator of a design dump of format nivra-design/2: the samples of
 // lists.operator whose times t satisfy length_start_s <= t < length_end_s (the
 // samples the export writes, read back bit for bit), time zero at the sample
 // whose t is exactly 0, the interval sample_interval_s. Throws UserError
-// naming path when text is not such a dump or holds no usable operator.
-ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::string& path);
+// naming path when text is not such a dump or holds no usable operator. The
+// interval's text and the numbers in messages take the decimal separator of
+// numbers.
+ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::string& path,
+                                           const NumberLocale& numbers);
 
 } // namespace nivra::cli

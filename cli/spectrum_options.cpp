@@ -63,7 +63,8 @@ bool SpectrumArgs::AnyGiven() const {
            endian;
 }
 
-void DeclareSpectrumOptions(CLI::App& app, SpectrumArgs& args, const std::string& group) {
+void DeclareSpectrumOptions(CLI::App& app, SpectrumArgs& args, const NumberLocale& numbers,
+                            const std::string& group) {
     const auto add = [&](const char* name, std::optional<std::string>& value, const char* help) {
         CLI::Option* option = app.add_option(name, value, help);
         option->group(group.empty() ? "Options" : group);
@@ -74,8 +75,8 @@ void DeclareSpectrumOptions(CLI::App& app, SpectrumArgs& args, const std::string
         "trace's delay (trace header bytes 109-110). Default:\n"
         "the whole trace.")
         ->type_name("T1:T2")
-        ->check(Checked([](const std::string& t) { ParseTimeRange(t, NumberLocale::User()); },
-                        "time range"));
+        ->check(
+            Checked([numbers](const std::string& t) { ParseTimeRange(t, numbers); }, "time range"));
     add("--inlines", args.inlines,
         "Only traces whose inline number lies in A..B\n"
         "(inclusive). Default: every inline.")

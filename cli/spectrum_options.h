@@ -32,8 +32,10 @@ struct SpectrumArgs {
 // Declares the options above on app (in group, when not empty). Each value is
 // checked while parsing, so a malformed one is a usage error. The checks that
 // need the volume (window inside the trace, NFFT not below the window) are
-// the engine's, when the volume is read.
-void DeclareSpectrumOptions(CLI::App& app, SpectrumArgs& args, const std::string& group = "");
+// the engine's, when the volume is read. numbers: the separators the checks
+// read numbers with, those the tool converts them with.
+void DeclareSpectrumOptions(CLI::App& app, SpectrumArgs& args, const NumberLocale& numbers,
+                            const std::string& group = "");
 
 // Declares "--endian big|little" on app; DeclareSpectrumOptions includes it.
 void DeclareEndianOption(CLI::App& app, std::optional<std::string>& endian,

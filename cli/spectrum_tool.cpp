@@ -52,7 +52,8 @@ void Summarise(const SpectrumToolOptions& o, const VolumeSpectrum& spectrum,
 
 } // namespace
 
-void DeclareSpectrumToolOptions(CLI::App& app, SpectrumToolOptions& options) {
+void DeclareSpectrumToolOptions(CLI::App& app, SpectrumToolOptions& options,
+                                const NumberLocale& numbers) {
     app.name("nivra-spectrum");
     app.description(kSpectrumDescription);
     app.footer(std::string(kSpectrumFooter) + kVolumeToolExitStatus);
@@ -65,7 +66,7 @@ void DeclareSpectrumToolOptions(CLI::App& app, SpectrumToolOptions& options) {
                    "not at all).")
         ->type_name("SPECTRUM")
         ->required();
-    DeclareSpectrumOptions(app, options.spectrum);
+    DeclareSpectrumOptions(app, options.spectrum, numbers);
     DeclareThreadsOption(app, options.threads);
     app.add_flag("--quiet", options.quiet, "No progress line, even on a terminal.");
     app.set_version_flag("--version", NIVRA_VERSION, "Print the version and stop.");
@@ -73,13 +74,13 @@ void DeclareSpectrumToolOptions(CLI::App& app, SpectrumToolOptions& options) {
 
 int SpectrumToolMain(int argc, char** argv, const ParallelRun& run) {
     CLI::App app;
+    const NumberLocale numbers = NumberLocale::FromEnvironment();
     SpectrumToolOptions o;
-    DeclareSpectrumToolOptions(app, o);
+    DeclareSpectrumToolOptions(app, o, numbers);
     if (const auto status = ParseToolArguments(app, argc, argv, run)) {
         return *status;
     }
     const auto start = std::chrono::steady_clock::now();
-    const NumberLocale numbers = NumberLocale::User();
     const VolumeSpectrumOptions options = ToVolumeSpectrumOptions(
         o.spectrum, o.threads != 0 ? o.threads : run.DefaultThreads(), numbers);
     const std::atomic<bool>* cancel = CancelOnSignals();

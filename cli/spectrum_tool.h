@@ -20,10 +20,13 @@ struct SpectrumToolOptions {
     bool quiet = false;
 };
 
-void DeclareSpectrumToolOptions(CLI::App& app, SpectrumToolOptions& options);
+// numbers: the separators of the options and of the written file.
+void DeclareSpectrumToolOptions(CLI::App& app, SpectrumToolOptions& options,
+                                const NumberLocale& numbers);
 
 // The whole tool: parses the arguments, computes, writes, and returns the
-// exit status. Collective under mpirun.
+// exit status. Collective under mpirun. It reads the user's separators
+// (NumberLocale::FromEnvironment) once, at its start.
 int SpectrumToolMain(int argc, char** argv, const ParallelRun& run);
 
 } // namespace nivra::cli

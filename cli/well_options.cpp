@@ -34,7 +34,7 @@ WellOptionNames NamesOf(WellOptionsOf tool) {
 }
 
 void DeclareWellLogOptions(CLI::App& app, WellLogArgs& args, WellOptionsOf tool,
-                           const std::string& group) {
+                           const NumberLocale& numbers, const std::string& group) {
     const WellOptionNames names = NamesOf(tool);
     const std::string inGroup = group.empty() ? "Options" : group;
     const auto add = [&](const char* name, auto& value, const char* help) {
@@ -56,15 +56,15 @@ void DeclareWellLogOptions(CLI::App& app, WellLogArgs& args, WellOptionsOf tool,
         "Two-way time window in seconds, T1:T2, that every\n"
         "well's log must cover.")
         ->type_name("T1:T2")
-        ->check(Checked([](const std::string& t) { ParseTimeRange(t, NumberLocale::User()); },
-                        "time range"));
+        ->check(
+            Checked([numbers](const std::string& t) { ParseTimeRange(t, numbers); }, "time range"));
     add(names.dt, args.dt,
         tool == WellOptionsOf::DesignTool ? "Sample interval in seconds of the impedance in time.\n"
                                             "Default: the seismic spectrum's."
                                           : "Sample interval in seconds of the impedance in time:\n"
                                             "the seismic data's.")
         ->type_name("S")
-        ->check(Checked([](const std::string& t) { ParseSampleInterval(t, NumberLocale::User()); },
+        ->check(Checked([numbers](const std::string& t) { ParseSampleInterval(t, numbers); },
                         "sample interval"));
     add(names.nfft, args.nfft,
         "Transform length: even and at least the window's\n"

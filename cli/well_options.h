@@ -50,9 +50,10 @@ WellOptionNames NamesOf(WellOptionsOf tool);
 // Declares the options above on app (in group, when not empty). Each number
 // is checked while parsing, so a malformed one is a usage error; the checks
 // that need the whole window (at least eight samples, NFFT not below them)
-// are the engine's, when the spectrum is computed.
+// are the engine's, when the spectrum is computed. numbers: the separators
+// the checks read numbers with, those the tool converts them with.
 void DeclareWellLogOptions(CLI::App& app, WellLogArgs& args, WellOptionsOf tool,
-                           const std::string& group = "");
+                           const NumberLocale& numbers, const std::string& group = "");
 
 // The checks across options, for the tools' parse callbacks: each LAS file
 // needs its time-depth table (the counts must match), and --ai-curve, which

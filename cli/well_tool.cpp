@@ -111,12 +111,12 @@ void Summarise(const WellToolOptions& o, const WellLogsSpectrum& spectrum, int s
 
 } // namespace
 
-void DeclareWellToolOptions(CLI::App& app, WellToolOptions& options) {
+void DeclareWellToolOptions(CLI::App& app, WellToolOptions& options, const NumberLocale& numbers) {
     app.name("nivra-well");
     app.description(kWellDescription);
     app.footer(kWellFooter);
     app.get_formatter()->column_width(28);
-    DeclareWellLogOptions(app, options.wells, WellOptionsOf::WellTool);
+    DeclareWellLogOptions(app, options.wells, WellOptionsOf::WellTool, numbers);
     const WellOptionNames names = NamesOf(WellOptionsOf::WellTool);
     for (const char* required : {names.las, names.timeDepth, names.window, names.dt}) {
         app.get_option(required)->required();
@@ -135,8 +135,7 @@ void DeclareWellToolOptions(CLI::App& app, WellToolOptions& options) {
     app.callback([&options] { CheckWellLogArgs(options.wells, WellOptionsOf::WellTool); });
 }
 
-void RunWellTool(const WellToolOptions& o, std::ostream& out) {
-    const NumberLocale numbers = NumberLocale::User();
+void RunWellTool(const WellToolOptions& o, const NumberLocale& numbers, std::ostream& out) {
     const WellLogOptions options = ToWellLogOptions(o.wells, 0.0, numbers);
     const int samples = WellWindowSamples(options);
     CheckOutputsAreNew(o);
@@ -158,8 +157,9 @@ void RunWellTool(const WellToolOptions& o, std::ostream& out) {
 
 int WellToolMain(int argc, char** argv) {
     CLI::App app;
+    const NumberLocale numbers = NumberLocale::FromEnvironment();
     WellToolOptions options;
-    DeclareWellToolOptions(app, options);
+    DeclareWellToolOptions(app, options, numbers);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -167,7 +167,7 @@ int WellToolMain(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : kUsageError;
     }
     try {
-        RunWellTool(options, std::cout);
+        RunWellTool(options, numbers, std::cout);
     } catch (const UserError& e) {
         std::cerr << e.what() << '\n';
         return kToolFailed;

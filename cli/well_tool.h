@@ -19,16 +19,18 @@ struct WellToolOptions {
     std::optional<std::string> spreadPath;
 };
 
-void DeclareWellToolOptions(CLI::App& app, WellToolOptions& options);
+// numbers: the separators of the options and of the written files.
+void DeclareWellToolOptions(CLI::App& app, WellToolOptions& options, const NumberLocale& numbers);
 
 // Reads every well, computes their spectrum and writes the files the options
 // name, each atomically; everything is read, computed and checked before the
 // first file is written, so a failure leaves every file as it was. Prints one
 // summary line to out. Throws UserError with the message the user sees.
-void RunWellTool(const WellToolOptions& options, std::ostream& out);
+void RunWellTool(const WellToolOptions& options, const NumberLocale& numbers, std::ostream& out);
 
 // The whole tool: parses the arguments, runs, and returns the exit status
-// (0 done, 1 the run failed, 2 wrong arguments), the message printed.
+// (0 done, 1 the run failed, 2 wrong arguments), the message printed. It reads
+// the user's separators (NumberLocale::FromEnvironment) once, at its start.
 int WellToolMain(int argc, char** argv);
 
 } // namespace nivra::cli

@@ -58,8 +58,8 @@ QPen LinePen(nivra::Colour colour, int width, int transparency = 0) {
 } // namespace
 
 DesignCharts::DesignCharts(QWidget* chartArea, const nivra::OperatorDesign& design,
-                           ChartGestures gestures)
-    : design_(design), gestures_(std::move(gestures)) {
+                           const nivra::NumberLocale& numbers, ChartGestures gestures)
+    : design_(design), numbers_(numbers), gestures_(std::move(gestures)) {
     BuildSeismicChart(chartArea);
     BuildWellChart(chartArea);
     BuildDesignChart(chartArea);
@@ -279,13 +279,14 @@ void DesignCharts::BuildTools() {
         };
     };
     const nivra::OperatorDesign& design = design_;
-    // Values as the user reads and types them: the design's decimal separator,
+    const nivra::NumberLocale& numbers = numbers_;
+    // Values as the user reads and types them: the session's decimal separator,
     // the regression limits in Hz (the chart's axis is log10 Hz).
-    auto text = [&design](double value) {
-        return QString::fromStdString(nivra::FormatGeneral(value, kShownDigits, design.Numbers));
+    auto text = [&numbers](double value) {
+        return QString::fromStdString(nivra::FormatGeneral(value, kShownDigits, numbers));
     };
-    auto number = [&design](const QString& typed) {
-        return nivra::ParseFloat(typed.toStdString(), design.Numbers);
+    auto number = [&numbers](const QString& typed) {
+        return nivra::ParseFloat(typed.toStdString(), numbers);
     };
     auto hertz = [text](double log10Hz) { return text(std::pow(10.0, log10Hz)); };
     auto log10OfHertz = [number](const QString& typed) {

@@ -5,6 +5,7 @@
 // design; the line drags and the copy menu are reported upward through the
 // gesture callbacks.
 
+#include "engine/core/number_locale.h"
 #include "engine/design/operator_design.h"
 #include "ui/chart_extent.h"
 #include "ui/design_lists.h"
@@ -46,8 +47,11 @@ struct ChartGestures {
 
 class DesignCharts {
 public:
-    // Creates the charts inside chartArea, drawing design (which must outlive them).
-    DesignCharts(QWidget* chartArea, const nivra::OperatorDesign& design, ChartGestures gestures);
+    // Creates the charts inside chartArea, drawing design; the values the
+    // lines show and take are written and read with numbers. Both must
+    // outlive the charts (the session's, whose separators may change).
+    DesignCharts(QWidget* chartArea, const nivra::OperatorDesign& design,
+                 const nivra::NumberLocale& numbers, ChartGestures gestures);
     ~DesignCharts();
     DesignCharts(const DesignCharts&) = delete;
     DesignCharts& operator=(const DesignCharts&) = delete;
@@ -126,6 +130,7 @@ private:
     const PointsExtent& ExtentOf(DesignList list) const;
 
     const nivra::OperatorDesign& design_;
+    const nivra::NumberLocale& numbers_;
     // The Kaiser curve the time chart draws (DisplayOf), kept here for its feed.
     nivra::PointList kaiserCurve_;
     PointsExtent kaiserExtent_;

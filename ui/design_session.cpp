@@ -47,7 +47,8 @@ DesignLists Candidates(SessionChange::Kind kind) {
 
 } // namespace
 
-DesignSession::DesignSession(QObject* parent) : QObject(parent), announced_(RecordOf(design_)) {}
+DesignSession::DesignSession(const nivra::NumberLocale& numbers, QObject* parent)
+    : QObject(parent), numbers_(numbers), announced_(RecordOf(design_)) {}
 
 template <typename Work>
 void DesignSession::Command(SessionChange::Kind kind, const QString& action, Work&& work,
@@ -104,7 +105,7 @@ void DesignSession::TakeOperatorSamples(const DesignRunProgress& run) {
 }
 
 void DesignSession::RunDesign(DesignRunProgress& run) {
-    RecomputeDesign(design_, &run);
+    RecomputeDesign(design_, numbers_, &run);
 }
 
 // A load stands once its design run has started: an error before that left
@@ -115,7 +116,7 @@ void DesignSession::LoadSeismicSpectrum(const QString& path) {
     RememberFingerprint(path.toStdString());
     Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
         try {
-            nivra::LoadSeismicSpectrum(design_, path.toStdString(), &run);
+            nivra::LoadSeismicSpectrum(design_, path.toStdString(), numbers_, &run);
         } catch (...) {
             if (run.started) {
                 volumeSpectrum_.reset();
@@ -134,7 +135,8 @@ void DesignSession::LoadSeismicVolumeSpectrum(const VolumeSpectrum& spectrum,
     RememberFingerprint(volumePath.toStdString());
     Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
         try {
-            nivra::LoadVolumeSpectrum(design_, spectrum, volumePath.toStdString(), options, &run);
+            nivra::LoadVolumeSpectrum(design_, spectrum, volumePath.toStdString(), options,
+                                      numbers_, &run);
         } catch (...) {
             if (run.started) {
                 volumeSpectrum_ = spectrum;
@@ -157,8 +159,7 @@ std::size_t DesignSession::SaveVolumeSpectrum(const QString& path) const {
     if (const std::optional<QString> refusal = SaveVolumeSpectrumRefusal()) {
         throw UserError(refusal->toStdString());
     }
-    WriteFileAtomically(path.toStdString(),
-                        VolumeSpectrumText(*volumeSpectrum_, design_.Numbers.decimal));
+    WriteFileAtomically(path.toStdString(), VolumeSpectrumText(*volumeSpectrum_, numbers_.decimal));
     return volumeSpectrum_->frequencyHz.size();
 }
 
@@ -167,7 +168,7 @@ void DesignSession::LoadWellSpectrum(const QString& path) {
         QStringLiteral("Well spectrum %1 loaded").arg(QFileInfo(path).fileName());
     RememberFingerprint(path.toStdString());
     Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
-        nivra::LoadWellSpectrum(design_, path.toStdString(), &run);
+        nivra::LoadWellSpectrum(design_, path.toStdString(), numbers_, &run);
     });
 }
 
@@ -187,7 +188,7 @@ void DesignSession::LoadWellLogsSpectrum(const WellLogsSpectrum& spectrum,
         RememberFingerprint(well.input.timeDepthPath);
     }
     Command(SessionChange::Kind::Design, action, [&](DesignRunProgress& run) {
-        nivra::LoadWellLogsSpectrum(design_, spectrum, limits, &run);
+        nivra::LoadWellLogsSpectrum(design_, spectrum, numbers_, limits, &run);
     });
 }
 
@@ -208,11 +209,11 @@ void DesignSession::Refresh() {
 }
 
 std::size_t DesignSession::ExportOperator(const QString& path, OperatorFileFormat format) const {
-    return nivra::ExportOperator(design_, path.toStdString(), format);
+    return nivra::ExportOperator(design_, path.toStdString(), format, numbers_);
 }
 
 std::optional<std::vector<std::string>> DesignSession::ProcessingReport() const {
-    return BuildProcessingReport(design_, samplesText_.toStdString());
+    return BuildProcessingReport(design_, samplesText_.toStdString(), numbers_);
 }
 
 void DesignSession::MoveAmplitudeThreshold(double amplitude) {
@@ -337,9 +338,9 @@ void DesignSession::SetSaveState(const QString& path, bool modified) {
 
 void DesignSession::SaveSession(const QString& path,
                                 const std::optional<SessionWindowGeometry>& window) {
-    const DesignSessionRecord record =
-        CaptureSession(design_, samplesText_.toStdString(), ToSessionDisplay(display_), window,
-                       [this](const std::string& input) { return KnownFingerprint(input); });
+    const DesignSessionRecord record = CaptureSession(
+        design_, numbers_, samplesText_.toStdString(), ToSessionDisplay(display_), window,
+        [this](const std::string& input) { return KnownFingerprint(input); });
     WriteSessionFile(record, path.toStdString());
     SetSaveState(path, false);
 }
@@ -348,6 +349,7 @@ void DesignSession::AdoptSession(ReplayedSession replayed, const DesignSessionRe
                                  std::map<std::string, FileFingerprint> fingerprints,
                                  const QString& path) {
     design_ = std::move(replayed.design);
+    numbers_ = replayed.numbers;
     volumeSpectrum_ = std::move(replayed.volumeSpectrum);
     samplesText_ = QString::fromStdString(record.samplesText);
     display_ = FromSessionDisplay(record.display);

@@ -6,7 +6,12 @@
 // is then as the failed stage left it, and the error propagates to the
 // caller's error report). Windows draw what the session holds and forward
 // the user's gestures here; they never change the design themselves.
+// The session also keeps the separators the design's numbers are read and
+// written with (files, reports, the Beta text, typed values): the user's, as
+// the application read them at start-up, until a session file is opened,
+// whose recorded separators then take their place.
 
+#include "engine/core/number_locale.h"
 #include "engine/design/design_run.h"
 #include "engine/design/operator_design.h"
 #include "engine/design/well_spectrum_load.h"
@@ -59,9 +64,12 @@ enum class LengthLine { Start, End };
 class DesignSession : public QObject {
     Q_OBJECT
 public:
-    explicit DesignSession(QObject* parent = nullptr);
+    explicit DesignSession(const nivra::NumberLocale& numbers, QObject* parent = nullptr);
 
     const nivra::OperatorDesign& Design() const { return design_; }
+    // The separators of every text number of the design; the reference stays
+    // valid for the session's life (an opened session file changes the value).
+    const nivra::NumberLocale& Numbers() const { return numbers_; }
     // The "No. of Samples" text: set by every run that forms the sample count
     // and by the user's edits; the report prints it as it stands.
     const QString& OperatorSamplesText() const { return samplesText_; }
@@ -88,7 +96,7 @@ public:
     // Why SaveVolumeSpectrum may not save now, as the message the user sees,
     // or nullopt when it may.
     std::optional<QString> SaveVolumeSpectrumRefusal() const;
-    // Writes that spectrum as text (VolumeSpectrumText with the design's
+    // Writes that spectrum as text (VolumeSpectrumText with the session's
     // decimal separator), atomically; returns the number of lines written.
     // A refusal throws UserError and writes nothing.
     std::size_t SaveVolumeSpectrum(const QString& path) const;
@@ -150,7 +158,7 @@ public:
     void SaveSession(const QString& path,
                      const std::optional<nivra::SessionWindowGeometry>& window);
     // Takes the design a session file replayed (on the GUI thread): the
-    // design, the volume spectrum, the record's sample-count text and chart
+    // design, its separators, the volume spectrum, the record's sample-count text and chart
     // switches, and the inputs' fingerprints as the replay read them; path
     // becomes the session's and nothing is unsaved. One Changed announcement
     // (Kind::Design, every part of the design in its set), no design run.
@@ -186,6 +194,7 @@ private:
     void TakeOperatorSamples(const nivra::DesignRunProgress& run);
 
     nivra::OperatorDesign design_;
+    nivra::NumberLocale numbers_;
     // The drawn parts of design_ as last announced.
     DesignListRecord announced_;
     // The spectrum the design's seismic spectrum was loaded from, when it

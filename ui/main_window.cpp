@@ -109,7 +109,8 @@ MainWindow::MainWindow(DesignSession& session, QWidget* parent)
     gestures.wellFileDropped = [this](const QString& path) {
         LoadInput(InputRole::WellSpectrum, path);
     };
-    charts_ = std::make_unique<DesignCharts>(chartArea, session_.Design(), std::move(gestures));
+    charts_ = std::make_unique<DesignCharts>(chartArea, session_.Design(), session_.Numbers(),
+                                             std::move(gestures));
     charts_->ApplyDisplay(session_.Display());
     volumeCommands_ = std::make_unique<VolumeCommands>(this, session_, statusBar);
     wellsDialog_ = new WellsDialog(this, session_);

@@ -100,7 +100,7 @@ QcWindow::QcWindow(const DesignSession& session, QWidget* parent)
     LinkHorizontalRanges(*qcSpectrumZoom, *qcResidualZoom);
 
     scorecardPanel = new QcScorecardPanel(this);
-    scorecardPanel->Show(session_.Design().result.Qc, session_.Design().Numbers);
+    scorecardPanel->Show(session_.Design().result.Qc, session_.Numbers());
 
     LayOutCharts();
     connect(&session_, &DesignSession::Changed, this,
@@ -161,7 +161,7 @@ void QcWindow::Replot() {
 
 void QcWindow::ShowChange(const SessionChange& change) {
     // The scorecard is the design's; every announcement may have changed it.
-    scorecardPanel->Show(session_.Design().result.Qc, session_.Design().Numbers);
+    scorecardPanel->Show(session_.Design().result.Qc, session_.Numbers());
     LayOutCharts();
     switch (change.kind) {
     case SessionChange::Kind::Design:

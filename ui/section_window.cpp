@@ -321,7 +321,7 @@ void SectionWindow::Recompute() {
     std::optional<nivra::ConvolutionOperator> op;
     QString noOperator;
     try {
-        op = nivra::OperatorFromDesign(session_.Design());
+        op = nivra::OperatorFromDesign(session_.Design(), session_.Numbers());
     } catch (const nivra::UserError& e) {
         noOperator = QString::fromStdString(e.what());
     }

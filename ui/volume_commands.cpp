@@ -63,7 +63,7 @@ void VolumeCommands::LoadSeismicVolume(const QString& path) {
         start = loaded->options;
     }
     delete dialog_.data();
-    dialog_ = new VolumeSpectrumDialog(window_, path, session_.Design().Numbers, start);
+    dialog_ = new VolumeSpectrumDialog(window_, path, session_.Numbers(), start);
     dialog_->setWindowModality(Qt::WindowModal);
     VolumeSpectrumDialog* dialog = dialog_;
     connect(dialog, &QDialog::finished, this, [this, dialog, path](int result) {
@@ -149,7 +149,7 @@ void VolumeCommands::ApplyOperator() {
     if (!output) {
         return;
     }
-    const ConvolutionOperator op = OperatorFromDesign(session_.Design());
+    const ConvolutionOperator op = OperatorFromDesign(session_.Design(), session_.Numbers());
     auto traces = std::make_shared<std::int64_t>(0);
     const std::string inputPath = input->toStdString();
     const std::string outputPath = output->toStdString();

@@ -27,7 +27,7 @@ class BackgroundTask;
 class VolumeSpectrumDialog : public QDialog {
     Q_OBJECT
 public:
-    // Numbers are typed with the design's separators; start fills the fields
+    // Numbers are typed with the session's separators; start fills the fields
     // (the options this volume was last loaded with), none leaves them empty.
     // A count still running when the dialog goes is stopped and waited for:
     // its task goes with the dialog.

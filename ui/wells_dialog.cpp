@@ -175,7 +175,7 @@ void WellsDialog::FollowSeismicSampleInterval() {
         !(design.inputs.SampleInterval > 0.0)) {
         return;
     }
-    sampleIntervalEdit->setText(Typed(design.inputs.SampleInterval, design.Numbers));
+    sampleIntervalEdit->setText(Typed(design.inputs.SampleInterval, session_.Numbers()));
 }
 
 std::optional<WellCurveChoice> WellsDialog::Curves(QString* problem) const {
@@ -195,7 +195,7 @@ std::optional<WellCurveChoice> WellsDialog::Curves(QString* problem) const {
 }
 
 std::optional<WellLogOptions> WellsDialog::Options(QString* problem) const {
-    const NumberLocale& numbers = session_.Design().Numbers;
+    const NumberLocale& numbers = session_.Numbers();
     // Each field's refusal names the field.
     auto number = [&numbers](const char* name, const QLineEdit* edit) {
         if (Trimmed(edit).isEmpty()) {
@@ -310,7 +310,7 @@ void WellsDialog::AppendRow(const Well& well) {
     use->setCheckState(Qt::Checked);
     wellTable->setItem(row, UseColumn, use);
     wellTable->setItem(row, CoveredColumn,
-                       ShownItem(CoveredText(well.log.coveredS, session_.Design().Numbers)));
+                       ShownItem(CoveredText(well.log.coveredS, session_.Numbers())));
     for (const Column column : {InlineColumn, CrosslineColumn}) {
         auto* trace = new QTableWidgetItem;
         trace->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
@@ -438,7 +438,7 @@ std::vector<WellLog> WellsDialog::UsedWells(const std::vector<UsedRow>& rows,
             well.readWith = curves;
             filling_ = true;
             wellTable->item(static_cast<int>(row.row), CoveredColumn)
-                ->setText(CoveredText(well.log.coveredS, session_.Design().Numbers));
+                ->setText(CoveredText(well.log.coveredS, session_.Numbers()));
             filling_ = false;
         }
         well.log.input.volumeTrace = row.trace;

@@ -23,9 +23,9 @@ Workbench::~Workbench() {
     session.reset();
 }
 
-std::unique_ptr<Workbench> CreateWorkbench() {
+std::unique_ptr<Workbench> CreateWorkbench(const NumberLocale& numbers) {
     auto bench = std::make_unique<Workbench>();
-    bench->session = std::make_unique<DesignSession>();
+    bench->session = std::make_unique<DesignSession>(numbers);
     bench->mainWindow = std::make_unique<MainWindow>(*bench->session);
     bench->optionsDialog = std::make_unique<OptionsDialog>(*bench->session);
     bench->reportWindow = std::make_unique<ReportWindow>(*bench->session);

@@ -5,6 +5,8 @@
 // hidden. This is the one place that connects the windows to each other
 // (an opened session's settings also reach the Options dialog from here).
 
+#include "engine/core/number_locale.h"
+
 #include <memory>
 
 namespace nivra::ui {
@@ -32,8 +34,10 @@ struct Workbench {
     std::unique_ptr<AboutDialog> aboutDialog;
 };
 
-// Creates the session and the windows, and connects the main window's
-// requests to the windows that answer them. Nothing is shown.
-std::unique_ptr<Workbench> CreateWorkbench();
+// Creates the session (with the separators of the design's text numbers,
+// which the caller read once: the application, from the user's settings) and
+// the windows, and connects the main window's requests to the windows that
+// answer them. Nothing is shown.
+std::unique_ptr<Workbench> CreateWorkbench(const NumberLocale& numbers);
 
 } // namespace nivra::ui

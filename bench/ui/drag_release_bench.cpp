@@ -73,7 +73,7 @@ std::unique_ptr<nivra::ui::Workbench> LoadedWorkbench(std::size_t n, const QTemp
             throw std::runtime_error("cannot write the benchmark's spectra");
         }
     }
-    auto workbench = nivra::ui::CreateWorkbench();
+    auto workbench = nivra::ui::CreateWorkbench(nivra::NumberLocale::Point());
     nivra::ui::DesignSession& session = *workbench->session;
     session.LoadWellSpectrum(wellPath);
     session.LoadSeismicSpectrum(seismicPath);

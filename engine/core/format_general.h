@@ -14,7 +14,6 @@
 
 namespace nivra {
 
-std::string FormatGeneral(double value, int significantDigits,
-                          const NumberLocale& locale = NumberLocale::User());
+std::string FormatGeneral(double value, int significantDigits, const NumberLocale& locale);
 
 } // namespace nivra

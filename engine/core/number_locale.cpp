@@ -28,7 +28,9 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-NumberLocale ReadUserLocale() {
+} // namespace
+
+NumberLocale NumberLocale::FromEnvironment() {
     NumberLocale result = NumberLocale::Point();
     try {
         const std::locale user("");
@@ -45,13 +47,6 @@ NumberLocale ReadUserLocale() {
         // The settings name a locale this machine lacks: keep the point.
     }
     return result;
-}
-
-} // namespace
-
-NumberLocale NumberLocale::User() {
-    static const NumberLocale user = ReadUserLocale();
-    return user;
 }
 
 double ParseFloat(std::string_view word, const NumberLocale& locale) {

@@ -2,8 +2,11 @@
 // Text <-> number conventions of the user's regional settings.
 //
 // Conversions never touch the C library's global locale (Qt changes it at
-// start-up): the separators travel in a NumberLocale value, which callers take
-// from the user's settings once (NumberLocale::User) or set explicitly.
+// start-up): the separators travel in a NumberLocale value that every function
+// reading or writing text numbers takes as an argument. The user's settings
+// are read once, at start-up, by the program's entry point (the workbench's
+// application start-up, each command-line tool's main), which keeps the value
+// and passes it down; nothing in the engine reads them on its own.
 
 #include <cstdint>
 #include <string>
@@ -18,9 +21,11 @@ struct NumberLocale {
 
     static NumberLocale Point() { return {'.', ','}; }
     static NumberLocale Comma() { return {',', '.'}; }
-    // From LC_ALL / LC_NUMERIC / LANG; a point when the settings give none or
-    // name a locale this machine does not have. Read once and cached.
-    static NumberLocale User();
+    // From LC_ALL / LC_NUMERIC / LANG as they stand now; a point when the
+    // settings give none or name a locale this machine does not have. Reads
+    // the environment at every call and keeps nothing: call it once at
+    // start-up and pass the value on.
+    static NumberLocale FromEnvironment();
     bool operator==(const NumberLocale&) const = default;
 };
 

@@ -263,7 +263,7 @@ std::int64_t OperatorSampleCount(double lengthEnd, double sampleInterval) {
 
 namespace {
 
-void RunDesignStages(OperatorDesign& design, DesignRunProgress& run) {
+void RunDesignStages(OperatorDesign& design, const NumberLocale& numbers, DesignRunProgress& run) {
     const std::size_t n = design.inputs.SeismicSpectrumNormalised.Count();
     if (n < kMinimumSpectrumPoints) {
         throw UserError("The seismic spectrum needs at least 3 points to design an operator");
@@ -293,7 +293,7 @@ void RunDesignStages(OperatorDesign& design, DesignRunProgress& run) {
         OperatorSampleCount(design.settings.LengthEnd, design.inputs.SampleInterval);
     run.operatorSamplesSet = true;
 
-    const double beta = ParseFloat(design.settings.RunBetaText, design.Numbers);
+    const double beta = ParseFloat(design.settings.RunBetaText, numbers);
     const std::vector<double> weights = KaiserWindow(static_cast<int>(n), beta);
     ApplyWindowAndPolarity(design, weights);
     FillKaiserWeights(design, weights);
@@ -304,7 +304,8 @@ void RunDesignStages(OperatorDesign& design, DesignRunProgress& run) {
 
 } // namespace
 
-void RecomputeDesign(OperatorDesign& design, DesignRunProgress* progress) {
+void RecomputeDesign(OperatorDesign& design, const NumberLocale& numbers,
+                     DesignRunProgress* progress) {
     DesignRunProgress unused;
     DesignRunProgress& run = progress != nullptr ? *progress : unused;
     run = DesignRunProgress{};
@@ -316,7 +317,7 @@ void RecomputeDesign(OperatorDesign& design, DesignRunProgress* progress) {
     design.result.DesignStopReason.clear();
     design.result.Qc.reset();
     try {
-        RunDesignStages(design, run);
+        RunDesignStages(design, numbers, run);
         design.result.OperatorDesigned = true;
     } catch (const std::exception& stop) {
         design.result.OperatorDesigned = false;

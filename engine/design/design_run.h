@@ -5,6 +5,7 @@
 // refilled with their new contents and the lists it had emptied but not yet
 // refilled empty. Work arrays are released on every path.
 
+#include "engine/core/number_locale.h"
 #include "engine/design/operator_design.h"
 
 #include <complex>
@@ -26,8 +27,10 @@ struct DesignRunProgress {
 // scorecard is not the run's: whoever runs the design judges it afterwards
 // (ScoreDesign, engine/qc/qc_scorecard.h). A seismic
 // spectrum of fewer than 3 points stops the run before any list is emptied.
-// progress, when given, is reset and then filled as the run goes.
-void RecomputeDesign(OperatorDesign& design, DesignRunProgress* progress = nullptr);
+// RunBetaText is read with the separators of numbers. progress, when given,
+// is reset and then filled as the run goes.
+void RecomputeDesign(OperatorDesign& design, const NumberLocale& numbers,
+                     DesignRunProgress* progress = nullptr);
 
 // Pieces of the run with contracts of their own.
 

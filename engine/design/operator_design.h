@@ -8,8 +8,12 @@
 //
 // Measures: frequencies in Hz, times in seconds (two-way time), amplitudes
 // linear unless a name says log10. The well lists hold log10 values.
+//
+// The design holds no number locale: the functions that read or write its
+// numbers as text (the loads, the design run's Beta text, the exports, the
+// report, a saved session) take the separators as an argument, and whoever
+// owns the design (the workbench, a command-line run) keeps them.
 
-#include "engine/core/number_locale.h"
 #include "engine/core/point_list.h"
 #include "engine/design/qc_scorecard_record.h"
 #include "engine/segy/volume_spectrum_options.h"
@@ -148,9 +152,6 @@ struct OperatorDesign {
     DesignInputs inputs;
     DesignSettings settings;
     DesignResult result;
-
-    // Separators used by every conversion of this design (files, Beta text).
-    NumberLocale Numbers = NumberLocale::User();
 
     bool operator==(const OperatorDesign&) const = default;
 };

@@ -108,12 +108,13 @@ void AddScorecardLines(const QcScorecard& qc, const Number& number,
 } // namespace
 
 std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesign& design,
-                                                              const std::string& sampleCountText) {
+                                                              const std::string& sampleCountText,
+                                                              const NumberLocale& numbers) {
     if (!design.inputs.SeismicLoaded || !design.inputs.WellLoaded) {
         return std::nullopt;
     }
-    const auto number = [&design](double value) {
-        return FormatGeneral(value, kReportDigits, design.Numbers);
+    const auto number = [&numbers](double value) {
+        return FormatGeneral(value, kReportDigits, numbers);
     };
 
     std::vector<std::string> lines;

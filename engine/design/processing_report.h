@@ -8,8 +8,10 @@
 // a QC scorecard, "QC Scorecard:", 5 lines of the shape misfit, matched band,
 // energy kept, suggested length and phase (a number that does not exist reads
 // "none"), one line per well tie and, when the polarity looks reversed,
-// kReversedPolarityWarning. It only reads the design.
+// kReversedPolarityWarning. It only reads the design. Numbers are written with
+// the decimal separator of numbers.
 
+#include "engine/core/number_locale.h"
 #include "engine/design/operator_design.h"
 
 #include <optional>
@@ -22,6 +24,7 @@ namespace nivra {
 // "Load Input Spectrums First!"). sampleCountText is the Options window's
 // "No. of Samples" text, printed unchanged.
 std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesign& design,
-                                                              const std::string& sampleCountText);
+                                                              const std::string& sampleCountText,
+                                                              const NumberLocale& numbers);
 
 } // namespace nivra

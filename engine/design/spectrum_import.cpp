@@ -89,18 +89,20 @@ void ReadWellTraces(DesignInputs& inputs) {
 
 } // namespace
 
-void LoadSeismicSpectrum(OperatorDesign& design, const std::string& path, DesignRunProgress* run) {
+void LoadSeismicSpectrum(OperatorDesign& design, const std::string& path,
+                         const NumberLocale& numbers, DesignRunProgress* run) {
     const std::string text = ReadWholeFile(path);
-    LoadSeismicSpectrumText(design, text, path, run);
+    LoadSeismicSpectrumText(design, text, path, numbers, run);
 }
 
-void LoadWellSpectrum(OperatorDesign& design, const std::string& path, DesignRunProgress* run) {
+void LoadWellSpectrum(OperatorDesign& design, const std::string& path, const NumberLocale& numbers,
+                      DesignRunProgress* run) {
     const std::string text = ReadWholeFile(path);
-    LoadWellSpectrumText(design, text, path, run);
+    LoadWellSpectrumText(design, text, path, numbers, run);
 }
 
 void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                             DesignRunProgress* run,
+                             const NumberLocale& numbers, DesignRunProgress* run,
                              const std::optional<SeismicVolumeSource>& volume) {
     // Everything is read and derived into locals first: the design changes only
     // once the whole file has been accepted.
@@ -114,8 +116,8 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
     points.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t lineNumber = i + 1;
-        const double frequency = ParseWord(lines[i], 1, lineNumber, design.Numbers, place);
-        const double decibels = ParseWord(lines[i], 2, lineNumber, design.Numbers, place);
+        const double frequency = ParseWord(lines[i], 1, lineNumber, numbers, place);
+        const double decibels = ParseWord(lines[i], 2, lineNumber, numbers, place);
         const std::optional<double> amplitude = AmplitudeFromLevel(decibels);
         if (!amplitude) {
             throw place.AfterLine(kFloatingPointOverflow, lineNumber, kLevelTooHigh);
@@ -187,7 +189,7 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
     design.inputs.SeismicVolume = volume;
     ReadWellTraces(design.inputs);
 
-    RecomputeDesign(design, run);
+    RecomputeDesign(design, numbers, run);
 }
 
 namespace {
@@ -201,7 +203,7 @@ enum class WellLimits {
 };
 
 void LoadWellPoints(OperatorDesign& design, std::string_view text, const std::string& path,
-                    WellLimits limits, DesignRunProgress* run,
+                    const NumberLocale& numbers, WellLimits limits, DesignRunProgress* run,
                     const std::optional<WellLogsSource>& logs) {
     const FilePlace place(kWellKind, path);
     const std::vector<std::string_view> lines = SplitLines(text);
@@ -212,12 +214,12 @@ void LoadWellPoints(OperatorDesign& design, std::string_view text, const std::st
     points.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t lineNumber = i + 1;
-        const double frequency = ParseWord(lines[i], 1, lineNumber, design.Numbers, place);
+        const double frequency = ParseWord(lines[i], 1, lineNumber, numbers, place);
         if (frequency == 0.0) {
             // 0 Hz has no logarithm; its level is not even read.
             continue;
         }
-        const double decibels = ParseWord(lines[i], 2, lineNumber, design.Numbers, place);
+        const double decibels = ParseWord(lines[i], 2, lineNumber, numbers, place);
         if (frequency < 0.0) {
             throw place.AfterLine(
                 kInvalidFloatingPointOperation, lineNumber,
@@ -266,19 +268,21 @@ void LoadWellPoints(OperatorDesign& design, std::string_view text, const std::st
     design.inputs.WellLogs = logs;
     ReadWellTraces(design.inputs);
 
-    RecomputeDesign(design, run);
+    RecomputeDesign(design, numbers, run);
 }
 
 } // namespace
 
 void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                          DesignRunProgress* run, const std::optional<WellLogsSource>& logs) {
-    LoadWellPoints(design, text, path, WellLimits::WholeSpectrum, run, logs);
+                          const NumberLocale& numbers, DesignRunProgress* run,
+                          const std::optional<WellLogsSource>& logs) {
+    LoadWellPoints(design, text, path, numbers, WellLimits::WholeSpectrum, run, logs);
 }
 
 void ReloadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                            DesignRunProgress* run, const std::optional<WellLogsSource>& logs) {
-    LoadWellPoints(design, text, path,
+                            const NumberLocale& numbers, DesignRunProgress* run,
+                            const std::optional<WellLogsSource>& logs) {
+    LoadWellPoints(design, text, path, numbers,
                    design.inputs.WellLoaded ? WellLimits::AsTheyStand : WellLimits::WholeSpectrum,
                    run, logs);
 }

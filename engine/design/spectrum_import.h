@@ -8,8 +8,10 @@
 // keeps the other spectrum and its settings, empties the design run's
 // products and ends with RecomputeDesign, which runs when both spectra are
 // then loaded; run, when given, tells how far that run got, also when it
-// throws (the load itself stands).
+// throws (the load itself stands). numbers gives the separators the file's
+// numbers are read with; the design run reads RunBetaText with them too.
 
+#include "engine/core/number_locale.h"
 #include "engine/design/design_run.h"
 #include "engine/design/operator_design.h"
 
@@ -23,11 +25,11 @@ namespace nivra {
 // sets the amplitude threshold, the sample interval and the length positions,
 // and clears SeismicVolume and WellTraces.
 void LoadSeismicSpectrum(OperatorDesign& design, const std::string& path,
-                         DesignRunProgress* run = nullptr);
+                         const NumberLocale& numbers, DesignRunProgress* run = nullptr);
 // Well impedance spectrum (log10-log10) into WellSpectrumLog10 and
 // WellFitPointsLog10; sets the regression limits to its whole range, fits the
 // trend, clears FitPointsSelectedByLimits, WellLogs and WellTraces.
-void LoadWellSpectrum(OperatorDesign& design, const std::string& path,
+void LoadWellSpectrum(OperatorDesign& design, const std::string& path, const NumberLocale& numbers,
                       DesignRunProgress* run = nullptr);
 
 // The same loads from text already in memory (path is what the design stores
@@ -39,10 +41,10 @@ void LoadWellSpectrum(OperatorDesign& design, const std::string& path,
 // are read then too (WellTraces, ReadTracesAtWells): a trace that cannot be
 // read does not refuse the load, it is held as the tie's refusal.
 void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                             DesignRunProgress* run = nullptr,
+                             const NumberLocale& numbers, DesignRunProgress* run = nullptr,
                              const std::optional<SeismicVolumeSource>& volume = std::nullopt);
 void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                          DesignRunProgress* run = nullptr,
+                          const NumberLocale& numbers, DesignRunProgress* run = nullptr,
                           const std::optional<WellLogsSource>& logs = std::nullopt);
 // The well load of a new spectrum of the same wells' kind (only the set of
 // wells changed): when a well spectrum is already loaded, the regression
@@ -51,7 +53,7 @@ void LoadWellSpectrumText(OperatorDesign& design, std::string_view text, const s
 // new spectrum); without one, exactly LoadWellSpectrumText. Same errors and
 // run as LoadWellSpectrumText.
 void ReloadWellSpectrumText(OperatorDesign& design, std::string_view text, const std::string& path,
-                            DesignRunProgress* run = nullptr,
+                            const NumberLocale& numbers, DesignRunProgress* run = nullptr,
                             const std::optional<WellLogsSource>& logs = std::nullopt);
 
 } // namespace nivra

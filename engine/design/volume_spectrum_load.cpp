@@ -8,10 +8,10 @@ namespace nivra {
 
 void LoadVolumeSpectrum(OperatorDesign& design, const VolumeSpectrum& spectrum,
                         const std::string& volumePath, const VolumeSpectrumOptions& options,
-                        DesignRunProgress* progress) {
-    const std::string text = VolumeSpectrumText(spectrum, design.Numbers.decimal);
+                        const NumberLocale& numbers, DesignRunProgress* progress) {
+    const std::string text = VolumeSpectrumText(spectrum, numbers.decimal);
     const SeismicVolumeSource source{volumePath, options, spectrum.liveTraces, spectrum.nfft};
-    LoadSeismicSpectrumText(design, text, volumePath, progress, source);
+    LoadSeismicSpectrumText(design, text, volumePath, numbers, progress, source);
 }
 
 } // namespace nivra

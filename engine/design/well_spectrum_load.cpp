@@ -9,8 +9,9 @@
 namespace nivra {
 
 void LoadWellLogsSpectrum(OperatorDesign& design, const WellLogsSpectrum& spectrum,
-                          RegressionLimitsOnLoad limits, DesignRunProgress* progress) {
-    const std::string text = WellSpectrumText(spectrum, design.Numbers.decimal);
+                          const NumberLocale& numbers, RegressionLimitsOnLoad limits,
+                          DesignRunProgress* progress) {
+    const std::string text = WellSpectrumText(spectrum, numbers.decimal);
     std::string names;
     for (std::size_t i = 0; i < spectrum.wells.size(); ++i) {
         names += (i == 0 ? "" : "; ") + spectrum.wells[i].input.lasPath;
@@ -18,9 +19,9 @@ void LoadWellLogsSpectrum(OperatorDesign& design, const WellLogsSpectrum& spectr
     const WellLogsSource source{spectrum.wells, spectrum.options, spectrum.average.nfft,
                                 spectrum.spread};
     if (limits == RegressionLimitsOnLoad::Keep) {
-        ReloadWellSpectrumText(design, text, names, progress, source);
+        ReloadWellSpectrumText(design, text, names, numbers, progress, source);
     } else {
-        LoadWellSpectrumText(design, text, names, progress, source);
+        LoadWellSpectrumText(design, text, names, numbers, progress, source);
     }
 }
 

@@ -2,6 +2,7 @@
 // The wells' average impedance spectrum loaded into a design as its well
 // spectrum, through the same text load a well spectrum file takes.
 
+#include "engine/core/number_locale.h"
 #include "engine/design/design_run.h"
 #include "engine/design/operator_design.h"
 #include "engine/wells/well_spectrum.h"
@@ -9,7 +10,7 @@
 namespace nivra {
 
 // Loads the average as the well spectrum of design, exactly as its text
-// (WellSpectrumText with the design's decimal separator) reads back through
+// (WellSpectrumText with the decimal separator of numbers) reads back through
 // the text load, and records the wells, options and spread in design.inputs.WellLogs;
 // with a seismic spectrum from a volume, reads the wells' traces in it
 // (design.inputs.WellTraces).
@@ -20,6 +21,7 @@ namespace nivra {
 // the LAS paths joined by "; ". Same errors and run as the text load.
 enum class RegressionLimitsOnLoad { Reset, Keep };
 void LoadWellLogsSpectrum(OperatorDesign& design, const WellLogsSpectrum& spectrum,
+                          const NumberLocale& numbers,
                           RegressionLimitsOnLoad limits = RegressionLimitsOnLoad::Reset,
                           DesignRunProgress* progress = nullptr);
 

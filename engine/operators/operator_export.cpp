@@ -38,19 +38,19 @@ std::vector<ListPoint> ExportedOperatorPoints(const OperatorDesign& design) {
     return points;
 }
 
-std::string BuildOperatorFile(const OperatorDesign& design) {
+std::string BuildOperatorFile(const OperatorDesign& design, const NumberLocale& numbers) {
     std::string out;
     out.reserve(64 + design.result.Operator.Count() * 24);
     out += kRule;
     out += kOperatorLineEnd;
     out += "Sample Interval: ";
-    out += FormatGeneral(design.inputs.SampleInterval, kOperatorIntervalDigits, design.Numbers);
+    out += FormatGeneral(design.inputs.SampleInterval, kOperatorIntervalDigits, numbers);
     out += kOperatorLineEnd;
     out += kRule;
     out += kOperatorLineEnd;
     for (const ListPoint& p : design.result.Operator.Points()) {
         if (Exported(design, p)) {
-            out += FormatGeneral(p.y, kOperatorTextDigits, design.Numbers);
+            out += FormatGeneral(p.y, kOperatorTextDigits, numbers);
             out += kOperatorLineEnd;
         }
     }
@@ -75,11 +75,12 @@ std::optional<std::string> OperatorExportRefusal(const OperatorDesign& design) {
     return "The operator is not designed: " + reason;
 }
 
-std::size_t ExportOperator(const OperatorDesign& design, const std::string& path) {
+std::size_t ExportOperator(const OperatorDesign& design, const std::string& path,
+                           const NumberLocale& numbers) {
     if (const auto refusal = OperatorExportRefusal(design)) {
         throw UserError(*refusal);
     }
-    WriteFileAtomically(path, BuildOperatorFile(design));
+    WriteFileAtomically(path, BuildOperatorFile(design, numbers));
     return ExportedSampleCount(design);
 }
 

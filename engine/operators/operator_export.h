@@ -1,8 +1,10 @@
 #pragma once
 // The operator export file: 31 asterisks, "Sample Interval: <dt>", 31
 // asterisks, then one sample per line for the points of Operator
-// with LengthStart <= t < LengthEnd. Every line ends with CR LF.
+// with LengthStart <= t < LengthEnd, numbers written with the decimal
+// separator of the numbers argument. Every line ends with CR LF.
 
+#include "engine/core/number_locale.h"
 #include "engine/design/operator_design.h"
 
 #include <cstddef>
@@ -13,7 +15,7 @@
 namespace nivra {
 
 // The whole file's bytes.
-std::string BuildOperatorFile(const OperatorDesign& design);
+std::string BuildOperatorFile(const OperatorDesign& design, const NumberLocale& numbers);
 // The points of Operator every export form writes: LengthStart <= t <
 // LengthEnd, in list order, at the exact list times (no snapping to a grid).
 std::vector<ListPoint> ExportedOperatorPoints(const OperatorDesign& design);
@@ -28,6 +30,7 @@ std::optional<std::string> OperatorExportRefusal(const OperatorDesign& design);
 // bytes go to a temporary file beside the target, which replaces the target
 // only once everything is written, so a failure never leaves a truncated
 // file; it throws UserError naming the path.
-std::size_t ExportOperator(const OperatorDesign& design, const std::string& path);
+std::size_t ExportOperator(const OperatorDesign& design, const std::string& path,
+                           const NumberLocale& numbers);
 
 } // namespace nivra

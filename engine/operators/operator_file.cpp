@@ -37,7 +37,7 @@ bool IsRule(std::string_view line) {
     return !s.empty() && s.find_first_not_of('*') == std::string_view::npos;
 }
 
-// The export writes every number with the design's decimal separator and
+// The export writes every number with the caller's decimal separator and
 // never a thousands separator, so a comma in any number means a comma file.
 NumberLocale LocaleOfNumbers(const std::vector<std::string_view>& words) {
     for (const std::string_view w : words) {
@@ -148,7 +148,7 @@ ConvolutionOperator ParseOperatorText(std::string_view text, const std::string& 
     return op;
 }
 
-ConvolutionOperator OperatorFromDesign(const OperatorDesign& design) {
+ConvolutionOperator OperatorFromDesign(const OperatorDesign& design, const NumberLocale& numbers) {
     if (const auto refusal = OperatorExportRefusal(design)) {
         throw UserError(*refusal);
     }
@@ -170,7 +170,7 @@ ConvolutionOperator OperatorFromDesign(const OperatorDesign& design) {
     op.zeroIndex = *zero;
     op.sampleInterval = design.inputs.SampleInterval;
     op.sampleIntervalText =
-        FormatGeneral(design.inputs.SampleInterval, kOperatorIntervalDigits, design.Numbers);
+        FormatGeneral(design.inputs.SampleInterval, kOperatorIntervalDigits, numbers);
     return op;
 }
 

@@ -35,27 +35,27 @@ std::optional<OperatorFileFormat> OperatorFileFormatFromWord(std::string_view wo
     return std::nullopt;
 }
 
-std::string BuildOperatorColumns(const OperatorDesign& design) {
+std::string BuildOperatorColumns(const OperatorDesign& design, const NumberLocale& numbers) {
     std::string out;
     for (const ListPoint& p : ExportedOperatorPoints(design)) {
-        out += FormatGeneral(p.x, kOperatorTextDigits, design.Numbers);
+        out += FormatGeneral(p.x, kOperatorTextDigits, numbers);
         out += '\t';
-        out += FormatGeneral(p.y, kOperatorTextDigits, design.Numbers);
+        out += FormatGeneral(p.y, kOperatorTextDigits, numbers);
         out += kOperatorLineEnd;
     }
     return out;
 }
 
 std::size_t ExportOperator(const OperatorDesign& design, const std::string& path,
-                           OperatorFileFormat format) {
+                           OperatorFileFormat format, const NumberLocale& numbers) {
     switch (format) {
     case OperatorFileFormat::Classic:
-        return ExportOperator(design, path);
+        return ExportOperator(design, path, numbers);
     case OperatorFileFormat::Columns: {
         if (const auto refusal = OperatorExportRefusal(design)) {
             throw UserError(*refusal);
         }
-        const std::string bytes = BuildOperatorColumns(design);
+        const std::string bytes = BuildOperatorColumns(design, numbers);
         WriteFileAtomically(path, bytes);
         return ExportedOperatorPoints(design).size();
     }
@@ -63,10 +63,10 @@ std::size_t ExportOperator(const OperatorDesign& design, const std::string& path
     case OperatorFileFormat::Wavelet: {
         // OperatorFromDesign refuses as the export does, and where the length
         // lines leave out time zero.
-        const ConvolutionOperator op = OperatorFromDesign(design);
+        const ConvolutionOperator op = OperatorFromDesign(design, numbers);
         const std::string bytes = format == OperatorFileFormat::Segy
-                                      ? BuildOperatorSegy(design, op)
-                                      : BuildOperatorWavelet(op, design.Numbers);
+                                      ? BuildOperatorSegy(design, op, numbers)
+                                      : BuildOperatorWavelet(op, numbers);
         WriteFileAtomically(path, bytes);
         return op.samples.size();
     }

@@ -9,10 +9,11 @@
 // - Wavelet: a text file whose header states the sample interval, the number
 //   of samples and the time-zero sample (engine/operator_wavelet.h).
 //
-// The text forms write the design's decimal separator (design.Numbers) and end
+// The text forms write the decimal separator of the numbers argument and end
 // every line with CR LF. All write the same samples: those of the operator
 // with LengthStart <= t < LengthEnd.
 
+#include "engine/core/number_locale.h"
 #include "engine/design/operator_design.h"
 
 #include <cstddef>
@@ -31,13 +32,13 @@ std::optional<OperatorFileFormat> OperatorFileFormatFromWord(std::string_view wo
 inline constexpr const char* kOperatorFileFormatWords = "classic, columns, segy, wavelet";
 
 // The whole columns file.
-std::string BuildOperatorColumns(const OperatorDesign& design);
+std::string BuildOperatorColumns(const OperatorDesign& design, const NumberLocale& numbers);
 
 // Writes the operator in the given form to path and returns the number of
 // samples written. Refused (UserError, nothing written) as ExportOperator
 // refuses; the forms that carry time zero (Segy, Wavelet) also refuse an
 // operator whose length lines leave out the sample at 0 s. Written atomically.
 std::size_t ExportOperator(const OperatorDesign& design, const std::string& path,
-                           OperatorFileFormat format);
+                           OperatorFileFormat format, const NumberLocale& numbers);
 
 } // namespace nivra

@@ -34,12 +34,12 @@ UserError SegyOperatorError(const std::string& path, const std::string& what) {
     return UserError("SEG-Y operator " + QuotedPath(path) + ": " + what);
 }
 
-int IntervalMicroseconds(double interval) {
+int IntervalMicroseconds(double interval, const NumberLocale& numbers) {
     const double us = interval * 1e6;
     const double whole = std::round(us);
     if (!(whole >= 1.0 && whole <= kMaxIntervalUs) || std::abs(us - whole) > 1e-6 * whole) {
         throw UserError("The operator cannot be written as SEG-Y: its sample interval (" +
-                        FormatGeneral(interval, 6) +
+                        FormatGeneral(interval, 6, numbers) +
                         " s) is not a whole number of microseconds from 1 to 32767");
     }
     return static_cast<int>(whole);
@@ -139,8 +139,9 @@ void Check(int status, const ScratchFile& scratch) {
 
 } // namespace
 
-std::string BuildOperatorSegy(const OperatorDesign& design, const ConvolutionOperator& op) {
-    const int intervalUs = IntervalMicroseconds(op.sampleInterval);
+std::string BuildOperatorSegy(const OperatorDesign& design, const ConvolutionOperator& op,
+                              const NumberLocale& numbers) {
+    const int intervalUs = IntervalMicroseconds(op.sampleInterval, numbers);
     const Delay delay = DelayFor(op.zeroIndex, intervalUs);
     const int count = static_cast<int>(op.samples.size());
 

@@ -18,6 +18,7 @@
 //
 // The reader takes time zero back from the delay and the scalar.
 
+#include "engine/core/number_locale.h"
 #include "engine/design/operator_design.h"
 #include "engine/segy/volume_apply.h"
 
@@ -29,8 +30,10 @@ namespace nivra {
 // The whole file's bytes for op (from OperatorFromDesign(design)); design
 // gives the mode and polarity the text header states. Throws UserError when
 // the interval is not a whole number of microseconds from 1 to 32767 or the
-// delay fits no scalar.
-std::string BuildOperatorSegy(const OperatorDesign& design, const ConvolutionOperator& op);
+// delay fits no scalar (the interval in that message written with the decimal
+// separator of numbers; the file itself always writes a point).
+std::string BuildOperatorSegy(const OperatorDesign& design, const ConvolutionOperator& op,
+                              const NumberLocale& numbers);
 
 // Whether bytes that are neither a wavelet file nor a JSON object are to be
 // read as a SEG-Y operator rather than a classic operator file: at least the

@@ -392,10 +392,11 @@ void ScoreDesign(OperatorDesign& design, DesignRunProgress* progress) {
     }
 }
 
-void RecomputeAndScoreDesign(OperatorDesign& design, DesignRunProgress* progress) {
+void RecomputeAndScoreDesign(OperatorDesign& design, const NumberLocale& numbers,
+                             DesignRunProgress* progress) {
     DesignRunProgress unused;
     DesignRunProgress& run = progress != nullptr ? *progress : unused;
-    RecomputeDesign(design, &run);
+    RecomputeDesign(design, numbers, &run);
     ScoreDesign(design, &run);
 }
 

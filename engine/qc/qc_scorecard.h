@@ -74,6 +74,7 @@ void ScoreDesign(OperatorDesign& design, DesignRunProgress* progress = nullptr);
 
 // RecomputeDesign, then ScoreDesign: a whole design run as the workbench, the
 // batch tool and a session replay make it.
-void RecomputeAndScoreDesign(OperatorDesign& design, DesignRunProgress* progress = nullptr);
+void RecomputeAndScoreDesign(OperatorDesign& design, const NumberLocale& numbers,
+                             DesignRunProgress* progress = nullptr);
 
 } // namespace nivra

@@ -205,7 +205,9 @@ std::vector<WellTie> ComputeWellTies(const OperatorDesign& design,
         !SameInterval(design.inputs.SampleInterval, dt)) {
         return {};
     }
-    const ConvolutionOperator op = OperatorFromDesign(design);
+    // The tie takes the samples and time zero only; the interval's text,
+    // which alone depends on the separators, is never shown.
+    const ConvolutionOperator op = OperatorFromDesign(design, NumberLocale::Point());
     if (!held.locationRefusal.empty()) {
         throw UserError(held.locationRefusal);
     }

@@ -126,11 +126,11 @@ using KnownFingerprint = std::function<std::optional<FileFingerprint>(const std:
 
 // The record of design as it stands: its inputs (from SeismicFileName /
 // SeismicVolume and WellFileName / WellLogs), their fingerprints, its
-// separators, positions and settings, with the given sample-count text,
-// display and window. An input that cannot be fingerprinted throws UserError
-// naming it.
-DesignSessionRecord CaptureSession(const OperatorDesign& design, const std::string& samplesText,
-                                   const SessionDisplay& display,
+// positions and settings, with the separators its inputs were read with
+// (numbers), the given sample-count text, display and window. An input that
+// cannot be fingerprinted throws UserError naming it.
+DesignSessionRecord CaptureSession(const OperatorDesign& design, const NumberLocale& numbers,
+                                   const std::string& samplesText, const SessionDisplay& display,
                                    const std::optional<SessionWindowGeometry>& window,
                                    const KnownFingerprint& known = {});
 
@@ -152,10 +152,13 @@ DesignSessionRecord ReadSessionFile(const std::string& sessionPath);
 // well's LAS and time-depth table.
 std::vector<std::string> ChangedSessionInputs(const DesignSessionRecord& record);
 
-// The design a session describes, with the volume spectrum it computed when
-// its seismic input is a SEG-Y volume (the workbench keeps it to save).
+// The design a session describes, with the separators it was read with (the
+// record's: whoever adopts the design writes its numbers with them from then
+// on) and the volume spectrum it computed when its seismic input is a SEG-Y
+// volume (the workbench keeps it to save).
 struct ReplayedSession {
     OperatorDesign design;
+    NumberLocale numbers = NumberLocale::Point();
     std::optional<VolumeSpectrum> volumeSpectrum;
 };
 

@@ -44,8 +44,8 @@ void SetSessionSettings(DesignSessionRecord& record, const DesignSettings& setti
     record.lengthEnd = settings.LengthEnd;
 }
 
-DesignSessionRecord CaptureSession(const OperatorDesign& design, const std::string& samplesText,
-                                   const SessionDisplay& display,
+DesignSessionRecord CaptureSession(const OperatorDesign& design, const NumberLocale& numbers,
+                                   const std::string& samplesText, const SessionDisplay& display,
                                    const std::optional<SessionWindowGeometry>& window,
                                    const KnownFingerprint& known) {
     DesignSessionRecord record;
@@ -74,7 +74,7 @@ DesignSessionRecord CaptureSession(const OperatorDesign& design, const std::stri
         }
         record.well = std::move(well);
     }
-    record.numbers = design.Numbers;
+    record.numbers = numbers;
     SetSessionSettings(record, design.settings);
     record.samplesText = samplesText;
     record.display = display;

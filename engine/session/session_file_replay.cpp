@@ -32,22 +32,25 @@ template <typename Load> void LoadIgnoringRunError(Load load) {
 void LoadSeismic(ReplayedSession& replayed, const SessionSeismicInput& seismic,
                  VolumeProgress* progress) {
     OperatorDesign& design = replayed.design;
+    const NumberLocale& numbers = replayed.numbers;
     if (!seismic.volume) {
-        LoadIgnoringRunError(
-            [&](DesignRunProgress* run) { LoadSeismicSpectrum(design, seismic.file.path, run); });
+        LoadIgnoringRunError([&](DesignRunProgress* run) {
+            LoadSeismicSpectrum(design, seismic.file.path, numbers, run);
+        });
         return;
     }
     replayed.volumeSpectrum = ComputeVolumeSpectrum(seismic.file.path, *seismic.volume, progress);
     LoadIgnoringRunError([&](DesignRunProgress* run) {
         LoadVolumeSpectrum(design, *replayed.volumeSpectrum, seismic.file.path, *seismic.volume,
-                           run);
+                           numbers, run);
     });
 }
 
-void LoadWell(OperatorDesign& design, const SessionWellInput& well) {
+void LoadWell(OperatorDesign& design, const SessionWellInput& well, const NumberLocale& numbers) {
     if (well.text) {
-        LoadIgnoringRunError(
-            [&](DesignRunProgress* run) { LoadWellSpectrum(design, well.text->path, run); });
+        LoadIgnoringRunError([&](DesignRunProgress* run) {
+            LoadWellSpectrum(design, well.text->path, numbers, run);
+        });
         return;
     }
     std::vector<WellLog> logs;
@@ -60,7 +63,7 @@ void LoadWell(OperatorDesign& design, const SessionWellInput& well) {
     }
     const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum(logs, well.logOptions);
     LoadIgnoringRunError([&](DesignRunProgress* run) {
-        LoadWellLogsSpectrum(design, spectrum, RegressionLimitsOnLoad::Reset, run);
+        LoadWellLogsSpectrum(design, spectrum, numbers, RegressionLimitsOnLoad::Reset, run);
     });
 }
 
@@ -69,12 +72,12 @@ void LoadWell(OperatorDesign& design, const SessionWellInput& well) {
 ReplayedSession ReplaySession(const DesignSessionRecord& record, VolumeProgress* progress) {
     ReplayedSession replayed;
     OperatorDesign& design = replayed.design;
-    design.Numbers = record.numbers;
+    replayed.numbers = record.numbers;
     if (record.seismic) {
         LoadSeismic(replayed, *record.seismic, progress);
     }
     if (record.well) {
-        LoadWell(design, *record.well);
+        LoadWell(design, *record.well, replayed.numbers);
     }
 
     design.settings.DesignMode = record.mode;
@@ -93,7 +96,7 @@ ReplayedSession ReplaySession(const DesignSessionRecord& record, VolumeProgress*
     design.settings.LengthEnd = record.lengthEnd;
 
     try {
-        RecomputeAndScoreDesign(design);
+        RecomputeAndScoreDesign(design, replayed.numbers);
     } catch (const UserError&) {
         // The run recorded its message in DesignStopReason, as in the
         // workbench, where a design that stops is still shown.

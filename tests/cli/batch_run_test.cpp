@@ -37,7 +37,7 @@ constexpr double kWellStep = 250.0 / 512.0;
 BatchOptions Parse(std::vector<std::string> args) {
     CLI::App app;
     BatchOptions options;
-    DeclareBatchOptions(app, options);
+    DeclareBatchOptions(app, options, NumberLocale::Point());
     std::vector<const char*> argv = {"nivra-design"};
     for (const std::string& a : args) {
         argv.push_back(a.c_str());
@@ -130,7 +130,7 @@ protected:
         std::vector<std::string> args = {kSeismicExample, kWellExample};
         args.insert(args.end(), extra.begin(), extra.end());
         out_.str("");
-        return RunBatch(Parse(args), out_);
+        return RunBatch(Parse(args), NumberLocale::Point(), out_);
     }
 
     fs::path dir_;
@@ -151,7 +151,7 @@ TEST_F(BatchRun, DefaultRunDesignsTheWholeOperatorAndPrintsTheReport) {
     EXPECT_EQ(d.settings.Polarity, Polarity::USA);
 
     const std::string report = out_.str();
-    EXPECT_EQ(report, ReportText(d));
+    EXPECT_EQ(report, ReportText(d, NumberLocale::Point()));
     // The summary's 21 lines, then the scorecard of the run.
     const std::size_t scorecard = report.find("QC Scorecard:\n");
     ASSERT_NE(scorecard, std::string::npos) << report;
@@ -232,7 +232,7 @@ TEST_F(BatchRun, WritesTheRequestedFilesAndNothingToTheStream) {
     const OperatorDesign d =
         Run({"--operator", op.string(), "--report", report.string(), "--json", json.string()});
     EXPECT_TRUE(out_.str().empty());
-    EXPECT_EQ(ReadBytes(report), ReportText(d));
+    EXPECT_EQ(ReadBytes(report), ReportText(d, NumberLocale::Point()));
     EXPECT_EQ(
         ReadBytes(op).rfind("*******************************\r\nSample Interval: 0.004\r\n", 0),
         0u);
@@ -242,7 +242,7 @@ TEST_F(BatchRun, WritesTheRequestedFilesAndNothingToTheStream) {
 TEST_F(BatchRun, EngineErrorsCarryTheWorkbenchMessage) {
     const std::string missing = (dir_ / "missing.txt").string();
     try {
-        RunBatch(Parse({missing, kWellExample}), out_);
+        RunBatch(Parse({missing, kWellExample}), NumberLocale::Point(), out_);
         FAIL() << "no error";
     } catch (const UserError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + missing + "\"");
@@ -250,7 +250,7 @@ TEST_F(BatchRun, EngineErrorsCarryTheWorkbenchMessage) {
     const fs::path blanks = dir_ / "blanks.txt";
     std::ofstream(blanks) << "10 -3.5\n";
     try {
-        RunBatch(Parse({kSeismicExample, blanks.string()}), out_);
+        RunBatch(Parse({kSeismicExample, blanks.string()}), NumberLocale::Point(), out_);
         FAIL() << "no error";
     } catch (const UserError& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -262,9 +262,8 @@ TEST_F(BatchRun, EngineErrorsCarryTheWorkbenchMessage) {
 TEST_F(BatchRun, FailedExportLeavesNoLaterOutput) {
     const fs::path json = dir_ / "design.json";
     const std::string badPath = (dir_ / "missing" / "op.txt").string();
-    EXPECT_THROW(RunBatch(Parse({kSeismicExample, kWellExample, "--operator", badPath, "--json",
-                                 json.string()}),
-                          out_),
+    EXPECT_THROW(RunBatch(Parse({kSeismicExample, kWellExample, "--operator", badPath, "--json", json.string()}),
+                          NumberLocale::Point(), out_),
                  UserError);
     EXPECT_FALSE(fs::exists(json));
 }
@@ -296,7 +295,7 @@ TEST_P(BatchWellLogs, ReachTheEngineAndLoadAsTheWellSpectrum) {
         first.td,        "--well-las",    second.las,          "--well-td",
         second.td,       "--well-window", testing::kWellWindow};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    const OperatorDesign d = RunBatch(Parse(args), out_);
+    const OperatorDesign d = RunBatch(Parse(args), NumberLocale::Point(), out_);
 
     ASSERT_TRUE(d.inputs.WellLogs);
     WellLogOptions expected;
@@ -316,7 +315,7 @@ TEST_P(BatchWellLogs, ReachTheEngineAndLoadAsTheWellSpectrum) {
     ASSERT_EQ(d.inputs.WellSpectrumLog10.Count(), static_cast<std::size_t>(nfft / 2));
     EXPECT_NEAR(d.inputs.WellSpectrumLog10.Point(0).x, std::log10(1.0 / (nfft * c.dt)), 1e-12);
     EXPECT_TRUE(d.result.FitValid);
-    EXPECT_EQ(out_.str(), ReportText(d));
+    EXPECT_EQ(out_.str(), ReportText(d, NumberLocale::Point()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -337,9 +336,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BatchRun, WellLogErrorsStopTheRunWithTheEnginesMessage) {
     const auto well = testing::WriteFixtureWell(dir_, 0);
     try {
-        RunBatch(Parse({kSeismicExample, "--well-las", well.las, "--well-td", well.td,
-                        "--well-window", "0.1:1.2", "--operator", (dir_ / "op.txt").string()}),
-                 out_);
+        RunBatch(Parse({kSeismicExample, "--well-las", well.las, "--well-td", well.td, "--well-window",
+                        "0.1:1.2", "--operator", (dir_ / "op.txt").string()}),
+                 NumberLocale::Point(), out_);
         FAIL() << "no error";
     } catch (const UserError& e) {
         EXPECT_NE(std::string(e.what()).find("W0.las"), std::string::npos) << e.what();

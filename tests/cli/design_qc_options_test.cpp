@@ -74,7 +74,7 @@ std::vector<std::string> VolumeAndWells(const std::vector<std::string>& traces) 
 BatchOptions ParseQcOptions(const std::vector<std::string>& args) {
     CLI::App app;
     BatchOptions options;
-    DeclareBatchOptions(app, options);
+    DeclareBatchOptions(app, options, NumberLocale::Point());
     std::vector<const char*> argv = {"nivra-design"};
     for (const std::string& a : args) {
         argv.push_back(a.c_str());
@@ -218,7 +218,7 @@ TEST(SuggestLength, RefusesADesignWithoutASuggestion) {
     zeroOperator.result.Qc = QcScorecard{};
     for (OperatorDesign* d : {&notRun, &zeroOperator}) {
         try {
-            UseSuggestedLength(*d);
+            UseSuggestedLength(*d, NumberLocale::Point());
             ADD_FAILURE() << "no error";
         } catch (const UserError& e) {
             EXPECT_EQ(std::string(e.what()),
@@ -246,7 +246,7 @@ TEST_P(WellPlacement, TiesEachWellAtItsTrace) {
     const PlacementCase& c = GetParam();
     std::ostringstream report;
     const OperatorDesign d =
-        RunBatch(ParseQcOptions(With(VolumeAndWells(c.traces), c.options)), report);
+        RunBatch(ParseQcOptions(With(VolumeAndWells(c.traces), c.options)), NumberLocale::Point(), report);
     ASSERT_TRUE(d.inputs.WellLogs);
     ASSERT_EQ(d.inputs.WellLogs->wells.size(), kExampleWells.size());
     ASSERT_TRUE(d.result.Qc);

@@ -35,7 +35,7 @@ OperatorDesign ExampleDesign(std::optional<std::string> samples) {
     options.wellPath = kWellExample;
     options.samples = std::move(samples);
     std::ostringstream ignored;
-    return RunBatch(options, ignored);
+    return RunBatch(options, NumberLocale::Point(), ignored);
 }
 
 bool SameBits(double a, double b) {
@@ -47,8 +47,9 @@ class DumpOperator : public ::testing::TestWithParam<std::optional<std::string>>
 
 TEST_P(DumpOperator, EqualsTheOperatorTheEngineTakesFromTheDesign) {
     const OperatorDesign design = ExampleDesign(GetParam());
-    const ConvolutionOperator expected = OperatorFromDesign(design);
-    const ConvolutionOperator got = OperatorFromDesignJson(DesignJsonText(design), kDumpPath);
+    const ConvolutionOperator expected = OperatorFromDesign(design, NumberLocale::Point());
+    const ConvolutionOperator got =
+        OperatorFromDesignJson(DesignJsonText(design), kDumpPath, NumberLocale::Point());
     ASSERT_EQ(got.samples.size(), expected.samples.size());
     for (std::size_t i = 0; i < got.samples.size(); ++i) {
         EXPECT_TRUE(SameBits(got.samples[i], expected.samples[i])) << "sample " << i;
@@ -65,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DumpOperator,
                                            std::optional<std::string>()));
 
 TEST(DumpOperator, OddLengthHasTimeZeroInTheMiddle) {
-    const ConvolutionOperator op =
-        OperatorFromDesignJson(DesignJsonText(ExampleDesign("101")), kDumpPath);
+    const ConvolutionOperator op = OperatorFromDesignJson(DesignJsonText(ExampleDesign("101")),
+                                                          kDumpPath, NumberLocale::Point());
     ASSERT_EQ(op.samples.size(), 101u);
     EXPECT_EQ(op.zeroIndex, 50u);
     EXPECT_EQ(op.sampleIntervalText, "0.004");
@@ -74,8 +75,8 @@ TEST(DumpOperator, OddLengthHasTimeZeroInTheMiddle) {
 
 TEST(DumpOperator, EvenLengthHasTimeZeroOnePastTheMiddle) {
     // -50 dt <= t < 50 dt: samples at -50 dt ... 49 dt, time zero the 51st.
-    const ConvolutionOperator op =
-        OperatorFromDesignJson(DesignJsonText(ExampleDesign("100")), kDumpPath);
+    const ConvolutionOperator op = OperatorFromDesignJson(DesignJsonText(ExampleDesign("100")),
+                                                          kDumpPath, NumberLocale::Point());
     ASSERT_EQ(op.samples.size(), 100u);
     EXPECT_EQ(op.zeroIndex, 50u);
 }
@@ -178,7 +179,7 @@ TEST(DumpOperator, RefusesDumpsWithoutAUsableOperatorNamingTheFile) {
         OrderedJson d = OrderedJson::parse(good);
         const std::string text = c.breakIt(d);
         try {
-            OperatorFromDesignJson(text, kDumpPath);
+            OperatorFromDesignJson(text, kDumpPath, NumberLocale::Point());
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const UserError& e) {
             const std::string message = e.what();
@@ -197,11 +198,11 @@ TEST(OperatorInput, TellsTheTwoKindsApartByContent) {
     // come before its opening brace.
     const std::string dump = folder.Write("dump.txt", "\n  " + DesignJsonText(design));
     const std::string file = (folder.Path() / "operator.json").string();
-    ExportOperator(design, file);
+    ExportOperator(design, file, NumberLocale::Point());
 
-    const ConvolutionOperator fromDump = ReadOperatorInput(dump);
-    const ConvolutionOperator fromFile = ReadOperatorInput(file);
-    EXPECT_EQ(fromDump.samples, OperatorFromDesign(design).samples);
+    const ConvolutionOperator fromDump = ReadOperatorInput(dump, NumberLocale::Point());
+    const ConvolutionOperator fromFile = ReadOperatorInput(file, NumberLocale::Point());
+    EXPECT_EQ(fromDump.samples, OperatorFromDesign(design, NumberLocale::Point()).samples);
     EXPECT_EQ(fromFile.samples.size(), 101u);
     EXPECT_EQ(fromFile.zeroIndex, 50u);
     EXPECT_EQ(fromFile.sampleIntervalText, "0.004");
@@ -211,7 +212,7 @@ TEST(OperatorInput, ZeroSampleIsForOperatorFilesOnly) {
     const TempFolder folder;
     const std::string dump = folder.Write("d.json", DesignJsonText(ExampleDesign("100")));
     try {
-        ReadOperatorInput(dump, 50);
+        ReadOperatorInput(dump, NumberLocale::Point(), 50);
         ADD_FAILURE() << "accepted";
     } catch (const UserError& e) {
         EXPECT_NE(std::string(e.what()).find("--zero-sample is for operator files"),
@@ -226,7 +227,7 @@ TEST(OperatorInput, ReadsAClassicOperatorFileFromDisk) {
                                                     "Sample Interval: 0.004\r\n"
                                                     "*******************************\r\n"
                                                     "1\r\n2\r\n3\r\n");
-    const ConvolutionOperator op = ReadOperatorInput(path);
+    const ConvolutionOperator op = ReadOperatorInput(path, NumberLocale::Point());
     EXPECT_EQ(op.samples, (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(op.zeroIndex, 1u);
 }
@@ -235,7 +236,7 @@ TEST(OperatorInput, AMissingOperatorFileCannotBeOpened) {
     const TempFolder folder;
     const std::string path = (folder.Path() / "missing.txt").string();
     try {
-        ReadOperatorInput(path);
+        ReadOperatorInput(path, NumberLocale::Point());
         ADD_FAILURE() << "accepted";
     } catch (const UserError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + path + "\"");
@@ -246,7 +247,7 @@ TEST(OperatorInput, MissingFileIsNamed) {
     const TempFolder folder;
     const std::string missing = (folder.Path() / "none.json").string();
     try {
-        ReadOperatorInput(missing);
+        ReadOperatorInput(missing, NumberLocale::Point());
         ADD_FAILURE() << "accepted";
     } catch (const UserError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + missing + "\"");

@@ -16,7 +16,7 @@ VolumeSpectrumOptions Parsed(const std::vector<std::string>& args) {
     CLI::App app;
     SpectrumArgs spectrum;
     int threads = 0;
-    DeclareSpectrumOptions(app, spectrum);
+    DeclareSpectrumOptions(app, spectrum, NumberLocale::Point());
     DeclareThreadsOption(app, threads);
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     app.parse(reversed);
@@ -98,7 +98,7 @@ TEST(SpectrumOptions, DesignRefusesThemWithATextSpectrum) {
     const auto parse = [](std::vector<std::string> args) {
         CLI::App app;
         BatchOptions options;
-        DeclareBatchOptions(app, options);
+        DeclareBatchOptions(app, options, NumberLocale::Point());
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
         return options;

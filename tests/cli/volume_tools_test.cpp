@@ -82,7 +82,7 @@ OperatorDesign DesignInProcess(const std::string& spectrumFile, const std::strin
     options.wellPath = kWellExample;
     options.samples = samples;
     std::ostringstream ignored;
-    return cli::RunBatch(options, ignored);
+    return cli::RunBatch(options, NumberLocale::Point(), ignored);
 }
 
 // Two volumes with the same bytes but for the samples, whose values agree
@@ -181,8 +181,9 @@ TEST_P(ApplyTool, WritesTheEnginesOutputForADesignDump) {
     const std::string expected = At("expected.sgy");
     ApplyOptions single;
     single.threads = 1;
-    ApplyOperatorToVolume(volume, expected, OperatorFromDesign(DesignInProcess(spectrum, "101")),
-                          single);
+    ApplyOperatorToVolume(
+        volume, expected,
+        OperatorFromDesign(DesignInProcess(spectrum, "101"), NumberLocale::Point()), single);
     EXPECT_EQ(ReadBytes(out), ReadBytes(expected));
 }
 

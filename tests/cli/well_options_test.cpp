@@ -17,7 +17,7 @@ namespace {
 WellLogArgs Parse(WellOptionsOf tool, const std::vector<std::string>& args) {
     CLI::App app;
     WellLogArgs parsed;
-    DeclareWellLogOptions(app, parsed, tool);
+    DeclareWellLogOptions(app, parsed, tool, NumberLocale::Point());
     std::vector<const char*> argv = {"tool"};
     for (const std::string& a : args) {
         argv.push_back(a.c_str());

@@ -41,7 +41,6 @@ struct DesignInput {
 
 inline OperatorDesign MakeDesign(const DesignInput& in) {
     OperatorDesign d;
-    d.Numbers = NumberLocale::Point();
     const auto [lo, hi] = std::minmax_element(in.amplitudes.begin(), in.amplitudes.end());
     const double amin = *lo;
     const double amax = *hi;

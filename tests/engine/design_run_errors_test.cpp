@@ -63,14 +63,15 @@ class StoppedRun : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(StoppedRun, StopsWithMessageAndLeavesListsAsFarAsItGot) {
     const ErrorCase& c = GetParam();
     OperatorDesign d = MakeDesign(ErrorInput());
-    RecomputeDesign(d); // a complete run first, so the QC lists hold something
+    RecomputeDesign(d,
+                    NumberLocale::Point()); // a complete run first, so the QC lists hold something
     const PointList corrected = d.result.QcCorrectedSpectrum;
     const PointList residual = d.result.QcResidual;
     const auto qcTop = DisplayOf(d.result).QcRangeTop;
     ASSERT_EQ(corrected.Count(), 6u);
 
     c.spoil(d);
-    testing::ExpectUserError([&] { RecomputeDesign(d); }, c.message);
+    testing::ExpectUserError([&] { RecomputeDesign(d, NumberLocale::Point()); }, c.message);
 
     EXPECT_EQ(d.result.WellTrend.Count(), c.counts.wellTrend);
     EXPECT_EQ(d.result.RawOperatorNormalised.Count(), c.counts.rawOperator);
@@ -165,14 +166,15 @@ class RunRefusedUpFront : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(RunRefusedUpFront, LeavesEverythingButTheOutcomeUntouched) {
     OperatorDesign d = MakeDesign(ErrorInput());
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     ASSERT_TRUE(d.result.OperatorDesigned);
     GetParam().spoil(d);
     OperatorDesign expected = d;
     expected.result.OperatorDesigned = false;
     expected.result.DesignStopReason = GetParam().message;
     expected.result.Qc.reset();
-    testing::ExpectUserError([&] { RecomputeDesign(d); }, GetParam().message);
+    testing::ExpectUserError([&] { RecomputeDesign(d, NumberLocale::Point()); },
+                             GetParam().message);
     EXPECT_EQ(d, expected);
 }
 
@@ -200,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StoppedRun, ThresholdAboveEverythingKeepsTheZeroRawOperator) {
     OperatorDesign d = MakeDesign(ErrorInput());
     d.settings.AmplitudeThreshold = 1.0;
-    testing::ExpectUserError([&] { RecomputeDesign(d); }, kThresholdAboveEverything);
+    testing::ExpectUserError([&] { RecomputeDesign(d, NumberLocale::Point()); },
+                             kThresholdAboveEverything);
     ASSERT_EQ(d.result.RawOperatorNormalised.Count(), 6u);
     for (const ListPoint& p : d.result.RawOperatorNormalised.Points()) {
         EXPECT_EQ(p.y, 0.0);
@@ -213,13 +216,13 @@ TEST(StoppedRun, UnwindowedOperatorStaysWhenBetaFails) {
     DesignInput in = ErrorInput();
     in.beta = "0"; // every weight 1: the windowed operator equals the unwindowed one
     OperatorDesign flat = MakeDesign(in);
-    RecomputeDesign(flat);
+    RecomputeDesign(flat, NumberLocale::Point());
 
     in.beta = "not a number";
     OperatorDesign failed = MakeDesign(in);
     failed.settings.LengthEnd = 0.1;
     DesignRunProgress progress;
-    EXPECT_THROW(RecomputeDesign(failed, &progress), UserError);
+    EXPECT_THROW(RecomputeDesign(failed, NumberLocale::Point(), &progress), UserError);
     EXPECT_EQ(failed.result.Operator, flat.result.Operator);
     EXPECT_EQ(DisplayOf(failed.result).TimeChartTop, DisplayOf(flat.result).TimeChartTop);
     EXPECT_EQ(DisplayOf(failed.result).TimeChartBottom, DisplayOf(flat.result).TimeChartBottom);
@@ -232,12 +235,12 @@ TEST(StoppedRun, UnwindowedOperatorStaysWhenBetaFails) {
 
 TEST(StoppedRun, NextValidRunRepairsEverything) {
     OperatorDesign good = MakeDesign(ErrorInput());
-    RecomputeDesign(good);
+    RecomputeDesign(good, NumberLocale::Point());
     OperatorDesign d = MakeDesign(ErrorInput());
     d.settings.RunBetaText = "abc";
-    EXPECT_THROW(RecomputeDesign(d), UserError);
+    EXPECT_THROW(RecomputeDesign(d, NumberLocale::Point()), UserError);
     d.settings.RunBetaText = good.settings.RunBetaText;
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     EXPECT_EQ(d, good);
 }
 

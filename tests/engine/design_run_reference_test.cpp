@@ -156,7 +156,7 @@ class WholeRunAgainstDirectDft : public ::testing::TestWithParam<ReferenceCase> 
 TEST_P(WholeRunAgainstDirectDft, EveryListMatches) {
     const DesignInput& in = GetParam().input;
     OperatorDesign d = MakeDesign(in);
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     const Expected e = Reference(in);
 
     ExpectRelativelyNear(testing::Ys(d.result.WellTrend), e.wellTrend,

@@ -140,7 +140,7 @@ class OperatorLengthRoundTrip : public ::testing::TestWithParam<int> {};
 TEST_P(OperatorLengthRoundTrip, RunGivesTheSampleCountBack) {
     OperatorDesign d = MakeDesign(SmallInput(9, 62.5)); // last frequency 500 Hz: dt 1 ms
     SetOperatorLength(d, GetParam());
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     EXPECT_EQ(d.result.OperatorSamples, GetParam());
 }
 
@@ -151,10 +151,10 @@ TEST(RecomputeDesign, OperatorSamplesIgnoresLengthStart) {
     OperatorDesign d = MakeDesign(SmallInput(6, 25.0)); // 125 Hz: dt = 0.004 s
     d.settings.LengthEnd = 0.1;
     d.settings.LengthStart = -0.3;
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     EXPECT_EQ(d.result.OperatorSamples, 50);
     d.settings.LengthStart = -0.02;
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     EXPECT_EQ(d.result.OperatorSamples, 50);
 }
 
@@ -164,7 +164,7 @@ TEST(RecomputeDesign, ProgressAndOutcomeTellHowFarEachRunGot) {
     OperatorDesign d = MakeDesign(SmallInput(6, 25.0));
     d.settings.LengthEnd = 0.1;
     DesignRunProgress progress;
-    RecomputeDesign(d, &progress);
+    RecomputeDesign(d, NumberLocale::Point(), &progress);
     EXPECT_TRUE(progress.started && progress.operatorSamplesSet && progress.completed);
     EXPECT_EQ(d.result.OperatorSamples, 50);
     EXPECT_TRUE(d.result.OperatorDesigned);
@@ -172,7 +172,7 @@ TEST(RecomputeDesign, ProgressAndOutcomeTellHowFarEachRunGot) {
 
     // A length whose sample count is not a number stops before the count.
     d.settings.LengthEnd = std::numeric_limits<double>::infinity();
-    EXPECT_THROW(RecomputeDesign(d, &progress), UserError);
+    EXPECT_THROW(RecomputeDesign(d, NumberLocale::Point(), &progress), UserError);
     EXPECT_TRUE(progress.started);
     EXPECT_FALSE(progress.operatorSamplesSet);
     EXPECT_FALSE(progress.completed);
@@ -181,13 +181,13 @@ TEST(RecomputeDesign, ProgressAndOutcomeTellHowFarEachRunGot) {
 
     // The next run that completes designs the operator again.
     d.settings.LengthEnd = 0.1;
-    RecomputeDesign(d, &progress);
+    RecomputeDesign(d, NumberLocale::Point(), &progress);
     EXPECT_TRUE(d.result.OperatorDesigned);
     EXPECT_EQ(d.result.DesignStopReason, "");
 
     // Without both spectra nothing starts, and the earlier outcome is not kept.
     d.inputs.WellLoaded = false;
-    RecomputeDesign(d, &progress);
+    RecomputeDesign(d, NumberLocale::Point(), &progress);
     EXPECT_FALSE(progress.started || progress.operatorSamplesSet || progress.completed);
 }
 
@@ -201,7 +201,7 @@ TEST_P(NotBothLoaded, RunChangesNothing) {
     d.inputs.WellLoaded = GetParam().second;
     d.result.QcCorrectedSpectrum.Add(1.0, 2.0);
     const OperatorDesign before = d;
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     EXPECT_EQ(d, before);
 }
 
@@ -216,7 +216,7 @@ TEST(RecomputeDesign, SamplingValuesComeFromTheLastAndTheSecondAndThirdFrequenci
     in.frequencies = {3.0, 5.0, 9.0, 13.0, 100.0}; // uneven on purpose
     OperatorDesign d = MakeDesign(in);
     d.inputs.SampleInterval = 0.0;
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     EXPECT_DOUBLE_EQ(d.inputs.SampleInterval, 1.0 / 200.0);
     EXPECT_DOUBLE_EQ(d.result.FrequencyStep, 4.0);
     // OperatorSpectrum and the QC spectra run from 0 Hz in steps of FrequencyStep.
@@ -233,7 +233,7 @@ TEST(RecomputeDesign, ZeroFirstFrequencyBecomesOneHundredthOfAHertz) {
     in.mode = DesignMode::SpectralBlueing;
     in.fitSlope = -1.6;
     OperatorDesign d = MakeDesign(in);
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     const double exponent = in.fitSlope + 1.0; // slope plus one in blueing
     EXPECT_EQ(d.inputs.SeismicSpectrumNormalised.Point(0).x, 0.01);
     EXPECT_EQ(d.result.WellTrend.Point(0).x, 0.01);
@@ -243,7 +243,7 @@ TEST(RecomputeDesign, ZeroFirstFrequencyBecomesOneHundredthOfAHertz) {
     EXPECT_DOUBLE_EQ(d.result.FrequencyStep, 10.0);
     EXPECT_EQ(d.result.OperatorSpectrum.Point(0).x, 0.0);
     // The replacement stays for the next run, which finds nothing to replace.
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     EXPECT_EQ(d.inputs.SeismicSpectrumNormalised.Point(0).x, 0.01);
 }
 
@@ -251,7 +251,7 @@ TEST(RecomputeDesign, SmallNonZeroFirstFrequencyIsKept) {
     DesignInput in = SmallInput(5);
     in.frequencies[0] = 1e-9;
     OperatorDesign d = MakeDesign(in);
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     EXPECT_EQ(d.inputs.SeismicSpectrumNormalised.Point(0).x, 1e-9);
     EXPECT_EQ(d.result.WellTrend.Point(0).x, 1e-9);
 }
@@ -277,7 +277,7 @@ TEST_P(TrendByMode, TrendIsFrequencyToTheModeExponent) {
     in.mode = GetParam().mode;
     OperatorDesign d = MakeDesign(in);
     d.result.FitIntercept = 123.0; // the intercept plays no part
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     const double exponent = GetParam().flat ? 0.0 : in.fitSlope + GetParam().exponentOffset;
     ASSERT_EQ(d.result.WellTrend.Count(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
@@ -297,7 +297,7 @@ TEST(RecomputeDesign, WhiteningOperatorIsOneOverAmplitudeAboveThreshold) {
     in.thresholdFraction = 0.2;
     in.mode = DesignMode::SpectralWhitening;
     OperatorDesign d = MakeDesign(in);
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     EXPECT_EQ(Ys(d.result.WellTrend), std::vector<double>(5, 1.0));
     // Raw values 0, 2, 1, 4, 0: the minimum is 0, so RawOperatorNormalised = raw / 4.
     EXPECT_DOUBLE_EQ(d.result.RawOperatorMax, 4.0);
@@ -313,7 +313,7 @@ TEST(RecomputeDesign, PointExactlyOnTheThresholdGetsZero) {
     in.thresholdFraction = 0.25; // ratio exactly 0.25, the amplitude of point 3
     in.mode = DesignMode::SpectralWhitening;
     OperatorDesign d = MakeDesign(in);
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     ASSERT_EQ(d.result.AmplitudeThresholdRatio, 0.25);
     EXPECT_EQ(d.result.RawOperatorNormalised.Point(3).y, 0.0);
     EXPECT_GT(d.result.RawOperatorNormalised.Point(4).y, 0.0);
@@ -325,7 +325,7 @@ TEST(RecomputeDesign, NegativeOrAboveOneRatiosAreNotClamped) {
     in.thresholdFraction = 0.6;
     OperatorDesign d = MakeDesign(in);
     d.settings.AmplitudeThreshold = 5.4; // above the largest amplitude
-    EXPECT_THROW(RecomputeDesign(d), UserError);
+    EXPECT_THROW(RecomputeDesign(d, NumberLocale::Point()), UserError);
     EXPECT_DOUBLE_EQ(d.result.AmplitudeThresholdRatio, 1.1);
 }
 
@@ -337,7 +337,7 @@ TEST(RecomputeDesign, AllPointsAboveThresholdNormaliseBetweenExtremes) {
     OperatorDesign d = MakeDesign(in);
     d.settings.AmplitudeThreshold = 0.0;               // ratio -0.25: every point passes
     d.inputs.SeismicSpectrumNormalised.SetY(0, 0.125); // so that none divides by 0
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     EXPECT_DOUBLE_EQ(d.result.AmplitudeThresholdRatio, -0.25);
     // Raw 8, 2, 4, 1.
     EXPECT_DOUBLE_EQ(d.result.RawOperatorMax, 8.0);
@@ -359,7 +359,7 @@ TEST_P(FlatWindow, OperatorSpectrumIsMeanOfNeighbours) {
     in.mode = std::get<0>(GetParam());
     in.beta = "0";
     OperatorDesign d = MakeDesign(in);
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     const std::vector<double> y = Ys(d.result.RawOperatorNormalised);
     const double phi = in.mode == DesignMode::ColourInversion ? -std::numbers::pi / 2.0 : 0.0;
     ASSERT_EQ(d.result.OperatorSpectrum.Count(), y.size());
@@ -387,7 +387,7 @@ TEST(RecomputeDesign, ColourInversionOperatorSpectrumIsZeroAtZeroHertz) {
     DesignInput in = SmallInput(12);
     in.beta = "0";
     OperatorDesign d = MakeDesign(in);
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     EXPECT_NEAR(d.result.OperatorSpectrum.Point(0).y, 0.0, kRoundingTolerance);
 }
 
@@ -397,8 +397,8 @@ TEST(RecomputeDesign, EuropeanPolarityNegatesSamplesOnly) {
     OperatorDesign usa = MakeDesign(in);
     in.polarity = Polarity::Europe;
     OperatorDesign europe = MakeDesign(in);
-    RecomputeDesign(usa);
-    RecomputeDesign(europe);
+    RecomputeDesign(usa, NumberLocale::Point());
+    RecomputeDesign(europe, NumberLocale::Point());
     ASSERT_EQ(usa.result.Operator.Count(), europe.result.Operator.Count());
     for (std::size_t k = 0; k < usa.result.Operator.Count(); ++k) {
         EXPECT_EQ(europe.result.Operator.Point(k).y, -usa.result.Operator.Point(k).y);
@@ -420,8 +420,8 @@ TEST(RecomputeDesign, WindowKeepsZeroLagAndScalesEndsByOneOverI0) {
     OperatorDesign flat = MakeDesign(in);
     in.beta = "6";
     OperatorDesign kaiser = MakeDesign(in);
-    RecomputeDesign(flat);
-    RecomputeDesign(kaiser);
+    RecomputeDesign(flat, NumberLocale::Point());
+    RecomputeDesign(kaiser, NumberLocale::Point());
     const double endWeight = 1.0 / static_cast<double>(testing::BesselI0Series(6.0L));
     const auto& f = flat.result.Operator;
     const auto& k = kaiser.result.Operator;
@@ -445,9 +445,8 @@ TEST(RecomputeDesign, BetaIsReadWithTheDesignsDecimalSeparator) {
     OperatorDesign point = MakeDesign(in);
     in.beta = "2,5";
     OperatorDesign comma = MakeDesign(in);
-    comma.Numbers = NumberLocale::Comma();
-    RecomputeDesign(point);
-    RecomputeDesign(comma);
+    RecomputeDesign(point, NumberLocale::Point());
+    RecomputeDesign(comma, NumberLocale::Comma());
     EXPECT_EQ(point.result.Operator, comma.result.Operator);
 }
 
@@ -456,7 +455,7 @@ TEST(RecomputeDesign, BetaIsReadWithTheDesignsDecimalSeparator) {
 TEST(RecomputeDesign, ListsHaveTheirSizes) {
     const std::size_t n = 9;
     OperatorDesign d = MakeDesign(SmallInput(n));
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     const DesignDisplay display = DisplayOf(d.result);
     const struct {
         const PointList* list;
@@ -477,9 +476,9 @@ TEST(RecomputeDesign, ListsHaveTheirSizes) {
 
 TEST(RecomputeDesign, RepeatedRunsGiveTheSameDesign) {
     OperatorDesign d = MakeDesign(SmallInput(14));
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     OperatorDesign once = d;
-    RecomputeDesign(d);
+    RecomputeDesign(d, NumberLocale::Point());
     EXPECT_EQ(d, once);
 }
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <locale>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -98,8 +101,63 @@ INSTANTIATE_TEST_SUITE_P(
 // The presets are shown by the two tables above; the user's settings may name
 // any locale, and the separators read from them never coincide.
 TEST(NumberLocale, UserSettingsGiveDistinctSeparators) {
-    const NumberLocale user = NumberLocale::User();
+    const NumberLocale user = NumberLocale::FromEnvironment();
     EXPECT_NE(user.decimal, user.thousands);
+}
+
+// LC_ALL set for one scope, restored (or unset again) at its end.
+class NumberLocaleScopedLcAll {
+public:
+    explicit NumberLocaleScopedLcAll(const char* value) {
+        if (const char* old = std::getenv("LC_ALL")) {
+            old_ = old;
+        }
+        ::setenv("LC_ALL", value, 1);
+    }
+    ~NumberLocaleScopedLcAll() {
+        if (old_) {
+            ::setenv("LC_ALL", old_->c_str(), 1);
+        } else {
+            ::unsetenv("LC_ALL");
+        }
+    }
+    NumberLocaleScopedLcAll(const NumberLocaleScopedLcAll&) = delete;
+    NumberLocaleScopedLcAll& operator=(const NumberLocaleScopedLcAll&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+bool NumberLocaleInstalled(const char* name) {
+    try {
+        const std::locale installed(name);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Each call reads the settings as they stand then: a change between two calls
+// shows in the second. A locale this machine lacks reads as a point.
+TEST(NumberLocale, FromEnvironmentReadsTheSettingsAtEveryCall) {
+    {
+        const NumberLocaleScopedLcAll lcAll("C");
+        EXPECT_EQ(NumberLocale::FromEnvironment(), NumberLocale::Point());
+    }
+    {
+        const NumberLocaleScopedLcAll lcAll("xx_NOWHERE.UTF-8");
+        EXPECT_EQ(NumberLocale::FromEnvironment(), NumberLocale::Point());
+    }
+    const char* const comma = "de_DE.UTF-8";
+    if (!NumberLocaleInstalled(comma)) {
+        GTEST_SKIP() << comma << " is not installed: no comma locale to switch to";
+    }
+    {
+        const NumberLocaleScopedLcAll lcAll(comma);
+        EXPECT_EQ(NumberLocale::FromEnvironment().decimal, ',');
+    }
+    const NumberLocaleScopedLcAll lcAll("C");
+    EXPECT_EQ(NumberLocale::FromEnvironment(), NumberLocale::Point());
 }
 
 TEST(NumberLocale, OtherSeparatorsFollowTheLocaleValue) {

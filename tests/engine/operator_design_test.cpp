@@ -20,7 +20,6 @@ constexpr double kTolerance = 1e-15;
 // A design with every list holding points and every value away from its start.
 OperatorDesign BusyDesign() {
     OperatorDesign d;
-    d.Numbers = NumberLocale::Point();
     double v = 1.0;
     for (const auto& [name, list] : testing::DesignLists(d)) {
         list->Add(v, -v);

@@ -36,7 +36,6 @@ std::string Header(const std::string& interval) {
 // k = firstLag, firstLag + 1, ...
 OperatorDesign DesignWithSamples(int firstLag, const std::vector<double>& samples) {
     OperatorDesign d;
-    d.Numbers = NumberLocale::Point();
     d.inputs.SampleInterval = kDt;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         d.result.Operator.Add((firstLag + static_cast<int>(i)) * kDt, samples[i]);
@@ -63,21 +62,18 @@ OperatorDesign ExportableDesign() {
 
 TEST(OperatorFile, HeaderOfAnEmptyDesignReadsZero) {
     OperatorDesign d;
-    d.Numbers = NumberLocale::Point();
-    EXPECT_EQ(BuildOperatorFile(d), Header("0"));
+    EXPECT_EQ(BuildOperatorFile(d, NumberLocale::Point()), Header("0"));
 }
 
 TEST(OperatorFile, HeaderWritesTheIntervalWithTwoDigitsInTheDesignsLocale) {
     OperatorDesign d;
     d.inputs.SampleInterval = kDt;
-    d.Numbers = NumberLocale::Point();
-    EXPECT_EQ(BuildOperatorFile(d), Header("0.004"));
-    d.Numbers = NumberLocale::Comma();
-    EXPECT_EQ(BuildOperatorFile(d), Header("0,004"));
+    EXPECT_EQ(BuildOperatorFile(d, NumberLocale::Point()), Header("0.004"));
+    EXPECT_EQ(BuildOperatorFile(d, NumberLocale::Comma()), Header("0,004"));
     d.inputs.SampleInterval = 1.0 / 3000.0;
-    EXPECT_EQ(BuildOperatorFile(d), Header("0,00033"));
+    EXPECT_EQ(BuildOperatorFile(d, NumberLocale::Comma()), Header("0,00033"));
     d.inputs.SampleInterval = 0.00000125;
-    EXPECT_EQ(BuildOperatorFile(d), Header("1,3E-6"));
+    EXPECT_EQ(BuildOperatorFile(d, NumberLocale::Comma()), Header("1,3E-6"));
 }
 
 struct SelectionCase {
@@ -98,7 +94,7 @@ TEST_P(OperatorSelection, WritesTheSamplesOfTheHalfOpenInterval) {
     OperatorDesign d = TenLagDesign();
     d.settings.LengthStart = c.start * kDt;
     d.settings.LengthEnd = c.end * kDt;
-    EXPECT_EQ(BuildOperatorFile(d), Header("0.004") + c.samples);
+    EXPECT_EQ(BuildOperatorFile(d, NumberLocale::Point()), Header("0.004") + c.samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,7 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OperatorFile, KeepsListOrderWithoutSorting) {
     OperatorDesign d;
-    d.Numbers = NumberLocale::Point();
     d.inputs.SampleInterval = kDt;
     d.result.Operator.Add(0.004, 1.0);
     d.result.Operator.Add(-0.004, 2.0);
@@ -132,7 +127,8 @@ TEST(OperatorFile, KeepsListOrderWithoutSorting) {
     d.result.Operator.Add(0.004, 4.0);
     d.settings.LengthStart = -0.004;
     d.settings.LengthEnd = 0.008;
-    EXPECT_EQ(BuildOperatorFile(d), Header("0.004") + "1\r\n2\r\n3\r\n4\r\n");
+    EXPECT_EQ(BuildOperatorFile(d, NumberLocale::Point()),
+              Header("0.004") + "1\r\n2\r\n3\r\n4\r\n");
 }
 
 TEST(OperatorFile, SamplesUseFifteenSignificantDigits) {
@@ -155,10 +151,9 @@ TEST(OperatorFile, SamplesUseFifteenSignificantDigits) {
                                  "NaN\r\n"
                                  "INF\r\n"
                                  "-INF\r\n";
-    EXPECT_EQ(BuildOperatorFile(d), Header("0.004") + expected);
+    EXPECT_EQ(BuildOperatorFile(d, NumberLocale::Point()), Header("0.004") + expected);
 
-    d.Numbers = NumberLocale::Comma();
-    const std::string text = BuildOperatorFile(d);
+    const std::string text = BuildOperatorFile(d, NumberLocale::Comma());
     EXPECT_NE(text.find("\r\n-0,25\r\n0,333333333333333\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find('.'), std::string::npos) << text;
 }
@@ -167,7 +162,7 @@ TEST(OperatorFile, EveryLineEndsWithCarriageReturnLineFeed) {
     OperatorDesign d = TenLagDesign();
     d.settings.LengthStart = -1.0;
     d.settings.LengthEnd = 1.0;
-    const std::string text = BuildOperatorFile(d);
+    const std::string text = BuildOperatorFile(d, NumberLocale::Point());
     ASSERT_GE(text.size(), 2u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     std::vector<std::string> lines;
@@ -287,12 +282,12 @@ TEST_F(OperatorExportFile, WritesTheBuiltBytesAndReplacesAnExistingFile) {
     const OperatorDesign d = ExportableDesign();
     const fs::path target = dir_ / "ci_operator";
     testing::WriteBytes(target, std::string(10000, '9'));
-    EXPECT_EQ(ExportOperator(d, target.string()), 4u);
+    EXPECT_EQ(ExportOperator(d, target.string(), NumberLocale::Point()), 4u);
     EXPECT_EQ(testing::ReadBytes(target), Header("0.004") + "4\r\n5\r\n6\r\n7\r\n");
 
     // A second export of the same design gives the same bytes.
     const std::string first = testing::ReadBytes(target);
-    ExportOperator(d, target.string());
+    ExportOperator(d, target.string(), NumberLocale::Point());
     EXPECT_EQ(testing::ReadBytes(target), first);
     EXPECT_EQ(testing::Entries(dir_), std::vector<std::string>{"ci_operator"});
 }
@@ -303,7 +298,7 @@ TEST_F(OperatorExportFile, RefusalThrowsItAndWritesNothing) {
     d.result.DesignStopReason = "Division by zero";
     const fs::path target = dir_ / "ci_operator";
     testing::WriteBytes(target, "an operator written earlier\r\n");
-    testing::ExpectUserError([&] { ExportOperator(d, target.string()); },
+    testing::ExpectUserError([&] { ExportOperator(d, target.string(), NumberLocale::Point()); },
                              *OperatorExportRefusal(d));
     EXPECT_EQ(testing::ReadBytes(target), "an operator written earlier\r\n");
     EXPECT_EQ(testing::Entries(dir_), std::vector<std::string>{"ci_operator"});
@@ -311,9 +306,9 @@ TEST_F(OperatorExportFile, RefusalThrowsItAndWritesNothing) {
 
 TEST_F(OperatorExportFile, FailureGivesTheWritersMessageNamingThePath) {
     const fs::path target = dir_ / "missing" / "op.txt";
-    testing::ExpectUserError([&] { ExportOperator(ExportableDesign(), target.string()); },
-                             "Unable to write file \"" + target.string() +
-                                 "\": No such file or directory");
+    testing::ExpectUserError(
+        [&] { ExportOperator(ExportableDesign(), target.string(), NumberLocale::Point()); },
+        "Unable to write file \"" + target.string() + "\": No such file or directory");
     EXPECT_TRUE(testing::Entries(dir_).empty());
 }
 

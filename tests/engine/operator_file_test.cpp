@@ -239,14 +239,12 @@ std::string ExampleFile(const char* name) {
     return std::string(NIVRA_TEST_DATA_DIR) + "/../../examples/" + name;
 }
 
-// The example pair loaded and designed; numbers is what the export then writes.
-OperatorDesign DesignedExample(NumberLocale numbers) {
+// The example pair loaded and designed.
+OperatorDesign DesignedExample() {
     OperatorDesign d;
-    d.Numbers = NumberLocale::Point();
-    LoadSeismicSpectrum(d, ExampleFile("seismic_spectrum.txt"));
-    LoadWellSpectrum(d, ExampleFile("well_spectrum.txt"));
+    LoadSeismicSpectrum(d, ExampleFile("seismic_spectrum.txt"), NumberLocale::Point());
+    LoadWellSpectrum(d, ExampleFile("well_spectrum.txt"), NumberLocale::Point());
     EXPECT_TRUE(d.result.OperatorDesigned) << d.result.DesignStopReason;
-    d.Numbers = numbers;
     return d;
 }
 
@@ -264,10 +262,11 @@ void ExpectSameSamples(const ConvolutionOperator& fromDesign, const ConvolutionO
 
 TEST(OperatorFromDesign, EqualsTheExportedFileForASymmetricLength) {
     for (const NumberLocale numbers : {NumberLocale::Point(), NumberLocale::Comma()}) {
-        OperatorDesign d = DesignedExample(numbers);
+        OperatorDesign d = DesignedExample();
         SetOperatorLength(d, 101);
-        const ConvolutionOperator fromDesign = OperatorFromDesign(d);
-        const ConvolutionOperator fromFile = ParseOperatorText(BuildOperatorFile(d), "op.txt");
+        const ConvolutionOperator fromDesign = OperatorFromDesign(d, numbers);
+        const ConvolutionOperator fromFile =
+            ParseOperatorText(BuildOperatorFile(d, numbers), "op.txt");
         ASSERT_EQ(fromDesign.samples.size(), 101u);
         ExpectSameSamples(fromDesign, fromFile);
         EXPECT_EQ(fromDesign.zeroIndex, 50u);
@@ -279,32 +278,32 @@ TEST(OperatorFromDesign, EqualsTheExportedFileForASymmetricLength) {
 }
 
 TEST(OperatorFromDesign, TheFullLengthHasTimeZeroOnePastTheMiddle) {
-    const OperatorDesign d = DesignedExample(NumberLocale::Point());
-    const ConvolutionOperator fromDesign = OperatorFromDesign(d);
+    const OperatorDesign d = DesignedExample();
+    const ConvolutionOperator fromDesign = OperatorFromDesign(d, NumberLocale::Point());
     // The example's 513 lines give 1026 samples, from -514 dt to 511 dt.
     ASSERT_EQ(fromDesign.samples.size(), 1026u);
     EXPECT_EQ(fromDesign.zeroIndex, 514u);
-    const std::string text = BuildOperatorFile(d);
+    const std::string text = BuildOperatorFile(d, NumberLocale::Point());
     EXPECT_THROW(ParseOperatorText(text, "op.txt"), UserError);
     ExpectSameSamples(fromDesign, ParseOperatorText(text, "op.txt", fromDesign.zeroIndex));
 }
 
 TEST(OperatorFromDesign, RefusesAsTheExportDoes) {
-    OperatorDesign d = DesignedExample(NumberLocale::Point());
+    OperatorDesign d = DesignedExample();
     d.result.OperatorDesigned = false;
     d.result.DesignStopReason = "Division by zero";
     const std::optional<std::string> refusal = OperatorExportRefusal(d);
     ASSERT_TRUE(refusal.has_value());
-    testing::ExpectUserError([&] { OperatorFromDesign(d); }, *refusal);
-    testing::ExpectUserError([&] { OperatorFromDesign(OperatorDesign{}); },
+    testing::ExpectUserError([&] { OperatorFromDesign(d, NumberLocale::Point()); }, *refusal);
+    testing::ExpectUserError([&] { OperatorFromDesign(OperatorDesign{}, NumberLocale::Point()); },
                              *OperatorExportRefusal(OperatorDesign{}));
 }
 
 TEST(OperatorFromDesign, RefusesLengthLinesThatLeaveOutTimeZero) {
-    OperatorDesign d = DesignedExample(NumberLocale::Point());
+    OperatorDesign d = DesignedExample();
     d.settings.LengthStart = 0.1;
     d.settings.LengthEnd = 0.2;
-    testing::ExpectUserError([&] { OperatorFromDesign(d); },
+    testing::ExpectUserError([&] { OperatorFromDesign(d, NumberLocale::Point()); },
                              "The operator is not designed: the length lines leave out time zero");
 }
 

@@ -40,18 +40,16 @@ std::string OperatorFormatsExampleFile(const char* name) {
 }
 
 // The example pair designed with the given polarity and operator length.
-OperatorDesign DesignedExample(Polarity polarity, std::int32_t samples, NumberLocale numbers) {
+OperatorDesign DesignedExample(Polarity polarity, std::int32_t samples) {
     OperatorDesign d;
-    d.Numbers = NumberLocale::Point();
-    LoadSeismicSpectrum(d, OperatorFormatsExampleFile("seismic_spectrum.txt"));
-    LoadWellSpectrum(d, OperatorFormatsExampleFile("well_spectrum.txt"));
+    LoadSeismicSpectrum(d, OperatorFormatsExampleFile("seismic_spectrum.txt"), NumberLocale::Point());
+    LoadWellSpectrum(d, OperatorFormatsExampleFile("well_spectrum.txt"), NumberLocale::Point());
     if (polarity != d.settings.Polarity) {
         d.settings.Polarity = polarity;
-        RecomputeDesign(d);
+        RecomputeDesign(d, NumberLocale::Point());
     }
     EXPECT_TRUE(d.result.OperatorDesigned) << d.result.DesignStopReason;
     SetOperatorLength(d, samples);
-    d.Numbers = numbers;
     return d;
 }
 
@@ -79,13 +77,13 @@ TEST_P(FormatRoundTrip, GivesTheExportedSamplesAndTimeZeroBack) {
     const NumberLocale numbers = c.comma ? NumberLocale::Comma() : NumberLocale::Point();
     // The expected samples come from the USA design; Europe is its negation.
     const ConvolutionOperator usa =
-        OperatorFromDesign(DesignedExample(Polarity::USA, c.samples, numbers));
+        OperatorFromDesign(DesignedExample(Polarity::USA, c.samples), numbers);
     const double sign = c.polarity == Polarity::Europe ? -1.0 : 1.0;
-    const OperatorDesign d = DesignedExample(c.polarity, c.samples, numbers);
+    const OperatorDesign d = DesignedExample(c.polarity, c.samples);
 
     const testing::TempFolder folder;
     const std::string path = (folder.Path() / "op").string();
-    const std::size_t written = ExportOperator(d, path, c.format);
+    const std::size_t written = ExportOperator(d, path, c.format, numbers);
     ASSERT_EQ(written, static_cast<std::size_t>(c.samples));
 
     const ConvolutionOperator back = c.format == OperatorFileFormat::Segy
@@ -127,10 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
 // sample, the times of the operator's list, CR LF, the design's separator.
 TEST(OperatorColumns, HoldTheExportedTimesAndSamplesOfTheExample) {
     for (const NumberLocale numbers : {NumberLocale::Point(), NumberLocale::Comma()}) {
-        const OperatorDesign d = DesignedExample(Polarity::USA, 101, numbers);
+        const OperatorDesign d = DesignedExample(Polarity::USA, 101);
         const testing::TempFolder folder;
         const std::string path = (folder.Path() / "op.txt").string();
-        ASSERT_EQ(ExportOperator(d, path, OperatorFileFormat::Columns), 101u);
+        ASSERT_EQ(ExportOperator(d, path, OperatorFileFormat::Columns, numbers), 101u);
         const std::string bytes = ReadWholeFile(path);
         ASSERT_GE(bytes.size(), 2u);
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
@@ -162,9 +160,8 @@ constexpr double kOperatorFormatsDt = 0.004;
 
 // Samples 1..10 at lags -5..4, exported from lag -2 to 1 (samples 4 to 7),
 // as a completed design run leaves it.
-OperatorDesign HandDesign(double dt, int firstLag, int lastLag, NumberLocale numbers) {
+OperatorDesign HandDesign(double dt, int firstLag, int lastLag) {
     OperatorDesign d;
-    d.Numbers = numbers;
     d.inputs.SampleInterval = dt;
     for (int lag = -5; lag <= 4; ++lag) {
         d.result.Operator.Add(lag * dt, lag + 6);
@@ -192,11 +189,11 @@ class FormatText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(FormatText, IsWrittenByteForByte) {
     const TextCase& c = GetParam();
-    const OperatorDesign d = HandDesign(kOperatorFormatsDt, -2, 1,
-                                        c.comma ? NumberLocale::Comma() : NumberLocale::Point());
+    const OperatorDesign d = HandDesign(kOperatorFormatsDt, -2, 1);
+    const NumberLocale numbers = c.comma ? NumberLocale::Comma() : NumberLocale::Point();
     const testing::TempFolder folder;
     const fs::path path = folder.Path() / "op.txt";
-    EXPECT_EQ(ExportOperator(d, path.string(), c.format), 4u);
+    EXPECT_EQ(ExportOperator(d, path.string(), c.format, numbers), 4u);
     EXPECT_EQ(testing::ReadBytes(path), c.bytes);
 }
 
@@ -218,12 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OperatorFormats, ThoseCarryingTimeZeroRefuseAnOperatorWithoutIt) {
     // Lags 1 .. 3: the length lines leave out 0 s.
-    const OperatorDesign d = HandDesign(kOperatorFormatsDt, 1, 3, NumberLocale::Point());
+    const OperatorDesign d = HandDesign(kOperatorFormatsDt, 1, 3);
     const testing::TempFolder folder;
     for (const OperatorFileFormat f : {OperatorFileFormat::Segy, OperatorFileFormat::Wavelet}) {
         const fs::path path = folder.Path() / "op";
         testing::ExpectUserError(
-            [&] { ExportOperator(d, path.string(), f); },
+            [&] { ExportOperator(d, path.string(), f, NumberLocale::Point()); },
             "The operator is not designed: the length lines leave out time zero");
         EXPECT_FALSE(fs::exists(path));
     }
@@ -256,10 +253,11 @@ class SegyDelay : public ::testing::TestWithParam<DelayCase> {};
 
 TEST_P(SegyDelay, CarriesTheFirstSampleTimeAndGivesTimeZeroBack) {
     const DelayCase& c = GetParam();
-    const OperatorDesign d = HandDesign(c.dt, c.firstLag, 2, NumberLocale::Point());
+    const OperatorDesign d = HandDesign(c.dt, c.firstLag, 2);
     const testing::TempFolder folder;
     const fs::path path = folder.Path() / "op.sgy";
-    const std::size_t count = ExportOperator(d, path.string(), OperatorFileFormat::Segy);
+    const std::size_t count =
+        ExportOperator(d, path.string(), OperatorFileFormat::Segy, NumberLocale::Point());
     ASSERT_EQ(count, static_cast<std::size_t>(3 - c.firstLag));
     const std::string bytes = testing::ReadBytes(path);
     ASSERT_EQ(bytes.size(), kTrace + 240 + 4 * count);
@@ -318,8 +316,8 @@ class SegyDamage : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(SegyDamage, IsRefusedNamingTheFile) {
     const testing::TempFolder folder;
     const fs::path path = folder.Path() / "damaged.sgy";
-    ExportOperator(HandDesign(kOperatorFormatsDt, -2, 1, NumberLocale::Point()), path.string(),
-                   OperatorFileFormat::Segy);
+    ExportOperator(HandDesign(kOperatorFormatsDt, -2, 1), path.string(), OperatorFileFormat::Segy,
+                   NumberLocale::Point());
     std::string bytes = testing::ReadBytes(path);
     GetParam().damage(bytes);
     testing::WriteBytes(path, bytes);

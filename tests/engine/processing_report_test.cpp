@@ -13,7 +13,6 @@ namespace {
 // out: dt 4 ms (250 Hz), well points from 10^0.5 to 10^2 Hz.
 OperatorDesign ReadyDesign() {
     OperatorDesign d;
-    d.Numbers = NumberLocale::Point();
     d.inputs.SeismicLoaded = true;
     d.inputs.WellLoaded = true;
     d.inputs.SeismicFileName = "/data/survey/avg_spectrum.txt";
@@ -35,7 +34,7 @@ OperatorDesign ReadyDesign() {
 }
 
 TEST(ProcessingReport, ListsEveryLineWithItsTabsAndSuffixes) {
-    const auto report = BuildProcessingReport(ReadyDesign(), "1026");
+    const auto report = BuildProcessingReport(ReadyDesign(), "1026", NumberLocale::Point());
     ASSERT_TRUE(report.has_value());
     const std::vector<std::string> expected = {
         "Processing Summary:",
@@ -66,18 +65,18 @@ TEST(ProcessingReport, ListsEveryLineWithItsTabsAndSuffixes) {
 TEST(ProcessingReport, IsNotReadyUnlessBothSpectraAreLoaded) {
     OperatorDesign d = ReadyDesign();
     d.inputs.WellLoaded = false;
-    EXPECT_FALSE(BuildProcessingReport(d, "1").has_value());
+    EXPECT_FALSE(BuildProcessingReport(d, "1", NumberLocale::Point()).has_value());
     d.inputs.WellLoaded = true;
     d.inputs.SeismicLoaded = false;
-    EXPECT_FALSE(BuildProcessingReport(d, "1").has_value());
+    EXPECT_FALSE(BuildProcessingReport(d, "1", NumberLocale::Point()).has_value());
     d.inputs.WellLoaded = false;
-    EXPECT_FALSE(BuildProcessingReport(d, "1").has_value());
+    EXPECT_FALSE(BuildProcessingReport(d, "1", NumberLocale::Point()).has_value());
 }
 
 TEST(ProcessingReport, ZeroSampleIntervalLeavesOutTheSamplingRate) {
     OperatorDesign d = ReadyDesign();
     d.inputs.SampleInterval = 0.0;
-    const auto report = BuildProcessingReport(d, "0");
+    const auto report = BuildProcessingReport(d, "0", NumberLocale::Point());
     ASSERT_TRUE(report.has_value());
     ASSERT_EQ(report->size(), 20u);
     EXPECT_EQ((*report)[2], "\t/data/survey/avg_spectrum.txt");
@@ -88,7 +87,7 @@ TEST(ProcessingReport, ZeroSampleIntervalLeavesOutTheSamplingRate) {
 TEST(ProcessingReport, HighSamplingRateIsScientific) {
     OperatorDesign d = ReadyDesign();
     d.inputs.SampleInterval = 0.0001;
-    const auto report = BuildProcessingReport(d, "x");
+    const auto report = BuildProcessingReport(d, "x", NumberLocale::Point());
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ((*report)[3], "\tSamplingRate: \t1E4 Hz");
     EXPECT_EQ((*report)[4], "\tdt: \t\t0.0001 s");
@@ -97,7 +96,7 @@ TEST(ProcessingReport, HighSamplingRateIsScientific) {
 TEST(ProcessingReport, BetaComesFromTheUnroundedSlope) {
     OperatorDesign d = ReadyDesign();
     d.result.FitSlope = -0.99996;
-    const auto report = BuildProcessingReport(d, "x");
+    const auto report = BuildProcessingReport(d, "x", NumberLocale::Point());
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ((*report)[15], "\talfa: \t-1");
     // -0.99996 + 1 is 4E-5 up to rounding, which prints in fixed notation.
@@ -109,7 +108,7 @@ TEST(ProcessingReport, PrintsTextAndSettingsUnchanged) {
     d.inputs.SeismicFileName = "/home/jörg/Übersicht spectrum.txt";
     d.inputs.WellFileName = "C:\\wells\\Bohrung Ä.txt";
     d.settings.ConfirmedKaiserBeta = -7;
-    const auto report = BuildProcessingReport(d, "abc");
+    const auto report = BuildProcessingReport(d, "abc", NumberLocale::Point());
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ((*report)[2], "\t/home/jörg/Übersicht spectrum.txt");
     EXPECT_EQ((*report)[8], "\tC:\\wells\\Bohrung Ä.txt");
@@ -124,7 +123,7 @@ TEST(ProcessingReport, PrintsOutOfRangeValuesAsTheyAre) {
     d.settings.RegressionHighLog10 = -1.0;
     d.settings.AmplitudeThreshold = 12346.0;
     d.settings.ConfirmedKaiserBeta = 2147483647;
-    const auto report = BuildProcessingReport(d, "");
+    const auto report = BuildProcessingReport(d, "", NumberLocale::Point());
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ((*report)[5], "\tAmp. Treshold: \t1.235E4");
     EXPECT_EQ((*report)[6], "\tAmp. Tresh. in %: \t-12.35 %");
@@ -136,8 +135,7 @@ TEST(ProcessingReport, PrintsOutOfRangeValuesAsTheyAre) {
 
 TEST(ProcessingReport, UsesTheDesignsDecimalSeparator) {
     OperatorDesign d = ReadyDesign();
-    d.Numbers = NumberLocale::Comma();
-    const auto report = BuildProcessingReport(d, "1026");
+    const auto report = BuildProcessingReport(d, "1026", NumberLocale::Comma());
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ((*report)[4], "\tdt: \t\t0,004 s");
     EXPECT_EQ((*report)[5], "\tAmp. Treshold: \t0,28");
@@ -148,7 +146,7 @@ TEST(ProcessingReport, UsesTheDesignsDecimalSeparator) {
 TEST(ProcessingReport, OnlyReadsTheDesign) {
     const OperatorDesign d = ReadyDesign();
     OperatorDesign copy = d;
-    const auto report = BuildProcessingReport(copy, "1026");
+    const auto report = BuildProcessingReport(copy, "1026", NumberLocale::Point());
     EXPECT_TRUE(report.has_value());
     EXPECT_EQ(copy, d);
 }
@@ -189,11 +187,11 @@ TEST(ProcessingReport, ScorecardFollowsTheOtherLines) {
     };
     OperatorDesign d = ReadyDesign();
     d.inputs.WellLogs = WellLogsSource{};
-    const auto without = BuildProcessingReport(d, "1026");
+    const auto without = BuildProcessingReport(d, "1026", NumberLocale::Point());
     ASSERT_TRUE(without.has_value());
     for (const ScorecardCase& c : cases) {
         d.result.Qc = c.qc;
-        const auto report = BuildProcessingReport(d, "1026");
+        const auto report = BuildProcessingReport(d, "1026", NumberLocale::Point());
         ASSERT_TRUE(report.has_value()) << c.name;
         std::vector<std::string> expected = *without;
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());

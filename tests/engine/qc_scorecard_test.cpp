@@ -298,7 +298,7 @@ TEST(QcScorecard, ARunThatCompletesHoldsEveryNumber) {
     OperatorDesign d = testing::MakeDesign(testing::SmallInput(17));
     d.settings.RegressionLowLog10 = 1.0;
     d.settings.RegressionHighLog10 = std::log10(160.0);
-    RecomputeAndScoreDesign(d);
+    RecomputeAndScoreDesign(d, NumberLocale::Point());
     ASSERT_TRUE(d.result.OperatorDesigned) << d.result.DesignStopReason;
     ASSERT_TRUE(d.result.Qc.has_value());
     const QcScorecard& qc = *d.result.Qc;
@@ -321,7 +321,7 @@ TEST(QcScorecard, HasNoPhaseWithoutABand) {
     // Limits above every frequency of the grid: no bin is used.
     d.settings.RegressionLowLog10 = 4.0;
     d.settings.RegressionHighLog10 = 5.0;
-    RecomputeAndScoreDesign(d);
+    RecomputeAndScoreDesign(d, NumberLocale::Point());
     ASSERT_TRUE(d.result.Qc.has_value());
     EXPECT_FALSE(d.result.Qc->shapeMisfitDb.has_value());
     EXPECT_FALSE(d.result.Qc->matchedBandHz.has_value());
@@ -334,10 +334,10 @@ TEST(QcScorecard, ARunThatStopsClearsIt) {
     OperatorDesign d = testing::MakeDesign(testing::SmallInput(17));
     d.settings.RegressionLowLog10 = 1.0;
     d.settings.RegressionHighLog10 = 2.0;
-    RecomputeAndScoreDesign(d);
+    RecomputeAndScoreDesign(d, NumberLocale::Point());
     ASSERT_TRUE(d.result.Qc.has_value());
     d.settings.RunBetaText = "x";
-    EXPECT_THROW(RecomputeAndScoreDesign(d), UserError);
+    EXPECT_THROW(RecomputeAndScoreDesign(d, NumberLocale::Point()), UserError);
     EXPECT_FALSE(d.result.OperatorDesigned);
     EXPECT_FALSE(d.result.Qc.has_value());
 }
@@ -366,11 +366,10 @@ TEST(QcScorecard, ExamplePhaseFollowsModeAndPolarity) {
     };
     for (const ExampleCase& c : cases) {
         OperatorDesign d;
-        d.Numbers = NumberLocale::Point();
         d.settings.DesignMode = c.mode;
         d.settings.Polarity = c.polarity;
-        LoadSeismicSpectrum(d, examples + "seismic_spectrum.txt");
-        LoadWellSpectrum(d, examples + "well_spectrum.txt");
+        LoadSeismicSpectrum(d, examples + "seismic_spectrum.txt", NumberLocale::Point());
+        LoadWellSpectrum(d, examples + "well_spectrum.txt", NumberLocale::Point());
         ScoreDesign(d);
         ASSERT_TRUE(d.result.OperatorDesigned) << d.result.DesignStopReason;
         ASSERT_TRUE(d.result.Qc && d.result.Qc->phaseDeg) << DesignModeName(c.mode);

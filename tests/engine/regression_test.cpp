@@ -20,7 +20,6 @@ using Points = std::vector<std::pair<double, double>>;
 
 OperatorDesign DesignWithFitPoints(const Points& points) {
     OperatorDesign design;
-    design.Numbers = NumberLocale::Point();
     for (const auto& [x, y] : points) {
         design.result.WellFitPointsLog10.Add(x, y);
     }
@@ -29,7 +28,6 @@ OperatorDesign DesignWithFitPoints(const Points& points) {
 
 OperatorDesign DesignWithWellPoints(const Points& points) {
     OperatorDesign design;
-    design.Numbers = NumberLocale::Point();
     for (const auto& [x, y] : points) {
         design.inputs.WellSpectrumLog10.Add(x, y);
     }

@@ -35,16 +35,16 @@ constexpr std::size_t kRandomRuns = 3000;
 // A freshly loaded pair, as the workbench has it after both loads.
 OperatorDesign LoadedPair(std::size_t seismicLines = kSeismicLines) {
     OperatorDesign d;
-    d.Numbers = NumberLocale::Point();
-    LoadWellSpectrumText(d, robustness::WellText(kWellLines), "well.txt");
-    LoadSeismicSpectrumText(d, robustness::SeismicText(seismicLines), "seismic.txt");
+    LoadWellSpectrumText(d, robustness::WellText(kWellLines), "well.txt", NumberLocale::Point());
+    LoadSeismicSpectrumText(d, robustness::SeismicText(seismicLines), "seismic.txt",
+                            NumberLocale::Point());
     return d;
 }
 
 // Runs the design; returns the message when it stops.
 std::optional<std::string> RunDesign(OperatorDesign& d) {
     try {
-        RecomputeDesign(d);
+        RecomputeDesign(d, NumberLocale::Point());
     } catch (const UserError& e) {
         return std::string(e.what());
     }
@@ -71,7 +71,7 @@ void ExpectSoundOutcome(const OperatorDesign& d, const std::optional<std::string
     const std::size_t n = d.inputs.SeismicSpectrumNormalised.Count();
     EXPECT_EQ(d.result.Operator.Count(), 2 * n) << what;
     EXPECT_EQ(d.result.QcResidual.Count(), n) << what;
-    const std::string file = BuildOperatorFile(d);
+    const std::string file = BuildOperatorFile(d, NumberLocale::Point());
     EXPECT_EQ(file.find("NaN"), std::string::npos) << what;
     EXPECT_EQ(file.find("INF"), std::string::npos) << what;
     EXPECT_EQ(robustness::CrLfLines(file), 3 + SamplesInside(d)) << what;
@@ -296,7 +296,8 @@ TEST(RandomSession, EveryRunCompletesOrStopsWithARunMessage) {
                            std::string(PositionName(position)) + " " + std::to_string(value) +
                                " run " + std::to_string(i));
         // The report reads whatever the design holds and always has its lines.
-        const auto report = BuildProcessingReport(d, std::to_string(d.result.OperatorSamples));
+        const auto report = BuildProcessingReport(d, std::to_string(d.result.OperatorSamples),
+                                                  NumberLocale::Point());
         ASSERT_TRUE(report.has_value());
         EXPECT_GE(report->size(), 20u);
     }

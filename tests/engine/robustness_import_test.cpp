@@ -99,15 +99,16 @@ protected:
     void SetUp() override {
         const ImportCase c = GetParam();
         decimal_ = c.comma ? ',' : '.';
-        design_.Numbers = c.comma ? NumberLocale::Comma() : NumberLocale::Point();
+        numbers_ = c.comma ? NumberLocale::Comma() : NumberLocale::Point();
         if (c.state == LoadState::SeismicOnly || c.state == LoadState::Both) {
-            LoadSeismicSpectrumText(design_, robustness::SeismicText(40, decimal_), "seismic.txt");
+            LoadSeismicSpectrumText(design_, robustness::SeismicText(40, decimal_), "seismic.txt",
+                                    numbers_);
         }
         if (c.state == LoadState::WellOnly || c.state == LoadState::Both) {
-            LoadWellSpectrumText(design_, robustness::WellText(30, decimal_), "well.txt");
+            LoadWellSpectrumText(design_, robustness::WellText(30, decimal_), "well.txt", numbers_);
         }
         if (c.state == LoadState::Both) {
-            RecomputeDesign(design_);
+            RecomputeDesign(design_, numbers_);
         }
     }
 
@@ -117,9 +118,9 @@ protected:
         OperatorDesign d = design_;
         try {
             if (c.kind == Kind::Seismic) {
-                LoadSeismicSpectrumText(d, text, "fuzzed.txt");
+                LoadSeismicSpectrumText(d, text, "fuzzed.txt", numbers_);
             } else {
-                LoadWellSpectrumText(d, text, "fuzzed.txt");
+                LoadWellSpectrumText(d, text, "fuzzed.txt", numbers_);
             }
         } catch (const UserError& e) {
             ++failures_;
@@ -153,6 +154,7 @@ protected:
     }
 
     OperatorDesign design_;
+    NumberLocale numbers_;
     char decimal_ = '.';
     std::size_t failures_ = 0;
     std::size_t successes_ = 0;

@@ -193,8 +193,6 @@ void PrintTo(const FormCase& c, std::ostream* os) {
 
 class FileForms : public ::testing::TestWithParam<FormCase> {
 protected:
-    void SetUp() override { design_.Numbers = NumberLocale::Point(); }
-
     std::string WriteFile(const std::string& bytes) {
         const std::string path = folder_.Write("spectrum.txt", bytes);
         EXPECT_EQ(fs::file_size(path), bytes.size());
@@ -221,9 +219,9 @@ TEST_P(FileForms, GiveTheExpectedPointsOrMessage) {
     std::optional<std::string> message;
     try {
         if (c.kind == TextFormKind::Seismic) {
-            LoadSeismicSpectrum(design_, path);
+            LoadSeismicSpectrum(design_, path, NumberLocale::Point());
         } else {
-            LoadWellSpectrum(design_, path);
+            LoadWellSpectrum(design_, path, NumberLocale::Point());
         }
     } catch (const UserError& e) {
         message = e.what();
@@ -267,8 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, FileForms, ::testing::ValuesIn(kCases),
 // samples; every value is a number and the export holds every sample.
 TEST(FileFormsAtScale, MillionLinePairDesignsAnOperator) {
     OperatorDesign d;
-    d.Numbers = NumberLocale::Point();
-    LoadWellSpectrumText(d, MillionWellLines(), "well.txt");
+    LoadWellSpectrumText(d, MillionWellLines(), "well.txt", NumberLocale::Point());
     std::string seismic;
     seismic.reserve(kMillion * 16);
     char line[48];
@@ -277,13 +274,13 @@ TEST(FileFormsAtScale, MillionLinePairDesignsAnOperator) {
         std::snprintf(line, sizeof line, "%.3f\t%.4f\n", f, -30.0 + 25.0 * std::sin(f / 5000.0));
         seismic += line;
     }
-    LoadSeismicSpectrumText(d, seismic, "seismic.txt");
+    LoadSeismicSpectrumText(d, seismic, "seismic.txt", NumberLocale::Point());
     ASSERT_EQ(d.result.Operator.Count(), 2 * kMillion);
     ASSERT_EQ(d.result.OperatorSpectrum.Count(), kMillion);
     EXPECT_EQ(robustness::FirstNonFiniteList(d), "");
     EXPECT_EQ(d.result.OperatorSamples, static_cast<std::int64_t>(2 * kMillion));
 
-    const std::string file = BuildOperatorFile(d);
+    const std::string file = BuildOperatorFile(d, NumberLocale::Point());
     EXPECT_EQ(file.find("NaN"), std::string::npos);
     EXPECT_EQ(file.find("INF"), std::string::npos);
     // The load's length lines enclose the whole time axis.

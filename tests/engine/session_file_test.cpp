@@ -158,9 +158,8 @@ OperatorDesign LoadedDesign(const fs::path& folder) {
     testing::WriteBytes(folder / "in" / "s.txt", kSeismicText);
     testing::WriteBytes(folder / "in" / "w.txt", kWellText);
     OperatorDesign design;
-    design.Numbers = NumberLocale::Point();
-    LoadSeismicSpectrum(design, (folder / "in" / "s.txt").string());
-    LoadWellSpectrum(design, (folder / "in" / "w.txt").string());
+    LoadSeismicSpectrum(design, (folder / "in" / "s.txt").string(), NumberLocale::Point());
+    LoadWellSpectrum(design, (folder / "in" / "w.txt").string(), NumberLocale::Point());
     return design;
 }
 
@@ -169,7 +168,7 @@ TEST(SessionFile, FolderMovedWithItsInputsStillReplays) {
     const fs::path before = temp.Path() / "before";
     fs::create_directory(before);
     const OperatorDesign design = LoadedDesign(before);
-    WriteSessionFile(CaptureSession(design, "0", {}, std::nullopt),
+    WriteSessionFile(CaptureSession(design, NumberLocale::Point(), "0", {}, std::nullopt),
                      (before / "design.nivra").string());
 
     const fs::path after = temp.Path() / "after";
@@ -189,7 +188,8 @@ TEST(SessionFile, InputsElsewhereAreWrittenAbsolute) {
     const TempFolder sessions;
     const OperatorDesign design = LoadedDesign(inputs.Path());
     const std::string sessionPath = (sessions.Path() / "design.nivra").string();
-    WriteSessionFile(CaptureSession(design, "0", {}, std::nullopt), sessionPath);
+    WriteSessionFile(CaptureSession(design, NumberLocale::Point(), "0", {}, std::nullopt),
+                     sessionPath);
     const json j = json::parse(testing::ReadBytes(sessionPath));
     EXPECT_EQ(j["seismic"]["file"]["path"], (inputs.Path() / "in" / "s.txt").string());
     EXPECT_EQ(ReadSessionFile(sessionPath).seismic->file.path,
@@ -201,17 +201,20 @@ TEST(SessionFile, CapturesOnlyLoadedInputsWithTheirKnownFingerprints) {
     OperatorDesign design = LoadedDesign(temp.Path());
     // A failed load leaves the design as it was.
     testing::WriteBytes(temp.Path() / "bad.txt", "not a spectrum\n");
-    EXPECT_THROW(LoadWellSpectrum(design, (temp.Path() / "bad.txt").string()), UserError);
+    EXPECT_THROW(
+        LoadWellSpectrum(design, (temp.Path() / "bad.txt").string(), NumberLocale::Point()),
+        UserError);
     const FileFingerprint known{1, 2, std::string(64, 'b'), true};
-    const DesignSessionRecord record =
-        CaptureSession(design, "0", {}, std::nullopt, [&](const std::string& path) {
+    const DesignSessionRecord record = CaptureSession(
+        design, NumberLocale::Point(), "0", {}, std::nullopt, [&](const std::string& path) {
             return path == design.inputs.SeismicFileName ? std::optional(known) : std::nullopt;
         });
     EXPECT_EQ(record.seismic->file.fingerprint, known);
     EXPECT_EQ(record.well->text->path, (temp.Path() / "in" / "w.txt").string());
     EXPECT_EQ(record.well->text->fingerprint, FingerprintFile(record.well->text->path));
 
-    const DesignSessionRecord nothing = CaptureSession(OperatorDesign{}, "0", {}, std::nullopt);
+    const DesignSessionRecord nothing =
+        CaptureSession(OperatorDesign{}, NumberLocale::Point(), "0", {}, std::nullopt);
     EXPECT_FALSE(nothing.seismic);
     EXPECT_FALSE(nothing.well);
 }
@@ -219,7 +222,8 @@ TEST(SessionFile, CapturesOnlyLoadedInputsWithTheirKnownFingerprints) {
 TEST(SessionFile, ChangedInputsAreThoseWhoseContentChanged) {
     const TempFolder temp;
     const OperatorDesign design = LoadedDesign(temp.Path());
-    const DesignSessionRecord record = CaptureSession(design, "0", {}, std::nullopt);
+    const DesignSessionRecord record =
+        CaptureSession(design, NumberLocale::Point(), "0", {}, std::nullopt);
     const fs::path seismic = temp.Path() / "in" / "s.txt";
     const fs::path well = temp.Path() / "in" / "w.txt";
 

@@ -66,39 +66,44 @@ template <typename Load> void WorkbenchLoad(OperatorDesign& design, Load load) {
 
 // Gestures after the loads, each followed by a design run as in the
 // workbench; a run that stops keeps its message in DesignStopReason.
-void RunAsWorkbench(OperatorDesign& design) {
+void RunAsWorkbench(OperatorDesign& design, const NumberLocale& numbers) {
     try {
-        RecomputeAndScoreDesign(design);
+        RecomputeAndScoreDesign(design, numbers);
     } catch (const UserError&) {
     }
 }
 
-void Gestures(OperatorDesign& design, bool moveLimits) {
+void Gestures(OperatorDesign& design, bool moveLimits,
+              const NumberLocale& numbers = NumberLocale::Point()) {
     design.settings.AmplitudeThreshold *= 1.37;
-    RunAsWorkbench(design);
+    RunAsWorkbench(design, numbers);
     if (moveLimits) {
         design.settings.RegressionLowLog10 = std::log10(8.0);
         design.settings.RegressionHighLog10 = std::log10(60.0);
         SelectRegressionPoints(design);
-        RunAsWorkbench(design);
+        RunAsWorkbench(design, numbers);
     }
     design.settings.DesignMode = DesignMode::SpectralBlueing;
     design.settings.Polarity = Polarity::Europe;
     design.settings.RunBetaText = "35";
     design.settings.ConfirmedKaiserBeta = 35;
     SetOperatorLength(design, 81);
-    RunAsWorkbench(design);
+    RunAsWorkbench(design, numbers);
     // A length line dragged off the sample grid: positions are kept as doubles.
     design.settings.LengthEnd *= 1.0 / 3.0 + 0.5;
-    RunAsWorkbench(design);
+    RunAsWorkbench(design, numbers);
 }
 
-void LoadTextSeismic(OperatorDesign& design, const std::string& path) {
-    WorkbenchLoad(design, [&](DesignRunProgress* run) { LoadSeismicSpectrum(design, path, run); });
+void LoadTextSeismic(OperatorDesign& design, const std::string& path,
+                     const NumberLocale& numbers = NumberLocale::Point()) {
+    WorkbenchLoad(design,
+                  [&](DesignRunProgress* run) { LoadSeismicSpectrum(design, path, numbers, run); });
 }
 
-void LoadTextWell(OperatorDesign& design, const std::string& path) {
-    WorkbenchLoad(design, [&](DesignRunProgress* run) { LoadWellSpectrum(design, path, run); });
+void LoadTextWell(OperatorDesign& design, const std::string& path,
+                  const NumberLocale& numbers = NumberLocale::Point()) {
+    WorkbenchLoad(design,
+                  [&](DesignRunProgress* run) { LoadWellSpectrum(design, path, numbers, run); });
 }
 
 // 30 traces of 100 samples at 4 ms, a decaying chirp different on each trace.
@@ -117,7 +122,8 @@ void LoadVolume(OperatorDesign& design, const TempFolder& folder) {
     options.every = 2;
     options.threads = 2;
     WorkbenchLoad(design, [&](DesignRunProgress* run) {
-        LoadVolumeSpectrum(design, ComputeVolumeSpectrum(path, options), path, options, run);
+        LoadVolumeSpectrum(design, ComputeVolumeSpectrum(path, options), path, options,
+                           NumberLocale::Point(), run);
     });
 }
 
@@ -136,13 +142,16 @@ void LoadWells(OperatorDesign& design, const TempFolder& folder) {
     wells[1].input.volumeTrace = {{1002, 2011}};
     const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum(wells, options);
     WorkbenchLoad(design, [&](DesignRunProgress* run) {
-        LoadWellLogsSpectrum(design, spectrum, RegressionLimitsOnLoad::Reset, run);
+        LoadWellLogsSpectrum(design, spectrum, NumberLocale::Point(), RegressionLimitsOnLoad::Reset,
+                             run);
     });
 }
 
 struct ReplayCase {
     const char* name;
     std::function<void(OperatorDesign&, const TempFolder&)> make;
+    // The separators the loads read with, which the session records.
+    NumberLocale numbers = NumberLocale::Point();
 };
 
 void PrintTo(const ReplayCase& c, std::ostream* os) {
@@ -154,14 +163,13 @@ class SessionReplay : public ::testing::TestWithParam<ReplayCase> {};
 TEST_P(SessionReplay, GivesTheSameDesign) {
     const TempFolder folder;
     OperatorDesign design;
-    design.Numbers = NumberLocale::Point();
     GetParam().make(design, folder);
     ASSERT_TRUE(design.result.OperatorDesigned) << design.result.DesignStopReason;
 
     const SessionDisplay display{false, true, false, "bottom-left"};
     const SessionWindowGeometry window{10, -20, 1200, 800, true};
-    const DesignSessionRecord record =
-        CaptureSession(design, std::to_string(design.result.OperatorSamples), display, window);
+    const DesignSessionRecord record = CaptureSession(
+        design, GetParam().numbers, std::to_string(design.result.OperatorSamples), display, window);
     const std::string sessionPath = (folder.Path() / "design.nivra").string();
     WriteSessionFile(record, sessionPath);
     const DesignSessionRecord read = ReadSessionFile(sessionPath);
@@ -169,6 +177,7 @@ TEST_P(SessionReplay, GivesTheSameDesign) {
 
     const ReplayedSession replayed = ReplaySession(read);
     EXPECT_TRUE(replayed.design == design);
+    EXPECT_EQ(replayed.numbers, GetParam().numbers);
     // Spot checks that say where a difference lies when the whole differs.
     EXPECT_TRUE(replayed.design.result.Operator == design.result.Operator);
     EXPECT_TRUE(replayed.design.result.WellFitPointsLog10 == design.result.WellFitPointsLog10);
@@ -212,11 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         ReplayCase{"comma_separator",
                    [](OperatorDesign& d, const TempFolder& f) {
-                       d.Numbers = NumberLocale::Comma();
-                       LoadTextSeismic(d, CommaCopy(f, kExamples / "seismic_spectrum.txt"));
-                       LoadTextWell(d, CommaCopy(f, kExamples / "well_spectrum.txt"));
-                       Gestures(d, true);
-                   }}),
+                       const NumberLocale comma = NumberLocale::Comma();
+                       LoadTextSeismic(d, CommaCopy(f, kExamples / "seismic_spectrum.txt"), comma);
+                       LoadTextWell(d, CommaCopy(f, kExamples / "well_spectrum.txt"), comma);
+                       Gestures(d, true, comma);
+                   },
+                   NumberLocale::Comma()}),
     [](const ::testing::TestParamInfo<ReplayCase>& info) { return info.param.name; });
 
 // A design whose run stops is saved and replayed as the workbench shows it:
@@ -224,14 +234,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SessionReplayStops, KeepsTheStopReason) {
     const TempFolder folder;
     OperatorDesign design;
-    design.Numbers = NumberLocale::Point();
     LoadTextSeismic(design, Copy(folder, kExamples / "seismic_spectrum.txt"));
     LoadTextWell(design, Copy(folder, kExamples / "well_spectrum.txt"));
     design.settings.AmplitudeThreshold = 1.5; // above every normalised amplitude
-    RunAsWorkbench(design);
+    RunAsWorkbench(design, NumberLocale::Point());
     ASSERT_FALSE(design.result.DesignStopReason.empty());
 
-    const ReplayedSession replayed = ReplaySession(CaptureSession(design, "0", {}, std::nullopt));
+    const ReplayedSession replayed =
+        ReplaySession(CaptureSession(design, NumberLocale::Point(), "0", {}, std::nullopt));
     EXPECT_EQ(replayed.design.result.DesignStopReason, design.result.DesignStopReason);
     EXPECT_FALSE(replayed.design.result.OperatorDesigned);
     EXPECT_TRUE(replayed.design == design);
@@ -241,11 +251,11 @@ TEST(SessionReplayStops, KeepsTheStopReason) {
 TEST(SessionReplayStops, OnAnInputThatNoLongerLoads) {
     const TempFolder folder;
     OperatorDesign design;
-    design.Numbers = NumberLocale::Point();
     const std::string seismic = Copy(folder, kExamples / "seismic_spectrum.txt");
     LoadTextSeismic(design, seismic);
     LoadTextWell(design, Copy(folder, kExamples / "well_spectrum.txt"));
-    const DesignSessionRecord record = CaptureSession(design, "0", {}, std::nullopt);
+    const DesignSessionRecord record =
+        CaptureSession(design, NumberLocale::Point(), "0", {}, std::nullopt);
     fs::remove(seismic);
     try {
         ReplaySession(record);

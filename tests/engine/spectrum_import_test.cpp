@@ -23,7 +23,6 @@ constexpr double kSpectrumImportTolerance = 1e-12;
 
 OperatorDesign PointDesign() {
     OperatorDesign design;
-    design.Numbers = NumberLocale::Point();
     return design;
 }
 
@@ -81,7 +80,7 @@ void ExpectSeismicA(const OperatorDesign& d) {
 TEST(SeismicLoad, CrLfFileGivesAmplitudesThresholdAndScaledSpectrum) {
     OperatorDesign design = PointDesign();
     const std::string path = Fixture("seismic_crlf.txt");
-    LoadSeismicSpectrum(design, path);
+    LoadSeismicSpectrum(design, path, NumberLocale::Point());
     ExpectSeismicA(design);
     EXPECT_EQ(design.inputs.SeismicFileName, path);
     EXPECT_FALSE(design.inputs.WellLoaded);
@@ -89,9 +88,10 @@ TEST(SeismicLoad, CrLfFileGivesAmplitudesThresholdAndScaledSpectrum) {
 
 TEST(SeismicLoad, TextLoadGivesTheSameAsTheFile) {
     OperatorDesign fromFile = PointDesign();
-    LoadSeismicSpectrum(fromFile, Fixture("seismic_crlf.txt"));
+    LoadSeismicSpectrum(fromFile, Fixture("seismic_crlf.txt"), NumberLocale::Point());
     OperatorDesign fromText = PointDesign();
-    LoadSeismicSpectrumText(fromText, kSeismicA, Fixture("seismic_crlf.txt"));
+    LoadSeismicSpectrumText(fromText, kSeismicA, Fixture("seismic_crlf.txt"),
+                            NumberLocale::Point());
     EXPECT_TRUE(fromFile == fromText);
 }
 
@@ -101,7 +101,7 @@ TEST(SeismicLoad, HundredLinesToTwoHundredFiftyHertzGiveTwoMillisecondSampling) 
         text += std::to_string(2.5 * i) + "\t" + std::to_string(-0.1 * i) + "\n";
     }
     OperatorDesign design = PointDesign();
-    LoadSeismicSpectrumText(design, text, "hundred.txt");
+    LoadSeismicSpectrumText(design, text, "hundred.txt", NumberLocale::Point());
     EXPECT_EQ(design.inputs.SeismicSpectrum.Count(), 100u);
     EXPECT_NEAR(design.inputs.SampleInterval, 0.002, kSpectrumImportTolerance);
     // One interval further out at the start: -(100 + 1) * 2 ms.
@@ -111,7 +111,7 @@ TEST(SeismicLoad, HundredLinesToTwoHundredFiftyHertzGiveTwoMillisecondSampling) 
 
 TEST(SeismicLoad, ZeroHertzFirstLineIsKept) {
     OperatorDesign design = PointDesign();
-    LoadSeismicSpectrumText(design, "0\t0\n10\t-20\n20\t-40\n", "zero.txt");
+    LoadSeismicSpectrumText(design, "0\t0\n10\t-20\n20\t-40\n", "zero.txt", NumberLocale::Point());
     ASSERT_EQ(design.inputs.SeismicSpectrum.Count(), 3u);
     EXPECT_EQ(design.inputs.SeismicSpectrum.Point(0).x, 0.0);
     EXPECT_EQ(design.inputs.SeismicSpectrumNormalised.Point(0).x, 0.0);
@@ -123,7 +123,8 @@ TEST(SeismicLoad, ZeroHertzFirstLineIsKept) {
 
 TEST(SeismicLoad, LastLineInFileOrderSetsTheSampleInterval) {
     OperatorDesign design = PointDesign();
-    LoadSeismicSpectrumText(design, "10\t0\n50\t-6\n25\t-20\n", "unsorted.txt");
+    LoadSeismicSpectrumText(design, "10\t0\n50\t-6\n25\t-20\n", "unsorted.txt",
+                            NumberLocale::Point());
     // 25 Hz is last, although 50 Hz is the largest: points stay in file order.
     EXPECT_DOUBLE_EQ(design.inputs.SampleInterval, 0.02);
     EXPECT_EQ(design.inputs.SeismicSpectrum.Point(1).x, 50.0);
@@ -134,7 +135,7 @@ TEST(SeismicLoad, CrOnlyBreaksExtraWordsLeadingTabsAndBlanksAroundNumbers) {
     const testing::TempFolder dir;
     const std::string path = dir.Write("cr.txt", "\t10\t-20\textra words\r 20 \t -6 \r30\t\t\t0\r");
     OperatorDesign design = PointDesign();
-    LoadSeismicSpectrum(design, path);
+    LoadSeismicSpectrum(design, path, NumberLocale::Point());
     ASSERT_EQ(design.inputs.SeismicSpectrum.Count(), 3u);
     EXPECT_EQ(design.inputs.SeismicSpectrum.Point(1).x, 20.0);
     EXPECT_NEAR(design.inputs.SeismicSpectrum.Point(1).y, 0.501187233627272,
@@ -145,15 +146,16 @@ TEST(SeismicLoad, CrOnlyBreaksExtraWordsLeadingTabsAndBlanksAroundNumbers) {
 
 TEST(SeismicLoad, CommaLocaleReadsCommaDecimals) {
     OperatorDesign design;
-    design.Numbers = NumberLocale::Comma();
-    LoadSeismicSpectrumText(design, "10,5\t-20\n20\t-6,5\n31,25\t0\n", "comma.txt");
+    LoadSeismicSpectrumText(design, "10,5\t-20\n20\t-6,5\n31,25\t0\n", "comma.txt",
+                            NumberLocale::Comma());
     ASSERT_EQ(design.inputs.SeismicSpectrum.Count(), 3u);
     EXPECT_EQ(design.inputs.SeismicSpectrum.Point(0).x, 10.5);
     EXPECT_DOUBLE_EQ(design.inputs.SampleInterval, 1.0 / 62.5);
 
     OperatorDesign pointFile;
-    pointFile.Numbers = NumberLocale::Comma();
-    EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrumText(pointFile, "10\t-20.5\n", "p.txt"); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  LoadSeismicSpectrumText(pointFile, "10\t-20.5\n", "p.txt", NumberLocale::Comma());
+              }),
               "\"-20.5\" is an invalid float (seismic spectrum \"p.txt\", line 1: expected "
               "frequency TAB level, decimal separator \",\")");
 }
@@ -161,7 +163,8 @@ TEST(SeismicLoad, CommaLocaleReadsCommaDecimals) {
 TEST(SeismicLoad, LevelThatUnderflowsGivesAmplitudeZero) {
     // Linear amplitudes may be 0; only the well's logarithm needs them positive.
     OperatorDesign design = PointDesign();
-    LoadSeismicSpectrumText(design, "10\t-20000\n20\t0\n30\t-6\n", "quiet.txt");
+    LoadSeismicSpectrumText(design, "10\t-20000\n20\t0\n30\t-6\n", "quiet.txt",
+                            NumberLocale::Point());
     EXPECT_EQ(design.inputs.SeismicSpectrum.Point(0).y, 0.0);
     EXPECT_NEAR(design.settings.AmplitudeThreshold, 0.2, kSpectrumImportTolerance);
 }
@@ -169,7 +172,7 @@ TEST(SeismicLoad, LevelThatUnderflowsGivesAmplitudeZero) {
 TEST(WellLoad, SkipsZeroFrequenciesAndTakesLogarithms) {
     OperatorDesign design = PointDesign();
     const std::string path = Fixture("well_zero_frequencies.txt");
-    LoadWellSpectrum(design, path);
+    LoadWellSpectrum(design, path, NumberLocale::Point());
     // "0", "0.0", "-0" and a bare "0" are skipped; 0.001 Hz is a point.
     const PointList& well = design.inputs.WellSpectrumLog10;
     ASSERT_EQ(well.Count(), 3u);
@@ -195,7 +198,7 @@ TEST(WellLoad, SkipsZeroFrequenciesAndTakesLogarithms) {
 
 TEST(WellLoad, FitCoversTheWholeSpectrumIncludingTheExtremePoints) {
     OperatorDesign design = PointDesign();
-    LoadWellSpectrumText(design, kWellA, "well.txt");
+    LoadWellSpectrumText(design, kWellA, "well.txt", NumberLocale::Point());
     EXPECT_NEAR(design.settings.RegressionLowLog10, 1.0, kSpectrumImportTolerance);
     EXPECT_NEAR(design.settings.RegressionHighLog10, 2.0, kSpectrumImportTolerance);
     EXPECT_EQ(design.result.WellFitPointsLog10.Count(), 3u);
@@ -206,13 +209,14 @@ TEST(WellLoad, FitCoversTheWholeSpectrumIncludingTheExtremePoints) {
 
 TEST(WellLoad, ZeroFrequencyLineIsSkippedBeforeItsLevelIsRead) {
     OperatorDesign design = PointDesign();
-    LoadWellSpectrumText(design, "0\tnot a level\n0\n10\t-20\n100\t-40\n", "well.txt");
+    LoadWellSpectrumText(design, "0\tnot a level\n0\n10\t-20\n100\t-40\n", "well.txt",
+                         NumberLocale::Point());
     EXPECT_EQ(design.inputs.WellSpectrumLog10.Count(), 2u);
 }
 
 TEST(WellLoad, TwoPointsAtOneFrequencyLoadWithoutAFit) {
     OperatorDesign design = PointDesign();
-    LoadWellSpectrumText(design, "10\t-20\n10\t-30\n", "well.txt");
+    LoadWellSpectrumText(design, "10\t-20\n10\t-30\n", "well.txt", NumberLocale::Point());
     EXPECT_TRUE(design.inputs.WellLoaded);
     EXPECT_EQ(design.inputs.WellSpectrumLog10.Count(), 2u);
     EXPECT_FALSE(design.result.FitValid);
@@ -220,10 +224,10 @@ TEST(WellLoad, TwoPointsAtOneFrequencyLoadWithoutAFit) {
 
 TEST(WellLoad, CompletingThePairRunsTheDesign) {
     OperatorDesign design = PointDesign();
-    LoadSeismicSpectrumText(design, kSeismicA, "s.txt");
+    LoadSeismicSpectrumText(design, kSeismicA, "s.txt", NumberLocale::Point());
     ASSERT_EQ(design.result.Operator.Count(), 0u);
     DesignRunProgress run;
-    LoadWellSpectrumText(design, kWellA, "w.txt", &run);
+    LoadWellSpectrumText(design, kWellA, "w.txt", NumberLocale::Point(), &run);
     EXPECT_TRUE(run.completed);
     EXPECT_TRUE(design.result.OperatorDesigned);
     EXPECT_EQ(design.result.WellTrend.Count(), 4u);
@@ -238,9 +242,9 @@ enum class ImportKind { Seismic, Well };
 
 void Load(OperatorDesign& design, ImportKind kind, const std::string& text) {
     if (kind == ImportKind::Seismic) {
-        LoadSeismicSpectrumText(design, text, "seismic.txt");
+        LoadSeismicSpectrumText(design, text, "seismic.txt", NumberLocale::Point());
     } else {
-        LoadWellSpectrumText(design, text, "well.txt");
+        LoadWellSpectrumText(design, text, "well.txt", NumberLocale::Point());
     }
 }
 
@@ -335,16 +339,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadStates, SeismicReloadDerivesEverythingFromTheNewFile) {
     OperatorDesign design = PointDesign();
-    LoadSeismicSpectrumText(design, kSeismicB, "first.txt");
-    LoadSeismicSpectrumText(design, kSeismicA, "second.txt");
+    LoadSeismicSpectrumText(design, kSeismicB, "first.txt", NumberLocale::Point());
+    LoadSeismicSpectrumText(design, kSeismicA, "second.txt", NumberLocale::Point());
     ExpectSeismicA(design);
     EXPECT_EQ(design.inputs.SeismicFileName, "second.txt");
 }
 
 TEST(LoadStates, WellReloadFitsTheNewFileOnly) {
     OperatorDesign design = PointDesign();
-    LoadWellSpectrumText(design, kWellB, "first.txt");
-    LoadWellSpectrumText(design, kWellA, "second.txt");
+    LoadWellSpectrumText(design, kWellB, "first.txt", NumberLocale::Point());
+    LoadWellSpectrumText(design, kWellA, "second.txt", NumberLocale::Point());
     ASSERT_EQ(design.inputs.WellSpectrumLog10.Count(), 3u);
     EXPECT_NEAR(design.settings.RegressionLowLog10, 1.0, kSpectrumImportTolerance);
     EXPECT_NEAR(design.settings.RegressionHighLog10, 2.0, kSpectrumImportTolerance);
@@ -356,15 +360,15 @@ TEST(LoadStates, WellReloadFitsTheNewFileOnly) {
 // name as the user left them, and the design runs on the new pair.
 TEST(LoadStates, SeismicReloadKeepsTheWellSideAndDesignsAnew) {
     OperatorDesign design = PointDesign();
-    LoadWellSpectrumText(design, kWellB, "w.txt");
-    LoadSeismicSpectrumText(design, kSeismicA, "s.txt");
+    LoadWellSpectrumText(design, kWellB, "w.txt", NumberLocale::Point());
+    LoadSeismicSpectrumText(design, kSeismicA, "s.txt", NumberLocale::Point());
     // Fits 10 and 100 Hz only: points on a limit are left out.
     design.settings.RegressionLowLog10 = 0.5;
     SelectRegressionPoints(design);
-    RecomputeDesign(design);
+    RecomputeDesign(design, NumberLocale::Point());
     const OperatorDesign wellSide = design;
 
-    LoadSeismicSpectrumText(design, kSeismicB, "s2.txt");
+    LoadSeismicSpectrumText(design, kSeismicB, "s2.txt", NumberLocale::Point());
 
     EXPECT_TRUE(BothSpectraLoaded(design));
     EXPECT_TRUE(design.inputs.WellSpectrumLog10 == wellSide.inputs.WellSpectrumLog10);
@@ -382,13 +386,13 @@ TEST(LoadStates, SeismicReloadKeepsTheWellSideAndDesignsAnew) {
 
 TEST(LoadStates, WellReloadKeepsTheSeismicSideAndDesignsAnew) {
     OperatorDesign design = PointDesign();
-    LoadWellSpectrumText(design, kWellB, "w.txt");
-    LoadSeismicSpectrumText(design, kSeismicA, "s.txt");
+    LoadWellSpectrumText(design, kWellB, "w.txt", NumberLocale::Point());
+    LoadSeismicSpectrumText(design, kSeismicA, "s.txt", NumberLocale::Point());
     design.settings.AmplitudeThreshold = 0.5; // moved by the user
     design.settings.LengthEnd = 0.025;
     const OperatorDesign seismicSide = design;
 
-    LoadWellSpectrumText(design, kWellA, "w2.txt");
+    LoadWellSpectrumText(design, kWellA, "w2.txt", NumberLocale::Point());
 
     EXPECT_TRUE(BothSpectraLoaded(design));
     EXPECT_TRUE(design.inputs.SeismicSpectrum == seismicSide.inputs.SeismicSpectrum);
@@ -409,19 +413,22 @@ TEST(LoadStates, WellReloadKeepsTheSeismicSideAndDesignsAnew) {
 TEST(LoadStates, ALoadAfterAFailedOneHoldsOnlyItsOwnFile) {
     OperatorDesign design = PointDesign();
     EXPECT_TRUE(ErrorOf([&] {
-                    LoadSeismicSpectrumText(design, "1\t0\n2\t-6\nbad\t0\n", "x");
+                    LoadSeismicSpectrumText(design, "1\t0\n2\t-6\nbad\t0\n", "x",
+                                            NumberLocale::Point());
                 }).has_value());
-    LoadSeismicSpectrumText(design, kSeismicA, "good.txt");
+    LoadSeismicSpectrumText(design, kSeismicA, "good.txt", NumberLocale::Point());
     ExpectSeismicA(design);
 }
 
 TEST(LoadStates, AFailingDesignRunAfterACompleteLoadKeepsTheLoad) {
     // The load itself succeeded; the run it ends with reports its own error.
     OperatorDesign design = PointDesign();
-    LoadWellSpectrumText(design, kWellA, "w.txt");
+    LoadWellSpectrumText(design, kWellA, "w.txt", NumberLocale::Point());
     design.settings.RunBetaText = "abc";
     DesignRunProgress run;
-    EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrumText(design, kSeismicA, "s.txt", &run); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  LoadSeismicSpectrumText(design, kSeismicA, "s.txt", NumberLocale::Point(), &run);
+              }),
               "\"abc\" is an invalid float");
     EXPECT_TRUE(run.started);
     EXPECT_TRUE(BothSpectraLoaded(design));
@@ -431,7 +438,9 @@ TEST(LoadStates, AFailingDesignRunAfterACompleteLoadKeepsTheLoad) {
     EXPECT_EQ(design.result.DesignStopReason, "\"abc\" is an invalid float");
 
     // The same for a well load that completes the pair.
-    EXPECT_EQ(ErrorOf([&] { LoadWellSpectrumText(design, kWellB, "w2.txt", &run); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  LoadWellSpectrumText(design, kWellB, "w2.txt", NumberLocale::Point(), &run);
+              }),
               "\"abc\" is an invalid float");
     EXPECT_TRUE(run.started);
     EXPECT_EQ(design.inputs.WellSpectrumLog10.Count(), 4u);
@@ -456,13 +465,13 @@ std::vector<std::pair<std::string, OperatorDesign>> StartingDesigns() {
     std::vector<std::pair<std::string, OperatorDesign>> designs;
     designs.emplace_back("nothing loaded", PointDesign());
     OperatorDesign seismic = PointDesign();
-    LoadSeismicSpectrumText(seismic, kSeismicA, "s.txt");
+    LoadSeismicSpectrumText(seismic, kSeismicA, "s.txt", NumberLocale::Point());
     designs.emplace_back("seismic only", seismic);
     OperatorDesign well = PointDesign();
-    LoadWellSpectrumText(well, kWellA, "w.txt");
+    LoadWellSpectrumText(well, kWellA, "w.txt", NumberLocale::Point());
     designs.emplace_back("well only", well);
     OperatorDesign both = well;
-    LoadSeismicSpectrumText(both, kSeismicA, "s.txt");
+    LoadSeismicSpectrumText(both, kSeismicA, "s.txt", NumberLocale::Point());
     designs.emplace_back("both loaded", both);
     return designs;
 }
@@ -594,9 +603,9 @@ TEST_P(FailingFixture, ThrowsItsMessageAndLeavesTheDesignAsItWas) {
         const std::string path = Fixture(c.fixture);
         const auto error = ErrorOf([&] {
             if (c.kind == ImportKind::Seismic) {
-                LoadSeismicSpectrum(design, path);
+                LoadSeismicSpectrum(design, path, NumberLocale::Point());
             } else {
-                LoadWellSpectrum(design, path);
+                LoadWellSpectrum(design, path, NumberLocale::Point());
             }
         });
         EXPECT_EQ(error, c.message) << state;
@@ -625,18 +634,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadMessages, NameTheFileWithoutItsFolders) {
     OperatorDesign design = PointDesign();
     EXPECT_EQ(ErrorOf([&] {
-                  LoadWellSpectrumText(design, "10\t-20\n20\tx\n", "/data/run 1/well 7.txt");
+                  LoadWellSpectrumText(design, "10\t-20\n20\tx\n", "/data/run 1/well 7.txt",
+                                       NumberLocale::Point());
               }),
               "\"x\" is an invalid float (well spectrum \"well 7.txt\", line 2: expected "
               "frequency TAB level, decimal separator \".\")");
-    EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrumText(design, "", "relative/dir/s.txt"); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  LoadSeismicSpectrumText(design, "", "relative/dir/s.txt", NumberLocale::Point());
+              }),
               "Invalid floating point operation (seismic spectrum \"s.txt\" is empty)");
 }
 
 TEST(LoadMessages, CommaLocaleHintNamesTheComma) {
     OperatorDesign design;
-    design.Numbers = NumberLocale::Comma();
-    EXPECT_EQ(ErrorOf([&] { LoadWellSpectrumText(design, "10\t-20\n100\t-40.5\n", "w.txt"); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  LoadWellSpectrumText(design, "10\t-20\n100\t-40.5\n", "w.txt",
+                                       NumberLocale::Comma());
+              }),
               "\"-40.5\" is an invalid float (well spectrum \"w.txt\", line 2: expected "
               "frequency TAB level, decimal separator \",\")");
 }
@@ -659,9 +673,9 @@ TEST(LoadMessages, BinaryFileGivesAShortMessage) {
         OperatorDesign design = PointDesign();
         const auto error = ErrorOf([&] {
             if (kind == ImportKind::Seismic) {
-                LoadSeismicSpectrum(design, path);
+                LoadSeismicSpectrum(design, path, NumberLocale::Point());
             } else {
-                LoadWellSpectrum(design, path);
+                LoadWellSpectrum(design, path, NumberLocale::Point());
             }
         });
         ASSERT_TRUE(error.has_value());
@@ -684,8 +698,12 @@ TEST(FailingLoad, FileThatCannotBeOpenedLeavesTheDesignAsItWas) {
         const OperatorDesign before = design;
         for (const std::string& path : {missing, folder}) {
             const std::string message = "Unable to open file \"" + path + "\"";
-            EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrum(design, path); }), message) << state;
-            EXPECT_EQ(ErrorOf([&] { LoadWellSpectrum(design, path); }), message) << state;
+            EXPECT_EQ(ErrorOf([&] { LoadSeismicSpectrum(design, path, NumberLocale::Point()); }),
+                      message)
+                << state;
+            EXPECT_EQ(ErrorOf([&] { LoadWellSpectrum(design, path, NumberLocale::Point()); }),
+                      message)
+                << state;
             EXPECT_TRUE(design == before) << state;
         }
     }

@@ -78,18 +78,17 @@ TEST_P(VolumeSpectrumText, LoadsAsTheSavedTextLoads) {
     const NumberLocale locale = GetParam() == ',' ? NumberLocale::Comma() : NumberLocale::Point();
 
     OperatorDesign direct;
-    direct.Numbers = locale;
     std::string well(kVolumeSpectrumLoadWellText);
     std::replace(well.begin(), well.end(), '.', locale.decimal);
-    LoadWellSpectrumText(direct, well, "well.txt");
+    LoadWellSpectrumText(direct, well, "well.txt", locale);
     OperatorDesign viaFile = direct;
 
     DesignRunProgress run;
-    LoadVolumeSpectrum(direct, spectrum, path, options, &run);
+    LoadVolumeSpectrum(direct, spectrum, path, options, locale, &run);
     EXPECT_TRUE(run.completed);
     const std::string saved =
         folder.Write("spectrum.txt", nivra::VolumeSpectrumText(spectrum, locale.decimal));
-    LoadSeismicSpectrum(viaFile, saved);
+    LoadSeismicSpectrum(viaFile, saved, locale);
 
     ASSERT_TRUE(direct.inputs.SeismicVolume.has_value());
     EXPECT_EQ(*direct.inputs.SeismicVolume,
@@ -105,7 +104,7 @@ TEST_P(VolumeSpectrumText, LoadsAsTheSavedTextLoads) {
     EXPECT_TRUE(direct.result.OperatorDesigned);
 
     // A text spectrum loaded afterwards is no longer the volume's.
-    LoadSeismicSpectrum(direct, saved);
+    LoadSeismicSpectrum(direct, saved, locale);
     EXPECT_FALSE(direct.inputs.SeismicVolume.has_value());
 }
 
@@ -121,10 +120,11 @@ TEST(LoadVolumeSpectrum, KeepsTheVolumeWhenTheRunStops) {
     std::string path;
     const VolumeSpectrum spectrum = ComputeExample(folder, VolumeSpectrumOptions{}, path);
     OperatorDesign design;
-    design.Numbers = NumberLocale::Point();
-    LoadWellSpectrumText(design, kVolumeSpectrumLoadWellText, "well.txt");
+    LoadWellSpectrumText(design, kVolumeSpectrumLoadWellText, "well.txt", NumberLocale::Point());
     design.settings.RunBetaText = "not a number";
-    EXPECT_THROW(LoadVolumeSpectrum(design, spectrum, path, VolumeSpectrumOptions{}), UserError);
+    EXPECT_THROW(
+        LoadVolumeSpectrum(design, spectrum, path, VolumeSpectrumOptions{}, NumberLocale::Point()),
+        UserError);
     EXPECT_TRUE(design.inputs.SeismicLoaded);
     ASSERT_TRUE(design.inputs.SeismicVolume.has_value());
     EXPECT_EQ(design.inputs.SeismicVolume->path, path);
@@ -132,7 +132,8 @@ TEST(LoadVolumeSpectrum, KeepsTheVolumeWhenTheRunStops) {
     VolumeSpectrum flat = spectrum;
     std::fill(flat.levelDb.begin(), flat.levelDb.end(), -6.0);
     const OperatorDesign before = design;
-    EXPECT_THROW(LoadVolumeSpectrum(design, flat, "/elsewhere/other.sgy", VolumeSpectrumOptions{}),
+    EXPECT_THROW(LoadVolumeSpectrum(design, flat, "/elsewhere/other.sgy", VolumeSpectrumOptions{},
+                                    NumberLocale::Point()),
                  UserError);
     EXPECT_TRUE(design == before);
 }
@@ -145,15 +146,14 @@ TEST(LoadVolumeSpectrum, ReportNamesTheVolumeAfterItsOwnLines) {
     VolumeSpectrumOptions options = SomeOptions();
     const VolumeSpectrum spectrum = ComputeExample(folder, options, path);
     OperatorDesign design;
-    design.Numbers = NumberLocale::Point();
-    LoadWellSpectrumText(design, kVolumeSpectrumLoadWellText, "well.txt");
-    LoadVolumeSpectrum(design, spectrum, path, options);
+    LoadWellSpectrumText(design, kVolumeSpectrumLoadWellText, "well.txt", NumberLocale::Point());
+    LoadVolumeSpectrum(design, spectrum, path, options, NumberLocale::Point());
     design.result.Qc.reset();
     OperatorDesign plain = design;
     plain.inputs.SeismicVolume.reset();
 
-    const auto withVolume = BuildProcessingReport(design, "64");
-    const auto without = BuildProcessingReport(plain, "64");
+    const auto withVolume = BuildProcessingReport(design, "64", NumberLocale::Point());
+    const auto without = BuildProcessingReport(plain, "64", NumberLocale::Point());
     ASSERT_TRUE(withVolume && without);
     ASSERT_EQ(without->size(), 21u);
     ASSERT_EQ(withVolume->size(), 30u);

@@ -58,9 +58,8 @@ OperatorDesign SeismicDesign(const NumberLocale& locale) {
         level.push_back(-20.0 * x * x);
     }
     OperatorDesign design;
-    design.Numbers = locale;
     LoadSeismicSpectrumText(design, FrequencyLevelText(frequency, level, locale.decimal),
-                            "seismic.txt");
+                            "seismic.txt", locale);
     return design;
 }
 
@@ -74,11 +73,11 @@ TEST_P(WellLogsLoad, GivesTheDesignOfItsTextLoadedFromAFile) {
     OperatorDesign viaFile = direct;
 
     DesignRunProgress run;
-    LoadWellLogsSpectrum(direct, spectrum, RegressionLimitsOnLoad::Reset, &run);
+    LoadWellLogsSpectrum(direct, spectrum, locale, RegressionLimitsOnLoad::Reset, &run);
     EXPECT_TRUE(run.completed);
     const TempFolder folder;
-    LoadWellSpectrum(viaFile,
-                     folder.Write("wells.txt", WellSpectrumText(spectrum, locale.decimal)));
+    LoadWellSpectrum(viaFile, folder.Write("wells.txt", WellSpectrumText(spectrum, locale.decimal)),
+                     locale);
 
     ASSERT_TRUE(direct.inputs.WellLogs.has_value());
     EXPECT_EQ(*direct.inputs.WellLogs,
@@ -124,22 +123,23 @@ TEST_P(SecondLoad, KeepsOrResetsTheRegressionLimits) {
     OperatorDesign design = SeismicDesign(NumberLocale::Point());
     const WellLogOptions options = Window();
     if (c.wellLoadedFirst) {
-        LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum({WellA(), WellC()}, options));
+        LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum({WellA(), WellC()}, options),
+                             NumberLocale::Point());
     }
     if (c.limitsDragged) {
         design.settings.RegressionLowLog10 = std::log10(8.0);
         design.settings.RegressionHighLog10 = std::log10(60.0);
         SelectRegressionPoints(design);
-        RecomputeDesign(design);
+        RecomputeDesign(design, NumberLocale::Point());
     }
     WellLogOptions finer = options;
     finer.nfft = 256;
     const WellLogsSpectrum second = ComputeWellLogsSpectrum({WellA()}, finer);
     OperatorDesign reset = design;
-    LoadWellLogsSpectrum(reset, second, RegressionLimitsOnLoad::Reset);
+    LoadWellLogsSpectrum(reset, second, NumberLocale::Point(), RegressionLimitsOnLoad::Reset);
 
     DesignRunProgress run;
-    LoadWellLogsSpectrum(design, second, c.limits, &run);
+    LoadWellLogsSpectrum(design, second, NumberLocale::Point(), c.limits, &run);
     EXPECT_TRUE(run.completed);
     EXPECT_NEAR(design.settings.RegressionLowLog10, std::log10(c.lowHz), kWellLogsLoadTolerance);
     EXPECT_NEAR(design.settings.RegressionHighLog10, std::log10(c.highHz), kWellLogsLoadTolerance);
@@ -152,7 +152,7 @@ TEST_P(SecondLoad, KeepsOrResetsTheRegressionLimits) {
     expected.settings.RegressionHighLog10 = design.settings.RegressionHighLog10;
     if (c.selectedByLimits) {
         SelectRegressionPoints(expected);
-        RecomputeDesign(expected);
+        RecomputeDesign(expected, NumberLocale::Point());
     }
     EXPECT_TRUE(design == expected);
     EXPECT_EQ(design.inputs.WellLogs->options, finer);
@@ -177,13 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WellLogsLoad, ATextWellLoadForgetsTheWellsAndASeismicLoadDoesNot) {
     OperatorDesign design = SeismicDesign(NumberLocale::Point());
     const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum({WellA()}, Window());
-    LoadWellLogsSpectrum(design, spectrum);
+    LoadWellLogsSpectrum(design, spectrum, NumberLocale::Point());
     design.settings.RegressionLowLog10 = 1.0;
     SelectRegressionPoints(design);
-    LoadSeismicSpectrumText(design, "10\t-20\n20\t-6\n30\t0\n40\t-10\n", "other.txt");
+    LoadSeismicSpectrumText(design, "10\t-20\n20\t-6\n30\t0\n40\t-10\n", "other.txt",
+                            NumberLocale::Point());
     EXPECT_TRUE(design.inputs.WellLogs.has_value());
     EXPECT_TRUE(design.settings.FitPointsSelectedByLimits);
-    LoadWellSpectrumText(design, WellSpectrumText(spectrum, '.'), "well.txt");
+    LoadWellSpectrumText(design, WellSpectrumText(spectrum, '.'), "well.txt",
+                         NumberLocale::Point());
     EXPECT_FALSE(design.inputs.WellLogs.has_value());
     EXPECT_FALSE(design.settings.FitPointsSelectedByLimits);
 }
@@ -195,7 +197,8 @@ TEST(WellLogsLoad, KeepsTheWellsWhenTheRunStopsAndNothingWhenRefused) {
     design.settings.RunBetaText = "not a number";
     const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum({WellA()}, Window());
     DesignRunProgress run;
-    EXPECT_THROW(LoadWellLogsSpectrum(design, spectrum, RegressionLimitsOnLoad::Reset, &run),
+    EXPECT_THROW(LoadWellLogsSpectrum(design, spectrum, NumberLocale::Point(),
+                                      RegressionLimitsOnLoad::Reset, &run),
                  UserError);
     EXPECT_TRUE(run.started);
     EXPECT_TRUE(design.inputs.WellLoaded);
@@ -207,7 +210,8 @@ TEST(WellLogsLoad, KeepsTheWellsWhenTheRunStopsAndNothingWhenRefused) {
     onlyZeroHertz.average.frequencyHz = {0.0};
     onlyZeroHertz.average.levelDb = {0.0};
     const OperatorDesign before = design;
-    EXPECT_THROW(LoadWellLogsSpectrum(design, onlyZeroHertz, RegressionLimitsOnLoad::Keep),
+    EXPECT_THROW(LoadWellLogsSpectrum(design, onlyZeroHertz, NumberLocale::Point(),
+                                      RegressionLimitsOnLoad::Keep),
                  UserError);
     EXPECT_TRUE(design == before);
 }
@@ -215,17 +219,18 @@ TEST(WellLogsLoad, KeepsTheWellsWhenTheRunStopsAndNothingWhenRefused) {
 // The report keeps its lines, then the volume's, then names the wells (the
 // scorecard's lines, which come last, are left out).
 TEST(WellLogsLoad, ReportNamesTheWellsAfterEveryOtherLine) {
-    OperatorDesign design = SeismicDesign(NumberLocale::Comma());
+    const NumberLocale comma = NumberLocale::Comma();
+    OperatorDesign design = SeismicDesign(comma);
     WellLogOptions options = Window();
     options.curves.impedanceCurve = "AI";
-    LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum({WellA(), WellC()}, options));
+    LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum({WellA(), WellC()}, options), comma);
     design.inputs.SeismicVolume = SeismicVolumeSource{"/data/survey.sgy", {}, 12, 256};
     design.result.Qc.reset();
     OperatorDesign withoutWells = design;
     withoutWells.inputs.WellLogs.reset();
 
-    const auto report = BuildProcessingReport(design, "64");
-    const auto without = BuildProcessingReport(withoutWells, "64");
+    const auto report = BuildProcessingReport(design, "64", comma);
+    const auto without = BuildProcessingReport(withoutWells, "64", comma);
     ASSERT_TRUE(report && without);
     ASSERT_EQ(without->size(), 30u);
     ASSERT_GE(report->size(), without->size());
@@ -243,7 +248,7 @@ TEST(WellLogsLoad, ReportNamesTheWellsAfterEveryOtherLine) {
     EXPECT_EQ(wellLines, expected);
 
     design.inputs.WellLogs->options.curves = WellCurveChoice{std::nullopt, "RHOZ", "DTCO"};
-    EXPECT_EQ(BuildProcessingReport(design, "64")->back(), "\tImpedance: \tRHOZ x DTCO");
+    EXPECT_EQ(BuildProcessingReport(design, "64", comma)->back(), "\tImpedance: \tRHOZ x DTCO");
 }
 
 } // namespace

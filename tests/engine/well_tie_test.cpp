@@ -416,10 +416,10 @@ protected:
             PatchTraceField(path, content, t, kCoordinateScalarByte, 2, -100);
         }
 
-        design.Numbers = NumberLocale::Point();
         VolumeSpectrumOptions options;
         options.threads = 1;
-        LoadVolumeSpectrum(design, ComputeVolumeSpectrum(path, options), path, options);
+        LoadVolumeSpectrum(design, ComputeVolumeSpectrum(path, options), path, options,
+                           NumberLocale::Point());
         // Well A by its lines at trace 1, well B by its position at trace 2.
         WellLog a = LogOfTrace("/wells/A.las", 1);
         a.input.volumeTrace = std::pair{10, 21};
@@ -427,7 +427,7 @@ protected:
         b.position = WellPosition{1004.0, 5019.0};
         DesignRunProgress run;
         LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum({a, b}, WellWindow()),
-                             RegressionLimitsOnLoad::Reset, &run);
+                             NumberLocale::Point(), RegressionLimitsOnLoad::Reset, &run);
         // Whoever runs the design judges it, the tie included.
         ScoreDesign(design, &run);
         ASSERT_TRUE(run.completed) << design.result.DesignStopReason;
@@ -444,7 +444,8 @@ protected:
         VolumeSpectrumOptions options;
         options.threads = 1;
         DesignRunProgress run;
-        LoadVolumeSpectrum(design, ComputeVolumeSpectrum(path, options), path, options, &run);
+        LoadVolumeSpectrum(design, ComputeVolumeSpectrum(path, options), path, options,
+                           NumberLocale::Point(), &run);
         ScoreDesign(design, &run);
         ASSERT_TRUE(run.completed) << design.result.DesignStopReason;
     }
@@ -454,7 +455,7 @@ protected:
     void ReloadWells(const std::vector<WellLog>& wells) {
         DesignRunProgress run;
         LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum(wells, WellWindow()),
-                             RegressionLimitsOnLoad::Keep, &run);
+                             NumberLocale::Point(), RegressionLimitsOnLoad::Keep, &run);
         ScoreDesign(design, &run);
         ASSERT_TRUE(run.completed) << design.result.DesignStopReason;
     }
@@ -514,7 +515,7 @@ TEST_F(WellTieOnASyntheticVolume, PolarityDecidesTheSignAndTheOtherOneIsWarned) 
     EXPECT_FALSE(PolarityLooksReversed(QcScorecard{.wellTies = usa}));
 
     design.settings.Polarity = Polarity::Europe;
-    RecomputeAndScoreDesign(design);
+    RecomputeAndScoreDesign(design, NumberLocale::Point());
     const std::vector<WellTie> europe = ComputeWellTies(design, kBand);
     ASSERT_EQ(europe.size(), 2u);
     for (std::size_t w = 0; w < 2; ++w) {
@@ -569,14 +570,14 @@ TEST_P(AVolumeChangedSinceTheLoads, LeavesTheTiesAsTheLoadsReadThem) {
     ASSERT_EQ(before.size(), 2u);
     GetParam().change(path);
     DesignRunProgress run;
-    RecomputeAndScoreDesign(design, &run);
+    RecomputeAndScoreDesign(design, NumberLocale::Point(), &run);
     ASSERT_TRUE(run.completed) << design.result.DesignStopReason;
     ASSERT_TRUE(design.result.Qc.has_value());
     EXPECT_EQ(design.result.Qc->wellTieProblem, "");
     EXPECT_EQ(design.result.Qc->wellTies, before);
     // A threshold dragged runs the design again: still the loads' traces.
     design.settings.AmplitudeThreshold *= 0.9;
-    RecomputeAndScoreDesign(design, &run);
+    RecomputeAndScoreDesign(design, NumberLocale::Point(), &run);
     ASSERT_TRUE(run.completed) << design.result.DesignStopReason;
     ASSERT_EQ(design.result.Qc->wellTies.size(), 2u);
     EXPECT_EQ(std::pair(design.result.Qc->wellTies[1].inlineNumber,
@@ -654,16 +655,17 @@ TEST_F(WellTieOnASyntheticVolume, ATextLoadOfEitherSpectrumLetsGoOfTheTraces) {
     VolumeSpectrumOptions options;
     options.threads = 1;
     const VolumeSpectrum spectrum = ComputeVolumeSpectrum(path, options);
-    LoadSeismicSpectrumText(design, VolumeSpectrumText(spectrum, '.'), "seismic.txt");
+    LoadSeismicSpectrumText(design, VolumeSpectrumText(spectrum, '.'), "seismic.txt",
+                            NumberLocale::Point());
     EXPECT_FALSE(design.inputs.WellTraces.has_value());
-    LoadVolumeSpectrum(design, spectrum, path, options);
+    LoadVolumeSpectrum(design, spectrum, path, options, NumberLocale::Point());
     ASSERT_TRUE(design.inputs.WellTraces.has_value());
     EXPECT_TRUE(*design.inputs.WellTraces == held);
 
     const WellLogsSpectrum wells = ComputeWellLogsSpectrum(WellsOfSetUp(), WellWindow());
-    LoadWellSpectrumText(design, WellSpectrumText(wells, '.'), "well.txt");
+    LoadWellSpectrumText(design, WellSpectrumText(wells, '.'), "well.txt", NumberLocale::Point());
     EXPECT_FALSE(design.inputs.WellTraces.has_value());
-    LoadWellLogsSpectrum(design, wells);
+    LoadWellLogsSpectrum(design, wells, NumberLocale::Point());
     ASSERT_TRUE(design.inputs.WellTraces.has_value());
     EXPECT_TRUE(*design.inputs.WellTraces == held);
 }

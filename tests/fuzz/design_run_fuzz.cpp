@@ -115,7 +115,7 @@ void RequireFiniteLists(const OperatorDesign& d) {
     }
 }
 
-void CheckSuccessfulRun(const OperatorDesign& d) {
+void CheckSuccessfulRun(const OperatorDesign& d, const nivra::NumberLocale& numbers) {
     const std::size_t n = d.inputs.SeismicSpectrumNormalised.Count();
     Require(d.result.RawOperatorNormalised.Count() == n && d.result.WellTrend.Count() == n &&
                 d.result.OperatorSpectrum.Count() == n &&
@@ -135,7 +135,7 @@ void CheckSuccessfulRun(const OperatorDesign& d) {
                 DisplayOf(d.result).QcRangeTop && std::isfinite(*DisplayOf(d.result).QcRangeTop),
             "chart ranges");
 
-    const std::string file = nivra::BuildOperatorFile(d);
+    const std::string file = nivra::BuildOperatorFile(d, numbers);
     Require(file.find("NaN") == std::string::npos && file.find("INF") == std::string::npos,
             "the export text holds a non-finite number", file);
     std::size_t inside = 0;
@@ -162,11 +162,14 @@ NIVRA_FUZZ_TARGET(design_run)(const std::uint8_t* data, std::size_t size) {
         SplitFields(nivra::fuzz::AsText(data + 1, size - 1));
 
     OperatorDesign d;
-    d.Numbers = (switches & 8) ? nivra::NumberLocale::Comma() : nivra::NumberLocale::Point();
+    const nivra::NumberLocale numbers =
+        (switches & 8) ? nivra::NumberLocale::Comma() : nivra::NumberLocale::Point();
     const std::string seismic(fields[kSeismic]);
     const std::string well(fields[kWell]);
-    const auto loadSeismic = [&] { nivra::LoadSeismicSpectrumText(d, seismic, "seismic.txt"); };
-    const auto loadWell = [&] { nivra::LoadWellSpectrumText(d, well, "well.txt"); };
+    const auto loadSeismic = [&] {
+        nivra::LoadSeismicSpectrumText(d, seismic, "seismic.txt", numbers);
+    };
+    const auto loadWell = [&] { nivra::LoadWellSpectrumText(d, well, "well.txt", numbers); };
     if (switches & 32) {
         Guarded(loadWell);
         Guarded(loadSeismic);
@@ -196,7 +199,7 @@ NIVRA_FUZZ_TARGET(design_run)(const std::uint8_t* data, std::size_t size) {
         }
     }
 
-    const bool ran = Guarded([&] { nivra::RecomputeDesign(d); });
+    const bool ran = Guarded([&] { nivra::RecomputeDesign(d, numbers); });
     RequireFiniteLists(d);
     const bool designed = ran && nivra::BothSpectraLoaded(d);
     Require(d.result.OperatorDesigned == designed,
@@ -204,12 +207,12 @@ NIVRA_FUZZ_TARGET(design_run)(const std::uint8_t* data, std::size_t size) {
     Require(d.result.DesignStopReason.empty() == (ran || !nivra::BothSpectraLoaded(d)),
             "DesignStopReason differs from the run's outcome", d.result.DesignStopReason);
     if (designed) {
-        CheckSuccessfulRun(d);
+        CheckSuccessfulRun(d, numbers);
     }
     // The export text and the report can be asked for in any state.
-    const std::string file = nivra::BuildOperatorFile(d);
+    const std::string file = nivra::BuildOperatorFile(d, numbers);
     Require(file.size() >= 2 && file.substr(file.size() - 2) == "\r\n", "export ends with CR LF");
-    const auto report = nivra::BuildProcessingReport(d, std::string(fields[kSampleCount]));
+    const auto report = nivra::BuildProcessingReport(d, std::string(fields[kSampleCount]), numbers);
     Require(report.has_value() == nivra::BothSpectraLoaded(d), "report readiness");
     return 0;
 }

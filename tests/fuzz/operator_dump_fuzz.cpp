@@ -38,7 +38,8 @@ void CheckDumpOperator(const nivra::ConvolutionOperator& op) {
 NIVRA_FUZZ_TARGET(operator_dump)(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        CheckDumpOperator(nivra::cli::OperatorFromDesignJson(text, kDumpPath));
+        CheckDumpOperator(
+            nivra::cli::OperatorFromDesignJson(text, kDumpPath, nivra::NumberLocale::Point()));
     } catch (const nivra::UserError& e) {
         const std::string_view message = e.what();
         Require(nivra::fuzz::StartsWith(message, kOpening), "message does not name the file",

@@ -73,13 +73,13 @@ void CheckWell(const OperatorDesign& d, std::string_view text) {
 }
 
 // True when the load went through.
-bool Load(OperatorDesign& d, bool well, std::string_view text) {
+bool Load(OperatorDesign& d, const nivra::NumberLocale& numbers, bool well, std::string_view text) {
     const OperatorDesign before = d;
     try {
         if (well) {
-            nivra::LoadWellSpectrumText(d, text, kPath);
+            nivra::LoadWellSpectrumText(d, text, kPath, numbers);
         } else {
-            nivra::LoadSeismicSpectrumText(d, text, kPath);
+            nivra::LoadSeismicSpectrumText(d, text, kPath, numbers);
         }
         return true;
     } catch (const nivra::UserError& e) {
@@ -101,9 +101,10 @@ NIVRA_FUZZ_TARGET(spectrum_reader)(const std::uint8_t* data, std::size_t size) {
     }
     const bool well = (data[0] & 1) != 0;
     OperatorDesign d;
-    d.Numbers = (data[0] & 2) ? nivra::NumberLocale::Comma() : nivra::NumberLocale::Point();
+    const nivra::NumberLocale numbers =
+        (data[0] & 2) ? nivra::NumberLocale::Comma() : nivra::NumberLocale::Point();
     const std::string_view text = nivra::fuzz::AsText(data + 1, size - 1);
-    if (!Load(d, well, text)) {
+    if (!Load(d, numbers, well, text)) {
         return 0;
     }
     if (well) {
@@ -113,7 +114,7 @@ NIVRA_FUZZ_TARGET(spectrum_reader)(const std::uint8_t* data, std::size_t size) {
     }
     if (data[0] & 4) {
         const OperatorDesign first = d;
-        Require(Load(d, well, text), "the same text failed on a second load");
+        Require(Load(d, numbers, well, text), "the same text failed on a second load");
         Require(d == first, "a second load of the same text changed the design");
     }
     return 0;

@@ -73,10 +73,9 @@ const QStringList kOneMoveAndRelease{QStringLiteral("LinePositions"),
                                      QStringLiteral("Design, run completed")};
 
 // A value as the charts show it to the user: six significant digits, the
-// design's decimal separator.
-QString Shown(double value, const OperatorDesign& design) {
-    return QString::number(value, 'g', 6)
-        .replace(QLatin1Char('.'), QLatin1Char(design.Numbers.decimal));
+// session's decimal separator.
+QString Shown(double value, const NumberLocale& numbers) {
+    return QString::number(value, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(numbers.decimal));
 }
 
 // A Ctrl-drag of one threshold line: where it is taken, where the pointer
@@ -130,6 +129,7 @@ private:
     // end line, with the example pair loaded.
     static LineDrag PrepareLineDrag(WorkbenchFixture& fixture, const QString& chartName) {
         DesignCharts& charts = fixture.Charts();
+        const NumberLocale numbers = fixture.Session().Numbers();
         LineDrag drag;
         if (chartName == QLatin1String("seismicChart")) {
             QCustomPlot* chart = charts.seismicChart;
@@ -141,9 +141,9 @@ private:
                     Qt::SizeVerCursor,
                     [](const OperatorDesign& design) { return design.settings.AmplitudeThreshold; },
                     [chart](const QPoint& pixel) { return ValueAt(chart, pixel.y()); },
-                    [](const OperatorDesign& design) {
+                    [numbers](const OperatorDesign& design) {
                         return QStringLiteral("Amplitude ") +
-                               Shown(design.settings.AmplitudeThreshold, design);
+                               Shown(design.settings.AmplitudeThreshold, numbers);
                     }};
         } else if (chartName == QLatin1String("wellChart")) {
             QCustomPlot* chart = charts.wellChart;
@@ -158,8 +158,8 @@ private:
                 [](const OperatorDesign& design) { return design.settings.RegressionHighLog10; },
                 [chart](const QPoint& pixel) { return KeyAt(chart, pixel.x()); },
                 // The axis is log10 Hz; the readout says Hz.
-                [](const OperatorDesign& design) {
-                    return Shown(std::pow(10.0, design.settings.RegressionHighLog10), design) +
+                [numbers](const OperatorDesign& design) {
+                    return Shown(std::pow(10.0, design.settings.RegressionHighLog10), numbers) +
                            QStringLiteral(" Hz");
                 }};
         } else {
@@ -173,9 +173,9 @@ private:
                     [](const OperatorDesign& design) { return design.settings.LengthEnd; },
                     [chart](const QPoint& pixel) { return KeyAt(chart, pixel.x()); },
                     // The operator between the line and its mirror image.
-                    [](const OperatorDesign& design) {
+                    [numbers](const OperatorDesign& design) {
                         return QStringLiteral("%1 s (%2 samples)")
-                            .arg(Shown(design.settings.LengthEnd, design))
+                            .arg(Shown(design.settings.LengthEnd, numbers))
                             .arg(std::llround(2.0 * design.settings.LengthEnd /
                                               design.inputs.SampleInterval));
                     }};

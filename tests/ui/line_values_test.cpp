@@ -53,19 +53,18 @@ double PositionOf(const OperatorDesign& design, Line line) {
 }
 
 // The line's value as the user reads and types it: six significant digits,
-// the design's decimal separator, the regression limits in Hz.
-QString ShownValue(const OperatorDesign& design, Line line) {
+// the session's decimal separator, the regression limits in Hz.
+QString ShownValue(const OperatorDesign& design, const NumberLocale& numbers, Line line) {
     double value = PositionOf(design, line);
     if (line == Line::RegressionLow || line == Line::RegressionHigh) {
         value = std::pow(10.0, value);
     }
-    return QString::number(value, 'g', 6)
-        .replace(QLatin1Char('.'), QLatin1Char(design.Numbers.decimal));
+    return QString::number(value, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(numbers.decimal));
 }
 
-// Text typed with a point, in the design's decimal separator.
-QString Typed(const OperatorDesign& design, const QString& text) {
-    return QString(text).replace(QLatin1Char('.'), QLatin1Char(design.Numbers.decimal));
+// Text typed with a point, in the session's decimal separator.
+QString Typed(const NumberLocale& numbers, const QString& text) {
+    return QString(text).replace(QLatin1Char('.'), QLatin1Char(numbers.decimal));
 }
 
 // A pixel on the line, in the middle of the plot along it.
@@ -144,10 +143,10 @@ private Q_SLOTS:
         QLineEdit* field = OpenField(fixture, line);
         QVERIFY(field != nullptr);
         QVERIFY(field->isVisible());
-        QCOMPARE(field->text(), ShownValue(design, line));
+        QCOMPARE(field->text(), ShownValue(design, fixture.Session().Numbers(), line));
         QCOMPARE(changed.count(), 0);
 
-        Retype(field, Typed(design, typed));
+        Retype(field, Typed(fixture.Session().Numbers(), typed));
         QCOMPARE(changed.count(), 0);
         QTest::keyClick(field, Qt::Key_Return);
 
@@ -205,11 +204,11 @@ private Q_SLOTS:
 
         QLineEdit* field = OpenField(fixture, line);
         QVERIFY(field != nullptr);
-        const QString text = Typed(before, typed);
+        const QString text = Typed(fixture.Session().Numbers(), typed);
         Retype(field, text);
         QTest::keyClick(field, Qt::Key_Return);
 
-        QCOMPARE(fixture.dialogs.errors, QStringList{Typed(before, error)});
+        QCOMPARE(fixture.dialogs.errors, QStringList{Typed(fixture.Session().Numbers(), error)});
         QCOMPARE(changed.count(), 0);
         QVERIFY(fixture.Design() == before);
         QVERIFY(field->isVisible());

@@ -495,7 +495,7 @@ private Q_SLOTS:
         QVERIFY(folder.isValid());
         const QString path = WriteFirstLines(
             folder, reloadSeismic ? "seismic_spectrum.txt" : "well_spectrum.txt", kHalfLines);
-        DesignSession alone;
+        DesignSession alone(session.Numbers());
         reloadSeismic ? alone.LoadSeismicSpectrum(path) : alone.LoadWellSpectrum(path);
         const OperatorDesign& fresh = alone.Design();
         QSignalSpy changed(&session, &DesignSession::Changed);
@@ -524,7 +524,7 @@ private Q_SLOTS:
         QVERIFY(design.result.OperatorDesigned);
         QVERIFY(!(design.result.Operator == before.result.Operator));
         OperatorDesign rerun = design;
-        RecomputeAndScoreDesign(rerun);
+        RecomputeAndScoreDesign(rerun, fixture.Session().Numbers());
         QVERIFY(rerun == design);
         QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
     }

@@ -664,10 +664,10 @@ private Q_SLOTS:
 
         // What a run with Beta 30 gives, and what the unchanged 50 would give.
         OperatorDesign with30 = design;
-        RecomputeDesign(with30);
+        RecomputeDesign(with30, fx_->Session().Numbers());
         OperatorDesign with50 = design;
         with50.settings.RunBetaText = "50";
-        RecomputeDesign(with50);
+        RecomputeDesign(with50, fx_->Session().Numbers());
         QVERIFY(!(DisplayOf(with30.result).KaiserCurve == DisplayOf(with50.result).KaiserCurve));
 
         fx_->Main().RefreshClicked(); // the dialog still open
@@ -690,10 +690,10 @@ private Q_SLOTS:
         w.CancelClicked();
 
         OperatorDesign europe = design;
-        RecomputeDesign(europe);
+        RecomputeDesign(europe, fx_->Session().Numbers());
         OperatorDesign usa = design;
         usa.settings.Polarity = Polarity::USA;
-        RecomputeDesign(usa);
+        RecomputeDesign(usa, fx_->Session().Numbers());
         QVERIFY(!(europe.result.Operator == usa.result.Operator));
 
         fx_->Main().RefreshClicked();

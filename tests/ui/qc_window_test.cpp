@@ -427,7 +427,7 @@ private Q_SLOTS:
     }
 
     // The ties in words, one line each, and the warning in red while any r
-    // is negative; the design's decimal separator in every number.
+    // is negative; the session's decimal separator in every number.
     void tiesAndTheReversedPolarityWarning_data() {
         QTest::addColumn<QList<double>>("correlations"); // one tie each
         QTest::addColumn<char>("decimal");

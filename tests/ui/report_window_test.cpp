@@ -31,9 +31,11 @@ QStringList Lines(const QPlainTextEdit* memo) {
     return memo->toPlainText().split(QLatin1Char('\n'));
 }
 
-// The engine's report of the design with the sample-count text.
-QStringList EngineReport(const OperatorDesign& design, const QString& samples) {
-    const auto report = BuildProcessingReport(design, samples.toStdString());
+// The engine's report of the design with the sample-count text, its numbers
+// written with the session's separators.
+QStringList EngineReport(const DesignSession& session, const QString& samples) {
+    const auto report =
+        BuildProcessingReport(session.Design(), samples.toStdString(), session.Numbers());
     QStringList lines;
     for (const std::string& line : report.value()) {
         lines << QString::fromStdString(line);
@@ -133,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(lines[20], QStringLiteral("\tKaiser W. Beta: \t50"));
 
         // Line for line what the engine builds.
-        QCOMPARE(lines, EngineReport(fx_->Design(), samples));
+        QCOMPARE(lines, EngineReport(fx_->Session(), samples));
         QCOMPARE(Report().reportText->document()->blockCount(), lines.size());
     }
 
@@ -187,7 +189,7 @@ private Q_SLOTS:
         // The next report discards the edits.
         PressReport();
         QVERIFY(!memo->toPlainText().contains(QStringLiteral("A. Interpreter")));
-        QCOMPARE(Lines(memo), EngineReport(fx_->Design(), fx_->Session().OperatorSamplesText()));
+        QCOMPARE(Lines(memo), EngineReport(fx_->Session(), fx_->Session().OperatorSamplesText()));
     }
 
     void copyFromAnEmptyMemoLeavesTheClipboard() {
@@ -251,7 +253,7 @@ private Q_SLOTS:
 
         QVERIFY(!w.isVisible());
         QCOMPARE(memo->toPlainText(), text);
-        QCOMPARE(Lines(memo), EngineReport(fx_->Design(), fx_->Session().OperatorSamplesText()));
+        QCOMPARE(Lines(memo), EngineReport(fx_->Session(), fx_->Session().OperatorSamplesText()));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
 

@@ -112,7 +112,8 @@ void CompareCells(QCPColorMap* image, const VolumeSection& expected) {
 VolumeSection EngineAfter(WorkbenchFixture& fixture, const QString& path,
                           const SectionChoice& choice) {
     const VolumeSection before = ReadVolumeSection(path.toStdString(), choice, {});
-    return ConvolveSection(before, OperatorFromDesign(fixture.Design()));
+    return ConvolveSection(before,
+                           OperatorFromDesign(fixture.Design(), fixture.Session().Numbers()));
 }
 
 SectionChoice Choice(SectionChoice::Kind kind, std::int32_t line, std::int64_t first = 0,

@@ -133,9 +133,8 @@ QByteArray VolumeContents(const QString& path) {
 OperatorDesign EngineDesign(const QString& path, const VolumeSpectrumOptions& options,
                             const NumberLocale& numbers) {
     OperatorDesign design;
-    design.Numbers = numbers;
     const std::string volume = path.toStdString();
-    LoadVolumeSpectrum(design, ComputeVolumeSpectrum(volume, options), volume, options);
+    LoadVolumeSpectrum(design, ComputeVolumeSpectrum(volume, options), volume, options, numbers);
     return design;
 }
 
@@ -252,7 +251,8 @@ private Q_SLOTS:
         QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
 
         const OperatorDesign& design = fixture.Design();
-        const OperatorDesign expected = EngineDesign(folder.volume, options, design.Numbers);
+        const OperatorDesign expected =
+            EngineDesign(folder.volume, options, fixture.Session().Numbers());
         QCOMPARE(fixture.dialogs.errors, QStringList());
         QVERIFY(design.inputs.SeismicLoaded);
         QVERIFY(design.inputs.SeismicSpectrum == expected.inputs.SeismicSpectrum);
@@ -463,11 +463,10 @@ private Q_SLOTS:
         QVERIFY(fixture.dialogs.saveAsFilters.value(0).value(0).contains(QStringLiteral("*.txt")));
         const std::string text =
             VolumeSpectrumText(ComputeVolumeSpectrum(folder.volume.toStdString(), {}),
-                               fixture.Design().Numbers.decimal);
+                               fixture.Session().Numbers().decimal);
         QCOMPARE(VolumeContents(saved), QByteArray::fromStdString(text));
         OperatorDesign reread;
-        reread.Numbers = fixture.Design().Numbers;
-        LoadSeismicSpectrum(reread, saved.toStdString());
+        LoadSeismicSpectrum(reread, saved.toStdString(), fixture.Session().Numbers());
         QVERIFY(reread.inputs.SeismicSpectrum == fixture.Design().inputs.SeismicSpectrum);
         QCOMPARE(main.statusBar->currentMessage(),
                  QStringLiteral("Seismic spectrum of 65 frequencies written to %1").arg(saved));
@@ -567,7 +566,8 @@ private Q_SLOTS:
 
         const QString reference = folder.File(QStringLiteral("reference.sgy"));
         ApplyOperatorToVolume(folder.volume.toStdString(), reference.toStdString(),
-                              OperatorFromDesign(fixture.Design()), ApplyOptions{});
+                              OperatorFromDesign(fixture.Design(), fixture.Session().Numbers()),
+                              ApplyOptions{});
         QCOMPARE(VolumeContents(output), VolumeContents(reference));
     }
 
@@ -624,8 +624,9 @@ private Q_SLOTS:
         QVERIFY(DesignFromVolume(fixture, folder.volume));
         QString refusal;
         try {
-            CheckOperatorMatchesVolume(OperatorFromDesign(fixture.Design()),
-                                       SegyReader(other.toStdString()).Layout());
+            CheckOperatorMatchesVolume(
+                OperatorFromDesign(fixture.Design(), fixture.Session().Numbers()),
+                SegyReader(other.toStdString()).Layout());
         } catch (const UserError& error) {
             refusal = QString::fromUtf8(error.what());
         }

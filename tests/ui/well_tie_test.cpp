@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY2(std::abs(ties[0].lagSamples) <= kLagTolerance,
                  qPrintable(QString::number(ties[0].lagSamples)));
 
-        QCOMPARE(panel.tiesValue->text(), WellTieLine(ties[0], design.Numbers));
+        QCOMPARE(panel.tiesValue->text(), WellTieLine(ties[0], fixture.Session().Numbers()));
         QVERIFY(panel.tiesValue->text().startsWith(QStringLiteral("w.las  IL 11 XL 21: r = ")));
         QCOMPARE(!panel.warningLabel->isHidden(), europe);
 

@@ -132,8 +132,7 @@ OperatorDesign EngineDesign(const std::vector<WellLogInput>& inputs, const WellL
         wells.push_back(LoadWellLog(input, options.curves));
     }
     OperatorDesign design;
-    design.Numbers = numbers;
-    LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum(wells, options));
+    LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum(wells, options), numbers);
     return design;
 }
 
@@ -253,7 +252,8 @@ private Q_SLOTS:
         }
 
         const OperatorDesign& design = fixture.Design();
-        QCOMPARE(WellSideDiffers(design, EngineDesign({a, b}, TypedOptions(), design.Numbers)),
+        QCOMPARE(WellSideDiffers(design,
+                                 EngineDesign({a, b}, TypedOptions(), fixture.Session().Numbers())),
                  QString());
         QVERIFY(design.result.OperatorDesigned);
         QCOMPARE(wells.messageLabel->text(), QString());
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(fixture.dialogs.errors, QStringList());
         // The engine's spectrum of well a alone, fitted between the same limits.
-        OperatorDesign expected = EngineDesign({a}, TypedOptions(), design.Numbers);
+        OperatorDesign expected = EngineDesign({a}, TypedOptions(), fixture.Session().Numbers());
         expected.settings.RegressionLowLog10 = low;
         expected.settings.RegressionHighLog10 = high;
         SelectRegressionPoints(expected);
@@ -318,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(wells.wellTable->item(0, WellsDialog::LasColumn)->text(), QStringLiteral("b.las"));
         QCOMPARE(wells.Wells().front().input, b);
         QCOMPARE(WellSideDiffers(fixture.Design(),
-                                 EngineDesign({b}, TypedOptions(), fixture.Design().Numbers)),
+                                 EngineDesign({b}, TypedOptions(), fixture.Session().Numbers())),
                  QString());
     }
 
@@ -358,7 +358,7 @@ private Q_SLOTS:
         WellLogOptions options = TypedOptions();
         options.curves.impedanceCurve = "rhob";
         QCOMPARE(WellSideDiffers(fixture.Design(),
-                                 EngineDesign({a, b}, options, fixture.Design().Numbers)),
+                                 EngineDesign({a, b}, options, fixture.Session().Numbers())),
                  QString());
     }
 

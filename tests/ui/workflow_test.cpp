@@ -55,9 +55,9 @@ const QByteArray kRule(31, '*');
 const QByteArray kPngMagic("\x89PNG\r\n\x1a\n", 8);
 
 // What the engine alone makes of the design's inputs as they stand.
-OperatorDesign EngineRunOf(const OperatorDesign& design) {
+OperatorDesign EngineRunOf(const OperatorDesign& design, const NumberLocale& numbers) {
     OperatorDesign run = design;
-    RecomputeAndScoreDesign(run);
+    RecomputeAndScoreDesign(run, numbers);
     return run;
 }
 
@@ -72,8 +72,9 @@ QList<double> SamplesInsideTheLength(const OperatorDesign& design) {
     return samples;
 }
 
-QString ReportText(const OperatorDesign& design, const QString& sampleCountText) {
-    const auto lines = BuildProcessingReport(design, sampleCountText.toStdString());
+QString ReportText(const OperatorDesign& design, const QString& sampleCountText,
+                   const NumberLocale& numbers) {
+    const auto lines = BuildProcessingReport(design, sampleCountText.toStdString(), numbers);
     QStringList text;
     for (const std::string& line : lines.value()) {
         text << QString::fromStdString(line);
@@ -105,7 +106,7 @@ class WorkflowTest : public QObject {
     // makes of its inputs: every list, value and position.
     void VerifyDesignIsTheEnginesRun() {
         QCOMPARE(fx_->dialogs.errors, QStringList());
-        QVERIFY(Design() == EngineRunOf(Design()));
+        QVERIFY(Design() == EngineRunOf(Design(), fx_->Session().Numbers()));
     }
 
     // The charts draw the design's lists and lines, the mode button its
@@ -205,7 +206,8 @@ class WorkflowTest : public QObject {
         QTest::mouseClick(Main().reportButton, Qt::LeftButton);
         QVERIFY(report.isVisible());
         const QString text = report.reportText->toPlainText();
-        QCOMPARE(text, ReportText(Design(), QString::number(kChosenSamples)));
+        QCOMPARE(text,
+                 ReportText(Design(), QString::number(kChosenSamples), fx_->Session().Numbers()));
         const QStringList lines = text.split(QLatin1Char('\n'));
         QVERIFY(lines.contains(QLatin1Char('\t') + ExampleFile("seismic_spectrum.txt")));
         QVERIFY(lines.contains(QLatin1Char('\t') + ExampleFile("well_spectrum.txt")));
@@ -258,7 +260,7 @@ class WorkflowTest : public QObject {
         for (QByteArray& line : lines) {
             line.chop(1); // the CR
         }
-        const char decimal = Design().Numbers.decimal;
+        const char decimal = fx_->Session().Numbers().decimal;
         QCOMPARE(lines.value(0), kRule);
         QCOMPARE(lines.value(1), QByteArray("Sample Interval: 0") + decimal + "004");
         QCOMPARE(lines.value(2), kRule);
@@ -271,7 +273,7 @@ class WorkflowTest : public QObject {
         QCOMPARE(lines.size(), 3 + kChosenSamples);
         for (int i = 0; i < kChosenSamples; ++i) {
             const QByteArray& word = lines.at(3 + i);
-            const double value = ParseFloat(word.toStdString(), Design().Numbers);
+            const double value = ParseFloat(word.toStdString(), fx_->Session().Numbers());
             QVERIFY2(std::abs(value - expected.at(i)) <=
                          kSampleRelativeTolerance * std::abs(expected.at(i)),
                      word.constData());

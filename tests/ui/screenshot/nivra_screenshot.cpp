@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
                               example("wells/well_c_td.txt")}
                 : QStringList{example("well_spectrum.txt"), example("seismic_spectrum.txt")});
     nivra::ui::SetDialogs(&files);
-    const auto workbench = nivra::ui::CreateWorkbench();
+    const auto workbench = nivra::ui::CreateWorkbench(nivra::NumberLocale::FromEnvironment());
     nivra::ui::MainWindow& window = *workbench->mainWindow;
     window.show();
     QApplication::processEvents();

@@ -62,7 +62,8 @@ struct WorkbenchFixture {
 
     explicit WorkbenchFixture(bool show = true) {
         SetDialogs(&dialogs);
-        bench = CreateWorkbench();
+        // The user's separators, as the application reads them at start-up.
+        bench = CreateWorkbench(NumberLocale::FromEnvironment());
         if (show) {
             bench->mainWindow->show();
             if (!QTest::qWaitForWindowExposed(bench->mainWindow.get())) {
