@@ -6,10 +6,10 @@
 #include "cli/rank_agreement.h"
 #include "cli/spectrum_options.h"
 #include "cli/tool_arguments.h"
+#include "cli/volume_tool_run.h"
 #include "engine/segy/volume_apply.h"
 
 #include <cstdio>
-#include <iostream>
 
 namespace nivra::cli {
 
@@ -71,9 +71,8 @@ int ApplyInOneProcess(const ApplyToolOptions& o, const NumberLocale& numbers,
         },
         cancelled);
     line.Clear();
-    if (failure) {
-        std::cerr << failure->message << '\n';
-        return failure->exitStatus;
+    if (const int status = ReportFailure(failure)) {
+        return status;
     }
     Summarise(o, in, SecondsSince(start));
     return 0;
@@ -128,9 +127,8 @@ int ApplyAcrossRanks(const ApplyToolOptions& o, const NumberLocale& numbers,
     }
     // On failure the commit removes the temporary file itself.
     failure = RunPart([&] { CommitOutputVolume(temporary, o.outputPath); }, cancelled);
-    if (failure) {
-        std::cerr << failure->message << '\n';
-        return failure->exitStatus;
+    if (const int status = ReportFailure(failure)) {
+        return status;
     }
     Summarise(o, in, SecondsSince(start));
     return 0;
@@ -182,16 +180,13 @@ int ApplyToolMain(int argc, char** argv, const ParallelRun& run) {
     ApplyOptions options;
     options.threads = o.threads != 0 ? o.threads : run.DefaultThreads();
     options.byteOrder = ByteOrderFrom(o.endian);
-    const std::atomic<bool>* cancel = CancelOnSignals();
-    const std::string cancelled = "Cancelled: \"" + o.outputPath + "\" was not written";
-    // Only rank 0 draws progress, of its own share: the ranks run alike.
-    const bool showProgress = run.IsFirst() && !o.quiet && StandardErrorIsTerminal();
-    ProgressLine line("Applying", 0, showProgress);
-    const VolumeProgress callbacks = WithInterruptSeam(line.Callbacks(cancel));
+    const VolumeToolRun tool = StartVolumeToolRun(o.outputPath, o.quiet, run);
+    ProgressLine line("Applying", 0, tool.showProgress);
+    const VolumeProgress callbacks = WithInterruptSeam(line.Callbacks(tool.cancel));
     if (run.Ranks() == 1) {
-        return ApplyInOneProcess(o, numbers, options, callbacks, line, cancelled);
+        return ApplyInOneProcess(o, numbers, options, callbacks, line, tool.cancelled);
     }
-    return ApplyAcrossRanks(o, numbers, options, run, callbacks, line, cancelled);
+    return ApplyAcrossRanks(o, numbers, options, run, callbacks, line, tool.cancelled);
 }
 
 } // namespace nivra::cli

@@ -1,17 +1,16 @@
 #include "cli/spectrum_tool.h"
 
-#include "cli/cancel_signals.h"
 #include "cli/progress_line.h"
 #include "cli/rank_agreement.h"
 #include "cli/spectrum_ranks.h"
 #include "cli/tool_arguments.h"
+#include "cli/volume_tool_run.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/user_error.h"
 #include "engine/segy/volume_spectrum.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 
 namespace nivra::cli {
 
@@ -83,9 +82,7 @@ int SpectrumToolMain(int argc, char** argv, const ParallelRun& run) {
     const auto start = std::chrono::steady_clock::now();
     const VolumeSpectrumOptions options = ToVolumeSpectrumOptions(
         o.spectrum, o.threads != 0 ? o.threads : run.DefaultThreads(), numbers);
-    const std::atomic<bool>* cancel = CancelOnSignals();
-    const bool showProgress = run.IsFirst() && !o.quiet && StandardErrorIsTerminal();
-    const std::string cancelled = "Cancelled: \"" + o.outputPath + "\" was not written";
+    const VolumeToolRun tool = StartVolumeToolRun(o.outputPath, o.quiet, run);
 
     // Rank 0 reads the trace headers once and shares what it chose.
     VolumeSelection selection;
@@ -97,16 +94,16 @@ int SpectrumToolMain(int argc, char** argv, const ParallelRun& run) {
             if (SameFile(o.volumePath, o.outputPath)) {
                 throw UserError("The spectrum file \"" + o.outputPath + "\" is the volume itself");
             }
-            ProgressLine line("Trace headers", kTraceHeaderBytes, showProgress);
-            VolumeProgress progress = line.Callbacks(cancel);
+            ProgressLine line("Trace headers", kTraceHeaderBytes, tool.showProgress);
+            VolumeProgress progress = line.Callbacks(tool.cancel);
             selection = SelectVolumeTraces(o.volumePath, options, &progress);
         },
-        cancelled);
+        tool.cancelled);
     if (const int status = AgreeOnOutcome(run, failure)) {
         return status;
     }
     if (run.Ranks() > 1) {
-        failure = RunPart([&] { ShareSelection(run, o.volumePath, selection); }, cancelled);
+        failure = RunPart([&] { ShareSelection(run, o.volumePath, selection); }, tool.cancelled);
         if (const int status = AgreeOnOutcome(run, failure)) {
             return status;
         }
@@ -118,11 +115,11 @@ int SpectrumToolMain(int argc, char** argv, const ParallelRun& run) {
     SpectrumBlockSums mine;
     failure = RunPart(
         [&] {
-            ProgressLine line("Spectrum", selection.layout.traceBytes, showProgress);
-            VolumeProgress progress = line.Callbacks(cancel);
+            ProgressLine line("Spectrum", selection.layout.traceBytes, tool.showProgress);
+            VolumeProgress progress = line.Callbacks(tool.cancel);
             mine = SumSpectrumBlocks(selection, share.begin, share.end, options.threads, &progress);
         },
-        cancelled);
+        tool.cancelled);
     if (const int status = AgreeOnOutcome(run, failure)) {
         return status;
     }
@@ -139,12 +136,8 @@ int SpectrumToolMain(int argc, char** argv, const ParallelRun& run) {
             WriteFileAtomically(o.outputPath, VolumeSpectrumText(spectrum, numbers.decimal));
             Summarise(o, spectrum, selection.layout.traceBytes, SecondsSince(start));
         },
-        cancelled);
-    if (failure) {
-        std::cerr << failure->message << '\n';
-        return failure->exitStatus;
-    }
-    return 0;
+        tool.cancelled);
+    return ReportFailure(failure);
 }
 
 } // namespace nivra::cli

@@ -44,8 +44,6 @@ public:
     // The wells whose LAS logs give the well spectrum (modeless; hidden until
     // a LAS file is loaded).
     WellsDialog& Wells() { return *wellsDialog_; }
-    // The mode glyphs "CI", "SB", "SW", in the order of the modes.
-    const QList<QIcon>& ModeGlyphs() const { return modeGlyphs_; }
 
     QWidget* commandBar = nullptr;
     QWidget* chartArea = nullptr; // what Save Image grabs
@@ -129,7 +127,7 @@ private:
     std::unique_ptr<VolumeCommands> volumeCommands_;
     std::unique_ptr<SessionCommands> sessionCommands_;
     WellsDialog* wellsDialog_ = nullptr; // a child of this window
-    QList<QIcon> modeGlyphs_;
+    QList<QIcon> modeGlyphs_;            // "CI", "SB", "SW", in the order of the modes
     int statusBarHeight_ = 0;
     bool placed_ = false;
 };

@@ -38,7 +38,6 @@ void NivraApplication::RunHandler(const std::function<void()>& handler) {
 }
 
 void NivraApplication::ReportUncaughtError(const QString& message) {
-    Q_EMIT ErrorReported(message);
     if (!Dialogs().ReportError(message)) {
         endRequested_ = true;
         const auto windows = QApplication::topLevelWidgets();

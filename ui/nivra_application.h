@@ -34,9 +34,6 @@ public:
     // The user chose to end the application at an error report.
     bool EndRequested() const { return endRequested_; }
 
-Q_SIGNALS:
-    void ErrorReported(const QString& message);
-
 private:
     bool endRequested_ = false;
 };

@@ -149,12 +149,6 @@ SectionWindow::SectionWindow(const DesignSession& session, QWidget* parent)
 // cancelled and waited for as its task goes with the window.
 SectionWindow::~SectionWindow() = default;
 
-bool SectionWindow::Computing() const {
-    const QList<BackgroundTask*> tasks = findChildren<BackgroundTask*>(Qt::FindDirectChildrenOnly);
-    return std::any_of(tasks.begin(), tasks.end(),
-                       [](const BackgroundTask* task) { return task->Running(); });
-}
-
 QCustomPlot* SectionWindow::AddImageChart(const QString& title, QCPColorMap*& image, QMenu*& menu) {
     QCustomPlot* chart =
         CreateChart(this, title, QStringLiteral("Time (s)"), QStringLiteral("Trace in section"));

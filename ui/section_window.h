@@ -62,14 +62,6 @@ public:
     // Recomputes with the controls as they stand (the "Show" button).
     void ShowChosen();
 
-    const QString& VolumePath() const { return volumePath_; }
-    // Whether a computation, the current one or one it replaced, still runs.
-    bool Computing() const;
-    // The section the images show, and its convolution; null before the first
-    // computation ends (after one without a designed operator).
-    const nivra::VolumeSection* Before() const { return before_.get(); }
-    const nivra::VolumeSection* After() const { return after_.get(); }
-
     QComboBox* kindCombo = nullptr;   // Inline, Crossline, Trace range
     QLineEdit* firstEdit = nullptr;   // the line number, or the range's first trace
     QLineEdit* lastEdit = nullptr;    // the range's last trace
@@ -112,6 +104,8 @@ private:
     // the last section read, so a design run only convolves again.
     std::shared_ptr<const nivra::VolumeLineNumbers> lines_;
     std::shared_ptr<const nivra::VolumeSection> before_;
+    // The convolution of before_; null without a designed operator. Both are
+    // null before the first computation ends.
     std::shared_ptr<const nivra::VolumeSection> after_;
     // The choice and header bytes the shown section was read with.
     std::optional<nivra::SectionChoice> shownChoice_;

@@ -34,7 +34,6 @@ public:
     VolumeSpectrumDialog(QWidget* parent, const QString& volumePath, const NumberLocale& numbers,
                          const std::optional<VolumeSpectrumOptions>& start);
 
-    const QString& VolumePath() const { return volumePath_; }
     // The options as typed, or nullopt with what is wrong in problem. Empty
     // window fields: the whole trace; an empty range field: no limit on that
     // side; both empty: every trace.

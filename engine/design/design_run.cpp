@@ -56,15 +56,6 @@ void SetSamplingValues(OperatorDesign& design) {
     design.result.FrequencyStep = CheckedResult(seismic.Point(2).x - seismic.Point(1).x);
 }
 
-// The QC lists are emptied later, by ComputeQcSpectra itself.
-void EmptyDerivedLists(OperatorDesign& design) {
-    design.result.WellTrend.Clear();
-    design.result.RawOperatorNormalised.Clear();
-    design.result.Operator.Clear();
-    design.result.OperatorSpectrum.Clear();
-    design.result.KaiserWeights.Clear();
-}
-
 [[nodiscard]] UserError ThresholdAboveEverything() {
     return UserError(std::string(kInvalidFloatingPointOperation) +
                      std::string(kThresholdAboveEverything));
@@ -273,7 +264,7 @@ void RunDesignStages(OperatorDesign& design, const NumberLocale& numbers, Design
     }
 
     SetSamplingValues(design);
-    EmptyDerivedLists(design);
+    EmptyOperatorLists(design); // the QC lists: by ComputeQcSpectra itself
     const double phase = PhaseRotationDegrees(design.settings.DesignMode);
     const double exponent = TrendExponent(design);
     SetThresholdRatio(design);

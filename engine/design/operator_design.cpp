@@ -30,12 +30,16 @@ bool BothSpectraLoaded(const OperatorDesign& design) {
     return design.inputs.SeismicLoaded && design.inputs.WellLoaded;
 }
 
-void ClearDesignProducts(OperatorDesign& design) {
+void EmptyOperatorLists(OperatorDesign& design) {
     design.result.WellTrend.Clear();
     design.result.RawOperatorNormalised.Clear();
     design.result.Operator.Clear();
     design.result.OperatorSpectrum.Clear();
     design.result.KaiserWeights.Clear();
+}
+
+void ClearDesignProducts(OperatorDesign& design) {
+    EmptyOperatorLists(design);
     design.result.QcCorrectedSpectrum.Clear();
     design.result.QcResidual.Clear();
     design.result.OperatorDesigned = false;

@@ -164,6 +164,10 @@ bool BothSpectraLoaded(const OperatorDesign& design);
 // not designed: what a load does before the design runs on its new input, so
 // no list shows a product of the previous inputs.
 void ClearDesignProducts(OperatorDesign& design);
+// The lists of the run before its QC step only (trend, raw operator,
+// operator, its spectrum, the Kaiser weights), emptied; the rest of the
+// design is untouched.
+void EmptyOperatorLists(OperatorDesign& design);
 
 // Places the length positions at -S*dt/2 and +S*dt/2 (dt = SampleInterval).
 void SetOperatorLength(OperatorDesign& design, std::int32_t samples);

@@ -68,6 +68,22 @@ void RunTransform(std::vector<Complex>& values, bool inverse, FftPlanCache& plan
     }
 }
 
+// The real transforms of an even length L = 2M > 0 run one complex transform
+// of length M: its plan, the plan's half-step twiddles e^{-i pi k / M} and its
+// work area of M interleaved complex values.
+struct HalfLengthPlan {
+    std::size_t m;
+    FftPlan& plan;
+    const std::vector<Complex>& twiddles;
+    double* work;
+};
+
+HalfLengthPlan PlanHalfLength(std::size_t length, FftPlanCache& plans) {
+    const std::size_t m = length / 2;
+    FftPlan& plan = plans.For(m);
+    return {m, plan, plan.HalfStepTwiddles(), plan.Values()};
+}
+
 } // namespace
 
 void ForwardTransform(std::vector<Complex>& values, FftPlanCache& plans) {
@@ -100,25 +116,22 @@ std::vector<double> InverseTransformRealPart(const std::vector<Complex>& spectru
     if (length == 0) {
         return {};
     }
-    const std::size_t m = length / 2;
-    FftPlan& plan = plans.For(m);
-    const std::vector<Complex>& twiddles = plan.HalfStepTwiddles();
-    double* work = plan.Values();
+    const HalfLengthPlan half = PlanHalfLength(length, plans);
 
     bool finite = true;
     // A_k and B_k, conj(e^{-i pi k / M}) = e^{+i pi k / M}.
     auto parts = [&](std::size_t k, double& ar, double& ai, double& br, double& bi) {
         const double pr = spectrum[k].real();
         const double pi = spectrum[k].imag();
-        const double qr = spectrum[k + m].real();
-        const double qi = spectrum[k + m].imag();
+        const double qr = spectrum[k + half.m].real();
+        const double qi = spectrum[k + half.m].imag();
         finite = finite && IsFinite(pr, pi) && IsFinite(qr, qi);
         ar = pr + qr;
         ai = pi + qi;
         const double dr = pr - qr;
         const double di = pi - qi;
-        const double c = twiddles[k].real();
-        const double s = twiddles[k].imag();
+        const double c = half.twiddles[k].real();
+        const double s = half.twiddles[k].imag();
         br = dr * c + di * s;
         bi = di * c - dr * s;
     };
@@ -126,11 +139,11 @@ std::vector<double> InverseTransformRealPart(const std::vector<Complex>& spectru
     // area takes conj Z so that the forward plan runs the inverse.
     auto store = [&](std::size_t k, double akr, double aki, double bkr, double bki, double ajr,
                      double aji, double bjr, double bji) {
-        work[2 * k] = akr + ajr - (bki - bji);
-        work[2 * k + 1] = -(aki - aji + bkr + bjr);
+        half.work[2 * k] = akr + ajr - (bki - bji);
+        half.work[2 * k + 1] = -(aki - aji + bkr + bjr);
     };
-    for (std::size_t k = 0; k <= m / 2; ++k) {
-        const std::size_t j = (m - k) % m;
+    for (std::size_t k = 0; k <= half.m / 2; ++k) {
+        const std::size_t j = (half.m - k) % half.m;
         double akr, aki, bkr, bki, ajr, aji, bjr, bji;
         parts(k, akr, aki, bkr, bki);
         parts(j, ajr, aji, bjr, bji);
@@ -138,14 +151,14 @@ std::vector<double> InverseTransformRealPart(const std::vector<Complex>& spectru
         store(j, ajr, aji, bjr, bji, akr, aki, bkr, bki);
     }
     ThrowUnlessFiniteInput(finite);
-    plan.Run();
+    half.plan.Run();
 
     // 1 / L for the inverse, 1 / 2 for the Hermitian parts.
     const double scale = 2.0 * static_cast<double>(length);
     std::vector<double> real(length);
-    for (std::size_t n = 0; n < m; ++n) {
-        real[2 * n] = work[2 * n] / scale;
-        real[2 * n + 1] = -work[2 * n + 1] / scale;
+    for (std::size_t n = 0; n < half.m; ++n) {
+        real[2 * n] = half.work[2 * n] / scale;
+        real[2 * n + 1] = -half.work[2 * n + 1] / scale;
         finite = finite && IsFinite(real[2 * n], real[2 * n + 1]);
     }
     ThrowUnlessFiniteResult(finite);
@@ -168,39 +181,36 @@ std::vector<Complex> ForwardTransformOfReal(const std::vector<double>& samples,
     if (length == 0) {
         return {};
     }
-    const std::size_t m = length / 2;
-    FftPlan& plan = plans.For(m);
-    const std::vector<Complex>& twiddles = plan.HalfStepTwiddles();
-    double* work = plan.Values();
+    const HalfLengthPlan half = PlanHalfLength(length, plans);
 
     bool finite = true;
     for (std::size_t i = 0; i < length; ++i) {
         finite = finite && std::isfinite(samples[i]);
-        work[i] = samples[i];
+        half.work[i] = samples[i];
     }
     ThrowUnlessFiniteInput(finite);
-    plan.Run();
+    half.plan.Run();
 
-    std::vector<Complex> bins(m + 1);
-    for (std::size_t k = 0; k < m; ++k) {
-        const std::size_t j = (m - k) % m;
-        const double zr = work[2 * k];
-        const double zi = work[2 * k + 1];
-        const double jr = work[2 * j];
-        const double ji = work[2 * j + 1];
+    std::vector<Complex> bins(half.m + 1);
+    for (std::size_t k = 0; k < half.m; ++k) {
+        const std::size_t j = (half.m - k) % half.m;
+        const double zr = half.work[2 * k];
+        const double zi = half.work[2 * k + 1];
+        const double jr = half.work[2 * j];
+        const double ji = half.work[2 * j + 1];
         const double er = 0.5 * (zr + jr);
         const double ei = 0.5 * (zi - ji);
         const double orr = 0.5 * (zi + ji);
         const double oi = -0.5 * (zr - jr);
-        const double c = twiddles[k].real();
-        const double s = twiddles[k].imag();
+        const double c = half.twiddles[k].real();
+        const double s = half.twiddles[k].imag();
         const double re = er + (c * orr - s * oi);
         const double im = ei + (c * oi + s * orr);
         finite = finite && IsFinite(re, im);
         bins[k] = {re, im};
     }
-    bins[m] = {work[0] - work[1], 0.0};
-    finite = finite && std::isfinite(bins[m].real());
+    bins[half.m] = {half.work[0] - half.work[1], 0.0};
+    finite = finite && std::isfinite(bins[half.m].real());
     ThrowUnlessFiniteResult(finite);
     return bins;
 }

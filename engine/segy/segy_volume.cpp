@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace nivra {
@@ -354,6 +355,18 @@ std::int32_t TraceHeaderField(const SegyTraceHeader& header, int bytePosition, i
         u = (u << 8) | b;
     }
     return width == 2 ? static_cast<std::int16_t>(u) : static_cast<std::int32_t>(u);
+}
+
+void CheckLineNumberBytes(const std::string& path, int inlineByte, int crosslineByte) {
+    for (const auto& [name, position] :
+         {std::pair{"inline", inlineByte}, std::pair{"crossline", crosslineByte}}) {
+        if (position < 1 || position + 3 > kTraceHeaderBytes) {
+            throw SegyVolumeError(path, std::string("the ") + name + " byte " +
+                                            std::to_string(position) +
+                                            " does not hold a 4-byte field in the 240-byte trace "
+                                            "header (bytes 1 to 237 do)");
+        }
+    }
 }
 
 } // namespace nivra

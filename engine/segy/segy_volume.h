@@ -105,4 +105,9 @@ UserError SegyVolumeError(const std::string& path, std::string_view what);
 std::int32_t TraceHeaderField(const SegyTraceHeader& header, int bytePosition, int width,
                               bool littleEndian);
 
+// Checks the 1-based trace header bytes of the 4-byte inline and crossline
+// numbers before a volume is read: each field must lie within the trace
+// header. Throws SegyVolumeError naming path and the field.
+void CheckLineNumberBytes(const std::string& path, int inlineByte, int crosslineByte);
+
 } // namespace nivra

@@ -16,18 +16,6 @@ namespace {
 // Traces read between two looks at the cancel flag.
 constexpr std::int64_t kTracesPerRead = 256;
 
-void CheckHeaderBytes(const std::string& path, const SectionHeaderBytes& bytes) {
-    for (const auto& [name, position] :
-         {std::pair{"inline", bytes.inlineByte}, std::pair{"crossline", bytes.crosslineByte}}) {
-        if (position < 1 || position + 3 > kTraceHeaderBytes) {
-            throw SegyVolumeError(path, std::string("the ") + name + " byte " +
-                                            std::to_string(position) +
-                                            " does not hold a 4-byte field in the 240-byte trace "
-                                            "header (bytes 1 to 237 do)");
-        }
-    }
-}
-
 VolumeLineNumbers LineNumbersOf(const SegyReader& reader, const std::string& path,
                                 const SectionHeaderBytes& bytes, VolumeProgress* progress) {
     const SegyLayout& layout = reader.Layout();
@@ -102,7 +90,7 @@ private:
 
 VolumeLineNumbers ReadVolumeLineNumbers(const std::string& path, const SectionHeaderBytes& bytes,
                                         VolumeProgress* progress) {
-    CheckHeaderBytes(path, bytes);
+    CheckLineNumberBytes(path, bytes.inlineByte, bytes.crosslineByte);
     const SegyReader reader(path, bytes.byteOrder);
     return LineNumbersOf(reader, path, bytes, progress);
 }
@@ -150,7 +138,7 @@ std::vector<std::int64_t> SectionTraces(const VolumeLineNumbers& lines, std::int
 VolumeSection ReadVolumeSection(const std::string& path, const SectionChoice& choice,
                                 const SectionHeaderBytes& bytes, const VolumeLineNumbers* lines,
                                 VolumeProgress* progress) {
-    CheckHeaderBytes(path, bytes);
+    CheckLineNumberBytes(path, bytes.inlineByte, bytes.crosslineByte);
     const SegyReader reader(path, bytes.byteOrder);
     const SegyLayout& layout = reader.Layout();
 

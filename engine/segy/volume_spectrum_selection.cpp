@@ -35,15 +35,7 @@ void CheckOptions(const std::string& path, const VolumeSpectrumOptions& options)
         throw SegyVolumeError(path, std::to_string(options.threads) +
                                         " threads: give a positive number, or 0 for every core");
     }
-    for (const auto& [name, position] :
-         {std::pair{"inline", options.inlineByte}, std::pair{"crossline", options.crosslineByte}}) {
-        if (position < 1 || position + 3 > kTraceHeaderBytes) {
-            throw SegyVolumeError(path, std::string("the ") + name + " byte " +
-                                            std::to_string(position) +
-                                            " does not hold a 4-byte field in the 240-byte trace "
-                                            "header (bytes 1 to 237 do)");
-        }
-    }
+    CheckLineNumberBytes(path, options.inlineByte, options.crosslineByte);
     for (const auto& [name, range] :
          {std::pair{"inline", options.inlines}, std::pair{"crossline", options.crosslines}}) {
         if (range && range->first > range->second) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -40,12 +41,14 @@ TEST(TimeDepthTableText, ReadsThePairsInOrder) {
 }
 
 struct TwtCase {
+    const char* name; // where the depth lies in the table
     double depth;
     std::optional<double> twt;
 };
 
+// Every digit of the depth: 2000 and 2000.001 m must read apart.
 void PrintTo(const TwtCase& c, std::ostream* os) {
-    *os << "depth " << c.depth;
+    *os << c.name << ": depth " << std::setprecision(17) << c.depth;
 }
 
 class TwtAtDepth : public ::testing::TestWithParam<TwtCase> {};
@@ -61,11 +64,17 @@ TEST_P(TwtAtDepth, InterpolatesLinearlyInsideTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, TwtAtDepth,
-    ::testing::Values(TwtCase{0.0, 0.0}, TwtCase{1000.0, 0.8}, TwtCase{2000.0, 1.4},
+    ::testing::Values(TwtCase{"first_pair", 0.0, 0.0}, TwtCase{"middle_pair", 1000.0, 0.8},
+                      TwtCase{"deepest_pair", 2000.0, 1.4},
                       // 500 m at 0.8 ms/m; 1000 m + 500 m at 0.6 ms/m.
-                      TwtCase{500.0, 0.4}, TwtCase{1500.0, 1.1}, TwtCase{1999.0, 1.3994},
-                      TwtCase{-0.001, std::nullopt}, TwtCase{2000.001, std::nullopt},
-                      TwtCase{std::numeric_limits<double>::quiet_NaN(), std::nullopt}));
+                      TwtCase{"inside_the_upper_interval", 500.0, 0.4},
+                      TwtCase{"inside_the_lower_interval", 1500.0, 1.1},
+                      TwtCase{"a_metre_above_the_deepest_pair", 1999.0, 1.3994},
+                      TwtCase{"above_the_table", -0.001, std::nullopt},
+                      TwtCase{"below_the_table", 2000.001, std::nullopt},
+                      TwtCase{"not_a_number", std::numeric_limits<double>::quiet_NaN(),
+                              std::nullopt}),
+    [](const ::testing::TestParamInfo<TwtCase>& info) { return std::string(info.param.name); });
 
 // At a pair the time is the pair's, bit for bit, even where a formula of the
 // neighbours would round differently.

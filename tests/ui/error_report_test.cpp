@@ -48,18 +48,18 @@ private Q_SLOTS:
         WorkbenchFixture fixture;
         QTemporaryDir folder;
         const QString bad = WriteFile(folder, "bad.txt", "10\t-3\nabc\t-4\n");
-        QSignalSpy reported(NivraApplication::Instance(), &NivraApplication::ErrorReported);
 
         fixture.dialogs.openAnswers.push_back(bad);
         QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
 
         // The report starts with the conversion's message; where in the file
         // it happened may follow.
+        // One report, through the application's error report (the seam's
+        // ReportError).
         QCOMPARE(fixture.dialogs.errors.size(), 1);
         QVERIFY2(fixture.dialogs.errors.front().startsWith(
                      QStringLiteral("\"abc\" is an invalid float")),
                  qPrintable(fixture.dialogs.errors.front()));
-        QCOMPARE(reported.count(), 1);
         QVERIFY(!fixture.Design().inputs.SeismicLoaded);
         QVERIFY(!NivraApplication::Instance()->EndRequested());
         QVERIFY(!fixture.Main().loadSeismicButton->isDown());
@@ -180,11 +180,7 @@ private Q_SLOTS:
         QCOMPARE(charts.kaiserCurve->dataCount(), kaiserPoints);
         QCOMPARE(fixture.Session().OperatorSamplesText(), samplesText);
         QCOMPARE(options.sampleCountEdit->text(), samplesText);
-        QCOMPARE(fixture.Main().modeButton->icon().cacheKey(),
-                 fixture.Main()
-                     .ModeGlyphs()
-                     .at(static_cast<int>(fixture.Design().settings.DesignMode))
-                     .cacheKey());
+        QVERIFY(ShowsModeGlyph(fixture.Main(), fixture.Design().settings.DesignMode));
     }
 
     void aRunFailingAtADragReleaseIsReported() {

@@ -135,9 +135,7 @@ void Spoil(WorkbenchFixture& fixture, Refusal refusal) {
 
 // Whether the mode button shows the glyph of the design's mode.
 bool ShowsTheModeGlyph(WorkbenchFixture& fixture) {
-    const int mode = static_cast<int>(fixture.Design().settings.DesignMode);
-    return fixture.Main().modeButton->icon().cacheKey() ==
-           fixture.Main().ModeGlyphs().at(mode).cacheKey();
+    return ShowsModeGlyph(fixture.Main(), fixture.Design().settings.DesignMode);
 }
 
 } // namespace
@@ -161,8 +159,7 @@ private Q_SLOTS:
         QVERIFY(fixture.Session().Display().grid);
         QVERIFY(fixture.Session().Display().legend);
         QVERIFY(fixture.Session().Display().kaiserCurve);
-        QCOMPARE(fixture.Main().modeButton->icon().cacheKey(),
-                 fixture.Main().ModeGlyphs().at(0).cacheKey());
+        QVERIFY(ShowsModeGlyph(fixture.Main(), DesignMode::ColourInversion));
         QCOMPARE(fixture.Charts().seismicArea->dataCount(), 0);
         QCOMPARE(ChartsDifferFromDesign(fixture.Charts(), design), QString());
     }
@@ -315,7 +312,17 @@ private Q_SLOTS:
         QCOMPARE(mode->text(), QStringLiteral("CI"));
         QVERIFY(mode->font().bold());
         QCOMPARE(mode->toolButtonStyle(), Qt::ToolButtonIconOnly);
-        QCOMPARE(fixture.Main().ModeGlyphs().size(), 3);
+        // Three modes, three different glyphs; the fourth click comes back to
+        // the first.
+        QList<QImage> glyphs;
+        for (int click = 0; click < 4; ++click) {
+            glyphs << GlyphPicture(mode->icon());
+            mode->click();
+        }
+        QVERIFY(glyphs.at(0) != glyphs.at(1));
+        QVERIFY(glyphs.at(1) != glyphs.at(2));
+        QVERIFY(glyphs.at(2) != glyphs.at(0));
+        QCOMPARE(glyphs.at(3), glyphs.at(0));
     }
 
     void cyclesTheModes_data() {
@@ -337,7 +344,7 @@ private Q_SLOTS:
             QTest::mouseClick(main.modeButton, Qt::LeftButton);
         }
         QCOMPARE(static_cast<int>(fixture.Design().settings.DesignMode), mode);
-        QCOMPARE(main.modeButton->icon().cacheKey(), main.ModeGlyphs().at(mode).cacheKey());
+        QVERIFY(ShowsModeGlyph(main, static_cast<DesignMode>(mode)));
         // Nothing loaded: every click announced a design change, none ran a design.
         QCOMPARE(Announced(changed), QStringList(clicks, QStringLiteral("Design")));
         QCOMPARE(main.modeButton->text(), QStringLiteral("CI"));

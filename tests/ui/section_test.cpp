@@ -12,6 +12,7 @@
 #include "engine/segy/volume_apply.h"
 #include "engine/segy/volume_section.h"
 #include "engine/segy/volume_spectrum.h"
+#include "ui/background_task.h"
 #include "ui/chart_clipboard.h"
 #include "ui/section_window.h"
 
@@ -28,7 +29,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace nivra;
 using namespace nivra::ui;
@@ -108,6 +111,27 @@ void CompareCells(QCPColorMap* image, const VolumeSection& expected) {
     }
 }
 
+// The cells of image, trace by trace.
+std::vector<double> Cells(QCPColorMap* image) {
+    QCPColorMapData* data = image->data();
+    std::vector<double> cells;
+    for (int t = 0; t < data->keySize(); ++t) {
+        for (int i = 0; i < data->valueSize(); ++i) {
+            cells.push_back(data->cell(t, i));
+        }
+    }
+    return cells;
+}
+
+// Whether a computation of the window, the current one or one it replaced,
+// still runs: each runs in a task of the window's own.
+bool Computing(const SectionWindow& window) {
+    const QList<BackgroundTask*> tasks =
+        window.findChildren<BackgroundTask*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(tasks.begin(), tasks.end(),
+                       [](const BackgroundTask* task) { return task->Running(); });
+}
+
 // The engine's convolution of the traces the window shows with the design's operator.
 VolumeSection EngineAfter(WorkbenchFixture& fixture, const QString& path,
                           const SectionChoice& choice) {
@@ -150,7 +174,8 @@ private Q_SLOTS:
         QVERIFY(OpenSection(fixture));
         SectionWindow& window = *fixture.bench->sectionWindow;
         QVERIFY(window.isVisible());
-        QCOMPARE(window.VolumePath(), volume.path);
+        QVERIFY2(window.statusLabel->text().startsWith(QStringLiteral("section.sgy: ")),
+                 qPrintable(window.statusLabel->text()));
         QCOMPARE(window.firstEdit->text(), QStringLiteral("100"));
         QCOMPARE(fixture.dialogs.openFilters.size(), asked); // nothing asked
 
@@ -193,8 +218,8 @@ private Q_SLOTS:
         QVERIFY(OpenSection(fixture));
         SectionWindow& window = *fixture.bench->sectionWindow;
         QVERIFY(ShowChoice(window, kind, first, last));
-        QVERIFY2(window.Before() != nullptr, qPrintable(window.statusLabel->text()));
-        QCOMPARE(static_cast<int>(window.Before()->traces.size()), traces);
+        QVERIFY2(window.beforeImage->visible(), qPrintable(window.statusLabel->text()));
+        QCOMPARE(window.beforeImage->data()->keySize(), traces);
         CompareCells(window.beforeImage, ReadVolumeSection(volume.path.toStdString(), choice, {}));
         CompareCells(window.afterImage, EngineAfter(fixture, volume.path, choice));
     }
@@ -220,12 +245,12 @@ private Q_SLOTS:
         DesignFromVolume(fixture, volume.path);
         QVERIFY(OpenSection(fixture));
         SectionWindow& window = *fixture.bench->sectionWindow;
-        const std::vector<double> earlier = window.After()->samples;
+        const std::vector<double> earlier = Cells(window.afterImage);
 
         QSignalSpy shown(&window, &SectionWindow::SectionShown);
         edit(fixture.Session());
         QVERIFY(shown.wait(kTimeoutMs));
-        QVERIFY(window.After()->samples != earlier);
+        QVERIFY(Cells(window.afterImage) != earlier);
         CompareCells(window.afterImage,
                      EngineAfter(fixture, volume.path, Choice(SectionChoice::Kind::Inline, 100)));
     }
@@ -248,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         CompareCells(window.afterImage,
                      EngineAfter(fixture, volume.path, Choice(SectionChoice::Kind::Inline, 100)));
-        QTRY_VERIFY(!window.Computing());
+        QTRY_VERIFY(!Computing(window));
         QCOMPARE(shown.size(), 1);
     }
 
@@ -263,7 +288,11 @@ private Q_SLOTS:
         QVERIFY(OpenSection(fixture));
         SectionWindow& window = *fixture.bench->sectionWindow;
         QCOMPARE(fixture.dialogs.openFilters.size(), asked + 1);
-        QCOMPARE(window.VolumePath(), volume.path);
+        QVERIFY2(window.statusLabel->text().startsWith(QStringLiteral("section.sgy: ")),
+                 qPrintable(window.statusLabel->text()));
+        CompareCells(window.beforeImage,
+                     ReadVolumeSection(volume.path.toStdString(),
+                                       Choice(SectionChoice::Kind::Inline, 100), {}));
         CompareCells(window.afterImage,
                      EngineAfter(fixture, volume.path, Choice(SectionChoice::Kind::Inline, 100)));
         for (QCPItemStraightLine* line : window.windowLines) {
@@ -282,9 +311,12 @@ private Q_SLOTS:
         fixture.dialogs.openAnswers.push_back(volume.path);
         QVERIFY(OpenSection(fixture));
         SectionWindow& window = *fixture.bench->sectionWindow;
-        QVERIFY(window.Before() != nullptr);
-        QVERIFY(window.After() == nullptr);
+        QVERIFY(window.beforeImage->visible());
+        CompareCells(window.beforeImage,
+                     ReadVolumeSection(volume.path.toStdString(),
+                                       Choice(SectionChoice::Kind::Inline, 100), {}));
         QVERIFY(!window.afterImage->visible());
+        QVERIFY(window.afterImage->data()->isEmpty());
         QVERIFY2(window.statusLabel->text().contains(QStringLiteral("differs from the volume's")),
                  qPrintable(window.statusLabel->text()));
     }
@@ -296,7 +328,12 @@ private Q_SLOTS:
         QVERIFY(OpenSection(fixture));
         SectionWindow& window = *fixture.bench->sectionWindow;
         QVERIFY(window.isVisible());
-        QVERIFY(window.Before() == nullptr);
+        // Nothing drawn: no cell of either image holds a sample.
+        for (QCPColorMap* image : {window.beforeImage, window.afterImage}) {
+            const std::vector<double> cells = Cells(image);
+            QVERIFY(
+                std::all_of(cells.begin(), cells.end(), [](double cell) { return cell == 0.0; }));
+        }
         QCOMPARE(window.statusLabel->text(), QStringLiteral("No volume: choose one with Volume…"));
     }
 

@@ -285,8 +285,7 @@ private Q_SLOTS:
         const QRect shown = expected.maximized ? main.normalGeometry() : main.geometry();
         QCOMPARE(shown, place);
         QCOMPARE(main.saveSpectrumAction->isEnabled(), (changes & kVolumeInput) != 0);
-        QCOMPARE(main.modeButton->icon().cacheKey(),
-                 main.ModeGlyphs().at(static_cast<int>(saved.settings.DesignMode)).cacheKey());
+        QVERIFY(ShowsModeGlyph(main, saved.settings.DesignMode));
 
         // OK in the Options dialog keeps what was opened.
         OptionsDialog& options = *second.bench->optionsDialog;

@@ -239,7 +239,9 @@ private Q_SLOTS:
         VolumeSpectrumDialog* dialog = ShownSpectrumDialog(fixture.Main());
         QVERIFY(dialog != nullptr);
         QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->VolumePath(), folder.volume);
+        // The dialog names the volume; OK below loads it by its whole path.
+        QVERIFY2(dialog->volumeLabel->text().startsWith(QStringLiteral("vol.sgy")),
+                 qPrintable(dialog->volumeLabel->text()));
         Type(*dialog, typed);
         QTRY_COMPARE(dialog->traceCountLabel->text(),
                      QStringLiteral("%1 of 48 traces").arg(traces));
@@ -684,9 +686,18 @@ private Q_SLOTS:
         QCOMPARE(dialog != nullptr, opens);
         if (opens) {
             QVERIFY(dialog->isVisible());
-            QCOMPARE(dialog->VolumePath(), folder.volume);
+            QVERIFY2(dialog->volumeLabel->text().startsWith(name),
+                     qPrintable(dialog->volumeLabel->text()));
             QCOMPARE(fixture.dialogs.errors, QStringList());
-            dialog->reject();
+            // OK loads the volume given, by its whole path.
+            QTRY_VERIFY(dialog->okButton->isEnabled());
+            QSignalSpy ended(&main.Volumes(), &VolumeCommands::TaskEnded);
+            QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+            QVERIFY(ended.wait(kTaskTimeoutMs));
+            QCOMPARE(fixture.dialogs.errors, QStringList());
+            QVERIFY(fixture.Design().inputs.SeismicVolume.has_value());
+            QCOMPARE(QString::fromStdString(fixture.Design().inputs.SeismicVolume->path),
+                     folder.volume);
         } else {
             QCOMPARE(fixture.dialogs.errors,
                      QStringList{QStringLiteral("\"%1\" is a SEG-Y volume: it loads as the seismic "

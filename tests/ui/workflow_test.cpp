@@ -114,8 +114,7 @@ class WorkflowTest : public QObject {
     void VerifyWindowsShowTheDesign() {
         const OperatorDesign& design = Design();
         QCOMPARE(ChartsDifferFromDesign(Main().Charts(), design), QString());
-        QCOMPARE(Main().modeButton->icon().cacheKey(),
-                 Main().ModeGlyphs().at(static_cast<int>(design.settings.DesignMode)).cacheKey());
+        QVERIFY(ShowsModeGlyph(Main(), design.settings.DesignMode));
         QCOMPARE(fx_->Session().OperatorSamplesText(),
                  QString::number(design.result.OperatorSamples));
         QCOMPARE(Bench().optionsDialog->sampleCountEdit->text(),

@@ -16,6 +16,7 @@
 #include "ui/dialog_seam.h"
 #include "ui/main_window.h"
 #include "ui/nivra_application.h"
+#include "ui/plot_widgets.h"
 #include "ui/section_window.h"
 #include "ui/wells_dialog.h"
 #include "ui/workbench.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -96,14 +98,23 @@ int SectionPicture(nivra::ui::Workbench& workbench, const QDir& examples, const 
     window.resize(1000, 620);
     window.kindCombo->setCurrentIndex(0);
     window.firstEdit->setText(QStringLiteral("1010"));
+    bool shown = false;
     QEventLoop loop;
-    QObject::connect(&window, &nivra::ui::SectionWindow::SectionShown, &loop, &QEventLoop::quit);
+    QObject::connect(&window, &nivra::ui::SectionWindow::SectionShown, &loop, [&shown, &loop] {
+        shown = true;
+        loop.quit();
+    });
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     workbench.mainWindow->sectionButton->click();
-    if (window.Computing()) {
+    if (!shown) {
         loop.exec();
     }
-    if (window.After() == nullptr) {
+    // A section shown reads "example_volume.sgy: N traces, ..."; the after
+    // image is hidden when the operator did not apply.
+    const bool drawn =
+        shown && window.afterImage->visible() &&
+        window.statusLabel->text().startsWith(QFileInfo(volume).fileName() + QStringLiteral(": "));
+    if (!drawn) {
         QTextStream(stderr) << "nivra_screenshot: no section: " << window.statusLabel->text()
                             << '\n';
         return 1;

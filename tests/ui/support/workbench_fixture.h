@@ -11,6 +11,7 @@
 #include "ui/chart_series.h"
 #include "ui/design_charts.h"
 #include "ui/design_session.h"
+#include "ui/glyphs.h"
 #include "ui/main_window.h"
 #include "ui/nivra_application.h"
 #include "ui/plot_widgets.h"
@@ -20,14 +21,18 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QMimeData>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QToolButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -172,6 +177,22 @@ inline bool CentredOnScreen(const QWidget& window) {
     const QRect screen = window.screen()->availableGeometry();
     const QPoint offset = window.geometry().center() - screen.center();
     return qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
+}
+
+// The picture an icon draws on a command button (32 x 32 pixels): a glyph
+// loaded again is another QIcon, so glyphs compare by what they draw.
+inline QImage GlyphPicture(const QIcon& icon) {
+    return icon.pixmap(QSize(32, 32)).toImage();
+}
+
+// Whether the main window's mode button draws the glyph of mode ("CI", "SB"
+// or "SW" as the command bar's glyphs draw it).
+inline bool ShowsModeGlyph(const MainWindow& main, DesignMode mode) {
+    const Glyphs glyphs = LoadGlyphs();
+    const QIcon& expected = mode == DesignMode::ColourInversion   ? glyphs.modeCI
+                            : mode == DesignMode::SpectralBlueing ? glyphs.modeSB
+                                                                  : glyphs.modeSW;
+    return GlyphPicture(main.modeButton->icon()) == GlyphPicture(expected);
 }
 
 // The design chart of that object name ("seismicChart", "wellChart",
