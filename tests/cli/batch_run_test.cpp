@@ -262,7 +262,8 @@ TEST_F(BatchRun, EngineErrorsCarryTheWorkbenchMessage) {
 TEST_F(BatchRun, FailedExportLeavesNoLaterOutput) {
     const fs::path json = dir_ / "design.json";
     const std::string badPath = (dir_ / "missing" / "op.txt").string();
-    EXPECT_THROW(RunBatch(Parse({kSeismicExample, kWellExample, "--operator", badPath, "--json", json.string()}),
+    EXPECT_THROW(RunBatch(Parse({kSeismicExample, kWellExample, "--operator", badPath, "--json",
+                                 json.string()}),
                           NumberLocale::Point(), out_),
                  UserError);
     EXPECT_FALSE(fs::exists(json));
@@ -336,8 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BatchRun, WellLogErrorsStopTheRunWithTheEnginesMessage) {
     const auto well = testing::WriteFixtureWell(dir_, 0);
     try {
-        RunBatch(Parse({kSeismicExample, "--well-las", well.las, "--well-td", well.td, "--well-window",
-                        "0.1:1.2", "--operator", (dir_ / "op.txt").string()}),
+        RunBatch(Parse({kSeismicExample, "--well-las", well.las, "--well-td", well.td,
+                        "--well-window", "0.1:1.2", "--operator", (dir_ / "op.txt").string()}),
                  NumberLocale::Point(), out_);
         FAIL() << "no error";
     } catch (const UserError& e) {

@@ -245,8 +245,8 @@ class WellPlacement : public ::testing::TestWithParam<PlacementCase> {};
 TEST_P(WellPlacement, TiesEachWellAtItsTrace) {
     const PlacementCase& c = GetParam();
     std::ostringstream report;
-    const OperatorDesign d =
-        RunBatch(ParseQcOptions(With(VolumeAndWells(c.traces), c.options)), NumberLocale::Point(), report);
+    const OperatorDesign d = RunBatch(ParseQcOptions(With(VolumeAndWells(c.traces), c.options)),
+                                      NumberLocale::Point(), report);
     ASSERT_TRUE(d.inputs.WellLogs);
     ASSERT_EQ(d.inputs.WellLogs->wells.size(), kExampleWells.size());
     ASSERT_TRUE(d.result.Qc);

@@ -42,7 +42,8 @@ std::string OperatorFormatsExampleFile(const char* name) {
 // The example pair designed with the given polarity and operator length.
 OperatorDesign DesignedExample(Polarity polarity, std::int32_t samples) {
     OperatorDesign d;
-    LoadSeismicSpectrum(d, OperatorFormatsExampleFile("seismic_spectrum.txt"), NumberLocale::Point());
+    LoadSeismicSpectrum(d, OperatorFormatsExampleFile("seismic_spectrum.txt"),
+                        NumberLocale::Point());
     LoadWellSpectrum(d, OperatorFormatsExampleFile("well_spectrum.txt"), NumberLocale::Point());
     if (polarity != d.settings.Polarity) {
         d.settings.Polarity = polarity;

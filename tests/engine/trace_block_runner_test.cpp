@@ -399,34 +399,40 @@ TEST_P(TraceBlockStoppedRun, EndsAsTheRuleSays) {
     EXPECT_EQ(seen.finished, c.script.failMaking ? 0 : seen.made);
 }
 
-using Kind = Outcome::Kind;
+using RunOutcomeKind = Outcome::Kind;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TraceBlockStoppedRun,
     ::testing::Values(
         // One thread: the blocks before the failing one are combined, no later one runs.
-        StopCase{"FailureOneThread", 1, Failing({5}), Kind::Failed, "block 5 failed", 5},
-        StopCase{"FailureInTheFirstBlock", 1, Failing({0}), Kind::Failed, "block 0 failed", 0},
-        StopCase{"FailureInTheLastBlock", 1, Failing({39}), Kind::Failed, "block 39 failed", 39},
+        StopCase{"FailureOneThread", 1, Failing({5}), RunOutcomeKind::Failed, "block 5 failed", 5},
+        StopCase{"FailureInTheFirstBlock", 1, Failing({0}), RunOutcomeKind::Failed,
+                 "block 0 failed", 0},
+        StopCase{"FailureInTheLastBlock", 1, Failing({39}), RunOutcomeKind::Failed,
+                 "block 39 failed", 39},
         // Several threads: the blocks before it still finish and are combined.
-        StopCase{"FailureThreeThreads", 3, Failing({5}), Kind::Failed, "block 5 failed", 5},
+        StopCase{"FailureThreeThreads", 3, Failing({5}), RunOutcomeKind::Failed, "block 5 failed",
+                 5},
         // Block 9 fails first, block 4 later: block 4's failure is the one rethrown.
         StopCase{"LowestFailureWinsOverEarlierOne", 2,
-                 Failing({4, 9}, std::pair<std::int64_t, std::int64_t>{4, 9}), Kind::Failed,
-                 "block 4 failed", 4},
-        StopCase{"FailureMakingAWorker", 2, FailMaking(), Kind::Failed, "worker failed", -1},
-        StopCase{"FailureInFinish", 2, FailFinish(), Kind::Failed, "finish failed", 40},
-        StopCase{"BlockFailureWinsOverFinish", 1, FailFinish({7}), Kind::Failed, "block 7 failed",
-                 7},
-        // Cancel: before any block, at a block boundary, after the last block.
-        StopCase{"CancelBeforeTheRun", 3, CancelBefore(), Kind::Cancelled, "", 0},
-        StopCase{"CancelAtTheFirstReport", 1, CancelAtDone(10), Kind::Cancelled, "", 1},
-        StopCase{"CancelAtTheFirstReportThreeThreads", 3, CancelAtDone(10), Kind::Cancelled, "",
+                 Failing({4, 9}, std::pair<std::int64_t, std::int64_t>{4, 9}),
+                 RunOutcomeKind::Failed, "block 4 failed", 4},
+        StopCase{"FailureMakingAWorker", 2, FailMaking(), RunOutcomeKind::Failed, "worker failed",
                  -1},
-        StopCase{"CancelAtTheLastReportStillCounts", 2, CancelAtDone(400), Kind::Cancelled, "", 40},
-        StopCase{"CancelWinsOverAFailure", 1, CancelWhileFailing(3), Kind::Cancelled, "", 3},
-        StopCase{"CancelWinsOverAFailureThreeThreads", 3, CancelWhileFailing(3), Kind::Cancelled,
-                 "", 3}),
+        StopCase{"FailureInFinish", 2, FailFinish(), RunOutcomeKind::Failed, "finish failed", 40},
+        StopCase{"BlockFailureWinsOverFinish", 1, FailFinish({7}), RunOutcomeKind::Failed,
+                 "block 7 failed", 7},
+        // Cancel: before any block, at a block boundary, after the last block.
+        StopCase{"CancelBeforeTheRun", 3, CancelBefore(), RunOutcomeKind::Cancelled, "", 0},
+        StopCase{"CancelAtTheFirstReport", 1, CancelAtDone(10), RunOutcomeKind::Cancelled, "", 1},
+        StopCase{"CancelAtTheFirstReportThreeThreads", 3, CancelAtDone(10),
+                 RunOutcomeKind::Cancelled, "", -1},
+        StopCase{"CancelAtTheLastReportStillCounts", 2, CancelAtDone(400),
+                 RunOutcomeKind::Cancelled, "", 40},
+        StopCase{"CancelWinsOverAFailure", 1, CancelWhileFailing(3), RunOutcomeKind::Cancelled, "",
+                 3},
+        StopCase{"CancelWinsOverAFailureThreeThreads", 3, CancelWhileFailing(3),
+                 RunOutcomeKind::Cancelled, "", 3}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 TEST(TraceBlockRun, AFailingCombineOrProgressStopsTheRun) {

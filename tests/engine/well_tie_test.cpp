@@ -655,7 +655,7 @@ TEST_F(WellTieOnASyntheticVolume, ATextLoadOfEitherSpectrumLetsGoOfTheTraces) {
     VolumeSpectrumOptions options;
     options.threads = 1;
     const VolumeSpectrum spectrum = ComputeVolumeSpectrum(path, options);
-    LoadSeismicSpectrumText(design, VolumeSpectrumText(spectrum, '.'), "seismic.txt",
+    LoadSeismicSpectrumText(design, nivra::VolumeSpectrumText(spectrum, '.'), "seismic.txt",
                             NumberLocale::Point());
     EXPECT_FALSE(design.inputs.WellTraces.has_value());
     LoadVolumeSpectrum(design, spectrum, path, options, NumberLocale::Point());

@@ -64,7 +64,8 @@ NIVRA_FUZZ_TARGET(operator_file)(const std::uint8_t* data, std::size_t size) {
     }
     const std::string_view text = nivra::fuzz::AsText(data + skip, size - skip);
     try {
-        const nivra::ConvolutionOperator op = nivra::ParseOperatorText(text, kOperatorPath, zeroSample);
+        const nivra::ConvolutionOperator op =
+            nivra::ParseOperatorText(text, kOperatorPath, zeroSample);
         CheckOperator(op, text, zeroSample);
     } catch (const nivra::UserError& e) {
         const std::string_view message = e.what();

@@ -27,11 +27,12 @@ NIVRA_FUZZ_TARGET(session_file)(const std::uint8_t* data, std::size_t size) {
     try {
         record = nivra::ParseSessionText(text, kSessionPath);
     } catch (const nivra::UserError& e) {
-        Require(StartsWith(e.what(), kSessionPlace), "a message without the session file", e.what());
+        Require(StartsWith(e.what(), kSessionPlace), "a message without the session file",
+                e.what());
         return 0;
     }
     const std::string written = nivra::SessionText(record, kSessionPath);
-    Require(nivra::ParseSessionText(written, kSessionPath) == record, "a record that reads back changed",
-            written);
+    Require(nivra::ParseSessionText(written, kSessionPath) == record,
+            "a record that reads back changed", written);
     return 0;
 }

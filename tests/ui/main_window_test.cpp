@@ -33,7 +33,7 @@ using namespace nivra::ui::test;
 namespace {
 
 // Lines in each example spectrum file.
-constexpr int kExampleLines = 513;
+constexpr int kMainWindowExampleLines = 513;
 // The window frame may shift a centred client area by its border width.
 constexpr int kFrameTolerance = 4;
 // Lines of the shorter spectra a reload brings in.
@@ -58,26 +58,26 @@ QString WriteFirstLines(const QTemporaryDir& folder, const char* example, int li
 }
 
 // The commands of the main window that reach the design session.
-enum class Command { ModeClick, RefreshClick, SeismicLoad, WellLoad, QcClick };
+enum class MainWindowCommand { ModeClick, RefreshClick, SeismicLoad, WellLoad, QcClick };
 
-void Give(WorkbenchFixture& fixture, Command command) {
+void Give(WorkbenchFixture& fixture, MainWindowCommand command) {
     MainWindow& main = fixture.Main();
     switch (command) {
-    case Command::ModeClick:
+    case MainWindowCommand::ModeClick:
         QTest::mouseClick(main.modeButton, Qt::LeftButton);
         return;
-    case Command::RefreshClick:
+    case MainWindowCommand::RefreshClick:
         QTest::mouseClick(main.refreshButton, Qt::LeftButton);
         return;
-    case Command::SeismicLoad:
+    case MainWindowCommand::SeismicLoad:
         fixture.dialogs.openAnswers.push_back(ExampleFile("seismic_spectrum.txt"));
         QTest::mouseClick(main.loadSeismicButton, Qt::LeftButton);
         return;
-    case Command::WellLoad:
+    case MainWindowCommand::WellLoad:
         fixture.dialogs.openAnswers.push_back(ExampleFile("well_spectrum.txt"));
         QTest::mouseClick(main.loadWellButton, Qt::LeftButton);
         return;
-    case Command::QcClick:
+    case MainWindowCommand::QcClick:
         QTest::mouseClick(main.qcButton, Qt::LeftButton);
         return;
     }
@@ -352,31 +352,32 @@ private Q_SLOTS:
 
     void eachCommandAnnouncesOneChange_data() {
         QTest::addColumn<Loaded>("loaded");
-        QTest::addColumn<Command>("command");
+        QTest::addColumn<MainWindowCommand>("command");
         QTest::addColumn<QStringList>("announced");
         const QStringList run{QStringLiteral("Design, run completed")};
         const QStringList noRun{QStringLiteral("Design")};
-        QTest::newRow("mode click") << Loaded::Pair << Command::ModeClick << run;
-        QTest::newRow("refresh") << Loaded::Pair << Command::RefreshClick << run;
+        QTest::newRow("mode click") << Loaded::Pair << MainWindowCommand::ModeClick << run;
+        QTest::newRow("refresh") << Loaded::Pair << MainWindowCommand::RefreshClick << run;
         QTest::newRow("refresh, nothing loaded")
-            << Loaded::Nothing << Command::RefreshClick << noRun;
+            << Loaded::Nothing << MainWindowCommand::RefreshClick << noRun;
         // Whenever a load leaves both spectra in, the design runs.
         QTest::newRow("seismic load completing the pair")
-            << Loaded::Well << Command::SeismicLoad << run;
+            << Loaded::Well << MainWindowCommand::SeismicLoad << run;
         QTest::newRow("well load completing the pair")
-            << Loaded::Seismic << Command::WellLoad << run;
-        QTest::newRow("seismic load alone") << Loaded::Nothing << Command::SeismicLoad << noRun;
-        QTest::newRow("well load alone") << Loaded::Nothing << Command::WellLoad << noRun;
-        QTest::newRow("seismic reload") << Loaded::Pair << Command::SeismicLoad << run;
-        QTest::newRow("well reload") << Loaded::Pair << Command::WellLoad << run;
-        QTest::newRow("QC click") << Loaded::Pair << Command::QcClick << run;
+            << Loaded::Seismic << MainWindowCommand::WellLoad << run;
+        QTest::newRow("seismic load alone")
+            << Loaded::Nothing << MainWindowCommand::SeismicLoad << noRun;
+        QTest::newRow("well load alone") << Loaded::Nothing << MainWindowCommand::WellLoad << noRun;
+        QTest::newRow("seismic reload") << Loaded::Pair << MainWindowCommand::SeismicLoad << run;
+        QTest::newRow("well reload") << Loaded::Pair << MainWindowCommand::WellLoad << run;
+        QTest::newRow("QC click") << Loaded::Pair << MainWindowCommand::QcClick << run;
         QTest::newRow("QC click, one spectrum")
-            << Loaded::Well << Command::QcClick << QStringList();
+            << Loaded::Well << MainWindowCommand::QcClick << QStringList();
     }
 
     void eachCommandAnnouncesOneChange() {
         QFETCH(Loaded, loaded);
-        QFETCH(Command, command);
+        QFETCH(MainWindowCommand, command);
         QFETCH(QStringList, announced);
         WorkbenchFixture fixture;
         LoadExamples(fixture, loaded);
@@ -425,17 +426,18 @@ private Q_SLOTS:
                  QStringList({LastUsedFolder(), LastUsedFolder()}));
         // The seismic load ended with a design run; its sample count, twice
         // the lines of the seismic file, is in the session and the Options window.
-        QCOMPARE(design.result.OperatorSamples, 2 * kExampleLines);
-        QCOMPARE(fixture.Session().OperatorSamplesText(), QString::number(2 * kExampleLines));
+        QCOMPARE(design.result.OperatorSamples, 2 * kMainWindowExampleLines);
+        QCOMPARE(fixture.Session().OperatorSamplesText(),
+                 QString::number(2 * kMainWindowExampleLines));
         QCOMPARE(fixture.bench->optionsDialog->sampleCountEdit->text(),
-                 QString::number(2 * kExampleLines));
+                 QString::number(2 * kMainWindowExampleLines));
 
-        QCOMPARE(charts.seismicArea->dataCount(), kExampleLines);
-        QCOMPARE(charts.normalisedSeismicArea->dataCount(), kExampleLines);
+        QCOMPARE(charts.seismicArea->dataCount(), kMainWindowExampleLines);
+        QCOMPARE(charts.normalisedSeismicArea->dataCount(), kMainWindowExampleLines);
         QCOMPARE(charts.wellTrendCurve->dataCount(),
                  static_cast<int>(design.result.WellTrend.Count()));
-        QCOMPARE(charts.operatorCurve->dataCount(), 2 * kExampleLines);
-        QCOMPARE(charts.kaiserCurve->dataCount(), 2 * kExampleLines);
+        QCOMPARE(charts.operatorCurve->dataCount(), 2 * kMainWindowExampleLines);
+        QCOMPARE(charts.kaiserCurve->dataCount(), 2 * kMainWindowExampleLines);
         QCOMPARE(charts.operatorChart->yAxis->range().lower,
                  *DisplayOf(design.result).TimeChartBottom);
         QCOMPARE(charts.operatorChart->yAxis->range().upper,
@@ -568,7 +570,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Design"), QStringLiteral("Design, run completed")}));
 
         QCOMPARE(fixture.dialogs.errors, QStringList());
-        QCOMPARE(operatorPoints, (QList<int>{0, 2 * kExampleLines}));
+        QCOMPARE(operatorPoints, (QList<int>{0, 2 * kMainWindowExampleLines}));
         QCOMPARE(faults, (QStringList{QString(), QString()}));
         QVERIFY(fixture.Design().result.OperatorDesigned);
     }

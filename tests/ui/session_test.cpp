@@ -50,7 +50,7 @@ using namespace nivra::ui::test;
 namespace {
 
 // Long enough for a debug build to compute the example volume's spectrum.
-constexpr int kTaskTimeoutMs = 60000;
+constexpr int kSessionTaskTimeoutMs = 60000;
 
 // What a round trip does to the design before it is saved.
 enum Changes : int {
@@ -63,9 +63,9 @@ enum Changes : int {
 };
 
 // A command that may change what a session records.
-using Command = std::function<void(WorkbenchFixture&)>;
+using SessionCommand = std::function<void(WorkbenchFixture&)>;
 
-QByteArray Contents(const QString& path) {
+QByteArray SessionContents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -95,7 +95,7 @@ void SaveAs(WorkbenchFixture& fixture, const QString& path) {
 
 // Waits for the open the command started, if it started one.
 bool WaitForOpen(WorkbenchFixture& fixture, QSignalSpy& ended) {
-    return fixture.Main().Sessions().Task() == nullptr || ended.wait(kTaskTimeoutMs);
+    return fixture.Main().Sessions().Task() == nullptr || ended.wait(kSessionTaskTimeoutMs);
 }
 
 // Open Session through its action, the open dialog answering path; waits
@@ -114,12 +114,12 @@ bool LoadExampleVolume(WorkbenchFixture& fixture) {
     QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
     VolumeSpectrumDialog* dialog = ShownSpectrumDialog(fixture.Main());
     if (dialog == nullptr ||
-        !QTest::qWaitFor([&] { return ShowsACount(*dialog); }, kTaskTimeoutMs)) {
+        !QTest::qWaitFor([&] { return ShowsACount(*dialog); }, kSessionTaskTimeoutMs)) {
         return false;
     }
     QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
     QTest::mouseClick(dialog->okButton, Qt::LeftButton);
-    return ended.wait(kTaskTimeoutMs);
+    return ended.wait(kSessionTaskTimeoutMs);
 }
 
 // Each line moved inside its chart and released, as the drags do it.
@@ -176,7 +176,7 @@ bool CopyExamplePair(const QString& folder) {
 bool TiltWellSpectrum(const QString& path) {
     QString tilted;
     QTextStream out(&tilted);
-    const QStringList lines = QString::fromUtf8(Contents(path)).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(SessionContents(path)).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (fields.size() != 2) {
@@ -192,7 +192,7 @@ bool TiltWellSpectrum(const QString& path) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(SessionCommand)
 
 class SessionTest : public QObject {
     Q_OBJECT
@@ -305,28 +305,29 @@ private Q_SLOTS:
     // Every command that changes what a session records marks it unsaved
     // (the title gains its "*"); a Refresh does not.
     void marksChangesUnsaved_data() {
-        QTest::addColumn<Command>("command");
+        QTest::addColumn<SessionCommand>("command");
         QTest::addColumn<bool>("modified");
-        QTest::newRow("mode") << Command([](WorkbenchFixture& f) { f.Main().ModeClicked(); })
+        QTest::newRow("mode") << SessionCommand([](WorkbenchFixture& f) { f.Main().ModeClicked(); })
                               << true;
-        QTest::newRow("line position") << Command([](WorkbenchFixture& f) {
+        QTest::newRow("line position") << SessionCommand([](WorkbenchFixture& f) {
             f.Session().MoveAmplitudeThreshold(f.Design().settings.AmplitudeThreshold * 0.5);
         }) << true;
-        QTest::newRow("polarity") << Command([](WorkbenchFixture& f) {
+        QTest::newRow("polarity") << SessionCommand([](WorkbenchFixture& f) {
             f.Session().SetPolarity(Polarity::Europe);
         }) << true;
-        QTest::newRow("sample-count text") << Command([](WorkbenchFixture& f) {
+        QTest::newRow("sample-count text") << SessionCommand([](WorkbenchFixture& f) {
             f.Session().SetOperatorSamplesText(QStringLiteral("33"));
         }) << true;
-        QTest::newRow("display switch")
-            << Command([](WorkbenchFixture& f) { f.Session().SetGridAndLegend(false, true); })
-            << true;
-        QTest::newRow("refresh") << Command([](WorkbenchFixture& f) { f.Main().RefreshClicked(); })
-                                 << false;
+        QTest::newRow("display switch") << SessionCommand([](WorkbenchFixture& f) {
+            f.Session().SetGridAndLegend(false, true);
+        }) << true;
+        QTest::newRow("refresh") << SessionCommand([](WorkbenchFixture& f) {
+            f.Main().RefreshClicked();
+        }) << false;
     }
 
     void marksChangesUnsaved() {
-        QFETCH(Command, command);
+        QFETCH(SessionCommand, command);
         QFETCH(bool, modified);
         QTemporaryDir folder;
         WorkbenchFixture fixture;
@@ -485,7 +486,7 @@ private Q_SLOTS:
             maker.LoadSeismic(folder.filePath(QStringLiteral("seismic.txt")));
             SaveAs(maker, bad);
         }
-        const QByteArray text = Contents(bad);
+        const QByteArray text = SessionContents(bad);
         if (fault == QStringLiteral("damaged")) {
             QVERIFY(WriteContents(bad, text.left(text.size() / 2)));
         } else if (fault == QStringLiteral("later")) {
@@ -540,10 +541,10 @@ private Q_SLOTS:
         QVERIFY(sessions.Task() != nullptr);
         TaskProgressWindow* task = sessions.Task()->Window();
         QVERIFY(task->isVisible());
-        QVERIFY(QTest::qWaitFor([&] { return held.Held(); }, kTaskTimeoutMs));
+        QVERIFY(QTest::qWaitFor([&] { return held.Held(); }, kSessionTaskTimeoutMs));
         QTest::mouseClick(task->cancelButton, Qt::LeftButton);
         held.Release();
-        QVERIFY(ended.wait(kTaskTimeoutMs));
+        QVERIFY(ended.wait(kSessionTaskTimeoutMs));
         QCOMPARE(fixture.dialogs.errors, QStringList());
         QVERIFY(fixture.Design() == before);
         QCOMPARE(fixture.Session().SessionPath(), QString());
@@ -691,10 +692,10 @@ private Q_SLOTS:
         QProcess tool;
         tool.start(QStringLiteral(NIVRA_DESIGN_TOOL),
                    {QStringLiteral("--session"), session, QStringLiteral("--operator"), fromTool});
-        QVERIFY(tool.waitForFinished(kTaskTimeoutMs));
+        QVERIFY(tool.waitForFinished(kSessionTaskTimeoutMs));
         QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
-        QVERIFY(!Contents(fromWorkbench).isEmpty());
-        QCOMPARE(Contents(fromTool), Contents(fromWorkbench));
+        QVERIFY(!SessionContents(fromWorkbench).isEmpty());
+        QCOMPARE(SessionContents(fromTool), SessionContents(fromWorkbench));
     }
 
     // --help and --version answer before any window system is needed; a
@@ -723,7 +724,7 @@ private Q_SLOTS:
                            status == 0 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
         workbench.setProcessEnvironment(environment);
         workbench.start(QStringLiteral(NIVRA_WORKBENCH), arguments);
-        QVERIFY(workbench.waitForFinished(kTaskTimeoutMs));
+        QVERIFY(workbench.waitForFinished(kSessionTaskTimeoutMs));
         QCOMPARE(workbench.exitStatus(), QProcess::NormalExit);
         QCOMPARE(workbench.exitCode(), status);
         const QString out = QString::fromUtf8(workbench.readAllStandardOutput());

@@ -83,7 +83,7 @@ TestVolume ManyTraceVolume() {
 }
 
 // The dialog's fields as the user types them.
-struct Typed {
+struct TypedVolumeFields {
     QString windowStart, windowEnd;
     QString inlineFirst, inlineLast;
     QString crosslineFirst, crosslineLast;
@@ -92,12 +92,12 @@ struct Typed {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Typed)
+Q_DECLARE_METATYPE(TypedVolumeFields)
 Q_DECLARE_METATYPE(nivra::VolumeSpectrumOptions)
 
 namespace {
 
-void Type(VolumeSpectrumDialog& dialog, const Typed& typed) {
+void Type(VolumeSpectrumDialog& dialog, const TypedVolumeFields& typed) {
     dialog.windowStartEdit->setText(typed.windowStart);
     dialog.windowEndEdit->setText(typed.windowEnd);
     dialog.inlineFirstEdit->setText(typed.inlineFirst);
@@ -146,7 +146,7 @@ class VolumeTest : public QObject {
     // Clicks Load seismic, picks the volume, types the options, waits for
     // the trace count and presses OK; the background work has started.
     static bool StartVolumeLoad(WorkbenchFixture& fixture, const QString& path,
-                                const Typed& typed = {}) {
+                                const TypedVolumeFields& typed = {}) {
         fixture.dialogs.openAnswers.push_back(path);
         QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
         VolumeSpectrumDialog* dialog = ShownSpectrumDialog(fixture.Main());
@@ -163,7 +163,7 @@ class VolumeTest : public QObject {
 
     // The whole load, up to the end of the background work.
     static bool LoadVolume(WorkbenchFixture& fixture, const QString& path,
-                           const Typed& typed = {}) {
+                           const TypedVolumeFields& typed = {}) {
         QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
         return StartVolumeLoad(fixture, path, typed) && ended.wait(kVolumeTaskTimeoutMs);
     }
@@ -187,13 +187,13 @@ private Q_SLOTS:
     // the spectrum loaded is the engine's for the same options, point for
     // point; the status bar names the volume.
     void loadsAVolumeAsTheEngineDoes_data() {
-        QTest::addColumn<Typed>("typed");
+        QTest::addColumn<TypedVolumeFields>("typed");
         QTest::addColumn<VolumeSpectrumOptions>("options");
         QTest::addColumn<int>("traces");
         VolumeSpectrumOptions whole;
-        QTest::newRow("every trace, whole trace") << Typed{} << whole << 48;
+        QTest::newRow("every trace, whole trace") << TypedVolumeFields{} << whole << 48;
 
-        Typed window;
+        TypedVolumeFields window;
         window.windowStart = QStringLiteral("0.02");
         window.windowEnd = QStringLiteral("0.2");
         VolumeSpectrumOptions windowed;
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QTest::newRow("a time window") << window << windowed << 48;
 
         // Inlines 101..103 and crosslines 22..25: 3 x 4 traces.
-        Typed ranges;
+        TypedVolumeFields ranges;
         ranges.inlineFirst = QStringLiteral("101");
         ranges.inlineLast = QStringLiteral("103");
         ranges.crosslineFirst = QStringLiteral("22");
@@ -213,7 +213,7 @@ private Q_SLOTS:
 
         // Inlines from 103 on (103, 104, 105) x 8 crosslines = 24 traces,
         // every 5th of them: positions 0, 5, 10, 15, 20.
-        Typed openEnded;
+        TypedVolumeFields openEnded;
         openEnded.inlineFirst = QStringLiteral("103");
         openEnded.every = 5;
         VolumeSpectrumOptions sparse;
@@ -223,7 +223,7 @@ private Q_SLOTS:
     }
 
     void loadsAVolumeAsTheEngineDoes() {
-        QFETCH(Typed, typed);
+        QFETCH(TypedVolumeFields, typed);
         QFETCH(VolumeSpectrumOptions, options);
         QFETCH(int, traces);
         const VolumeFolder folder(SmallVolume());
@@ -280,31 +280,31 @@ private Q_SLOTS:
     // correction; options the volume refuses show the engine's message in
     // place of the count.
     void namesWhatTheOptionsGetWrong_data() {
-        QTest::addColumn<Typed>("typed");
+        QTest::addColumn<TypedVolumeFields>("typed");
         QTest::addColumn<bool>("okEnabled");
         QTest::addColumn<QString>("shown"); // the start of the count label
-        Typed startOnly;
+        TypedVolumeFields startOnly;
         startOnly.windowStart = QStringLiteral("0.1");
         QTest::newRow("a start time alone")
             << startOnly << false
             << "Window: give its start and end times, or neither for the whole trace";
-        Typed badTime;
+        TypedVolumeFields badTime;
         badTime.windowStart = QStringLiteral("abc");
         badTime.windowEnd = QStringLiteral("0.2");
         QTest::newRow("a time that is no number")
             << badTime << false << "Window: \"abc\" is an invalid float";
-        Typed badInline;
+        TypedVolumeFields badInline;
         badInline.inlineFirst = QStringLiteral("1x");
         QTest::newRow("an inline that is no whole number")
             << badInline << false << "Inlines: \"1x\" is an invalid integer";
-        Typed badCrossline;
+        TypedVolumeFields badCrossline;
         badCrossline.crosslineLast = QStringLiteral("2.5");
         QTest::newRow("a crossline that is no whole number")
             << badCrossline << false << "Crosslines: \"2.5\" is an invalid integer";
     }
 
     void namesWhatTheOptionsGetWrong() {
-        QFETCH(Typed, typed);
+        QFETCH(TypedVolumeFields, typed);
         QFETCH(bool, okEnabled);
         QFETCH(QString, shown);
         const VolumeFolder folder(SmallVolume());
@@ -317,19 +317,19 @@ private Q_SLOTS:
     }
 
     void showsTheEnginesRefusalOfTheOptions_data() {
-        QTest::addColumn<Typed>("typed");
-        Typed outside;
+        QTest::addColumn<TypedVolumeFields>("typed");
+        TypedVolumeFields outside;
         outside.windowStart = QStringLiteral("0");
         outside.windowEnd = QStringLiteral("5");
         QTest::newRow("a window past the trace's end") << outside;
-        Typed noTraces;
+        TypedVolumeFields noTraces;
         noTraces.inlineFirst = QStringLiteral("900");
         noTraces.inlineLast = QStringLiteral("901");
         QTest::newRow("no trace in the inline range") << noTraces;
     }
 
     void showsTheEnginesRefusalOfTheOptions() {
-        QFETCH(Typed, typed);
+        QFETCH(TypedVolumeFields, typed);
         const VolumeFolder folder(SmallVolume());
         VolumeSpectrumOptions options;
         {
@@ -357,7 +357,7 @@ private Q_SLOTS:
     void offersTheLastOptionsOfTheSameVolume() {
         const VolumeFolder folder(SmallVolume());
         WorkbenchFixture fixture;
-        Typed typed;
+        TypedVolumeFields typed;
         typed.windowStart = QStringLiteral("0.02");
         typed.windowEnd = QStringLiteral("0.2");
         typed.inlineFirst = QStringLiteral("101");

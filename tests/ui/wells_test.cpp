@@ -169,7 +169,7 @@ QStringList LegendNames(const QCustomPlot* chart) {
     return names;
 }
 
-std::vector<std::pair<double, double>> Points(const QCPGraph* graph) {
+std::vector<std::pair<double, double>> WellsGraphPoints(const QCPGraph* graph) {
     std::vector<std::pair<double, double>> points;
     for (auto point = graph->data()->constBegin(); point != graph->data()->constEnd(); ++point) {
         points.emplace_back(point->key, point->value);
@@ -520,9 +520,9 @@ private Q_SLOTS:
                      folder.Well(QStringLiteral("b"), 1.3));
         DesignCharts& charts = fixture.Charts();
         const WellSpread& spread = fixture.Design().inputs.WellLogs->spread;
-        QVERIFY(Points(charts.wellSpreadLow) == BandEdge(spread, spread.minDb));
-        QVERIFY(Points(charts.wellSpreadHigh) == BandEdge(spread, spread.maxDb));
-        QVERIFY(!Points(charts.wellSpreadLow).empty());
+        QVERIFY(WellsGraphPoints(charts.wellSpreadLow) == BandEdge(spread, spread.minDb));
+        QVERIFY(WellsGraphPoints(charts.wellSpreadHigh) == BandEdge(spread, spread.maxDb));
+        QVERIFY(!WellsGraphPoints(charts.wellSpreadLow).empty());
         QCOMPARE(charts.wellSpreadHigh->channelFillGraph(), charts.wellSpreadLow);
         const QList<QCPLayerable*> drawn =
             charts.wellChart->layer(QStringLiteral("main"))->children();

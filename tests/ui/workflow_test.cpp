@@ -44,7 +44,7 @@ constexpr double kExampleSampleInterval = 0.004;
 // The operator length asked for in the Options window, in samples.
 constexpr int kChosenSamples = 64;
 // Length positions are products of exact binary fractions and 0.004.
-constexpr double kTimeTolerance = 1e-12;
+constexpr double kWorkflowTimeTolerance = 1e-12;
 // Samples are written with 15 significant digits: half a unit in the 15th
 // digit, plus the last bit of reading them back.
 constexpr double kSampleRelativeTolerance = 1e-14;
@@ -191,8 +191,8 @@ class WorkflowTest : public QObject {
 
         QVERIFY(!options.isVisible());
         const double half = kChosenSamples * kExampleSampleInterval / 2;
-        QVERIFY(std::abs(Design().settings.LengthStart + half) <= kTimeTolerance);
-        QVERIFY(std::abs(Design().settings.LengthEnd - half) <= kTimeTolerance);
+        QVERIFY(std::abs(Design().settings.LengthStart + half) <= kWorkflowTimeTolerance);
+        QVERIFY(std::abs(Design().settings.LengthEnd - half) <= kWorkflowTimeTolerance);
         QCOMPARE(Design().result.OperatorSamples, std::int64_t{kChosenSamples});
         QCOMPARE(options.sampleCountEdit->text(), QString::number(kChosenSamples));
         QVERIFY(Main().Charts().kaiserCurve->visible());
