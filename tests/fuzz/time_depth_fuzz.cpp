@@ -21,10 +21,10 @@ namespace {
 
 using nivra::fuzz::Require;
 
-const std::string kPath = "/fuzz/td.txt";
-constexpr std::string_view kPlace = "Time-depth table \"td.txt\"";
+const std::string kTableFuzzPath = "/fuzz/td.txt";
+constexpr std::string_view kTableFuzzPlace = "Time-depth table \"td.txt\"";
 // At most one quoted word (60 code points of at most 4 bytes) per message.
-constexpr std::size_t kLongestMessage = 500;
+constexpr std::size_t kTableLongestMessage = 500;
 
 void CheckTable(const nivra::TimeDepthTable& table) {
     const std::size_t n = table.depthM.size();
@@ -53,11 +53,11 @@ void CheckTable(const nivra::TimeDepthTable& table) {
 
 NIVRA_FUZZ_TARGET(time_depth)(const std::uint8_t* data, std::size_t size) {
     try {
-        CheckTable(nivra::ParseTimeDepthText(nivra::fuzz::AsText(data, size), kPath));
+        CheckTable(nivra::ParseTimeDepthText(nivra::fuzz::AsText(data, size), kTableFuzzPath));
     } catch (const nivra::UserError& e) {
         const std::string_view message = e.what();
-        Require(nivra::fuzz::StartsWith(message, kPlace), "a message without the file", message);
-        Require(message.size() < kLongestMessage, "a message too long", message);
+        Require(nivra::fuzz::StartsWith(message, kTableFuzzPlace), "a message without the file", message);
+        Require(message.size() < kTableLongestMessage, "a message too long", message);
     }
     return 0;
 }

@@ -29,7 +29,7 @@ using nivra::fuzz::WriteFuzzFile;
 
 constexpr std::size_t kSectionPrefix = 14;
 
-void CheckRefusal(const nivra::UserError& e, const std::string& path) {
+void CheckSectionRefusal(const nivra::UserError& e, const std::string& path) {
     const std::string_view message = e.what();
     const bool namesFile = message.rfind("SEG-Y volume \"" + path + "\": ", 0) == 0 ||
                            message == "Unable to open file \"" + path + "\"";
@@ -87,7 +87,7 @@ NIVRA_FUZZ_TARGET(volume_section)(const std::uint8_t* data, std::size_t size) {
         const nivra::VolumeSection section = nivra::ReadVolumeSection(path, choice, bytes);
         CheckSection(section, choice, bytes.byteOrder, path);
     } catch (const nivra::UserError& e) {
-        CheckRefusal(e, path);
+        CheckSectionRefusal(e, path);
     }
     std::remove(path.c_str());
     return 0;
