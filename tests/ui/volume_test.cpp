@@ -693,7 +693,7 @@ private Q_SLOTS:
             QTRY_VERIFY(dialog->okButton->isEnabled());
             QSignalSpy ended(&main.Volumes(), &VolumeCommands::TaskEnded);
             QTest::mouseClick(dialog->okButton, Qt::LeftButton);
-            QVERIFY(ended.wait(kTaskTimeoutMs));
+            QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
             QCOMPARE(fixture.dialogs.errors, QStringList());
             QVERIFY(fixture.Design().inputs.SeismicVolume.has_value());
             QCOMPARE(QString::fromStdString(fixture.Design().inputs.SeismicVolume->path),
