@@ -29,10 +29,15 @@ bool LooksLikeJson(std::string_view text) {
     return first != std::string_view::npos && text[first] == '{';
 }
 
-// Every message about a dump starts the same way, naming the file.
+// Every message about a dump starts the same way, naming the file by its whole
+// path.
 UserError DumpError(const std::string& path, const std::string& what) {
-    return FilePlace::WholeWord("Design dump", path).InFile(what);
+    return FilePlace::WholePath("Design dump", path).InFile(what);
 }
+
+// The JSON library's exception ids: 406 is a number literal beyond a double's
+// range (the only out_of_range its parser throws).
+constexpr int kNumberOverflowId = 406;
 
 double FiniteNumber(const InputJson& object, const char* key, const std::string& path) {
     const auto it = object.find(key);
@@ -60,6 +65,15 @@ ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::str
         dump = InputJson::parse(text);
     } catch (const InputJson::parse_error& e) {
         throw DumpError(path, "not valid JSON (byte " + std::to_string(e.byte) + ")");
+    } catch (const InputJson::out_of_range& e) {
+        if (e.id == kNumberOverflowId) {
+            throw DumpError(path, "it holds a number too large for a double");
+        }
+        throw DumpError(path, "not valid JSON");
+    } catch (const InputJson::exception&) {
+        // Whatever else the library may throw while parsing, it is a text
+        // that does not read as JSON; its own wording names no file.
+        throw DumpError(path, "not valid JSON");
     }
     if (!dump.is_object()) {
         throw DumpError(path, "not a JSON object");

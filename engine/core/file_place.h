@@ -1,7 +1,7 @@
 #pragma once
 // How a reader names the file, and the line, a message is about. The place is
 // "KIND "NAME"", NAME the file's name without its folders (QuotedWord), or its
-// whole path when made with WholePath (QuotedPath) or WholeWord (QuotedWord). A message either
+// whole path when made with WholePath (QuotedPath). A message either
 // opens with the place:
 //   "KIND "NAME", line N: SENTENCE"      (AtLine)
 //   "KIND "NAME": SENTENCE"              (InFile, a fault of the whole file)
@@ -30,11 +30,6 @@ public:
     // The place naming the file by its whole path.
     [[nodiscard]] static FilePlace WholePath(std::string_view kind, const std::string& path) {
         return FilePlace(std::string(kind) + " " + QuotedPath(path));
-    }
-
-    // The place naming the file by its whole path as one word (QuotedWord).
-    [[nodiscard]] static FilePlace WholeWord(std::string_view kind, const std::string& path) {
-        return FilePlace(std::string(kind) + " " + QuotedWord(path));
     }
 
     // "KIND "NAME"".

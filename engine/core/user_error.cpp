@@ -57,6 +57,9 @@ std::string QuotedPath(std::string_view path) {
     for (const char c : path) {
         if (c == '\0') {
             s += "\\0";
+        } else if (c == '"' || c == '\\') {
+            s += '\\';
+            s += c;
         } else {
             s += c;
         }
@@ -67,6 +70,8 @@ std::string QuotedPath(std::string_view path) {
 
 // The message travels as a C string (what()), which would end at a NUL byte of
 // the quoted text and lose the rest of the message; a NUL is written as \0.
+// A quote or backslash of the word is escaped, so the word ends at the first
+// unescaped quote even when it holds text that looks like a message.
 std::string QuotedWord(std::string_view text) {
     std::string s = "\"";
     std::size_t codePoints = 0;
@@ -86,6 +91,10 @@ std::string QuotedWord(std::string_view text) {
         bool fits = false;
         if (c == 0x00) {
             fits = append("\\0", 2);
+        } else if (c == '"') {
+            fits = append("\\\"", 2);
+        } else if (c == '\\') {
+            fits = append("\\\\", 2);
         } else if (c < 0x20 || c == 0x7F) {
             fits = append(HexEscape(c), 4);
         } else if (c < 0x80) {

@@ -93,7 +93,18 @@ std::string Keep(OrderedJson& d) {
 
 std::vector<BrokenDump> BrokenDumps() {
     return {
-        {"not_json", [](OrderedJson&) { return std::string("{\"format\": "); }, "not valid JSON"},
+        {"not_json", [](OrderedJson&) { return std::string("{\"format\": "); },
+         "not valid JSON (byte 12)"},
+        // A literal beyond a double's range is the parser's one non-syntax
+        // failure; its message must still name the file.
+        {"number_overflow",
+         [](OrderedJson& d) {
+             d["length_start_s"] = 12345.5;
+             std::string text = Keep(d);
+             text.replace(text.find("12345.5"), 7, "1e+3087");
+             return text;
+         },
+         "it holds a number too large for a double"},
         {"array", [](OrderedJson&) { return std::string("[1, 2]"); }, "not a JSON object"},
         {"no_format",
          [](OrderedJson& d) {
@@ -188,6 +199,17 @@ TEST(DumpOperator, RefusesDumpsWithoutAUsableOperatorNamingTheFile) {
             EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
             EXPECT_EQ(message.find('\n'), std::string::npos) << c.name << ": " << message;
         }
+    }
+}
+
+TEST(DumpOperator, NamesALongPathWhole) {
+    const std::string path = "/" + std::string(90, 'd') + "/design \"1\".json";
+    try {
+        OperatorFromDesignJson("[]", path, NumberLocale::Point());
+        ADD_FAILURE() << "accepted";
+    } catch (const UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "Design dump \"/" + std::string(90, 'd') +
+                                             "/design \\\"1\\\".json\": not a JSON object");
     }
 }
 

@@ -1,5 +1,6 @@
 // How a word is quoted in a message: control bytes, DEL and bytes that are not
-// well-formed UTF-8 shown as \xHH, a NUL byte as \0, well-formed UTF-8 kept,
+// well-formed UTF-8 shown as \xHH, a NUL byte as \0, a quote and a backslash
+// as \" and \\, well-formed UTF-8 kept,
 // and at most 60 code points (escapes counted as their characters) shown
 // before an ellipsis.
 
@@ -78,6 +79,16 @@ const QuoteCase kQuoteCases[] = {
     {"FifteenEscapes", Times(15, "\x02"), Times(15, "\\x02")},
     {"SixteenEscapes", Times(16, "\x02"), Times(15, "\\x02") + kUserErrorEllipsis},
     {"InvalidBytesCut", Times(20, "\xFE"), Times(15, "\\xFE") + kUserErrorEllipsis},
+    // A quote or backslash is escaped, so the word ends at the first bare
+    // quote even when it holds text shaped like a message; each escape
+    // counts as 2 characters and is never split by the cut.
+    {"QuoteEscaped", "a\"b", "a\\\"b"},
+    {"BackslashEscaped", "a\\b", "a\\\\b"},
+    {"MessageInsideTheWord", "22.0 (seismic spectrum \"242.1875",
+     "22.0 (seismic spectrum \\\"242.1875"},
+    {"QuoteEndsAt60", Times(58, "x") + "\"", Times(58, "x") + "\\\""},
+    {"QuoteWouldEndAt61", Times(59, "x") + "\"", Times(59, "x") + kUserErrorEllipsis},
+    {"BackslashWouldEndAt61", Times(59, "x") + "\\", Times(59, "x") + kUserErrorEllipsis},
 };
 
 class QuotedWords : public ::testing::TestWithParam<QuoteCase> {};
@@ -115,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Words, QuotedWords, ::testing::ValuesIn(kQuoteCases),
 TEST(QuotedWords, PathOfAFileThatCannotBeOpenedIsShownWhole) {
     const std::string path = "/" + Times(100, "d") + "/x\tz.txt";
     EXPECT_EQ(std::string(UnableToOpenFile(path).what()), "Unable to open file \"" + path + "\"");
+    // Only a quote, a backslash and a NUL byte are escaped in a path.
+    EXPECT_EQ(QuotedPath(std::string("a\"b\\c\0d", 7)), "\"a\\\"b\\\\c\\0d\"");
 }
 
 } // namespace

@@ -40,7 +40,8 @@ inline bool EndsWith(std::string_view s, std::string_view suffix) {
 
 // The quoted form of a word in a message, built here from the rules rather
 // than from the engine: a NUL byte shows as \0 (so the message never ends early
-// when read as a C string), other bytes below 0x20 and 0x7F as \xHH, bytes
+// when read as a C string), a quote as \" and a backslash as \\ (so the word
+// ends at the first bare quote), other bytes below 0x20 and 0x7F as \xHH, bytes
 // outside well-formed UTF-8 as \xHH, well-formed UTF-8 as it is; at most 60
 // shown characters (an escape counts as its 2 or 4), then an ellipsis.
 inline std::string QuotedInMessage(std::string_view text) {
@@ -74,8 +75,8 @@ inline std::string QuotedInMessage(std::string_view text) {
                 length = 0;
             }
         }
-        if (b == 0) {
-            piece = "\\0";
+        if (b == 0 || b == '"' || b == '\\') {
+            piece = b == 0 ? "\\0" : b == '"' ? "\\\"" : "\\\\";
             pieceWidth = 2;
         } else if (b < 0x20 || b == 0x7F || (b >= 0x80 && length == 0)) {
             char hex[8];
@@ -98,10 +99,46 @@ inline std::string QuotedInMessage(std::string_view text) {
     return "\"" + shown + (cut ? "\xE2\x80\xA6" : "") + "\"";
 }
 
-// "TEXT" is an invalid float / integer, with TEXT any bytes.
+// The end of the quoted word that opens `message` at `at` (one past its
+// closing quote), or npos when there is none: inside the quotes every
+// backslash starts one of the escapes \" \\ \0 \xHH (upper-case hex), and
+// the first bare quote closes the word.
+inline std::size_t QuotedWordEnd(std::string_view message, std::size_t at) {
+    if (at >= message.size() || message[at] != '"') {
+        return std::string_view::npos;
+    }
+    const auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    std::size_t i = at + 1;
+    while (i < message.size()) {
+        const char c = message[i];
+        if (c == '"') {
+            return i + 1;
+        }
+        if (c != '\\') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= message.size()) {
+            return std::string_view::npos;
+        }
+        const char e = message[i + 1];
+        if (e == '"' || e == '\\' || e == '0') {
+            i += 2;
+        } else if (e == 'x' && i + 3 < message.size() && isHex(message[i + 2]) &&
+                   isHex(message[i + 3])) {
+            i += 4;
+        } else {
+            return std::string_view::npos;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// "TEXT" is an invalid float / integer, with TEXT any bytes as a word is quoted.
 inline bool IsConversionMessage(std::string_view message, std::string_view kind) {
-    const std::string tail = std::string("\" is an invalid ") + std::string(kind);
-    return message.size() >= tail.size() + 1 && message.front() == '"' && EndsWith(message, tail);
+    const std::size_t end = QuotedWordEnd(message, 0);
+    return end != std::string_view::npos &&
+           message.substr(end) == " is an invalid " + std::string(kind);
 }
 
 inline bool IsArithmeticMessage(std::string_view message) {
@@ -124,16 +161,35 @@ inline constexpr std::string_view kThresholdAboveEverything =
 
 // Every message a spectrum load from text may end with: a base text, then
 // " (seismic spectrum "NAME"" or " (well spectrum "NAME"" and the rest of the
-// place, closed by ")".
+// place, closed by ")". The base is a conversion message (its quoted word read
+// to its closing quote, so a word holding text shaped like a place cannot pass
+// for one), an arithmetic text or the refusal of a well without frequencies.
 inline bool IsLoadMessage(std::string_view message) {
-    for (const std::string_view opening : {" (seismic spectrum \"", " (well spectrum \""}) {
-        const std::size_t at = message.rfind(opening);
-        if (at == std::string_view::npos || !EndsWith(message, ")")) {
+    std::size_t baseEnd = std::string_view::npos;
+    if (const std::size_t word = QuotedWordEnd(message, 0); word != std::string_view::npos) {
+        constexpr std::string_view kInvalidFloat = " is an invalid float";
+        if (message.substr(word, kInvalidFloat.size()) == kInvalidFloat) {
+            baseEnd = word + kInvalidFloat.size();
+        }
+    } else {
+        for (const std::string_view fixed : {kDivisionByZero, kInvalidFloatingPointOperation,
+                                             kFloatingPointOverflow, kNoWellFrequency}) {
+            if (StartsWith(message, fixed)) {
+                baseEnd = fixed.size();
+                break;
+            }
+        }
+    }
+    if (baseEnd == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view place = message.substr(baseEnd);
+    for (const std::string_view opening : {" (seismic spectrum ", " (well spectrum "}) {
+        if (!StartsWith(place, opening)) {
             continue;
         }
-        const std::string_view base = message.substr(0, at);
-        return IsConversionMessage(base, "float") || IsArithmeticMessage(base) ||
-               base == kNoWellFrequency;
+        const std::size_t name = QuotedWordEnd(place, opening.size());
+        return name != std::string_view::npos && EndsWith(place.substr(name), ")");
     }
     return false;
 }
