@@ -31,6 +31,7 @@ SANITIZE_GUI_ENV = ASAN_OPTIONS=$(SANITIZE_ASAN):fast_unwind_on_malloc=0 \
 # libFuzzer runs (`make fuzz`): seconds per target; crashes land in $(FUZZ_BUILD).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 2
 FUZZ_CXX ?= clang++-14
 FUZZ_TARGETS = spectrum_reader number_syntax format_general design_run segy_header operator_file \
 	operator_dump las_file time_depth well_trace volume_section session_file operator_formats
@@ -88,22 +89,16 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZE_GUI_ENV) ctest --output-on-failure -j$(JOBS)
 
-# Each target fuzzes for FUZZ_SECONDS, starting from its seed corpus in
-# tests/fuzz/corpus/<target>/; new inputs go to $(FUZZ_BUILD)/corpus/<target>/.
+# Each target fuzzes for FUZZ_SECONDS, FUZZ_JOBS at a time, starting from its
+# seed corpus in tests/fuzz/corpus/<target>/; new inputs go to
+# $(FUZZ_BUILD)/corpus/<target>/, each run's output to $(FUZZ_BUILD)/logs/.
+# Ends with a table: executions, executions per second, new units, result.
 fuzz: deps
 	$(call CONFIGURE_TREE,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVRA_FUZZ=ON \
 		-DNIVRA_BUILD_GUI=OFF -DNIVRA_BUILD_BENCH=OFF)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target nivra_fuzzers
-	@status=0; $(foreach t,$(FUZZ_TARGETS),$(call FUZZ_ONE,$(t))) exit $$status
-
-# One target's run, as a piece of the shell line above.
-define FUZZ_ONE
-mkdir -p $(FUZZ_BUILD)/corpus/$(1); echo "== fuzz_$(1): $(FUZZ_SECONDS) s"; \
-$(FUZZ_BUILD)/tests/fuzz/fuzz_$(1) $(FUZZ_BUILD)/corpus/$(1) tests/fuzz/corpus/$(1) \
-	-max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN_$(1)) -timeout=10 -rss_limit_mb=2048 \
-	-print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$(1)- \
-	|| { status=1; echo "== fuzz_$(1) found a failure; the input is in $(FUZZ_BUILD)/"; };
-endef
+	/usr/bin/python3 scripts/run_fuzzers.py --build $(FUZZ_BUILD) --seconds $(FUZZ_SECONDS) \
+		--jobs $(FUZZ_JOBS) $(foreach t,$(FUZZ_TARGETS),$(t):$(FUZZ_MAX_LEN_$(t)))
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/nivra_bench
