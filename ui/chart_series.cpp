@@ -17,6 +17,9 @@ namespace {
 // pixels: a polygon under a noisy curve of many thousand points makes the
 // rasteriser crawl, while one rectangle per pixel column draws at once and
 // covers exactly the same pixels.
+// Rows per filled rectangle of an area graph (see drawFill).
+constexpr double kRowsPerFill = 64.0;
+
 class AreaGraph : public QCPGraph {
 public:
     AreaGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
@@ -74,9 +77,14 @@ protected:
                    std::max(std::round(top[next]), static_cast<double>(plot.top())) == row) {
                 ++next;
             }
-            if (row < bottom) {
-                columns.append(QRectF(first + static_cast<double>(i), row,
-                                      static_cast<double>(next - i), bottom - row));
+            // Qt's raster engine hands a fill of 96 or more scan lines to its
+            // thread pool; on two cores the hand-over costs more than the
+            // blend, so each run of columns is filled in slices of fewer rows.
+            // The slices meet on whole pixel rows, so the pixels are the same.
+            for (double sliceTop = row; sliceTop < bottom; sliceTop += kRowsPerFill) {
+                columns.append(QRectF(first + static_cast<double>(i), sliceTop,
+                                      static_cast<double>(next - i),
+                                      std::min(kRowsPerFill, bottom - sliceTop)));
             }
             i = next;
         }

@@ -711,6 +711,28 @@ private Q_SLOTS:
                 QVERIFY(!filledNear(column, plot.top()));
             }
         }
+        // The fill is drawn in slices of rows: they meet without a gap (a
+        // white pixel below the column's first filled one) or an overlap (the
+        // colour blended twice).
+        const QColor twice(
+            qRound(sky.red() * sky.alphaF() + expected.red() * (1 - sky.alphaF())),
+            qRound(sky.green() * sky.alphaF() + expected.green() * (1 - sky.alphaF())),
+            qRound(sky.blue() * sky.alphaF() + expected.blue() * (1 - sky.alphaF())));
+        for (int column = plot.left() + 10; column < plot.right() - 10; column += 7) {
+            int row = plot.top();
+            while (row <= plot.bottom() && !isFill(picture.pixelColor(column, row))) {
+                ++row;
+            }
+            for (; row <= plot.bottom(); ++row) {
+                const QColor c = picture.pixelColor(column, row);
+                QVERIFY2(c != QColor(Qt::white),
+                         qPrintable(QStringLiteral("a gap at %1, %2").arg(column).arg(row)));
+                QVERIFY2(std::abs(c.red() - twice.red()) > kColourTolerance ||
+                             std::abs(c.green() - twice.green()) > kColourTolerance ||
+                             std::abs(c.blue() - twice.blue()) > kColourTolerance,
+                         qPrintable(QStringLiteral("filled twice at %1, %2").arg(column).arg(row)));
+            }
+        }
         const int sampled = (plot.width() - 20 + 16) / 17;
         // Grid lines may cross a sampled pixel; nearly every column is filled.
         QVERIFY2(
