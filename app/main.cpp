@@ -104,17 +104,13 @@ int main(int argc, char** argv) {
     workbench->mainWindow->show();
     // The loads run once the event loop turns, so an error report has a window
     // to stand on and the user may continue or end.
-    QTimer::singleShot(
-        0, workbench->mainWindow.get(), [&application, &workbench, files, roles, session] {
-            if (session) {
-                nivra::ui::NivraApplication::RunHandler(
-                    [&] { workbench->mainWindow->Sessions().OpenSession(files.front()); });
-                return;
-            }
-            for (qsizetype i = 0; i < files.size() && !application.EndRequested(); ++i) {
-                nivra::ui::NivraApplication::RunHandler(
-                    [&] { workbench->mainWindow->LoadInput(roles[i], files[i]); });
-            }
-        });
+    QTimer::singleShot(0, workbench->mainWindow.get(), [&workbench, files, roles, session] {
+        if (session) {
+            nivra::ui::NivraApplication::RunHandler(
+                [&] { workbench->mainWindow->Sessions().OpenSession(files.front()); });
+            return;
+        }
+        workbench->mainWindow->LoadStartupFiles(files, roles);
+    });
     return application.exec();
 }

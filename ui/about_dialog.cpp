@@ -6,18 +6,13 @@
 #include "ui/wavelet_picture.h"
 #include "ui/window_placement.h"
 
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
 
 namespace nivra::ui {
-
-const QString AboutDialog::kWebAddress = QStringLiteral("https://nivra.example.org");
 
 namespace {
 
@@ -32,14 +27,14 @@ constexpr int kInnerWidth = kWidth - 2 * kMargin;
 QStringList AboutDialog::HelpLines() {
     return {
         QStringLiteral("1. Switch between working mode CI/SB/SW"),
-        QStringLiteral("2. Load amplitude spectrum from OpendTect"),
-        QStringLiteral("3. Load well log spectrum from OpendTect"),
-        QStringLiteral("4. Click on Refresh to calculate raw operator"),
+        QStringLiteral("2. Load the seismic amplitude spectrum"),
+        QStringLiteral("3. Load the well spectrum: the design runs by itself after each load"),
         QStringLiteral(
-            "5. Define thresholds (amplitude threshold, well spectrum regression limits)"),
-        QStringLiteral("6. Define operator length by drag threshold lines"),
-        QStringLiteral("7. Set Operator polarity and taper length in Options"),
-        QStringLiteral("8. Export operator and load into OpendTect"),
+            "4. Define thresholds (amplitude threshold, well spectrum regression limits)"),
+        QStringLiteral("5. Define operator length by drag threshold lines"),
+        QStringLiteral("6. Set Operator polarity and taper length in Options"),
+        QStringLiteral("7. Click on Refresh to recompute after changes in Options"),
+        QStringLiteral("8. Export operator, or apply it to a SEG-Y volume"),
         QString(),
         QStringLiteral("Seismic spectrum: a text file, or computed from a SEG-Y volume"),
         QStringLiteral("Well spectrum: a text file, or LAS wells in the Wells window"),
@@ -69,7 +64,6 @@ QStringList AboutDialog::NoticeLines() {
     return {
         QStringLiteral("NIVRA \u2014 operator design workbench"),
         QStringLiteral("v" NIVRA_VERSION " \u2014 GPL-3.0-or-later"),
-        QStringLiteral("support@nivra.example.org"),
     };
 }
 
@@ -78,10 +72,6 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(kWidth, kHeight);
-
-    // The browser is reached through the desktop services, never through a
-    // command interpreter with the address on its command line.
-    OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
     titleLabel = new QLabel(
         QStringLiteral(
@@ -121,15 +111,6 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     waveletPicture = new WaveletPicture(this);
     waveletPicture->setGeometry((kWidth - 308) / 2, 412, 308, 136);
 
-    webAddressLabel = new QLabel(kWebAddress, this);
-    webAddressLabel->setGeometry(kMargin, 556, 191, 20);
-    webAddressLabel->setTextFormat(Qt::PlainText);
-    QPalette linkPalette = webAddressLabel->palette();
-    linkPalette.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
-    webAddressLabel->setPalette(linkPalette);
-    webAddressLabel->setCursor(Qt::PointingHandCursor);
-    webAddressLabel->installEventFilter(this);
-
     okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setGeometry(kWidth - kMargin - 75, 556, 75, 25);
     // Through the error report, so nothing unwinds through the toolkit's frames.
@@ -137,26 +118,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
             [this] { NivraApplication::RunHandler([this] { OkClicked(); }); });
 }
 
-void AboutDialog::WebAddressClicked() {
-    if (OpenUrl) {
-        OpenUrl(QUrl(kWebAddress));
-    }
-}
-
 void AboutDialog::OkClicked() {
     hide();
-}
-
-bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == webAddressLabel && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton &&
-            webAddressLabel->rect().contains(mouse->position().toPoint())) {
-            NivraApplication::RunHandler([this] { WebAddressClicked(); });
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void AboutDialog::showEvent(QShowEvent* event) {

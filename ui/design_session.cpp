@@ -336,6 +336,10 @@ void DesignSession::SetSaveState(const QString& path, bool modified) {
     Q_EMIT SaveStateChanged();
 }
 
+void DesignSession::MarkUnmodified() {
+    SetSaveState(sessionPath_, false);
+}
+
 void DesignSession::SaveSession(const QString& path,
                                 const std::optional<SessionWindowGeometry>& window) {
     const DesignSessionRecord record = CaptureSession(

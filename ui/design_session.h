@@ -149,6 +149,10 @@ public:
     // Whether a command changed the design, a setting, a display switch or a
     // line position since the last save or open (Refresh changes nothing).
     bool Modified() const { return modified_; }
+    // Counts the design as it stands as nothing unsaved (the session path
+    // stays): what the start-up loads from the command line is where the
+    // work begins, not a change of it.
+    void MarkUnmodified();
     // The session file last saved or opened; empty before any.
     const QString& SessionPath() const { return sessionPath_; }
     // Records the design as it stands with the load-time fingerprints, the

@@ -426,10 +426,10 @@ QByteArray PictureFormatFor(const QString& path) {
     return {};
 }
 
-void SaveChartImage(QWidget* dialogParent, QWidget* region) {
+std::optional<QString> SaveChartImage(QWidget* dialogParent, QWidget* region) {
     const auto path = Dialogs().SavePicture(dialogParent, PictureFilters());
     if (!path) {
-        return;
+        return std::nullopt;
     }
 
     const QByteArray format = PictureFormatFor(*path);
@@ -452,8 +452,7 @@ void SaveChartImage(QWidget* dialogParent, QWidget* region) {
         WriteAtomically(
             *path, [&image, &format](QIODevice& file) { return WriteRaster(file, image, format); });
     }
-
-    Dialogs().ShowMessage(dialogParent, QStringLiteral("Image saved!"));
+    return path;
 }
 
 } // namespace nivra::ui

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 namespace nivra::ui {
@@ -28,11 +30,12 @@ QByteArray PictureFormatFor(const QString& path);
 QByteArray WidgetAsSvg(QWidget* widget, const QString& title);
 
 // Asks for a path through the save-picture dialog of the seam, draws region
-// (the chart area) at its current size, writes it and says "Image saved!".
-// The file is written beside the target and renamed over it, so a failed
-// write leaves an older file as it was. Cancel does nothing; an unknown
-// extension or a failed write throws nivra::UserError naming the path (the
-// error report shows it) and says nothing else.
-void SaveChartImage(QWidget* dialogParent, QWidget* region);
+// (the chart area) at its current size and writes it; returns the path
+// written (the caller reports it, no box is shown), nullopt at Cancel, which
+// does nothing. The file is written beside the target and renamed over it,
+// so a failed write leaves an older file as it was. An unknown extension or a
+// failed write throws nivra::UserError naming the path (the error report
+// shows it).
+std::optional<QString> SaveChartImage(QWidget* dialogParent, QWidget* region);
 
 } // namespace nivra::ui

@@ -6,6 +6,7 @@
 #include "ui/design_charts.h"
 #include "ui/design_session.h"
 #include "ui/dialog_seam.h"
+#include "ui/eliding_status_bar.h"
 #include "ui/glyphs.h"
 #include "ui/image_save.h"
 #include "ui/input_files.h"
@@ -77,7 +78,7 @@ MainWindow::MainWindow(DesignSession& session, QWidget* parent)
     statusStrip = new QWidget(this);
     auto* stripLayout = new QVBoxLayout(statusStrip);
     stripLayout->setContentsMargins(0, 0, 0, 0);
-    statusBar = new QStatusBar(statusStrip);
+    statusBar = new ElidingStatusBar(statusStrip);
     stripLayout->addWidget(statusBar);
     statusBar->setObjectName(QStringLiteral("statusBar"));
     statusBar->setSizeGripEnabled(false);
@@ -309,6 +310,17 @@ void MainWindow::LoadInput(InputRole role, const QString& path) {
     LoadInputFile(loads, role, path);
 }
 
+void MainWindow::LoadStartupFiles(const QStringList& files, const QList<InputRole>& roles) {
+    const NivraApplication* application = NivraApplication::Instance();
+    for (qsizetype i = 0; i < files.size() && i < roles.size(); ++i) {
+        if (application != nullptr && application->EndRequested()) {
+            return;
+        }
+        NivraApplication::RunHandler([&] { LoadInput(roles.at(i), files.at(i)); });
+    }
+    session_.MarkUnmodified();
+}
+
 void MainWindow::LoadSeismicClicked() {
     if (const std::optional<QString> path =
             Dialogs().OpenFile(this, LastUsedFolder(), SeismicInputFilters())) {
@@ -377,7 +389,9 @@ void MainWindow::QcClicked() {
 }
 
 void MainWindow::SaveImageClicked() {
-    SaveChartImage(this, chartArea);
+    if (const std::optional<QString> path = SaveChartImage(this, chartArea)) {
+        statusBar->showMessage(QStringLiteral("Image saved to %1").arg(*path));
+    }
 }
 
 void MainWindow::ApplyOperatorClicked() {

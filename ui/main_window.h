@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QList>
 #include <QSize>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -79,6 +80,11 @@ public:
     // command line come here; a saved session (.nivra) opens as a session
     // in either role. Errors propagate.
     void LoadInput(InputRole role, const QString& path);
+    // The files named on the command line, each loaded as LoadInput loads it
+    // in its role, each through the error report; stops once the user ends
+    // the application at one. What they load is where the work begins: the
+    // design counts as unmodified afterwards (no "*" in the title).
+    void LoadStartupFiles(const QStringList& files, const QList<InputRole>& roles);
 
     // The buttons' handlers.
     void LoadSeismicClicked();

@@ -1,6 +1,7 @@
 #include "ui/qc_scorecard_panel.h"
 
 #include "engine/core/format_general.h"
+#include "engine/qc/qc_scorecard.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -68,6 +69,36 @@ QcScorecardPanel::QcScorecardPanel(QWidget* parent) : QWidget(parent) {
     warningLabel->setPalette(red);
     warningLabel->setVisible(false);
 
+    // What each number means, its units and its sign, on the value and on
+    // its name alike.
+    const auto explain = [](QLabel* value, const QString& text) { value->setToolTip(text); };
+    explain(misfitValue,
+            QStringLiteral("How far the corrected seismic spectrum's shape departs from the well "
+                           "trend between the regression limits: the RMS, in dB, of their level "
+                           "difference about its mean. 0 is a perfect match; larger is worse."));
+    explain(bandValue,
+            QStringLiteral("The frequencies, Hz, over which the corrected seismic spectrum follows "
+                           "the well trend within %1 dB: the run of frequencies around the "
+                           "best-matched one.")
+                .arg(nivra::kMatchedBandToleranceDb));
+    explain(energyValue,
+            QStringLiteral("The share, in %, of the whole operator's energy (sum of squared "
+                           "samples) held by the samples exported with the chosen length. Near "
+                           "100 % means the length cuts little off."));
+    explain(lengthValue,
+            QStringLiteral("The shortest operator, in samples and seconds, that holds %1 % of its "
+                           "energy about 0 s, extended to the next sign change on each side.")
+                .arg(100.0 * nivra::kSuggestedEnergyShare));
+    explain(
+        phaseValue,
+        QStringLiteral("The mean phase, in degrees (-180 to 180), of the exported operator over "
+                       "the matched band. 0° is zero phase; ±180° is a reversed polarity."));
+    explain(tiesValue,
+            QStringLiteral("For each placed well: r, the correlation (-1 to 1) of the shaped trace "
+                           "at the well with the well's impedance in time, at the lag where it is "
+                           "strongest; lag, in samples: positive = the result is late, negative = "
+                           "early. A negative r suggests a reversed polarity."));
+
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(QStringLiteral("Shape misfit:"), misfitValue);
@@ -76,6 +107,13 @@ QcScorecardPanel::QcScorecardPanel(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("Suggested length:"), lengthValue);
     form->addRow(QStringLiteral("Phase:"), phaseValue);
     form->addRow(QStringLiteral("Well ties:"), tiesValue);
+
+    for (QLabel* value :
+         {misfitValue, bandValue, energyValue, lengthValue, phaseValue, tiesValue}) {
+        if (QWidget* name = form->labelForField(value)) {
+            name->setToolTip(value->toolTip());
+        }
+    }
 
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);

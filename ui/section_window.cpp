@@ -4,6 +4,7 @@
 #include "engine/design/operator_design.h"
 #include "engine/operators/operator_file.h"
 #include "engine/segy/volume_apply.h"
+#include "engine/wells/traces_at_wells.h"
 #include "ui/background_task.h"
 #include "ui/chart_clipboard.h"
 #include "ui/chart_style.h"
@@ -21,10 +22,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSharedPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace nivra::ui {
 
@@ -43,6 +46,39 @@ QCPColorGradient Gradient(int choice) {
     }
     return gradient;
 }
+
+// The data range of n cells centred on 1..n (or on the given first and step):
+// one cell spans its own width, so one trace or one sample still draws.
+QCPRange CellRange(double first, double step, int cells) {
+    if (cells <= 1) {
+        return QCPRange(first - step / 2, first + step / 2);
+    }
+    return QCPRange(first, first + (cells - 1) * step);
+}
+
+// Ticks at whole trace places only, each labelled with the number of the
+// trace there (its crossline, inline or file position); none between traces.
+class SectionTraceTicker : public QCPAxisTicker {
+public:
+    explicit SectionTraceTicker(std::vector<std::int64_t> numbers) : numbers_(std::move(numbers)) {}
+
+protected:
+    double getTickStep(const QCPRange& range) override {
+        return std::max(1.0, std::round(QCPAxisTicker::getTickStep(range)));
+    }
+    int getSubTickCount(double) override { return 0; }
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+        const double place = std::round(tick);
+        if (std::abs(tick - place) > 1e-6 || place < 1.0 ||
+            place > static_cast<double>(numbers_.size())) {
+            return {};
+        }
+        return QString::number(numbers_[static_cast<std::size_t>(place) - 1]);
+    }
+
+private:
+    std::vector<std::int64_t> numbers_;
+};
 
 bool ParseInteger(const QString& text, qint64& value) {
     bool ok = false;
@@ -72,6 +108,7 @@ struct SectionWindow::Result {
     std::shared_ptr<const nivra::VolumeSection> before;
     std::shared_ptr<const nivra::VolumeSection> after;
     std::optional<nivra::SectionChoice> choice; // as used, the line filled in
+    std::vector<std::int64_t> numbers;          // each trace's number across
     QString error;
     QString noAfter; // why there is no after image, when there is none
 };
@@ -129,11 +166,7 @@ SectionWindow::SectionWindow(const DesignSession& session, QWidget* parent)
     layout->addLayout(charts, 1);
     layout->addWidget(statusLabel);
 
-    connect(kindCombo, &QComboBox::currentIndexChanged, this, [this](int kind) {
-        lastEdit->setEnabled(kind == 2);
-        firstEdit->clear();
-        lastEdit->clear();
-    });
+    connect(kindCombo, &QComboBox::currentIndexChanged, this, &SectionWindow::KindChosen);
     connect(colourCombo, &QComboBox::currentIndexChanged, this, [this] { ApplyColours(); });
     connect(showButton, &QPushButton::clicked, this,
             [this] { NivraApplication::RunHandler([this] { ShowChosen(); }); });
@@ -148,6 +181,21 @@ SectionWindow::SectionWindow(const DesignSession& session, QWidget* parent)
 // A computation still running, the current one or one it replaced, is
 // cancelled and waited for as its task goes with the window.
 SectionWindow::~SectionWindow() = default;
+
+void SectionWindow::KindChosen(int kind) {
+    // Each kind keeps what was typed for it: back to a kind, back to its numbers.
+    typedByKind_[static_cast<std::size_t>(shownKind_)] = {firstEdit->text(), lastEdit->text()};
+    shownKind_ = kind;
+    lastEdit->setEnabled(kind == 2);
+    firstEdit->setText(typedByKind_[static_cast<std::size_t>(kind)].first);
+    lastEdit->setText(typedByKind_[static_cast<std::size_t>(kind)].last);
+}
+
+void SectionWindow::ForgetTypedNumbers() {
+    typedByKind_.assign(typedByKind_.size(), TypedChoice{});
+    firstEdit->clear();
+    lastEdit->clear();
+}
 
 QCustomPlot* SectionWindow::AddImageChart(const QString& title, QCPColorMap*& image, QMenu*& menu) {
     QCustomPlot* chart =
@@ -229,8 +277,7 @@ void SectionWindow::ChooseVolume() {
         volumePath_ = *path;
         headerBytes_ = {};
         lines_.reset();
-        firstEdit->clear();
-        lastEdit->clear();
+        ForgetTypedNumbers();
         Recompute();
     }
 }
@@ -251,9 +298,8 @@ void SectionWindow::TakeDesignVolume() {
     bytes.crosslineByte = source->options.crosslineByte;
     bytes.byteOrder = source->options.byteOrder;
     if (path != volumePath_ || !(bytes == headerBytes_)) {
-        if (path != volumePath_) {
-            firstEdit->clear(); // a line of another volume
-            lastEdit->clear();
+        if (QFileInfo(path) != QFileInfo(volumePath_)) {
+            ForgetTypedNumbers(); // lines of another volume
         }
         volumePath_ = path;
         headerBytes_ = bytes;
@@ -347,18 +393,26 @@ void SectionWindow::Recompute() {
             used.line = kind == nivra::SectionChoice::Kind::Inline ? useLines->inlines.front()
                                                                    : useLines->crosslines.front();
         }
+        const bool lineKind = used.kind != nivra::SectionChoice::Kind::TraceRange;
+        if (lineKind && (!useLines || useLines->path != path || !(useLines->bytes == bytes))) {
+            useLines = std::make_shared<const nivra::VolumeLineNumbers>(
+                nivra::ReadVolumeLineNumbers(path, bytes, &progress));
+        }
         std::shared_ptr<const nivra::VolumeSection> before;
         if (cachedBefore && cachedBefore->layout.path == path && shownChoice &&
             *shownChoice == used && sameBytes) {
             before = cachedBefore;
         } else {
-            if (used.kind != nivra::SectionChoice::Kind::TraceRange &&
-                (!useLines || useLines->path != path || !(useLines->bytes == bytes))) {
-                useLines = std::make_shared<const nivra::VolumeLineNumbers>(
-                    nivra::ReadVolumeLineNumbers(path, bytes, &progress));
-            }
             before = std::make_shared<const nivra::VolumeSection>(
                 nivra::ReadVolumeSection(path, used, bytes, useLines.get(), &progress));
+        }
+        // Across an inline its crosslines, across a crossline its inlines.
+        for (const std::int64_t trace : before->traces) {
+            const auto at = static_cast<std::size_t>(trace);
+            result->numbers.push_back(!lineKind ? trace
+                                      : used.kind == nivra::SectionChoice::Kind::Inline
+                                          ? useLines->crosslines.at(at)
+                                          : useLines->inlines.at(at));
         }
         result->lines = useLines;
         result->before = before;
@@ -400,6 +454,7 @@ void SectionWindow::Finish(const Result& result, const QString& error) {
     after_ = result.after;
     shownChoice_ = result.choice;
     shownBytes_ = headerBytes_;
+    traceNumbers_ = result.numbers;
     if (result.choice && firstEdit->text().trimmed().isEmpty() &&
         result.choice->kind != nivra::SectionChoice::Kind::TraceRange) {
         firstEdit->setText(QString::number(result.choice->line));
@@ -427,9 +482,9 @@ void SectionWindow::DrawImages() {
         const int traces = static_cast<int>(section->traces.size());
         const int samples = section->samplesPerTrace;
         const double t0 = section->delayS;
-        const double t1 = t0 + (samples - 1) * section->sampleInterval;
         image->data()->setSize(traces, samples);
-        image->data()->setRange(QCPRange(1.0, traces), QCPRange(t0, t1));
+        image->data()->setRange(CellRange(1.0, 1.0, traces),
+                                CellRange(t0, section->sampleInterval, samples));
         for (int t = 0; t < traces; ++t) {
             for (int i = 0; i < samples; ++i) {
                 image->data()->setCell(t, i, section->At(static_cast<std::size_t>(t), i));
@@ -454,6 +509,8 @@ void SectionWindow::DrawImages() {
         linking_ = false;
     }
     DrawWindowLines();
+    DrawTraceAxis();
+    DrawWellMarks();
     beforeChart->replot();
     afterChart->replot();
 }
@@ -471,6 +528,70 @@ void SectionWindow::DrawWindowLines() {
                 i % 2 == 0 ? source->options.windowS->first : source->options.windowS->second;
             line->point1->setCoords(0.0, time);
             line->point2->setCoords(1.0, time);
+        }
+    }
+}
+
+} // namespace nivra::ui
+
+namespace nivra::ui {
+
+void SectionWindow::DrawTraceAxis() {
+    QString across = QStringLiteral("Trace");
+    if (shownChoice_ && shownChoice_->kind == nivra::SectionChoice::Kind::Inline) {
+        across = QStringLiteral("Crossline");
+    } else if (shownChoice_ && shownChoice_->kind == nivra::SectionChoice::Kind::Crossline) {
+        across = QStringLiteral("Inline");
+    }
+    for (QCustomPlot* chart : {beforeChart, afterChart}) {
+        chart->xAxis->setTicker(QSharedPointer<SectionTraceTicker>::create(traceNumbers_));
+        chart->xAxis->setLabel(across);
+    }
+}
+
+void SectionWindow::DrawWellMarks() {
+    for (QCPItemStraightLine* line : wellLines) {
+        line->parentPlot()->removeItem(line);
+    }
+    for (QCPItemText* label : wellLabels) {
+        label->parentPlot()->removeItem(label);
+    }
+    wellLines.clear();
+    wellLabels.clear();
+    const nivra::DesignInputs& inputs = session_.Design().inputs;
+    if (!before_ || !inputs.WellTraces || !inputs.WellLogs ||
+        QFileInfo(QString::fromStdString(inputs.WellTraces->volumePath)) !=
+            QFileInfo(volumePath_)) {
+        return;
+    }
+    const std::vector<nivra::TraceAtWell>& traces = inputs.WellTraces->wells;
+    const std::vector<nivra::WellLogRecord>& wells = inputs.WellLogs->wells;
+    for (std::size_t w = 0; w < traces.size() && w < wells.size(); ++w) {
+        if (!traces[w].located) {
+            continue;
+        }
+        const auto at =
+            std::lower_bound(before_->traces.begin(), before_->traces.end(), traces[w].index);
+        if (at == before_->traces.end() || *at != traces[w].index) {
+            continue; // the well's trace is not in this section
+        }
+        const double key = static_cast<double>(at - before_->traces.begin()) + 1.0;
+        const QString name = QFileInfo(QString::fromStdString(wells[w].input.lasPath)).baseName();
+        for (QCustomPlot* chart : {beforeChart, afterChart}) {
+            auto* line = new QCPItemStraightLine(chart);
+            line->setPen(QPen(Qt::black, 1, Qt::DashDotLine));
+            line->point1->setCoords(key, 0.0);
+            line->point2->setCoords(key, 1.0);
+            wellLines.push_back(line);
+            auto* label = new QCPItemText(chart);
+            label->position->setTypeX(QCPItemPosition::ptPlotCoords);
+            label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            label->position->setCoords(key, 0.0);
+            label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            label->setText(name);
+            label->setBrush(QBrush(QColor(255, 255, 255, 200)));
+            label->setClipToAxisRect(true);
+            wellLabels.push_back(label);
         }
     }
 }

@@ -10,6 +10,16 @@
 // whatever the operator's gain; the colour bar shows amplitude over that
 // percentile, -1 to 1.
 //
+// Across: the traces' crossline numbers for an inline, inline numbers for a
+// crossline, file positions (from 0) for a trace range; the wells placed in
+// the volume whose traces the section holds are marked with their names.
+// One trace shows as a column as wide as any trace's.
+//
+// The window lives as long as the workbench: its colour map, its choice of
+// section and the number or range typed for each kind stay through closing,
+// reopening and every recomputation; a volume other than the one shown
+// forgets the numbers typed for it.
+//
 // The volume is the design's when its seismic spectrum came from one; else the
 // window asks for one. While the window is open every design run recomputes
 // the section in a BackgroundTask; a newer run abandons an older computation,
@@ -28,6 +38,7 @@
 class QCPColorMap;
 class QCPColorScale;
 class QCPItemStraightLine;
+class QCPItemText;
 class QComboBox;
 class QCustomPlot;
 class QLabel;
@@ -78,6 +89,10 @@ public:
     std::vector<QCPItemStraightLine*> windowLines;
     QMenu* beforeMenu = nullptr;
     QMenu* afterMenu = nullptr;
+    // The placed wells in the shown section: on each chart a line at the
+    // well's trace and its name at the top (both charts, in that order).
+    std::vector<QCPItemStraightLine*> wellLines;
+    std::vector<QCPItemText*> wellLabels;
 
 Q_SIGNALS:
     // A computation ended and its outcome shows (new images, or the message
@@ -92,6 +107,10 @@ private:
     void Finish(const Result& result, const QString& error);
     void DrawImages();
     void DrawWindowLines();
+    void DrawTraceAxis();
+    void DrawWellMarks();
+    void KindChosen(int kind);
+    void ForgetTypedNumbers();
     void ApplyColours();
     void LinkCharts();
     QCustomPlot* AddImageChart(const QString& title, QCPColorMap*& image, QMenu*& menu);
@@ -110,6 +129,17 @@ private:
     // The choice and header bytes the shown section was read with.
     std::optional<nivra::SectionChoice> shownChoice_;
     nivra::SectionHeaderBytes shownBytes_;
+    // What each trace of the shown section is called across: its crossline,
+    // inline or file position.
+    std::vector<std::int64_t> traceNumbers_;
+    // The number (and last trace) typed for each kind, by kind; the shown
+    // kind's are in the edits.
+    struct TypedChoice {
+        QString first;
+        QString last;
+    };
+    std::vector<TypedChoice> typedByKind_ = std::vector<TypedChoice>(3);
+    int shownKind_ = 0;
     QPointer<BackgroundTask> computation_; // the one whose result will show
     bool linking_ = false;
 };

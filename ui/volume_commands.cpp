@@ -62,15 +62,22 @@ void VolumeCommands::LoadSeismicVolume(const QString& path) {
     if (loaded && QFileInfo(QString::fromStdString(loaded->path)) == QFileInfo(path)) {
         start = loaded->options;
     }
+    // A file that cannot be a volume (too short for its headers, truncated)
+    // is refused here, its whole message in the error report, before any
+    // options are asked for. Only the headers are read.
+    SegyReader(path.toStdString(), start ? start->byteOrder : SegyByteOrder::Detect);
     delete dialog_.data();
     dialog_ = new VolumeSpectrumDialog(window_, path, session_.Numbers(), start);
     dialog_->setWindowModality(Qt::WindowModal);
     VolumeSpectrumDialog* dialog = dialog_;
+    // The dialog stays (hidden) while its spectrum is computed: a refusal
+    // shows it again with every field as typed.
     connect(dialog, &QDialog::finished, this, [this, dialog, path](int result) {
-        dialog->deleteLater();
         const std::optional<VolumeSpectrumOptions> options = dialog->Options();
         if (result == QDialog::Accepted && options) {
             ComputeSpectrum(path, *options);
+        } else {
+            dialog->deleteLater();
         }
     });
     dialog->open();
@@ -105,6 +112,17 @@ void VolumeCommands::ComputeSpectrum(const QString& path, const VolumeSpectrumOp
                     throw UserError(error.toStdString());
                 }
             });
+            // Refused: the options dialog again, as it was left, for a
+            // correction; else it goes.
+            if (dialog_ != nullptr) {
+                const NivraApplication* application = NivraApplication::Instance();
+                const bool ending = application != nullptr && application->EndRequested();
+                if (outcome == BackgroundTask::Outcome::Failed && !ending) {
+                    dialog_->open();
+                } else {
+                    dialog_->deleteLater();
+                }
+            }
             Q_EMIT TaskEnded();
         });
     task_->Start();
@@ -139,8 +157,11 @@ void VolumeCommands::ApplyOperator() {
         Dialogs().ShowWarning(window_, message);
         return;
     }
-    const std::optional<QString> input =
-        Dialogs().OpenFile(window_, LastUsedFolder(), SegyVolumeFilters());
+    // The open dialog starts on the volume the seismic spectrum came from,
+    // selected (a file given as the start selects it); else in the last folder.
+    const std::optional<SeismicVolumeSource>& volume = session_.Design().inputs.SeismicVolume;
+    const QString start = volume ? QString::fromStdString(volume->path) : LastUsedFolder();
+    const std::optional<QString> input = Dialogs().OpenFile(window_, start, SegyVolumeFilters());
     if (!input) {
         return;
     }

@@ -206,7 +206,7 @@ void VolumeSpectrumDialog::OptionsEdited() {
     }
     QString problem;
     const bool typed = Options(&problem).has_value();
-    okButton->setEnabled(typed);
+    okButton->setEnabled(false); // until a count of these options shows
     traceCountLabel->setText(typed ? QStringLiteral("Counting traces…") : problem);
     if (typed) {
         countDelay_->start();
@@ -222,7 +222,7 @@ void VolumeSpectrumDialog::StartCount() {
     }
     QString problem;
     const std::optional<VolumeSpectrumOptions> options = Options(&problem);
-    okButton->setEnabled(options.has_value());
+    okButton->setEnabled(false); // until a count of these options shows
     if (!options) {
         traceCountLabel->setText(problem);
         return;
@@ -250,6 +250,9 @@ void VolumeSpectrumDialog::StartCount() {
 }
 
 void VolumeSpectrumDialog::ShowCount(const Count& count) {
+    // OK takes only options whose traces were counted: a refusal of the
+    // window or the ranges leaves it disabled.
+    okButton->setEnabled(count.counted);
     if (!count.counted) {
         traceCountLabel->setText(count.error);
         Q_EMIT CountShown();

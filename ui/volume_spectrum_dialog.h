@@ -3,7 +3,9 @@
 // inline and crossline ranges and every K-th trace, with the number of traces
 // they select. The count reads every trace header, so it runs in a
 // BackgroundTask a moment after the typing stops; the dialog stays
-// responsive, and a count the typing made stale is abandoned.
+// responsive, and a count the typing made stale is abandoned. OK is enabled
+// only while the count of the options as typed shows: not while counting, not
+// when the typing or the volume refuses them.
 
 #include "engine/core/number_locale.h"
 #include "engine/segy/volume_spectrum_options.h"

@@ -1,10 +1,9 @@
 // The About/Help dialog: frame, texts word for word, the help that scrolls, the
 // shortcuts it names bound in the main window, the version and licence, the
-// wavelet picture, the link that opens the project's address and OK.
+// wavelet picture and OK; no address of any kind.
 
 #include "support/workbench_fixture.h"
 
-#include "engine/core/user_error.h"
 #include "ui/about_dialog.h"
 
 #include <QAction>
@@ -24,17 +23,12 @@ class AboutDialogTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<WorkbenchFixture> fx_;
-    QList<QUrl> opened_;
     AboutDialog& About() { return *fx_->bench->aboutDialog; }
     // The main window's About button.
     void PressAbout() { fx_->Main().AboutClicked(); }
 
 private Q_SLOTS:
-    void init() {
-        fx_ = std::make_unique<WorkbenchFixture>();
-        opened_.clear();
-        About().OpenUrl = [this](const QUrl& url) { opened_ << url; };
-    }
+    void init() { fx_ = std::make_unique<WorkbenchFixture>(); }
     void cleanup() { fx_.reset(); }
 
     void layoutIsTheStatedOne() {
@@ -49,11 +43,8 @@ private Q_SLOTS:
             QRect rect;
         };
         const std::vector<Placed> layout = {
-            {w.titleLabel, QRect(16, 8, 528, 33)},
-            {w.helpArea, QRect(16, 48, 528, 300)},
-            {w.noticeLabel, QRect(16, 356, 528, 52)},
-            {w.waveletPicture, QRect(126, 412, 308, 136)},
-            {w.webAddressLabel, QRect(16, 556, 191, 20)},
+            {w.titleLabel, QRect(16, 8, 528, 33)},    {w.helpArea, QRect(16, 48, 528, 300)},
+            {w.noticeLabel, QRect(16, 356, 528, 52)}, {w.waveletPicture, QRect(126, 412, 308, 136)},
             {w.okButton, QRect(469, 556, 75, 25)},
         };
         for (const Placed& placed : layout) {
@@ -61,7 +52,7 @@ private Q_SLOTS:
             QCOMPARE(placed.control->geometry(), placed.rect);
         }
         QCOMPARE(w.helpArea->widget(), w.helpLabel);
-        // Top to bottom without overlap: help, notice, picture, then address and OK.
+        // Top to bottom without overlap: help, notice, picture, then OK.
         QVERIFY(w.helpArea->geometry().bottom() < w.noticeLabel->geometry().top());
         QVERIFY(w.noticeLabel->geometry().bottom() < w.waveletPicture->geometry().top());
         QVERIFY(w.waveletPicture->geometry().bottom() < w.okButton->geometry().top());
@@ -86,13 +77,13 @@ private Q_SLOTS:
         const QStringList lines = About().helpLabel->text().split(QLatin1Char('\n'));
         const QStringList expected = {
             "1. Switch between working mode CI/SB/SW",
-            "2. Load amplitude spectrum from OpendTect",
-            "3. Load well log spectrum from OpendTect",
-            "4. Click on Refresh to calculate raw operator",
-            "5. Define thresholds (amplitude threshold, well spectrum regression limits)",
-            "6. Define operator length by drag threshold lines",
-            "7. Set Operator polarity and taper length in Options",
-            "8. Export operator and load into OpendTect",
+            "2. Load the seismic amplitude spectrum",
+            "3. Load the well spectrum: the design runs by itself after each load",
+            "4. Define thresholds (amplitude threshold, well spectrum regression limits)",
+            "5. Define operator length by drag threshold lines",
+            "6. Set Operator polarity and taper length in Options",
+            "7. Click on Refresh to recompute after changes in Options",
+            "8. Export operator, or apply it to a SEG-Y volume",
             "",
             "Seismic spectrum: a text file, or computed from a SEG-Y volume",
             "Well spectrum: a text file, or LAS wells in the Wells window",
@@ -121,14 +112,13 @@ private Q_SLOTS:
         QCOMPARE(lines, AboutDialog::HelpLines());
     }
 
-    // The project's own name, the version CMake gives the build with the
-    // licence, and a neutral contact address.
+    // The project's own name and the version CMake gives the build with the
+    // licence; no contact address.
     void noticeNamesTheVersionAndTheLicence() {
         const QStringList lines = About().noticeLabel->text().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].startsWith(QStringLiteral("NIVRA")));
         QCOMPARE(lines[1], QStringLiteral("v%1 \u2014 GPL-3.0-or-later").arg(NIVRA_VERSION));
-        QVERIFY(lines[2].contains(QLatin1Char('@')));
         QCOMPARE(About().noticeLabel->textFormat(), Qt::PlainText);
         QCOMPARE(lines, AboutDialog::NoticeLines());
     }
@@ -187,29 +177,22 @@ private Q_SLOTS:
                  viewport->height());
     }
 
-    void linkLooksLikeALinkAndOpensTheAddress() {
-        AboutDialog& w = About();
-        QCOMPARE(w.webAddressLabel->text(), QStringLiteral("https://nivra.example.org"));
-        QCOMPARE(w.webAddressLabel->palette().color(QPalette::WindowText),
-                 w.palette().color(QPalette::Highlight));
-        QCOMPARE(w.webAddressLabel->cursor().shape(), Qt::PointingHandCursor);
-
-        PressAbout();
-        QTest::mouseClick(w.webAddressLabel, Qt::LeftButton);
-        QCOMPARE(opened_, QList<QUrl>{QUrl(QStringLiteral("https://nivra.example.org"))});
-        QVERIFY(w.isVisible()); // the dialog does not change
-        QTest::mouseClick(w.webAddressLabel, Qt::RightButton);
-        QCOMPARE(opened_.size(), 1);
-    }
-
-    void aLinkThatCannotBeOpenedGoesToTheErrorReport() {
-        AboutDialog& w = About();
-        const QString message = QStringLiteral("No browser to open the address");
-        w.OpenUrl = [&message](const QUrl&) { throw nivra::UserError(message.toStdString()); };
-        PressAbout();
-        QTest::mouseClick(w.webAddressLabel, Qt::LeftButton);
-        QCOMPARE(fx_->dialogs.errors, QStringList{message});
-        QVERIFY(w.isVisible());
+    // The help tells the workflow as it runs: no step asks for Refresh after
+    // a load, and nothing in the window is an address (web or e-mail).
+    void describesTodaysWorkflowWithoutAnAddress() {
+        const QStringList help = AboutDialog::HelpLines();
+        for (const QString& line : help) {
+            QVERIFY2(!(line.contains(QStringLiteral("Refresh")) &&
+                       line.contains(QStringLiteral("load"))),
+                     qPrintable(line));
+        }
+        QVERIFY(help.join(QLatin1Char(' ')).contains(QStringLiteral("runs by itself")));
+        for (const QLabel* label : About().findChildren<QLabel*>()) {
+            for (const QString& address : {QStringLiteral("http"), QStringLiteral("www."),
+                                           QStringLiteral("@"), QStringLiteral("example.org")}) {
+                QVERIFY2(!label->text().contains(address), qPrintable(label->text()));
+            }
+        }
     }
 
     void aboutShowsOkAndTheCloseBoxHideEscapeDoesNothing() {
@@ -227,7 +210,6 @@ private Q_SLOTS:
         PressAbout();
         QVERIFY(w.close());
         QVERIFY(!w.isVisible());
-        QVERIFY(opened_.isEmpty());
     }
 
     void pictureIsARedCurveOnATransparentBackground() {

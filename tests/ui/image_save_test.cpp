@@ -1,13 +1,15 @@
 // "Save Image": the chart area written 1:1 in the raster format its extension
 // names, or as an SVG or a one-page PDF in vector form as it is shown, a
 // bitmap under exactly the chosen name when there is no extension, and an
-// error (no "Image saved!") for unknown extensions and unwritable paths.
+// error (no report of a saved image) for unknown extensions and unwritable
+// paths. A saved image is reported in the status bar, never in a modal box.
 
 #include "support/workbench_fixture.h"
 
 #include "engine/core/user_error.h"
 #include "ui/image_save.h"
 
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <QDir>
@@ -29,7 +31,10 @@ using nivra::ui::test::WorkbenchFixture;
 
 namespace {
 
-const QString kSaved = QStringLiteral("Image saved!");
+// The status bar's report of an image saved to path.
+QString ImageSaveReport(const QString& path) {
+    return QStringLiteral("Image saved to %1").arg(path);
+}
 
 QByteArray Head(const QString& path, int bytes) {
     QFile file(path);
@@ -95,14 +100,15 @@ class ImageSaveTest : public QObject {
     MainWindow& Main() { return fx_->Main(); }
 
     // Saves the chart area under name in the temporary folder through the
-    // main window's command and returns the path; checks "Image saved!" and
-    // that exactly that file was written.
+    // main window's command and returns the path; checks the status bar's
+    // report, that no box was shown and that exactly that file was written.
     QString SaveVector(const QString& name) {
         const QString path = dir_->filePath(name);
         fx_->dialogs.pictureAnswers.push_back(path);
         Main().SaveImageClicked();
         [&] {
-            QCOMPARE(fx_->dialogs.messages, QStringList{kSaved});
+            QCOMPARE(fx_->dialogs.messages, QStringList());
+            QCOMPARE(Main().statusBar->currentMessage(), ImageSaveReport(path));
             QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
         }();
         return path;
@@ -145,7 +151,8 @@ private Q_SLOTS:
 
         Main().SaveImageClicked();
 
-        QCOMPARE(fx_->dialogs.messages, QStringList{kSaved});
+        QCOMPARE(fx_->dialogs.messages, QStringList());
+        QCOMPARE(Main().statusBar->currentMessage(), ImageSaveReport(path));
         QCOMPARE(Head(path, magic.size()), magic);
         // Exactly the chosen name: nothing appended, nothing else left behind.
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
@@ -244,9 +251,11 @@ private Q_SLOTS:
     }
 
     void cancelWritesNothingAndSaysNothing() {
+        Main().statusBar->showMessage(QStringLiteral("before"));
         fx_->dialogs.pictureAnswers.push_back(std::nullopt);
         Main().SaveImageClicked();
         QVERIFY(fx_->dialogs.messages.isEmpty());
+        QCOMPARE(Main().statusBar->currentMessage(), QStringLiteral("before"));
         QVERIFY(QDir(dir_->path()).isEmpty());
     }
 

@@ -6,6 +6,7 @@
 #include "support/workbench_fixture.h"
 
 #include "ui/dialog_seam.h"
+#include "ui/eliding_status_bar.h"
 #include "ui/input_files.h"
 #include "ui/options_dialog.h"
 
@@ -137,9 +138,10 @@ private Q_SLOTS:
 
         WorkbenchFixture fixture(false);
         QSignalSpy changed(&fixture.Session(), &DesignSession::Changed);
-        for (qsizetype i = 0; i < given.size(); ++i) {
-            fixture.Main().LoadInput(given.at(i), arguments.at(i));
-        }
+        fixture.Main().LoadStartupFiles(arguments.mid(0, given.size()), given);
+        // What the start-up loads is no unsaved change: the title stays plain.
+        QVERIFY(!fixture.Session().Modified());
+        QCOMPARE(fixture.Main().windowTitle(), QStringLiteral("NIVRA"));
         const OperatorDesign& design = fixture.Design();
         QCOMPARE(design.inputs.SeismicLoaded, !given.isEmpty());
         QCOMPARE(design.inputs.WellLoaded, given.size() == 2);
@@ -151,6 +153,9 @@ private Q_SLOTS:
             QCOMPARE(Announced(changed).last(), QStringLiteral("Design, run completed"));
         }
         QCOMPARE(changed.count(), given.size());
+        // The user's first command is a change.
+        fixture.Main().ModeClicked();
+        QCOMPARE(fixture.Main().windowTitle(), QStringLiteral("NIVRA*"));
     }
 
     // A drop loads by the chart it lands on, whatever the file holds.
@@ -299,6 +304,32 @@ private Q_SLOTS:
         NivraApplication::RunHandler([&] { Give(fixture, command); });
         QCOMPARE(fixture.Main().statusBar->currentMessage(), message);
         fixture.bench->optionsDialog->hide();
+    }
+
+    // A message wider than the room left of the summary is drawn cut short
+    // with "…" before it; the status bar still holds the whole message, and
+    // its tool tip shows it. A message that fits is drawn whole.
+    void theStatusBarElidesALongMessageBeforeTheSummary() {
+        WorkbenchFixture fixture;
+        LoadExamples(fixture, Loaded::Pair);
+        auto* bar = qobject_cast<ElidingStatusBar*>(fixture.Main().statusBar);
+        QVERIFY(bar != nullptr);
+        const QLabel* summary = fixture.Main().designSummary;
+        QVERIFY(summary->isVisible());
+        QVERIFY(bar->MessageRect().right() < summary->geometry().left());
+
+        const QString longMessage = QStringLiteral("a long outcome ").repeated(60).trimmed();
+        bar->showMessage(longMessage);
+        QCOMPARE(bar->currentMessage(), longMessage);
+        const QString shown = bar->ShownMessage();
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(longMessage.startsWith(shown.chopped(1)));
+        QVERIFY(bar->fontMetrics().horizontalAdvance(shown) <= bar->MessageRect().width());
+        QCOMPARE(bar->toolTip(), longMessage);
+
+        bar->showMessage(QStringLiteral("short"));
+        QCOMPARE(bar->ShownMessage(), QStringLiteral("short"));
+        QCOMPARE(bar->toolTip(), QString());
     }
 
     // The inputs, mode, polarity and the operator's length in samples and ms.

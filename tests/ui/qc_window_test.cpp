@@ -11,8 +11,11 @@
 #include "ui/qc_window.h"
 
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QLabel>
 #include <QtTest>
+
+#include <map>
 
 using namespace nivra;
 using namespace nivra::ui;
@@ -382,6 +385,40 @@ private Q_SLOTS:
         // Above the curve: the white plot background.
         const int yAbove = qRound(w.qcSpectrumChart->yAxis->coordToPixel(1.8));
         QCOMPARE(image.pixelColor(x, yAbove), QColor(Qt::white));
+    }
+
+    // Each number says in its tool tip (on its name and its value alike)
+    // what it means, in which units, and for the ties which way the lag runs.
+    void scorecardNumbersExplainThemselves_data() {
+        QTest::addColumn<QString>("value"); // the panel's label, by its field
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("misfit") << "misfit" << QStringList{"dB", "RMS", "0 is a perfect match"};
+        QTest::newRow("band") << "band" << QStringList{"Hz", "3 dB"};
+        QTest::newRow("energy") << "energy" << QStringList{"%", "exported"};
+        QTest::newRow("length") << "length" << QStringList{"samples", "seconds", "99.9 %"};
+        QTest::newRow("phase") << "phase" << QStringList{"degrees", "-180 to 180"};
+        QTest::newRow("ties") << "ties"
+                              << QStringList{"correlation", "-1 to 1", "in samples",
+                                             "positive = the result is late"};
+    }
+    void scorecardNumbersExplainThemselves() {
+        QFETCH(QString, value);
+        QFETCH(QStringList, words);
+        QcScorecardPanel& panel = *Qc().scorecardPanel;
+        const std::map<QString, QLabel*> labels = {
+            {"misfit", panel.misfitValue}, {"band", panel.bandValue},
+            {"energy", panel.energyValue}, {"length", panel.lengthValue},
+            {"phase", panel.phaseValue},   {"ties", panel.tiesValue}};
+        QLabel* label = labels.at(value);
+        const QString tip = label->toolTip();
+        for (const QString& word : words) {
+            QVERIFY2(tip.contains(word), qPrintable(tip));
+        }
+        // The name beside the value explains the same.
+        const auto* form =
+            qobject_cast<QFormLayout*>(label->parentWidget()->layout()->itemAt(0)->layout());
+        QVERIFY(form != nullptr);
+        QCOMPARE(form->labelForField(label)->toolTip(), tip);
     }
 
     // Every number absent before the first run; after each run, hidden or

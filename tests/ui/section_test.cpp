@@ -24,12 +24,14 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -150,6 +152,23 @@ SectionChoice Choice(SectionChoice::Kind kind, std::int32_t line, std::int64_t f
     return choice;
 }
 
+// The colours a chart's plot area shows: one or two (background, grid) when
+// its image draws nothing.
+int SectionPlotColours(QCustomPlot* chart) {
+    const QImage picture = chart->toPixmap().toImage();
+    const QRect plot = chart->axisRect()->rect().adjusted(2, 2, -2, -2);
+    QSet<QRgb> colours;
+    for (int y = plot.top(); y <= plot.bottom(); y += 2) {
+        for (int x = plot.left(); x <= plot.right(); x += 2) {
+            colours.insert(picture.pixel(x, y));
+        }
+    }
+    return static_cast<int>(colours.size());
+}
+
+// Enough colours that the image of noise is drawn.
+constexpr int kSectionDrawnColours = 8;
+
 } // namespace
 
 Q_DECLARE_METATYPE(nivra::SectionChoice)
@@ -197,13 +216,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("last");
         QTest::addColumn<SectionChoice>("choice");
         QTest::addColumn<int>("traces");
-        QTest::newRow("inline 102") << 0 << "102"
-                                    << "" << Choice(SectionChoice::Kind::Inline, 102) << 6;
-        QTest::newRow("crossline 23") << 1 << "23"
-                                      << "" << Choice(SectionChoice::Kind::Crossline, 23) << 4;
+        // Across: what the axis calls the traces, and the first one's number
+        // (the numbers then rise by one from trace to trace).
+        QTest::addColumn<QString>("across");
+        QTest::addColumn<int>("firstNumber");
+        QTest::newRow("inline 102")
+            << 0 << "102"
+            << "" << Choice(SectionChoice::Kind::Inline, 102) << 6 << "Crossline" << 20;
+        QTest::newRow("crossline 23")
+            << 1 << "23"
+            << "" << Choice(SectionChoice::Kind::Crossline, 23) << 4 << "Inline" << 100;
         QTest::newRow("traces 5 to 13")
             << 2 << "5"
-            << "13" << Choice(SectionChoice::Kind::TraceRange, 0, 5, 13) << 9;
+            << "13" << Choice(SectionChoice::Kind::TraceRange, 0, 5, 13) << 9 << "Trace" << 5;
+        QTest::newRow("trace 7 alone")
+            << 2 << "7"
+            << "7" << Choice(SectionChoice::Kind::TraceRange, 0, 7, 7) << 1 << "Trace" << 7;
     }
 
     void showsTheChosenTraces() {
@@ -212,6 +240,8 @@ private Q_SLOTS:
         QFETCH(QString, last);
         QFETCH(SectionChoice, choice);
         QFETCH(int, traces);
+        QFETCH(QString, across);
+        QFETCH(int, firstNumber);
         const VolumeFile volume;
         WorkbenchFixture fixture;
         DesignFromVolume(fixture, volume.path);
@@ -222,6 +252,63 @@ private Q_SLOTS:
         QCOMPARE(window.beforeImage->data()->keySize(), traces);
         CompareCells(window.beforeImage, ReadVolumeSection(volume.path.toStdString(), choice, {}));
         CompareCells(window.afterImage, EngineAfter(fixture, volume.path, choice));
+        // Both images draw, one trace too.
+        for (QCustomPlot* chart : {window.beforeChart, window.afterChart}) {
+            QVERIFY(SectionPlotColours(chart) >= kSectionDrawnColours);
+            // Ticks only at traces, each labelled with that trace's number.
+            QCOMPARE(chart->xAxis->label(), across);
+            const QVector<double> ticks = chart->xAxis->tickVector();
+            const QVector<QString> labels = chart->xAxis->tickVectorLabels();
+            int labelled = 0;
+            for (qsizetype i = 0; i < ticks.size(); ++i) {
+                const double place = ticks.at(i);
+                if (place >= 1.0 && place <= traces) {
+                    QCOMPARE(place, std::round(place));
+                    QCOMPARE(labels.at(i), QString::number(firstNumber + int(place) - 1));
+                    ++labelled;
+                } else {
+                    QCOMPARE(labels.at(i), QString());
+                }
+            }
+            QVERIFY(labelled >= 1);
+        }
+    }
+
+    // The window keeps its colours, its kind of section and the numbers typed
+    // for each kind through switching kinds, closing and reopening, a design
+    // run and a new load of the same volume's spectrum.
+    void keepsTheUsersChoicesWhileTheWorkbenchRuns() {
+        const VolumeFile volume;
+        WorkbenchFixture fixture;
+        DesignFromVolume(fixture, volume.path);
+        QVERIFY(OpenSection(fixture));
+        SectionWindow& window = *fixture.bench->sectionWindow;
+        window.colourCombo->setCurrentIndex(1); // Grey
+        QVERIFY(ShowChoice(window, 2, QStringLiteral("5"), QStringLiteral("9")));
+        QVERIFY(ShowChoice(window, 1, QStringLiteral("23"), QString()));
+        window.kindCombo->setCurrentIndex(2);
+        QCOMPARE(window.firstEdit->text(), QStringLiteral("5"));
+        QCOMPARE(window.lastEdit->text(), QStringLiteral("9"));
+        window.kindCombo->setCurrentIndex(0);
+        QCOMPARE(window.firstEdit->text(), QStringLiteral("100")); // the line first shown
+        QVERIFY(!window.lastEdit->isEnabled());
+        window.kindCombo->setCurrentIndex(1);
+        QCOMPARE(window.firstEdit->text(), QStringLiteral("23"));
+        window.close();
+
+        fixture.Session().Refresh();
+        DesignFromVolume(fixture, volume.path);
+        QVERIFY(OpenSection(fixture));
+        QCOMPARE(window.colourCombo->currentIndex(), 1);
+        QCOMPARE(window.beforeImage->gradient().colorStops().value(0.0), QColor(Qt::black));
+        QCOMPARE(window.kindCombo->currentIndex(), 1);
+        QCOMPARE(window.firstEdit->text(), QStringLiteral("23"));
+        CompareCells(window.beforeImage,
+                     ReadVolumeSection(volume.path.toStdString(),
+                                       Choice(SectionChoice::Kind::Crossline, 23), {}));
+        window.kindCombo->setCurrentIndex(2);
+        QCOMPARE(window.firstEdit->text(), QStringLiteral("5"));
+        QCOMPARE(window.lastEdit->text(), QStringLiteral("9"));
     }
 
     // A run while the window is open recomputes the after image: it becomes

@@ -351,6 +351,102 @@ private Q_SLOTS:
         Type(dialog, typed);
         QTRY_COMPARE(dialog.traceCountLabel->text(), refusal);
         QVERIFY(!ShowsACount(dialog));
+        // Options the volume refuses cannot be taken.
+        QVERIFY(!dialog.okButton->isEnabled());
+    }
+
+    // OK takes only options whose traces were counted: disabled while the
+    // count runs (at the start and after each edit), enabled once it shows.
+    void okWaitsForTheCountOfWhatIsTyped() {
+        const VolumeFolder folder(SmallVolume());
+        VolumeSpectrumDialog dialog(nullptr, folder.volume, NumberLocale::Point(), std::nullopt);
+        QCOMPARE(dialog.traceCountLabel->text(), QStringLiteral("Counting traces…"));
+        QVERIFY(!dialog.okButton->isEnabled());
+        QTRY_VERIFY(ShowsACount(dialog));
+        QVERIFY(dialog.okButton->isEnabled());
+
+        dialog.inlineFirstEdit->setText(QStringLiteral("101"));
+        QCOMPARE(dialog.traceCountLabel->text(), QStringLiteral("Counting traces…"));
+        QVERIFY(!dialog.okButton->isEnabled());
+        QTRY_COMPARE(dialog.traceCountLabel->text(), QStringLiteral("40 of 48 traces"));
+        QVERIFY(dialog.okButton->isEnabled());
+        // Enter in a field cannot take options still being counted.
+        dialog.inlineFirstEdit->setText(QStringLiteral("102"));
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        QTest::keyClick(dialog.inlineFirstEdit, Qt::Key_Return);
+        QCOMPARE(finished.count(), 0);
+    }
+
+    // A refusal after OK (the volume's traces are all zero: counted, but no
+    // spectrum) goes to the error report, and the dialog shows again with
+    // every field exactly as typed; Cancel then closes it for good.
+    void aRefusalAfterOkReopensTheDialogAsTyped() {
+        TestVolume deadVolume = SmallVolume();
+        deadVolume.sample = [](int, int) { return 0.0f; };
+        const VolumeFolder folder(deadVolume);
+        WorkbenchFixture fixture;
+        TypedVolumeFields typed;
+        typed.windowStart = QStringLiteral("0.020");
+        typed.windowEnd = QStringLiteral(" 0.2");
+        typed.inlineFirst = QStringLiteral("101");
+        typed.inlineLast = QStringLiteral("0103");
+        typed.crosslineLast = QStringLiteral("25");
+        typed.every = 2;
+        QVERIFY(LoadVolume(fixture, folder.volume, typed));
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+
+        VolumeSpectrumDialog* dialog = ShownSpectrumDialog(fixture.Main());
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->windowStartEdit->text(), typed.windowStart);
+        QCOMPARE(dialog->windowEndEdit->text(), typed.windowEnd);
+        QCOMPARE(dialog->inlineFirstEdit->text(), typed.inlineFirst);
+        QCOMPARE(dialog->inlineLastEdit->text(), typed.inlineLast);
+        QCOMPARE(dialog->crosslineFirstEdit->text(), QString());
+        QCOMPARE(dialog->crosslineLastEdit->text(), typed.crosslineLast);
+        QCOMPARE(dialog->everySpin->value(), typed.every);
+        QVERIFY(!fixture.Design().inputs.SeismicLoaded);
+
+        const QPointer<VolumeSpectrumDialog> reopened = dialog;
+        QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+        QTRY_VERIFY(reopened.isNull());
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+    }
+
+    // A file that cannot be a volume is refused with the reader's whole
+    // message before any options are asked for.
+    void refusesAFileThatCannotBeAVolumeBeforeItsOptions_data() {
+        QTest::addColumn<int>("keptBytes"); // of a whole volume; -1: a short text
+        QTest::newRow("too short for its headers") << -1;
+        QTest::newRow("truncated in its last trace") << 10;
+    }
+
+    void refusesAFileThatCannotBeAVolumeBeforeItsOptions() {
+        QFETCH(int, keptBytes);
+        const VolumeFolder folder(SmallVolume());
+        {
+            QFile file(folder.volume);
+            if (keptBytes < 0) {
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write("not a volume\n");
+            } else {
+                QVERIFY(file.resize(file.size() - keptBytes));
+            }
+        }
+        QString refusal;
+        try {
+            SegyReader reader(folder.volume.toStdString());
+        } catch (const UserError& error) {
+            refusal = QString::fromUtf8(error.what());
+        }
+        QVERIFY(refusal.contains(QStringLiteral("vol.sgy")));
+
+        WorkbenchFixture fixture;
+        fixture.dialogs.openAnswers.push_back(folder.volume);
+        QTest::mouseClick(fixture.Main().loadSeismicButton, Qt::LeftButton);
+        QCOMPARE(fixture.dialogs.errors, QStringList{refusal});
+        QVERIFY(ShownSpectrumDialog(fixture.Main()) == nullptr);
+        QVERIFY(fixture.Main().findChildren<VolumeSpectrumDialog*>().isEmpty());
+        QVERIFY(!fixture.Design().inputs.SeismicLoaded);
     }
 
     // The dialog starts with the options the same volume was last loaded with.
@@ -558,6 +654,9 @@ private Q_SLOTS:
 
         QCOMPARE(fixture.dialogs.errors, QStringList());
         QCOMPARE(fixture.dialogs.openFilters.value(opensBefore), SegyVolumeFilters());
+        // The seismic spectrum came from this volume: the open dialog starts
+        // on it, selected.
+        QCOMPARE(fixture.dialogs.openStartFolders.value(opensBefore), folder.volume);
         QCOMPARE(fixture.dialogs.saveAsSuffixes, QStringList{QStringLiteral("sgy")});
         QVERIFY(fixture.dialogs.saveAsFilters.value(0).value(0).contains(QStringLiteral("*.sgy")));
         QVERIFY(QFileInfo::exists(output));

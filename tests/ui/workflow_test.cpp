@@ -285,7 +285,9 @@ class WorkflowTest : public QObject {
         fx_->dialogs.pictureAnswers.push_back(path);
         QTest::mouseClick(Main().saveImageButton, Qt::LeftButton);
         QCOMPARE(fx_->dialogs.errors, QStringList());
-        QCOMPARE(fx_->dialogs.messages, QStringList{QStringLiteral("Image saved!")});
+        // Reported in the status bar like every other command: no box.
+        QCOMPARE(fx_->dialogs.messages, QStringList());
+        QCOMPARE(Main().statusBar->currentMessage(), QStringLiteral("Image saved to %1").arg(path));
 
         QVERIFY(ReadAll(path).startsWith(kPngMagic));
         // The charts alone: neither the command bar nor the status bar.
