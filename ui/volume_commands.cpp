@@ -117,7 +117,8 @@ void VolumeCommands::SaveSpectrum() {
         return;
     }
     const std::optional<QString> path = Dialogs().SaveFileAs(
-        window_, {QStringLiteral("Spectrum text files (*.txt)"), QStringLiteral("All files (*)")},
+        window_, QStringLiteral("Choose the file to save the seismic spectrum in"),
+        {QStringLiteral("Spectrum text files (*.txt)"), QStringLiteral("All files (*)")},
         QStringLiteral("txt"));
     if (!path) {
         return;
@@ -139,13 +140,15 @@ void VolumeCommands::ApplyOperator() {
         Dialogs().ShowWarning(window_, message);
         return;
     }
-    const std::optional<QString> input =
-        Dialogs().OpenFile(window_, LastUsedFolder(), SegyVolumeFilters());
+    const std::optional<QString> input = Dialogs().OpenFile(
+        window_, QStringLiteral("Choose the SEG-Y volume to apply the operator to"),
+        LastUsedFolder(), SegyVolumeFilters());
     if (!input) {
         return;
     }
     const std::optional<QString> output = Dialogs().SaveFileAs(
-        window_, {QStringLiteral("SEG-Y volumes (*.sgy *.segy)")}, QStringLiteral("sgy"));
+        window_, QStringLiteral("Choose the SEG-Y volume to write the filtered traces to"),
+        {QStringLiteral("SEG-Y volumes (*.sgy *.segy)")}, QStringLiteral("sgy"));
     if (!output) {
         return;
     }
