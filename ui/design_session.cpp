@@ -341,12 +341,18 @@ void DesignSession::MarkUnmodified() {
 }
 
 void DesignSession::SaveSession(const QString& path,
-                                const std::optional<SessionWindowGeometry>& window) {
-    const DesignSessionRecord record = CaptureSession(
+                                const std::optional<SessionWindowGeometry>& window,
+                                std::vector<SessionWellRow> wellRows) {
+    DesignSessionRecord record = CaptureSession(
         design_, numbers_, samplesText_.toStdString(), ToSessionDisplay(display_), window,
         [this](const std::string& input) { return KnownFingerprint(input); });
+    SetSessionWellRows(record, std::move(wellRows));
     WriteSessionFile(record, path.toStdString());
     SetSaveState(path, false);
+}
+
+void DesignSession::NoteWellRowsEdited() {
+    SetSaveState(sessionPath_, true);
 }
 
 void DesignSession::AdoptSession(ReplayedSession replayed, const DesignSessionRecord& record,
@@ -358,6 +364,7 @@ void DesignSession::AdoptSession(ReplayedSession replayed, const DesignSessionRe
     samplesText_ = QString::fromStdString(record.samplesText);
     display_ = FromSessionDisplay(record.display);
     fingerprints_ = std::move(fingerprints);
+    openedWellRows_ = SessionWellRows(record);
     // A design of its own, drawn anew from every part.
     announced_ = RecordOf(design_);
     SessionChange change;

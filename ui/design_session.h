@@ -156,11 +156,12 @@ public:
     // The session file last saved or opened; empty before any.
     const QString& SessionPath() const { return sessionPath_; }
     // Records the design as it stands with the load-time fingerprints, the
-    // sample-count text, the chart switches and window, and writes it to
-    // path atomically; path becomes the session's and nothing is unsaved.
-    // Errors throw UserError (naming the file) and change nothing.
-    void SaveSession(const QString& path,
-                     const std::optional<nivra::SessionWindowGeometry>& window);
+    // sample-count text, the chart switches and window, and the Wells
+    // window's rows (kept only where they differ from the used wells), and
+    // writes it to path atomically; path becomes the session's and nothing
+    // is unsaved. Errors throw UserError (naming the file) and change nothing.
+    void SaveSession(const QString& path, const std::optional<nivra::SessionWindowGeometry>& window,
+                     std::vector<nivra::SessionWellRow> wellRows);
     // Takes the design a session file replayed (on the GUI thread): the
     // design, its separators, the volume spectrum, the record's sample-count text and chart
     // switches, and the inputs' fingerprints as the replay read them; path
@@ -169,6 +170,13 @@ public:
     void AdoptSession(nivra::ReplayedSession replayed, const nivra::DesignSessionRecord& record,
                       std::map<std::string, nivra::FileFingerprint> fingerprints,
                       const QString& path);
+    // The Wells window's rows of the session file last opened (its used
+    // wells when it records none; none before any open): the window takes
+    // them when SessionOpened is announced.
+    const std::vector<nivra::SessionWellRow>& OpenedWellRows() const { return openedWellRows_; }
+    // The Wells window's rows changed (a well added or removed, a tick, a
+    // typed trace): the session has unsaved changes.
+    void NoteWellRowsEdited();
 
 Q_SIGNALS:
     // Once after every command, also after one that stopped at an error.
@@ -209,6 +217,7 @@ private:
     std::map<std::string, nivra::FileFingerprint> fingerprints_;
     QString sessionPath_;
     bool modified_ = false;
+    std::vector<nivra::SessionWellRow> openedWellRows_;
 };
 
 // Wells from logs in words: the LAS file's name for one well, else "N wells".

@@ -16,19 +16,21 @@ namespace {
 
 const QString kLastFolderKey = QStringLiteral("dialogs/lastFolder");
 
-// Qt's own dialogs: the platform's default titles, no filters unless asked.
+// Qt's own dialogs, with the caller's titles; no filters unless asked.
 class QtDialogs final : public DialogSeam {
 public:
-    std::optional<QString> OpenFile(QWidget* parent, const QString& startFolder,
+    std::optional<QString> OpenFile(QWidget* parent, const QString& title,
+                                    const QString& startFolder,
                                     const QStringList& filters) override {
-        const QString path = QFileDialog::getOpenFileName(parent, QString(), startFolder,
+        const QString path = QFileDialog::getOpenFileName(parent, title, startFolder,
                                                           filters.join(QStringLiteral(";;")));
         return Chosen(path);
     }
 
-    std::optional<QString> SaveFileAs(QWidget* parent, const QStringList& filters,
+    std::optional<QString> SaveFileAs(QWidget* parent, const QString& title,
+                                      const QStringList& filters,
                                       const QString& defaultSuffix) override {
-        QFileDialog dialog(parent, QString(), LastUsedFolder());
+        QFileDialog dialog(parent, title, LastUsedFolder());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilters(filters);
@@ -39,9 +41,10 @@ public:
         return Chosen(dialog.selectedFiles().front());
     }
 
-    std::optional<QString> SavePicture(QWidget* parent, const QStringList& filters) override {
+    std::optional<QString> SavePicture(QWidget* parent, const QString& title,
+                                       const QStringList& filters) override {
         const QString path = QFileDialog::getSaveFileName(
-            parent, QString(), LastUsedFolder(), filters.join(QStringLiteral(";;")), nullptr,
+            parent, title, LastUsedFolder(), filters.join(QStringLiteral(";;")), nullptr,
             QFileDialog::DontConfirmOverwrite);
         return Chosen(path);
     }
@@ -96,11 +99,11 @@ QMessageBox::StandardButton DialogSeam::Ask(QWidget* parent, const QString& text
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-std::optional<DialogSeam::TypedPath> DialogSeam::SaveFileOfType(QWidget* parent,
-                                                                const QStringList& filters) {
+std::optional<DialogSeam::TypedPath>
+DialogSeam::SaveFileOfType(QWidget* parent, const QString& title, const QStringList& filters) {
     QString chosenFilter = filters.value(0);
     const QString path = QFileDialog::getSaveFileName(
-        parent, QString(), LastUsedFolder(), filters.join(QStringLiteral(";;")), &chosenFilter,
+        parent, title, LastUsedFolder(), filters.join(QStringLiteral(";;")), &chosenFilter,
         QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) {
         return std::nullopt;

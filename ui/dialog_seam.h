@@ -17,9 +17,11 @@ namespace nivra::ui {
 class DialogSeam {
 public:
     virtual ~DialogSeam() = default;
-    // The open dialog: one file, default title, starting in startFolder; the
-    // given name filters ("Text (*.txt)"), the first one chosen; none: every file.
-    virtual std::optional<QString> OpenFile(QWidget* parent, const QString& startFolder,
+    // Every file dialog's title says what it asks for ("Choose a LAS well log").
+    // The open dialog: one file, starting in startFolder; the given name
+    // filters ("Text (*.txt)"), the first one chosen; none: every file.
+    virtual std::optional<QString> OpenFile(QWidget* parent, const QString& title,
+                                            const QString& startFolder,
                                             const QStringList& filters) = 0;
     // A save dialog that also says which file type the user chose: the given
     // name filters, the first one chosen at the start, no default extension,
@@ -28,15 +30,18 @@ public:
         QString path;
         int filter = 0;
     };
-    virtual std::optional<TypedPath> SaveFileOfType(QWidget* parent, const QStringList& filters);
+    virtual std::optional<TypedPath> SaveFileOfType(QWidget* parent, const QString& title,
+                                                    const QStringList& filters);
     // A save dialog for a new kind of output: the given name filters, the first
     // one chosen; defaultSuffix (no dot) added to a name typed without one; the
     // overwrite question asked.
-    virtual std::optional<QString> SaveFileAs(QWidget* parent, const QStringList& filters,
+    virtual std::optional<QString> SaveFileAs(QWidget* parent, const QString& title,
+                                              const QStringList& filters,
                                               const QString& defaultSuffix) = 0;
     // The save-picture dialog: the given image filters, no default extension, no overwrite
     // question.
-    virtual std::optional<QString> SavePicture(QWidget* parent, const QStringList& filters) = 0;
+    virtual std::optional<QString> SavePicture(QWidget* parent, const QString& title,
+                                               const QStringList& filters) = 0;
     // A standard modal message box with one OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
     // A modal warning box with one OK button: a command refused, nothing done.

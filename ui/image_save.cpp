@@ -427,7 +427,9 @@ QByteArray PictureFormatFor(const QString& path) {
 }
 
 std::optional<QString> SaveChartImage(QWidget* dialogParent, QWidget* region) {
-    const auto path = Dialogs().SavePicture(dialogParent, PictureFilters());
+    const auto path = Dialogs().SavePicture(
+        dialogParent, QStringLiteral("Choose the image file to save the charts in"),
+        PictureFilters());
     if (!path) {
         return std::nullopt;
     }

@@ -115,7 +115,8 @@ MainWindow::MainWindow(DesignSession& session, QWidget* parent)
     charts_->ApplyDisplay(session_.Display());
     volumeCommands_ = std::make_unique<VolumeCommands>(this, session_, statusBar);
     wellsDialog_ = new WellsDialog(this, session_);
-    sessionCommands_ = std::make_unique<SessionCommands>(this, session_, statusBar, commandBar);
+    sessionCommands_ = std::make_unique<SessionCommands>(this, session_, statusBar, commandBar,
+                                                         [this] { return wellsDialog_->Rows(); });
     BuildSeismicChartMenu();
     LayOut();
     ShowDesignSummary();
@@ -323,14 +324,16 @@ void MainWindow::LoadStartupFiles(const QStringList& files, const QList<InputRol
 
 void MainWindow::LoadSeismicClicked() {
     if (const std::optional<QString> path =
-            Dialogs().OpenFile(this, LastUsedFolder(), SeismicInputFilters())) {
+            Dialogs().OpenFile(this, QStringLiteral("Choose a SEG-Y volume or a seismic spectrum"),
+                               LastUsedFolder(), SeismicInputFilters())) {
         LoadInput(InputRole::SeismicSpectrum, *path);
     }
 }
 
 void MainWindow::LoadWellClicked() {
     if (const std::optional<QString> path =
-            Dialogs().OpenFile(this, LastUsedFolder(), WellInputFilters())) {
+            Dialogs().OpenFile(this, QStringLiteral("Choose a LAS well log or a well spectrum"),
+                               LastUsedFolder(), WellInputFilters())) {
         LoadInput(InputRole::WellSpectrum, *path);
     }
 }
@@ -361,7 +364,8 @@ void MainWindow::ExportOperatorClicked() {
     for (const OperatorFileType& type : kOperatorTypes) {
         filters << QLatin1String(type.filter);
     }
-    if (const auto chosen = Dialogs().SaveFileOfType(this, filters)) {
+    if (const auto chosen = Dialogs().SaveFileOfType(
+            this, QStringLiteral("Choose the file to export the operator to"), filters)) {
         const auto index = static_cast<std::size_t>(chosen->filter);
         const OperatorFileFormat format = index < kOperatorTypes.size()
                                               ? kOperatorTypes[index].format

@@ -254,8 +254,10 @@ void SectionWindow::ApplyColours() {
 void SectionWindow::Open() {
     TakeDesignVolume();
     if (volumePath_.isEmpty()) {
-        if (const std::optional<QString> path =
-                Dialogs().OpenFile(this, LastUsedFolder(), SegyVolumeFilters())) {
+        if (const std::optional<QString> path = Dialogs().OpenFile(
+                this,
+                QStringLiteral("Choose the SEG-Y volume to show before and after the operator"),
+                LastUsedFolder(), SegyVolumeFilters())) {
             RememberFolderOf(*path);
             volumePath_ = *path;
             lines_.reset();
@@ -271,8 +273,9 @@ void SectionWindow::Open() {
 }
 
 void SectionWindow::ChooseVolume() {
-    if (const std::optional<QString> path =
-            Dialogs().OpenFile(this, LastUsedFolder(), SegyVolumeFilters())) {
+    if (const std::optional<QString> path = Dialogs().OpenFile(
+            this, QStringLiteral("Choose the SEG-Y volume to show before and after the operator"),
+            LastUsedFolder(), SegyVolumeFilters())) {
         RememberFolderOf(*path);
         volumePath_ = *path;
         headerBytes_ = {};

@@ -85,8 +85,8 @@ QString WithSessionSuffix(const QString& path) {
 }
 
 SessionCommands::SessionCommands(QWidget* window, DesignSession& session, QStatusBar* statusBar,
-                                 QWidget* commandBar)
-    : window_(window), session_(session), statusBar_(statusBar) {
+                                 QWidget* commandBar, WellRows wellRows)
+    : window_(window), session_(session), statusBar_(statusBar), wellRows_(std::move(wellRows)) {
     auto addAction = [this](const QString& name, const QString& text, const QKeySequence& keys,
                             const QString& hint, auto handler) {
         auto* action = new QAction(text, window_);
@@ -187,7 +187,8 @@ void SessionCommands::OpenClicked() {
         return;
     }
     if (const std::optional<QString> path =
-            Dialogs().OpenFile(window_, LastUsedFolder(), SessionOpenFilters())) {
+            Dialogs().OpenFile(window_, QStringLiteral("Choose a session to open"),
+                               LastUsedFolder(), SessionOpenFilters())) {
         Replay(*path);
     }
 }
@@ -207,8 +208,9 @@ bool SessionCommands::Save() {
 }
 
 bool SessionCommands::SaveAs() {
-    const std::optional<QString> path = Dialogs().SaveFileAs(
-        window_, {QStringLiteral("NIVRA session (*.nivra)")}, QStringLiteral("nivra"));
+    const std::optional<QString> path =
+        Dialogs().SaveFileAs(window_, QStringLiteral("Choose the file to save the session in"),
+                             {QStringLiteral("NIVRA session (*.nivra)")}, QStringLiteral("nivra"));
     if (!path) {
         return false;
     }
@@ -216,7 +218,7 @@ bool SessionCommands::SaveAs() {
 }
 
 bool SessionCommands::SaveTo(const QString& path) {
-    session_.SaveSession(path, WindowGeometry(*window_));
+    session_.SaveSession(path, WindowGeometry(*window_), wellRows_());
     RememberRecentSession(path);
     statusBar_->showMessage(QStringLiteral("Session saved to %1").arg(path));
     return true;

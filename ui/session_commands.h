@@ -9,10 +9,15 @@
 // hands the result to the session on the GUI thread, so a failed or
 // cancelled open leaves the design as it was. Failures go to the error report.
 
+#include "engine/session/session_file.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -27,10 +32,13 @@ class BackgroundTask;
 class SessionCommands : public QObject {
     Q_OBJECT
 public:
+    // The Wells window's rows as they stand, which a save records.
+    using WellRows = std::function<std::vector<nivra::SessionWellRow>()>;
     // window: the main window (its actions, title and geometry; it holds this);
-    // commandBar: where the right-click menu opens.
+    // commandBar: where the right-click menu opens; wellRows: the Wells
+    // window's rows.
     SessionCommands(QWidget* window, DesignSession& session, QStatusBar* statusBar,
-                    QWidget* commandBar);
+                    QWidget* commandBar, WellRows wellRows);
     // Cancels an open in progress and waits for it.
     ~SessionCommands() override;
 
@@ -79,6 +87,7 @@ private:
     QWidget* window_;
     DesignSession& session_;
     QStatusBar* statusBar_;
+    WellRows wellRows_;
     QPointer<BackgroundTask> task_;
 };
 

@@ -135,7 +135,8 @@ void VolumeCommands::SaveSpectrum() {
         return;
     }
     const std::optional<QString> path = Dialogs().SaveFileAs(
-        window_, {QStringLiteral("Spectrum text files (*.txt)"), QStringLiteral("All files (*)")},
+        window_, QStringLiteral("Choose the file to save the seismic spectrum in"),
+        {QStringLiteral("Spectrum text files (*.txt)"), QStringLiteral("All files (*)")},
         QStringLiteral("txt"));
     if (!path) {
         return;
@@ -161,12 +162,15 @@ void VolumeCommands::ApplyOperator() {
     // selected (a file given as the start selects it); else in the last folder.
     const std::optional<SeismicVolumeSource>& volume = session_.Design().inputs.SeismicVolume;
     const QString start = volume ? QString::fromStdString(volume->path) : LastUsedFolder();
-    const std::optional<QString> input = Dialogs().OpenFile(window_, start, SegyVolumeFilters());
+    const std::optional<QString> input = Dialogs().OpenFile(
+        window_, QStringLiteral("Choose the SEG-Y volume to apply the operator to"), start,
+        SegyVolumeFilters());
     if (!input) {
         return;
     }
     const std::optional<QString> output = Dialogs().SaveFileAs(
-        window_, {QStringLiteral("SEG-Y volumes (*.sgy *.segy)")}, QStringLiteral("sgy"));
+        window_, QStringLiteral("Choose the SEG-Y volume to write the filtered traces to"),
+        {QStringLiteral("SEG-Y volumes (*.sgy *.segy)")}, QStringLiteral("sgy"));
     if (!output) {
         return;
     }

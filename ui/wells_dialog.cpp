@@ -3,6 +3,8 @@
 #include "engine/core/number_locale.h"
 #include "engine/core/user_error.h"
 #include "engine/design/well_spectrum_load.h"
+#include "engine/wells/las_file.h"
+#include "engine/wells/time_depth_table.h"
 #include "ui/design_session.h"
 #include "ui/dialog_seam.h"
 #include "ui/field_text.h"
@@ -165,6 +167,16 @@ WellsDialog::WellsDialog(QWidget* parent, DesignSession& session)
     connect(sampleIntervalEdit, &QLineEdit::textEdited, this,
             [this](const QString& text) { sampleIntervalTyped_ = !text.trimmed().isEmpty(); });
     connect(&session_, &DesignSession::Changed, this, [this] { FollowSeismicSampleInterval(); });
+    // An opened session's rows replace the window's, read with the curves
+    // of its wells from logs (else the curves as typed).
+    connect(&session_, &DesignSession::SessionOpened, this, [this] {
+        NivraApplication::RunHandler([this] {
+            const std::optional<WellLogsSource>& logs = session_.Design().inputs.WellLogs;
+            ShowSessionRows(session_.OpenedWellRows(),
+                            logs ? logs->options.curves
+                                 : Curves(nullptr).value_or(WellCurveChoice{}));
+        });
+    });
     FollowSeismicSampleInterval();
 }
 
@@ -242,60 +254,184 @@ std::vector<WellLog> WellsDialog::Wells() const {
     return logs;
 }
 
+std::vector<SessionWellRow> WellsDialog::Rows() const {
+    std::vector<SessionWellRow> rows;
+    rows.reserve(wells_.size());
+    for (std::size_t row = 0; row < wells_.size(); ++row) {
+        const int tableRow = static_cast<int>(row);
+        SessionWellRow saved;
+        saved.lasPath = wells_[row].log.input.lasPath;
+        saved.timeDepthPath = wells_[row].log.input.timeDepthPath;
+        saved.used = wellTable->item(tableRow, UseColumn)->checkState() == Qt::Checked;
+        saved.inlineText = wellTable->item(tableRow, InlineColumn)->text().toStdString();
+        saved.crosslineText = wellTable->item(tableRow, CrosslineColumn)->text().toStdString();
+        rows.push_back(std::move(saved));
+    }
+    return rows;
+}
+
+void WellsDialog::ShowSessionRows(const std::vector<SessionWellRow>& rows,
+                                  const WellCurveChoice& curves) {
+    filling_ = true;
+    wellTable->setRowCount(0);
+    filling_ = false;
+    wells_.clear();
+    QStringList unread;
+    for (const SessionWellRow& row : rows) {
+        if (const std::optional<QString> reason = AppendReadRow(row, curves)) {
+            unread << *reason;
+        }
+    }
+    QString message = QStringLiteral("The list is the session's");
+    if (!unread.isEmpty()) {
+        message += QStringLiteral("; left out, as they cannot be read: ") +
+                   unread.join(QStringLiteral("; "));
+    }
+    messageLabel->setText(message);
+}
+
+std::optional<QString> WellsDialog::AppendReadRow(const SessionWellRow& row,
+                                                  const WellCurveChoice& curves) {
+    Well well;
+    try {
+        WellLogInput input;
+        input.lasPath = row.lasPath;
+        input.timeDepthPath = row.timeDepthPath;
+        well.log = LoadWellLog(input, curves);
+        well.readWith = curves;
+    } catch (const UserError& refused) {
+        return QStringLiteral("%1 (%2)").arg(FileName(row.lasPath),
+                                             QString::fromUtf8(refused.what()));
+    }
+    wells_.push_back(std::move(well));
+    AppendRow(wells_.back(), row.used, QString::fromStdString(row.inlineText),
+              QString::fromStdString(row.crosslineText));
+    return std::nullopt;
+}
+
+bool WellsDialog::Listed(const QString& lasPath) const {
+    return std::any_of(wells_.begin(), wells_.end(), [&lasPath](const Well& well) {
+        return QFileInfo(QString::fromStdString(well.log.input.lasPath)) == QFileInfo(lasPath);
+    });
+}
+
+void WellsDialog::ListDesignWells() {
+    const std::optional<WellLogsSource>& logs = session_.Design().inputs.WellLogs;
+    if (!logs) {
+        return;
+    }
+    QStringList unread;
+    for (const WellLogRecord& used : logs->wells) {
+        if (Listed(QString::fromStdString(used.input.lasPath))) {
+            continue;
+        }
+        SessionWellRow row;
+        row.lasPath = used.input.lasPath;
+        row.timeDepthPath = used.input.timeDepthPath;
+        if (used.input.volumeTrace) {
+            row.inlineText = std::to_string(used.input.volumeTrace->first);
+            row.crosslineText = std::to_string(used.input.volumeTrace->second);
+        }
+        if (const std::optional<QString> reason = AppendReadRow(row, logs->options.curves)) {
+            unread << *reason;
+        }
+    }
+    if (!unread.isEmpty()) {
+        messageLabel->setText(QStringLiteral("Wells of the design that cannot be read: ") +
+                              unread.join(QStringLiteral("; ")));
+    }
+}
+
 void WellsDialog::AddLasWell(const QString& lasPath) {
     show();
     raise();
     activateWindow();
-    AddWell(lasPath);
+    // With wells from logs in the design, a new well joins them only when
+    // the user ticks it or presses Load.
+    const bool designFromLogs = session_.Design().inputs.WellLogs.has_value();
+    if (designFromLogs) {
+        ListDesignWells();
+    }
+    AddWell(lasPath, !designFromLogs);
 }
 
 void WellsDialog::AddWellClicked() {
-    if (const std::optional<QString> las =
-            Dialogs().OpenFile(this, LastUsedFolder(), LasFilters())) {
-        AddWell(*las);
+    if (const std::optional<QString> las = Dialogs().OpenFile(
+            this, QStringLiteral("Choose a LAS well log"), LastUsedFolder(), LasFilters())) {
+        AddWell(*las, true);
     }
 }
 
-void WellsDialog::AddWell(const QString& lasPath) {
+std::optional<WellLog> WellsDialog::ReadNewWell(const QString& lasPath,
+                                                const WellCurveChoice& curves) {
     const QString name = QFileInfo(lasPath).fileName();
-    for (const Well& well : wells_) {
-        if (QFileInfo(QString::fromStdString(well.log.input.lasPath)) == QFileInfo(lasPath)) {
-            Dialogs().ShowWarning(this,
-                                  QStringLiteral("The well %1 is in the list already").arg(name));
-            return;
-        }
-    }
-    const std::optional<QString> timeDepth = Dialogs().OpenFile(
-        this, LastUsedFolder(),
-        {QStringLiteral("All files (*)"), QStringLiteral("Time-depth tables (*.txt *.TXT)")});
-    if (!timeDepth) {
-        return;
-    }
-    Well well;
+    LasFile las;
     try {
-        QString problem;
-        const std::optional<WellCurveChoice> curves = Curves(&problem);
-        if (!curves) {
-            throw UserError(problem.toStdString());
-        }
-        WellLogInput input;
-        input.lasPath = lasPath.toStdString();
-        input.timeDepthPath = timeDepth->toStdString();
-        well.log = LoadWellLog(input, *curves);
-        well.readWith = *curves;
+        las = ReadLasFile(lasPath.toStdString());
+        // The curves are the LAS file's: a missing curve, a unit outside the
+        // tables or no depth with every value refuses the file, whatever its
+        // table.
+        UsableImpedanceFromLas(las, curves);
     } catch (const UserError& refused) {
         // A well that cannot be read is no error of the application: it is
         // not added, and the warning says why.
         Dialogs().ShowWarning(this, QStringLiteral("The well %1 was not added: %2")
                                         .arg(name, QString::fromUtf8(refused.what())));
-        return;
+        return std::nullopt;
     }
-    wells_.push_back(std::move(well));
-    AppendRow(wells_.back());
-    UsedWellsChanged();
+    const QString title = QStringLiteral("Choose the time-depth table of %1").arg(name);
+    const QStringList filters = {QStringLiteral("All files (*)"),
+                                 QStringLiteral("Time-depth tables (*.txt *.TXT)")};
+    // Asked until a table places the log in time, or the user cancels.
+    while (const std::optional<QString> timeDepth =
+               Dialogs().OpenFile(this, title, LastUsedFolder(), filters)) {
+        try {
+            WellLog log = WellLogInTime(las, ReadTimeDepthFile(timeDepth->toStdString()), curves);
+            log.input.lasPath = lasPath.toStdString();
+            log.input.timeDepthPath = timeDepth->toStdString();
+            return log;
+        } catch (const UserError& refused) {
+            Dialogs().ShowWarning(
+                this, QStringLiteral("The time-depth table %1 was refused for %2: %3\n\nChoose "
+                                     "another time-depth table of %2.")
+                          .arg(QFileInfo(*timeDepth).fileName(), name,
+                               QString::fromUtf8(refused.what())));
+        }
+    }
+    return std::nullopt;
 }
 
-void WellsDialog::AppendRow(const Well& well) {
+void WellsDialog::AddWell(const QString& lasPath, bool used) {
+    const QString name = QFileInfo(lasPath).fileName();
+    if (Listed(lasPath)) {
+        Dialogs().ShowWarning(this, QStringLiteral("The well %1 is in the list already").arg(name));
+        return;
+    }
+    QString problem;
+    const std::optional<WellCurveChoice> curves = Curves(&problem);
+    if (!curves) {
+        Dialogs().ShowWarning(this,
+                              QStringLiteral("The well %1 was not added: %2").arg(name, problem));
+        return;
+    }
+    std::optional<WellLog> log = ReadNewWell(lasPath, *curves);
+    if (!log) {
+        return;
+    }
+    wells_.push_back({std::move(*log), *curves});
+    AppendRow(wells_.back(), used);
+    if (used) {
+        UsedWellsChanged();
+    }
+    RowsEdited();
+}
+
+void WellsDialog::RowsEdited() {
+    session_.NoteWellRowsEdited();
+}
+
+void WellsDialog::AppendRow(const Well& well, bool used, const QString& inlineText,
+                            const QString& crosslineText) {
     filling_ = true;
     const int row = wellTable->rowCount();
     wellTable->insertRow(row);
@@ -307,12 +443,12 @@ void WellsDialog::AppendRow(const Well& well) {
         ShownItem(FileName(input.timeDepthPath), QString::fromStdString(input.timeDepthPath)));
     auto* use = new QTableWidgetItem;
     use->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    use->setCheckState(Qt::Checked);
+    use->setCheckState(used ? Qt::Checked : Qt::Unchecked);
     wellTable->setItem(row, UseColumn, use);
     wellTable->setItem(row, CoveredColumn,
                        ShownItem(CoveredText(well.log.coveredS, session_.Numbers())));
     for (const Column column : {InlineColumn, CrosslineColumn}) {
-        auto* trace = new QTableWidgetItem;
+        auto* trace = new QTableWidgetItem(column == InlineColumn ? inlineText : crosslineText);
         trace->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
         trace->setToolTip(QStringLiteral("The well's trace in the seismic volume; blank: none"));
         wellTable->setItem(row, column, trace);
@@ -338,6 +474,9 @@ void WellsDialog::RemoveClicked() {
     if (usedRemoved) {
         UsedWellsChanged();
     }
+    if (!rows.isEmpty()) {
+        RowsEdited();
+    }
 }
 
 void WellsDialog::CellChanged(QTableWidgetItem* item) {
@@ -346,6 +485,7 @@ void WellsDialog::CellChanged(QTableWidgetItem* item) {
         return;
     }
     UsedWellsChanged();
+    RowsEdited();
 }
 
 void WellsDialog::LoadClicked() {

@@ -9,12 +9,17 @@
 // well, an edited trace) loads the recomputed spectrum at once, with the
 // options of that load and the regression limits kept.
 //
-// A well is read when it is added; a well that cannot be read is not added
-// and a warning names its file. What is typed wrong, or no well used, is said
-// in the dialog and nothing loads; an error of the computation or the load
-// itself goes to the error report.
+// A well is read when it is added: its LAS file first (a LAS file that cannot
+// be read is not added, and a warning names it), then its time-depth table,
+// asked for again after a warning while the table is refused. What is typed
+// wrong, or no well used, is said in the dialog and nothing loads; an error of
+// the computation or the load itself goes to the error report.
+//
+// A saved session keeps every row (files, tick, traces as typed); an opened
+// session's rows replace the window's.
 
 #include "engine/design/well_spectrum_load.h"
+#include "engine/session/session_file.h"
 #include "engine/wells/well_impedance.h"
 #include "engine/wells/well_log_source.h"
 #include "engine/wells/well_spectrum.h"
@@ -53,8 +58,12 @@ public:
         CrosslineColumn
     };
 
-    // Shows the dialog and adds the well of this LAS file, its time-depth
-    // table asked for with an open dialog (Cancel adds nothing).
+    // The well load's LAS file: shows the dialog and adds the well of this
+    // LAS file, its time-depth table asked for with an open dialog (Cancel
+    // adds nothing). While the design's well spectrum comes from logs, the
+    // design's wells are listed first (those not listed yet, ticked) and the
+    // new well is added unticked: nothing loads until it is ticked or Load is
+    // pressed. Otherwise it is added ticked, as Add Well… adds it.
     void AddLasWell(const QString& lasPath);
     // Add Well…: asks for a LAS file, then for its time-depth table.
     void AddWellClicked();
@@ -70,6 +79,14 @@ public:
     std::optional<nivra::WellLogOptions> Options(QString* problem = nullptr) const;
     // The wells in the table, in its order, as they were read.
     std::vector<nivra::WellLog> Wells() const;
+    // Every row as it stands, in order: files, tick, inline and crossline as
+    // typed.
+    std::vector<nivra::SessionWellRow> Rows() const;
+    // Replaces the rows with these, each well read with curves; a row whose
+    // files cannot be read is left out and named in the message line, which
+    // says "The list is the session's". Nothing loads.
+    void ShowSessionRows(const std::vector<nivra::SessionWellRow>& rows,
+                         const nivra::WellCurveChoice& curves);
 
     QTableWidget* wellTable = nullptr;
     QPushButton* addButton = nullptr;
@@ -93,8 +110,23 @@ private:
     };
 
     std::optional<nivra::WellCurveChoice> Curves(QString* problem) const;
-    void AddWell(const QString& lasPath);
-    void AppendRow(const Well& well);
+    // Reads the LAS file, then asks for its time-depth table until one is
+    // read with it; nullopt when the LAS file is refused (a warning says why)
+    // or the table dialog is cancelled.
+    std::optional<nivra::WellLog> ReadNewWell(const QString& lasPath,
+                                              const nivra::WellCurveChoice& curves);
+    void AddWell(const QString& lasPath, bool used);
+    void AppendRow(const Well& well, bool used, const QString& inlineText = {},
+                   const QString& crosslineText = {});
+    // Reads row's well and appends it; the reason when it cannot be read.
+    std::optional<QString> AppendReadRow(const nivra::SessionWellRow& row,
+                                         const nivra::WellCurveChoice& curves);
+    // Appends the design's wells from logs that are not listed, ticked, with
+    // their traces; the message line names any that cannot be read.
+    void ListDesignWells();
+    bool Listed(const QString& lasPath) const;
+    // The rows changed without a load: the session has unsaved changes.
+    void RowsEdited();
     void CellChanged(QTableWidgetItem* item);
     void UsedWellsChanged();
     void Compute(const nivra::WellLogOptions& options, nivra::RegressionLimitsOnLoad limits);

@@ -30,8 +30,12 @@ namespace nivra {
 
 // The value of the file's "format" key. A reader of format version N reads
 // every version <= N; a later version is refused with a clear message.
+// Version 2 adds the Wells window's rows ("wellRows"); a file is written as
+// version 2 only when those rows differ from the used wells, every other
+// file as version 1.
 inline constexpr const char* kSessionFormatName = "nivra-session";
-inline constexpr int kSessionFormatVersion = 1;
+inline constexpr int kSessionFormatVersion = 2;
+inline constexpr int kSessionWellRowsVersion = 2;
 
 // One input file as the session records it.
 struct SessionFile {
@@ -66,6 +70,18 @@ struct SessionWellInput {
     bool operator==(const SessionWellInput&) const = default;
 };
 
+// One row of the workbench's Wells window as it stands: its files, its "Use"
+// tick, and its inline and crossline as typed (text: the trace of an
+// unticked row is never checked, and a ticked row's may be typed wrong).
+struct SessionWellRow {
+    std::string lasPath; // as the window read it
+    std::string timeDepthPath;
+    bool used = true;
+    std::string inlineText;
+    std::string crosslineText;
+    bool operator==(const SessionWellRow&) const = default;
+};
+
 // The chart switches of the workbench (the batch tool writes the defaults).
 struct SessionDisplay {
     bool grid = true;
@@ -89,6 +105,10 @@ struct SessionWindowGeometry {
 struct DesignSessionRecord {
     std::optional<SessionSeismicInput> seismic;
     std::optional<SessionWellInput> well;
+    // The Wells window's rows where they differ from the used wells; none:
+    // the rows are the used wells (SessionRowsOfUsedWells). The replay never
+    // reads them.
+    std::optional<std::vector<SessionWellRow>> wellRows;
     // The separators the inputs were read with; the replay reads with them.
     NumberLocale numbers = NumberLocale::Point();
 
@@ -118,6 +138,15 @@ struct DesignSessionRecord {
 DesignSettings SessionSettings(const DesignSessionRecord& record);
 void SetSessionSettings(DesignSessionRecord& record, const DesignSettings& settings);
 
+// The rows of the record's used wells, in order: each ticked, its trace as
+// whole numbers in decimal or blank; none with a text well spectrum or no well.
+std::vector<SessionWellRow> SessionRowsOfUsedWells(const DesignSessionRecord& record);
+// The rows a window shows for the record: its wellRows, else the used wells'.
+std::vector<SessionWellRow> SessionWellRows(const DesignSessionRecord& record);
+// Records rows as the record's wellRows, or none when they are the rows of
+// its used wells (a file then stays version 1).
+void SetSessionWellRows(DesignSessionRecord& record, std::vector<SessionWellRow> rows);
+
 // The fingerprint of a file the design read, as the caller knows it. The
 // workbench returns the fingerprint it took when it loaded the file (so a
 // file changed between the load and the save is not recorded as the new
@@ -135,7 +164,9 @@ DesignSessionRecord CaptureSession(const OperatorDesign& design, const NumberLoc
                                    const KnownFingerprint& known = {});
 
 // The session file's text (indented JSON ending in LF), paths written
-// relative to sessionPath's folder where they lie beneath it.
+// relative to sessionPath's folder where they lie beneath it: version 2 with
+// "wellRows" when the record's rows differ from its used wells, otherwise
+// version 1 without that key.
 std::string SessionText(const DesignSessionRecord& record, const std::string& sessionPath);
 // SessionText written atomically to sessionPath (WriteFileAtomically).
 void WriteSessionFile(const DesignSessionRecord& record, const std::string& sessionPath);
@@ -149,7 +180,7 @@ DesignSessionRecord ReadSessionFile(const std::string& sessionPath);
 
 // The inputs whose content differs from their recorded fingerprints
 // (FileChangedSince), in the record's order: seismic, well text, then each
-// well's LAS and time-depth table.
+// well's LAS and time-depth table. The Wells window's rows are no inputs.
 std::vector<std::string> ChangedSessionInputs(const DesignSessionRecord& record);
 
 // The design a session describes, with the separators it was read with (the
@@ -167,7 +198,8 @@ struct ReplayedSession {
 // position and setting, selects the fit points as recorded, and runs the
 // design once. Load errors throw UserError as the loads do; an error of the
 // final design run does not throw: it is the design's DesignStopReason, as
-// in the workbench. Fingerprints are not checked here (ChangedSessionInputs).
+// in the workbench. Fingerprints are not checked here (ChangedSessionInputs);
+// the Wells window's rows are not read.
 ReplayedSession ReplaySession(const DesignSessionRecord& record,
                               VolumeProgress* progress = nullptr);
 

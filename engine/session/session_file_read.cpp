@@ -37,7 +37,7 @@ public:
         if (!top.is_object()) {
             keys_.Fail("not a NIVRA session: the file holds no JSON object");
         }
-        CheckFormat(top);
+        const std::int64_t version = CheckFormat(top);
         DesignSessionRecord record;
         record.numbers = Numbers(top);
         if (!keys_.IsNull(top, "", "seismic")) {
@@ -45,6 +45,11 @@ public:
         }
         if (!keys_.IsNull(top, "", "well")) {
             record.well = Well(keys_.Object(top, "", "well"), "well");
+        }
+        // Version 1 has no rows: they are the used wells. Rows read that are
+        // the used wells are kept as none, as the workbench records them.
+        if (version >= kSessionWellRowsVersion) {
+            SetSessionWellRows(record, WellRows(keys_.Array(top, "", "wellRows"), "wellRows"));
         }
         Design(keys_.Object(top, "", "design"), "design", record);
         record.display = Display(keys_.Object(top, "", "display"), "display");
@@ -55,7 +60,8 @@ public:
     }
 
 private:
-    void CheckFormat(const json& top) const {
+    // The file's version, checked: one this reader reads.
+    std::int64_t CheckFormat(const json& top) const {
         const auto format = top.find("format");
         if (format == top.end() || !format->is_string() ||
             format->get<std::string>() != kSessionFormatName) {
@@ -68,6 +74,7 @@ private:
                        "); this NIVRA reads up to session format " +
                        std::to_string(kSessionFormatVersion));
         }
+        return version;
     }
 
     // One character that is not a digit, a sign or a blank.
@@ -178,6 +185,32 @@ private:
         input.logOptions = ReadSessionWellOptions(keys_, keys_.Object(well, place, "options"),
                                                   JsonKeys::Place(place, "options"));
         return input;
+    }
+
+    std::vector<SessionWellRow> WellRows(const json& rows, const std::string& place) const {
+        std::vector<SessionWellRow> result;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::string rowPlace = place + "[" + std::to_string(i) + "]";
+            if (!rows[i].is_object()) {
+                keys_.FailKey(rowPlace, "must be an object");
+            }
+            SessionWellRow row;
+            row.lasPath = RowPath(rows[i], rowPlace, "las");
+            row.timeDepthPath = RowPath(rows[i], rowPlace, "timeDepth");
+            row.used = keys_.Bool(rows[i], rowPlace, "use");
+            row.inlineText = keys_.String(rows[i], rowPlace, "inline");
+            row.crosslineText = keys_.String(rows[i], rowPlace, "crossline");
+            result.push_back(std::move(row));
+        }
+        return result;
+    }
+
+    std::string RowPath(const json& row, const std::string& place, const char* key) const {
+        const std::string written = keys_.String(row, place, key);
+        if (written.empty()) {
+            keys_.FailKey(JsonKeys::Place(place, key), "must not be empty");
+        }
+        return PathFromSessionFile(written, sessionPath_);
     }
 
     void Design(const json& design, const std::string& place, DesignSessionRecord& record) const {

@@ -66,6 +66,20 @@ OrderedJson WellInputJson(const SessionWellInput& well, const std::string& sessi
             {"options", LogOptionsJson(well.logOptions)}};
 }
 
+// The Wells window's rows (version 2): paths by the paths rule, the tick,
+// and the trace as typed.
+OrderedJson WellRowsJson(const std::vector<SessionWellRow>& rows, const std::string& sessionPath) {
+    OrderedJson json = OrderedJson::array();
+    for (const SessionWellRow& row : rows) {
+        json.push_back({{"las", PathForSessionFile(row.lasPath, sessionPath)},
+                        {"timeDepth", PathForSessionFile(row.timeDepthPath, sessionPath)},
+                        {"use", row.used},
+                        {"inline", row.inlineText},
+                        {"crossline", row.crosslineText}});
+    }
+    return json;
+}
+
 OrderedJson DesignJson(const DesignSessionRecord& record) {
     OrderedJson design = OrderedJson::object();
     WriteSettingsJson(design, SessionSettings(record), kSessionJson);
@@ -94,14 +108,20 @@ OrderedJson WindowJson(const std::optional<SessionWindowGeometry>& window) {
 } // namespace
 
 std::string SessionText(const DesignSessionRecord& record, const std::string& sessionPath) {
+    // Rows that are the used wells add nothing: such a file stays version 1,
+    // byte for byte as a reader of version 1 expects it.
+    const bool rows = record.wellRows && *record.wellRows != SessionRowsOfUsedWells(record);
     OrderedJson top;
     top["format"] = kSessionFormatName;
-    top["version"] = kSessionFormatVersion;
+    top["version"] = rows ? kSessionWellRowsVersion : 1;
     top["decimalSeparator"] = std::string(1, record.numbers.decimal);
     top["thousandsSeparator"] = std::string(1, record.numbers.thousands);
     top["seismic"] =
         record.seismic ? SeismicJson(*record.seismic, sessionPath) : OrderedJson(nullptr);
     top["well"] = record.well ? WellInputJson(*record.well, sessionPath) : OrderedJson(nullptr);
+    if (rows) {
+        top["wellRows"] = WellRowsJson(*record.wellRows, sessionPath);
+    }
     top["design"] = DesignJson(record);
     top["display"] = DisplayJson(record.display);
     top["window"] = WindowJson(record.window);

@@ -154,11 +154,10 @@ WellLogRecord WellLog::Record() const {
     return record;
 }
 
-WellLog WellLogInTime(const LasFile& las, const TimeDepthTable& table,
-                      const WellCurveChoice& choice) {
-    const FilePlace place = WellPlace(las);
-    const ImpedanceByDepth byDepth = ImpedanceFromLas(las, choice);
+ImpedanceByDepth UsableImpedanceFromLas(const LasFile& las, const WellCurveChoice& choice) {
+    ImpedanceByDepth byDepth = ImpedanceFromLas(las, choice);
     if (byDepth.depthM.empty()) {
+        const FilePlace place = WellPlace(las);
         const std::string needed =
             choice.impedanceCurve
                 ? ShownName(*choice.impedanceCurve)
@@ -167,6 +166,13 @@ WellLog WellLogInTime(const LasFile& las, const TimeDepthTable& table,
                            "): each row holds the NULL value " +
                            ShownNumber(las.nullValue.value_or(0.0)) + " in one of them");
     }
+    return byDepth;
+}
+
+WellLog WellLogInTime(const LasFile& las, const TimeDepthTable& table,
+                      const WellCurveChoice& choice) {
+    const FilePlace place = WellPlace(las);
+    const ImpedanceByDepth byDepth = UsableImpedanceFromLas(las, choice);
     WellLog log;
     log.input.lasPath = las.path;
     log.input.timeDepthPath = table.path;

@@ -29,6 +29,10 @@ struct ImpedanceByDepth {
     std::vector<double> impedance;
 };
 ImpedanceByDepth ImpedanceFromLas(const LasFile& las, const WellCurveChoice& choice);
+// ImpedanceFromLas with at least one depth kept: a LAS file whose every depth
+// lacks a needed value is a UserError naming the file. What a LAS file alone
+// can refuse, before any time-depth table is read.
+ImpedanceByDepth UsableImpedanceFromLas(const LasFile& las, const WellCurveChoice& choice);
 
 // One well's impedance against two-way time, in log order: each kept depth
 // gets its TWT by linear interpolation in the table; depths outside the table

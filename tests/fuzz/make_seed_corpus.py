@@ -495,7 +495,12 @@ def session_file():
     write(t, "text_pair_comma", dump(text_pair))
     write(t, "volume_and_wells", dump(logs))
     write(t, "nothing_loaded", dump(empty))
-    write(t, "later_version", dump(dict(empty, version=2)))
+    rows = [{"las": "wells/a.las", "timeDepth": "wells/a_td.txt", "use": True,
+             "inline": "1002", "crossline": "2011"},
+            {"las": "/w/c.las", "timeDepth": "/w/c td.txt", "use": False,
+             "inline": " 99999", "crossline": ""}]
+    write(t, "wells_window_rows", dump(dict(logs, version=2, wellRows=rows)))
+    write(t, "later_version", dump(dict(empty, version=3)))
     write(t, "mode_unknown", dump(dict(empty, design=dict(design, mode="XX"))))
     write(t, "threshold_as_text", dump(dict(empty, design=dict(design, amplitudeThreshold="1"))))
     write(t, "truncated", dump(logs)[:700])

@@ -362,8 +362,10 @@ private Q_SLOTS:
                  QString());
     }
 
-    // A well that cannot be read is not added: a warning names its file and
-    // gives the engine's reason; the design does not change.
+    // A well whose LAS file cannot be read is not added: a warning names its
+    // file and gives the engine's reason, its table is never asked for, and
+    // the design does not change. (A refused table is asked for again:
+    // wells_session_test.cpp.)
     void aWellThatCannotBeReadIsNotAdded_data() {
         QTest::addColumn<QString>("las");
         QTest::addColumn<QString>("timeDepth");
@@ -373,8 +375,6 @@ private Q_SLOTS:
         QTest::newRow("no density curve")
             << Q(LasText(0.0)).replace(QStringLiteral("RHOB"), QStringLiteral("RHOZ"))
             << Q(WellsTimeDepthText());
-        QTest::newRow("times that fall back")
-            << Q(LasText(0.0)) << QStringLiteral("0 0\n1500 1.0\n3000 0.9\n");
     }
 
     void aWellThatCannotBeReadIsNotAdded() {
@@ -399,6 +399,7 @@ private Q_SLOTS:
         AddWell(fixture, bad);
         QCOMPARE(fixture.dialogs.warnings,
                  QStringList{QStringLiteral("The well bad.las was not added: ") + reason});
+        QCOMPARE(fixture.dialogs.openTitles, QStringList{QStringLiteral("Choose a LAS well log")});
         QCOMPARE(fixture.Main().Wells().wellTable->rowCount(), 0);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(fixture.dialogs.errors, QStringList());

@@ -45,16 +45,18 @@ class ExampleFiles final : public nivra::ui::DialogSeam {
 public:
     explicit ExampleFiles(QStringList paths) : paths_(std::move(paths)) {}
 
-    std::optional<QString> OpenFile(QWidget*, const QString&, const QStringList&) override {
+    std::optional<QString> OpenFile(QWidget*, const QString&, const QString&,
+                                    const QStringList&) override {
         if (paths_.isEmpty()) {
             return std::nullopt;
         }
         return paths_.takeFirst();
     }
-    std::optional<QString> SaveFileAs(QWidget*, const QStringList&, const QString&) override {
+    std::optional<QString> SaveFileAs(QWidget*, const QString&, const QStringList&,
+                                      const QString&) override {
         return std::nullopt;
     }
-    std::optional<QString> SavePicture(QWidget*, const QStringList&) override {
+    std::optional<QString> SavePicture(QWidget*, const QString&, const QStringList&) override {
         return std::nullopt;
     }
     void ShowMessage(QWidget*, const QString&) override {}

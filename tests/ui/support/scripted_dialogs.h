@@ -28,6 +28,11 @@ public:
     // Answers for the next questions (Ask), in order.
     std::deque<QMessageBox::StandardButton> questionAnswers;
 
+    // Each file dialog's title, in order: the open dialogs', the save dialogs'
+    // (SaveFileAs, SaveFileOfType) and the save-picture dialogs'.
+    QStringList openTitles;
+    QStringList saveTitles;
+    QStringList pictureTitles;
     QStringList openStartFolders;
     QList<QStringList> openFilters;
     QList<QStringList> saveAsFilters;
@@ -39,8 +44,9 @@ public:
     QStringList questions;
     bool continueAfterError = true;
 
-    std::optional<QString> OpenFile(QWidget*, const QString& startFolder,
+    std::optional<QString> OpenFile(QWidget*, const QString& title, const QString& startFolder,
                                     const QStringList& filters) override {
+        openTitles << title;
         openStartFolders << startFolder;
         openFilters << filters;
         return Next(openAnswers, "open");
@@ -49,7 +55,9 @@ public:
     // order; the first type when none is left.
     std::deque<int> saveTypeAnswers;
     QList<QStringList> saveTypeFilters;
-    std::optional<TypedPath> SaveFileOfType(QWidget*, const QStringList& filters) override {
+    std::optional<TypedPath> SaveFileOfType(QWidget*, const QString& title,
+                                            const QStringList& filters) override {
+        saveTitles << title;
         saveTypeFilters << filters;
         const std::optional<QString> path = Next(saveAnswers, "save");
         int type = 0;
@@ -59,13 +67,16 @@ public:
         }
         return path ? std::optional<TypedPath>(TypedPath{*path, type}) : std::nullopt;
     }
-    std::optional<QString> SaveFileAs(QWidget*, const QStringList& filters,
+    std::optional<QString> SaveFileAs(QWidget*, const QString& title, const QStringList& filters,
                                       const QString& defaultSuffix) override {
+        saveTitles << title;
         saveAsFilters << filters;
         saveAsSuffixes << defaultSuffix;
         return Next(saveAnswers, "save");
     }
-    std::optional<QString> SavePicture(QWidget*, const QStringList& filters) override {
+    std::optional<QString> SavePicture(QWidget*, const QString& title,
+                                       const QStringList& filters) override {
+        pictureTitles << title;
         pictureFilters << filters;
         return Next(pictureAnswers, "save-picture");
     }
