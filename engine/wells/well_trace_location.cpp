@@ -107,6 +107,12 @@ std::vector<WellPlacement> LocateWellTraces(const SegyReader& volume,
                                 layout.path +
                                 "\" has CDP X and Y 0 (trace header bytes 181-188), so its X and "
                                 "Y place it at no trace";
+        } else if (search.by == Search::By::Coordinates && !search.found) {
+            placement.problem = WellWords(wells[w].input) +
+                                ": its X and Y lie at no finite "
+                                "distance from a trace of SEG-Y "
+                                "volume \"" +
+                                layout.path + "\"";
         } else if (search.by == Search::By::Nothing) {
             placement.problem = UnplaceableWellProblem(wells[w].input);
         } else {

@@ -10,7 +10,8 @@
 // 0: a volume whose every CDP X and Y is 0 gives no coordinates. A well
 // without a trace holds why, as the user sees it, naming the well: no trace
 // has its numbers (naming the numbers and the bytes), the volume gives no
-// coordinates, or the well has neither numbers nor X and Y. The headers are
+// coordinates, no trace lies at a finite distance from the well's X and Y, or
+// the well has neither numbers nor X and Y. The headers are
 // read in blocks, once for all wells; a read that fails throws its UserError.
 
 #include "engine/segy/segy_volume.h"

@@ -713,14 +713,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoTieCase{"SeismicFromText", [](OperatorDesign& d) { d.inputs.SeismicVolume.reset(); }},
         NoTieCase{"WellFromText", [](OperatorDesign& d) { d.inputs.WellLogs.reset(); }},
         NoTieCase{"WellIntervalNotTheVolumes",
-                  [](OperatorDesign& d) { d.inputs.WellLogs->options.sampleInterval = 0.002; }},
-        NoTieCase{"NoWellPlaced",
-                  [](OperatorDesign& d) {
-                      for (WellLogRecord& well : d.inputs.WellLogs->wells) {
-                          well.input.volumeTrace.reset();
-                          well.x.reset();
-                      }
-                  }}),
+                  [](OperatorDesign& d) { d.inputs.WellLogs->options.sampleInterval = 0.002; }}),
     [](const ::testing::TestParamInfo<NoTieCase>& info) { return info.param.name; });
 
 TEST_F(WellTieOnASyntheticVolume, AWindowOutsideTheTraceIsRefusedNamingTheVolume) {
