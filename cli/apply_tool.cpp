@@ -1,6 +1,7 @@
 #include "cli/apply_tool.h"
 
 #include "cli/cancel_signals.h"
+#include "cli/input_place.h"
 #include "cli/operator_input.h"
 #include "cli/progress_line.h"
 #include "cli/rank_agreement.h"
@@ -37,6 +38,7 @@ struct Input {
 
 Input CheckInput(const ApplyToolOptions& o, const NumberLocale& numbers, SegyByteOrder order) {
     Input in;
+    CheckInputPlace(o.volumePath, InputPlace::Volume);
     in.op =
         ReadOperatorInput(o.operatorPath, numbers,
                           o.zeroSample ? std::optional<std::size_t>(*o.zeroSample) : std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "cli/batch_session.h"
 #include "cli/design_json.h"
+#include "cli/input_place.h"
 #include "cli/option_text.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/user_error.h"
@@ -45,6 +46,7 @@ DesignMode ModeFromName(const std::string& name) {
 void LoadWell(OperatorDesign& design, const BatchOptions& options, const NumberLocale& numbers,
               DesignRunProgress* run) {
     if (options.wellLogs.las.empty()) {
+        CheckInputPlace(options.wellPath, InputPlace::WellSpectrum);
         LoadWellSpectrum(design, options.wellPath, numbers, run);
         return;
     }
@@ -101,6 +103,7 @@ OperatorDesign DesignFromArguments(const BatchOptions& options, const NumberLoca
         LoadVolumeSpectrum(design, ComputeVolumeSpectrum(options.seismicPath, volume),
                            options.seismicPath, volume, numbers);
     } else {
+        CheckInputPlace(options.seismicPath, InputPlace::SeismicSpectrum);
         LoadSeismicSpectrum(design, options.seismicPath, numbers);
     }
     // The load completes the pair and so ends with a design run on the

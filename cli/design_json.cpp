@@ -114,10 +114,13 @@ Json QcJson(const std::optional<QcScorecard>& qc) {
     for (const WellTie& tie : qc->wellTies) {
         Json t = Json::object();
         t["well"] = tie.well;
-        t["inline"] = tie.inlineNumber;
-        t["crossline"] = tie.crosslineNumber;
-        t["r"] = Number(tie.r);
-        t["lag_samples"] = tie.lagSamples;
+        // A well that could not be placed has its problem and no numbers.
+        const bool made = tie.problem.empty();
+        t["inline"] = made ? Json(tie.inlineNumber) : Json(nullptr);
+        t["crossline"] = made ? Json(tie.crosslineNumber) : Json(nullptr);
+        t["r"] = made ? Number(tie.r) : Json(nullptr);
+        t["lag_samples"] = made ? Json(tie.lagSamples) : Json(nullptr);
+        t["problem"] = made ? Json(nullptr) : Json(tie.problem);
         ties.push_back(std::move(t));
     }
     q["well_ties"] = std::move(ties);

@@ -33,6 +33,13 @@ int main(int argc, char** argv) {
         if (design.result.Qc && !design.result.Qc->wellTieProblem.empty()) {
             std::cerr << design.result.Qc->wellTieProblem << '\n';
         }
+        if (design.result.Qc) {
+            for (const nivra::WellTie& tie : design.result.Qc->wellTies) {
+                if (!tie.problem.empty()) {
+                    std::cerr << tie.problem << '\n';
+                }
+            }
+        }
         if (design.result.Qc && nivra::PolarityLooksReversed(*design.result.Qc)) {
             std::cerr << nivra::kReversedPolarityWarning << '\n';
         }

@@ -1,6 +1,7 @@
 #include "cli/operator_input.h"
 
 #include "cli/design_json.h"
+#include "cli/input_place.h"
 #include "engine/core/file_place.h"
 #include "engine/core/format_general.h"
 #include "engine/core/user_error.h"
@@ -137,6 +138,7 @@ ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::str
 ConvolutionOperator ReadOperatorInput(const std::string& path, const NumberLocale& numbers,
                                       std::optional<std::size_t> zeroSample) {
     const std::string text = ReadWholeFile(path);
+    CheckInputPlaceOfBytes(text, path, InputPlace::Operator);
     const bool json = LooksLikeJson(text);
     const bool wavelet = !json && LooksLikeOperatorWavelet(text);
     const bool segy = !json && !wavelet && LooksLikeOperatorSegy(text);

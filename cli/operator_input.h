@@ -5,7 +5,8 @@
 // this order: a dump is a JSON object, its first non-blank byte is "{"; a
 // wavelet file starts with its first line ("NIVRA OPERATOR WAVELET 1"); a
 // file of at least 3600 bytes that does not start with asterisks is SEG-Y;
-// anything else is read as a classic operator file.
+// anything else is read as a classic operator file. A LAS well log is refused
+// before any of them (cli/input_place.h).
 
 #include "engine/core/number_locale.h"
 #include "engine/segy/volume_apply.h"

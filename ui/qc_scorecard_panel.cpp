@@ -46,6 +46,9 @@ QString ScorecardNumber(const std::optional<double>& value, int decimals,
 }
 
 QString WellTieLine(const nivra::WellTie& tie, const nivra::NumberLocale& numbers) {
+    if (!tie.problem.empty()) {
+        return QString::fromStdString(tie.problem);
+    }
     return QStringLiteral("%1  IL %2 XL %3: r = %4, lag %5 samples")
         .arg(QFileInfo(QString::fromStdString(tie.well)).fileName())
         .arg(tie.inlineNumber)

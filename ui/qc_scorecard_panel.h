@@ -42,7 +42,8 @@ QString ScorecardNumber(const std::optional<double>& value, int decimals,
                         const nivra::NumberLocale& numbers);
 
 // One well tie in words: "<LAS file name>  IL <inline> XL <crossline>:
-// r = <r, 2 decimals>, lag <lag> samples".
+// r = <r, 2 decimals>, lag <lag> samples"; for a well that could not be
+// placed, its problem instead of the numbers.
 QString WellTieLine(const nivra::WellTie& tie, const nivra::NumberLocale& numbers);
 
 } // namespace nivra::ui

@@ -93,6 +93,10 @@ void AddScorecardLines(const QcScorecard& qc, const Number& number,
     lines.push_back("\tSuggested length: \t" + length);
     lines.push_back("\tPhase: \t" + (qc.phaseDeg ? number(*qc.phaseDeg) + " deg" : none));
     for (const WellTie& tie : qc.wellTies) {
+        if (!tie.problem.empty()) {
+            lines.push_back("\tWell tie: \t" + tie.problem);
+            continue;
+        }
         lines.push_back("\tWell tie: \t" + tie.well + " (inline " +
                         std::to_string(tie.inlineNumber) + ", crossline " +
                         std::to_string(tie.crosslineNumber) + "): r = " + number(tie.r) +

@@ -10,7 +10,7 @@ const char* const kReversedPolarityWarning =
 
 bool PolarityLooksReversed(const QcScorecard& scorecard) {
     return std::any_of(scorecard.wellTies.begin(), scorecard.wellTies.end(),
-                       [](const WellTie& tie) { return tie.r < 0.0; });
+                       [](const WellTie& tie) { return tie.problem.empty() && tie.r < 0.0; });
 }
 
 } // namespace nivra

@@ -10,13 +10,17 @@
 
 namespace nivra {
 
-// The operator-applied trace at a well against the well's impedance in time.
+// The operator-applied trace at a well against the well's impedance in time;
+// or, for a well that could not be placed in the volume, why (problem, as the
+// user sees it), and then no numbers: the line numbers, r and lagSamples are
+// 0 and mean nothing.
 struct WellTie {
     std::string well; // the well's LAS path
     std::int32_t inlineNumber = 0;
     std::int32_t crosslineNumber = 0;
-    double r = 0.0;     // correlation coefficient at lagSamples
-    int lagSamples = 0; // positive when the result is late
+    double r = 0.0;      // correlation coefficient at lagSamples
+    int lagSamples = 0;  // positive when the result is late
+    std::string problem; // empty when the tie was made
     bool operator==(const WellTie&) const = default;
 };
 
@@ -28,8 +32,10 @@ struct QcScorecard {
     std::optional<double> suggestedLengthS;             // (2L + 1) * SampleInterval, s
     std::optional<double> phaseDeg;
     std::vector<WellTie> wellTies;
-    // Why the well ties could not be made, as the user sees it; empty when
-    // they were (or when none was asked for).
+    // Why the well ties could not be made (no well could be placed, among
+    // others), as the user sees it; empty when they were (or when none was
+    // asked for). A single well that could not be placed has its own
+    // WellTie::problem.
     std::string wellTieProblem;
     bool operator==(const QcScorecard&) const = default;
 };
@@ -37,7 +43,7 @@ struct QcScorecard {
 // "The result correlates negatively with the impedance at the well: the
 // polarity looks reversed."
 extern const char* const kReversedPolarityWarning;
-// True when any well tie has r < 0.
+// True when any well tie that was made has r < 0.
 bool PolarityLooksReversed(const QcScorecard& scorecard);
 
 } // namespace nivra

@@ -193,14 +193,17 @@ std::vector<WellTie> ComputeWellTies(const OperatorDesign& design,
         return {};
     }
     const WellLogsSource& logs = *design.inputs.WellLogs;
-    if (std::none_of(logs.wells.begin(), logs.wells.end(), WellIsPlaced)) {
+    if (std::none_of(logs.wells.begin(), logs.wells.end(), WellIsTied)) {
         return {};
     }
     const TracesAtWells& held = *design.inputs.WellTraces;
     if (!held.openRefusal.empty()) {
         throw UserError(held.openRefusal);
     }
-    const double dt = held.sampleInterval;
+    // The volume is opened only when some well can be placed in it; until
+    // then the seismic spectrum's interval (the volume's) stands for its own.
+    const bool opened = !held.volumePath.empty();
+    const double dt = opened ? held.sampleInterval : design.inputs.SampleInterval;
     if (!SameInterval(logs.options.sampleInterval, dt) ||
         !SameInterval(design.inputs.SampleInterval, dt)) {
         return {};
@@ -211,12 +214,43 @@ std::vector<WellTie> ComputeWellTies(const OperatorDesign& design,
     if (!held.locationRefusal.empty()) {
         throw UserError(held.locationRefusal);
     }
+    std::vector<std::string> unplaced;
+    bool anyPlaced = false;
+    for (std::size_t w = 0; w < logs.wells.size() && w < held.wells.size(); ++w) {
+        if (!WellIsTied(logs.wells[w])) {
+            continue;
+        }
+        if (held.wells[w].located) {
+            anyPlaced = true;
+        } else {
+            unplaced.push_back(held.wells[w].problem);
+        }
+    }
+    if (!anyPlaced && !unplaced.empty()) {
+        // One well says its own problem; more say each.
+        std::string problem = unplaced.size() == 1 ? unplaced.front() : "No well could be placed";
+        for (std::size_t i = 0; unplaced.size() > 1 && i < unplaced.size(); ++i) {
+            problem += (i == 0 ? ": " : "; ") + unplaced[i];
+        }
+        throw UserError(problem);
+    }
+
+    if (!anyPlaced) {
+        return {};
+    }
 
     std::vector<WellTie> ties;
     for (std::size_t w = 0; w < logs.wells.size() && w < held.wells.size(); ++w) {
         const WellLogRecord& well = logs.wells[w];
         const TraceAtWell& trace = held.wells[w];
-        if (!trace.located || well.windowImpedance.empty()) {
+        if (!WellIsTied(well)) {
+            continue;
+        }
+        if (!trace.located) {
+            WellTie unplacedTie;
+            unplacedTie.well = well.input.lasPath;
+            unplacedTie.problem = trace.problem;
+            ties.push_back(std::move(unplacedTie));
             continue;
         }
         const std::vector<double> result =
@@ -228,7 +262,7 @@ std::vector<WellTie> ComputeWellTies(const OperatorDesign& design,
         }
         const auto [r, lag] = PeakCorrelation(result, impedance, kTieMaxLagSamples);
         ties.push_back(
-            WellTie{well.input.lasPath, trace.inlineNumber, trace.crosslineNumber, r, lag});
+            WellTie{well.input.lasPath, trace.inlineNumber, trace.crosslineNumber, r, lag, {}});
     }
     return ties;
 }

@@ -4,12 +4,15 @@
 // For colour inversion only (its result is relative impedance), when the
 // seismic spectrum came from a SEG-Y volume (DesignInputs::SeismicVolume)
 // and the well spectrum from logs (DesignInputs::WellLogs) whose window
-// samples share the volume's sample interval. For each placed well:
+// samples share the volume's sample interval. For each well with window
+// impedance (WellIsTied, engine/wells/traces_at_wells.h):
 // - its trace: WellLogInput::volumeTrace (inline, crossline, at the volume
 //   spectrum's header bytes) when given, else, when the well has X/Y and the
 //   trace headers give CDP X/Y (bytes 181-184, 185-188, scaled by the scalar of
 //   bytes 71-72: positive multiplies, negative divides, 0 is 1), the trace
-//   nearest the well; a well with neither is not placed (no tie);
+//   nearest the well; a well that cannot be placed (its lines name no trace,
+//   or it has no X/Y, or the volume has no CDP X/Y) has a WellTie that holds
+//   only its problem, and the other wells tie as usual;
 // - the trace convolved with the exported operator samples (TraceConvolver,
 //   as nivra-apply does), cut to the well window T1..T2 (times from the trace
 //   delay), and the well's box-averaged impedance on the same times
@@ -25,8 +28,9 @@
 // A well whose two series the band leaves at zero throughout has no tie. The
 // operator is OperatorFromDesign's (its refusal, a UserError, when the design
 // is not marked designed). Throws UserError naming the volume when a trace
-// cannot be read or the window lies outside the trace, and naming the well
-// when no trace has its inline and crossline (engine/wells/well_trace_location.h).
+// cannot be read or the window lies outside the trace, and when no well can
+// be placed: the one well's problem, or "No well could be placed: " and each
+// well's problem, separated by "; ".
 //
 // The traces are those the loads read (DesignInputs::WellTraces,
 // engine/wells/traces_at_wells.h): the tie never opens the volume, so a
@@ -54,7 +58,8 @@ std::pair<double, int> PeakCorrelation(const std::vector<double>& result,
 std::vector<double> BandLimited(const std::vector<double>& series, double dt,
                                 const std::pair<double, double>& bandHz);
 
-// The ties of every placed well; empty when the conditions above do not hold.
+// The ties of every well with window impedance, in the wells' order; empty
+// when the conditions above do not hold.
 std::vector<WellTie> ComputeWellTies(const OperatorDesign& design,
                                      const std::pair<double, double>& matchedBandHz);
 

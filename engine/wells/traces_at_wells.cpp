@@ -15,13 +15,26 @@
 
 namespace nivra {
 
+bool WellIsTied(const WellLogRecord& well) {
+    return !well.windowImpedance.empty();
+}
+
 bool WellIsPlaced(const WellLogRecord& well) {
-    return !well.windowImpedance.empty() && (well.input.volumeTrace || (well.x && well.y));
+    return WellIsTied(well) && (well.input.volumeTrace || (well.x && well.y));
 }
 
 TracesAtWells ReadTracesAtWells(const SeismicVolumeSource& source, const WellLogsSource& logs) {
     TracesAtWells held;
+    if (std::none_of(logs.wells.begin(), logs.wells.end(), WellIsTied)) {
+        return held;
+    }
     if (std::none_of(logs.wells.begin(), logs.wells.end(), WellIsPlaced)) {
+        held.wells.resize(logs.wells.size());
+        for (std::size_t w = 0; w < logs.wells.size(); ++w) {
+            if (WellIsTied(logs.wells[w])) {
+                held.wells[w].problem = UnplaceableWellProblem(logs.wells[w].input);
+            }
+        }
         return held;
     }
     std::optional<SegyReader> opened;
@@ -37,7 +50,7 @@ TracesAtWells ReadTracesAtWells(const SeismicVolumeSource& source, const WellLog
     held.sampleInterval = layout.sampleInterval;
     held.samplesPerTrace = layout.samplesPerTrace;
 
-    std::vector<std::optional<WellTrace>> traces;
+    std::vector<WellPlacement> traces;
     try {
         traces = LocateWellTraces(volume, source.options, logs.wells);
     } catch (const UserError& refusal) {
@@ -46,15 +59,19 @@ TracesAtWells ReadTracesAtWells(const SeismicVolumeSource& source, const WellLog
     }
     held.wells.resize(logs.wells.size());
     for (std::size_t w = 0; w < logs.wells.size(); ++w) {
-        if (!traces[w]) {
+        TraceAtWell& entry = held.wells[w];
+        const std::optional<WellTrace>& trace = traces[w].trace;
+        if (!trace) {
+            if (WellIsTied(logs.wells[w])) {
+                entry.problem = traces[w].problem;
+            }
             continue;
         }
-        TraceAtWell& entry = held.wells[w];
         entry.located = true;
-        entry.index = traces[w]->index;
-        entry.inlineNumber = traces[w]->inlineNumber;
-        entry.crosslineNumber = traces[w]->crosslineNumber;
-        if (logs.wells[w].windowImpedance.empty()) {
+        entry.index = trace->index;
+        entry.inlineNumber = trace->inlineNumber;
+        entry.crosslineNumber = trace->crosslineNumber;
+        if (!WellIsTied(logs.wells[w])) {
             continue;
         }
         try {

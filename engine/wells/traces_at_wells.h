@@ -4,8 +4,10 @@
 // on what the loads saw and never opens the volume itself.
 //
 // Reading never throws a UserError: what would refuse (the volume cannot be
-// opened, a well's lines name no trace, a trace cannot be read) is held as the
-// message the tie throws at the point where it needs what could not be read.
+// opened, the trace headers cannot be read, a trace cannot be read) is held as
+// the message the tie throws at the point where it needs what could not be
+// read. A well that cannot be placed (its lines name no trace, no X and Y)
+// holds why, and the other wells keep their traces.
 
 #include "engine/segy/volume_spectrum_options.h"
 #include "engine/wells/well_log_source.h"
@@ -18,8 +20,10 @@
 namespace nivra {
 
 // One well's trace: located, and then where, as LocateWellTraces
-// (engine/wells/well_trace_location.h) found it. For a located well with a
-// non-empty windowImpedance: delayS from trace header bytes 109-110 (ms), or,
+// (engine/wells/well_trace_location.h) found it; or, for a well with a
+// non-empty windowImpedance that is not located, why in problem (its
+// WellPlacement::problem). For a located well with a non-empty
+// windowImpedance: delayS from trace header bytes 109-110 (ms), or,
 // when the header could not be read, none and the reason in refusal; then the
 // samples (samplesPerTrace doubles), or, when they could not be read, none and
 // the reason in refusal. Any other well holds where its trace is, or nothing.
@@ -31,14 +35,16 @@ struct TraceAtWell {
     std::optional<double> delayS; // s
     std::vector<double> samples;
     std::string refusal;
+    std::string problem;
     bool operator==(const TraceAtWell&) const = default;
 };
 
 // The traces at the wells of one volume. openRefusal: why the volume could not
 // be opened (nothing else is held). locationRefusal: why the wells could not be
-// placed (LocateWellTraces' message; no well is held). Otherwise one entry per
-// well, in the wells' order. No entry at all when no well is placed (no
-// window impedance, or neither lines nor X/Y): the volume is then not opened.
+// placed (the trace headers could not be read; no well is held). Otherwise one
+// entry per well, in the wells' order. No entry at all when no well has window
+// impedance. When none of those has lines or X and Y, the volume is not opened:
+// each such well holds its problem only.
 struct TracesAtWells {
     std::string openRefusal;
     std::string volumePath;      // as the volume's layout names it
@@ -49,8 +55,10 @@ struct TracesAtWells {
     bool operator==(const TracesAtWells&) const = default;
 };
 
-// True when the tie would look for this well's trace: it has window impedance
-// and either its lines in the volume or X and Y.
+// True when the tie looks for this well's trace: it has window impedance.
+bool WellIsTied(const WellLogRecord& well);
+// True when the tie can look for this well's trace in the volume: it is tied
+// and has either its lines in the volume or X and Y.
 bool WellIsPlaced(const WellLogRecord& well);
 
 // Reads the traces at the wells of logs in the volume of source (its path,

@@ -1,6 +1,5 @@
 #include "engine/wells/well_trace_location.h"
 
-#include "engine/core/user_error.h"
 #include "engine/wells/well_messages.h"
 
 #include <algorithm>
@@ -34,9 +33,15 @@ double ScaledCoordinate(std::int32_t value, std::int32_t scalar) {
     return static_cast<double>(value);
 }
 
-std::vector<std::optional<WellTrace>> LocateWellTraces(const SegyReader& volume,
-                                                       const VolumeSpectrumOptions& options,
-                                                       const std::vector<WellLogRecord>& wells) {
+std::string UnplaceableWellProblem(const WellLogInput& well) {
+    return WellWords(well) +
+           ": its LAS file gives no X and Y and no inline and crossline are given for it, so "
+           "no trace lies at it";
+}
+
+std::vector<WellPlacement> LocateWellTraces(const SegyReader& volume,
+                                            const VolumeSpectrumOptions& options,
+                                            const std::vector<WellLogRecord>& wells) {
     std::vector<Search> searches(wells.size());
     bool anyToFind = false;
     for (std::size_t w = 0; w < wells.size(); ++w) {
@@ -86,23 +91,35 @@ std::vector<std::optional<WellTrace>> LocateWellTraces(const SegyReader& volume,
         }
     }
 
-    std::vector<std::optional<WellTrace>> traces(wells.size());
+    std::vector<WellPlacement> placements(wells.size());
     for (std::size_t w = 0; w < wells.size(); ++w) {
         const Search& search = searches[w];
+        WellPlacement& placement = placements[w];
         if (search.by == Search::By::Lines && !search.found) {
             const auto [il, xl] = *wells[w].input.volumeTrace;
-            throw UserError(WellWords(wells[w].input) + ": no trace of SEG-Y volume \"" +
-                            layout.path + "\" has inline " + std::to_string(il) +
-                            " and crossline " + std::to_string(xl) + " (trace header bytes " +
-                            std::to_string(options.inlineByte) + " and " +
-                            std::to_string(options.crosslineByte) + ")");
-        }
-        if (search.by == Search::By::Lines ||
-            (search.by == Search::By::Coordinates && coordinatesGiven)) {
-            traces[w] = search.found;
+            placement.problem = WellWords(wells[w].input) + ": no trace of SEG-Y volume \"" +
+                                layout.path + "\" has inline " + std::to_string(il) +
+                                " and crossline " + std::to_string(xl) + " (trace header bytes " +
+                                std::to_string(options.inlineByte) + " and " +
+                                std::to_string(options.crosslineByte) + ")";
+        } else if (search.by == Search::By::Coordinates && !coordinatesGiven) {
+            placement.problem = WellWords(wells[w].input) + ": every trace of SEG-Y volume \"" +
+                                layout.path +
+                                "\" has CDP X and Y 0 (trace header bytes 181-188), so its X and "
+                                "Y place it at no trace";
+        } else if (search.by == Search::By::Coordinates && !search.found) {
+            placement.problem = WellWords(wells[w].input) +
+                                ": its X and Y lie at no finite "
+                                "distance from a trace of SEG-Y "
+                                "volume \"" +
+                                layout.path + "\"";
+        } else if (search.by == Search::By::Nothing) {
+            placement.problem = UnplaceableWellProblem(wells[w].input);
+        } else {
+            placement.trace = search.found;
         }
     }
-    return traces;
+    return placements;
 }
 
 } // namespace nivra

@@ -49,8 +49,8 @@ inline const std::vector<std::string> kExpectedQcKeys = {
     "shape_misfit_db",    "matched_band_hz", "energy_kept_percent", "suggested_length_samples",
     "suggested_length_s", "phase_deg",       "well_ties",           "well_tie_problem",
 };
-inline const std::vector<std::string> kExpectedWellTieKeys = {"well", "inline", "crossline", "r",
-                                                              "lag_samples"};
+inline const std::vector<std::string> kExpectedWellTieKeys = {"well", "inline",      "crossline",
+                                                              "r",    "lag_samples", "problem"};
 
 struct ExpectedList {
     std::string key;

@@ -383,6 +383,14 @@ QcScorecard TieProblemScorecard() {
     return q;
 }
 
+// One well placed, one not: the second has its problem and no numbers, even
+// where the record holds some.
+QcScorecard UnplacedWellScorecard() {
+    QcScorecard q = FullScorecard();
+    q.wellTies[1].problem = "Well \"b.las\": no trace";
+    return q;
+}
+
 QcScorecard EmptyScorecard() {
     return {};
 }
@@ -423,9 +431,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "suggested_length_s": 0.292, "phase_deg": -89.5,
                    "well_ties": [
                      {"well": "wells/a \"1\".las", "inline": 1005, "crossline": 2008,
-                      "r": -0.625, "lag_samples": 3},
+                      "r": -0.625, "lag_samples": 3, "problem": null},
                      {"well": "b.las", "inline": -7, "crossline": 0, "r": 0.5,
-                      "lag_samples": -10}],
+                      "lag_samples": -10, "problem": null}],
+                   "well_tie_problem": null})"},
+                      QcCase{"one_well_not_placed", UnplacedWellScorecard(),
+                             R"({"shape_misfit_db": 0.30000000000000004,
+                   "matched_band_hz": [9.765625, 52.734375],
+                   "energy_kept_percent": 99.95, "suggested_length_samples": 73,
+                   "suggested_length_s": 0.292, "phase_deg": -89.5,
+                   "well_ties": [
+                     {"well": "wells/a \"1\".las", "inline": 1005, "crossline": 2008,
+                      "r": -0.625, "lag_samples": 3, "problem": null},
+                     {"well": "b.las", "inline": null, "crossline": null, "r": null,
+                      "lag_samples": null, "problem": "Well \"b.las\": no trace"}],
                    "well_tie_problem": null})"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -339,5 +339,79 @@ TEST(WellPlacement, ATraceNotInTheVolumeIsSaidAndTheDesignStands) {
     EXPECT_NE(ReadBytes(report).find(problem), std::string::npos);
 }
 
+// One well whose --well-trace names no trace: its entry holds the problem and
+// no numbers, the other wells keep their ties, standard error says why in one
+// line, and nivra-apply still takes the dump as its operator.
+TEST(WellPlacement, AnUnplaceableWellHasItsOwnProblemAndTheOthersTie) {
+    const TempFolder dir;
+    const std::string json = (dir.Path() / "d.json").string();
+    const std::string report = (dir.Path() / "r.txt").string();
+    std::vector<std::string> traces;
+    for (const ExampleWell& w : kExampleWells) {
+        const auto [inlineNumber, crosslineNumber] = w.NearestTrace();
+        traces.push_back(std::to_string(inlineNumber) + ":" + std::to_string(crosslineNumber));
+    }
+    traces[1] = "1:2";
+    const ToolOutcome o =
+        RunDesign(With(VolumeAndWells(traces), {"--json", json, "--report", report}), dir);
+    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_TRUE(testing::IsOneLine(o.err)) << o.err;
+    const std::string problem = o.err.substr(0, o.err.size() - 1);
+    EXPECT_EQ(problem, "Well \"well_b.las\": no trace of SEG-Y volume \"" + kVolume +
+                           "\" has inline 1 and crossline 2 (trace header bytes 189 and 193)");
+    const Json qc = Json::parse(ReadBytes(json))["qc"];
+    EXPECT_EQ(qc["well_tie_problem"], nullptr);
+    const Json& ties = qc["well_ties"];
+    ASSERT_EQ(ties.size(), kExampleWells.size()) << ties;
+    const std::vector<std::string> keys = {"well", "inline",      "crossline",
+                                           "r",    "lag_samples", "problem"};
+    for (std::size_t i = 0; i < kExampleWells.size(); ++i) {
+        std::vector<std::string> written;
+        for (const auto& item : ties[i].items()) {
+            written.push_back(item.key());
+        }
+        std::sort(written.begin(), written.end());
+        std::vector<std::string> expected = keys;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(written, expected) << i;
+        EXPECT_EQ(ties[i]["well"], kExampleWells[i].Las()) << i;
+        if (i == 1) {
+            EXPECT_EQ(ties[i]["problem"], problem);
+            for (const char* key : {"inline", "crossline", "r", "lag_samples"}) {
+                EXPECT_EQ(ties[i][key], nullptr) << key;
+            }
+            continue;
+        }
+        const auto [inlineNumber, crosslineNumber] = kExampleWells[i].NearestTrace();
+        EXPECT_EQ(ties[i]["problem"], nullptr) << i;
+        EXPECT_EQ(ties[i]["inline"], inlineNumber) << i;
+        EXPECT_EQ(ties[i]["crossline"], crosslineNumber) << i;
+        EXPECT_LE(std::abs(ties[i]["r"].get<double>()), 1.0) << i;
+        EXPECT_LE(std::abs(ties[i]["lag_samples"].get<int>()), 10) << i;
+    }
+    EXPECT_NE(ReadBytes(report).find("\tWell tie: \t" + problem + "\n"), std::string::npos);
+
+    const std::string out = (dir.Path() / "out.sgy").string();
+    const ToolOutcome applied = RunTool({kApplyProgram, kVolume, json, "-o", out}, dir.Path());
+    EXPECT_EQ(applied.status, 0) << applied.err;
+    EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+// No well can be placed: the ties are empty and the reason, each well's
+// problem, is the top-level problem, on standard error once.
+TEST(WellPlacement, NoPlaceableWellIsSaidOnce) {
+    const TempFolder dir;
+    const std::string json = (dir.Path() / "d.json").string();
+    std::vector<std::string> traces(kExampleWells.size(), "1:2");
+    const ToolOutcome o = RunDesign(With(VolumeAndWells(traces), {"--json", json}), dir);
+    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_TRUE(testing::IsOneLine(o.err)) << o.err;
+    EXPECT_EQ(o.err.rfind("No well could be placed: Well \"well_a.las\": no trace", 0), 0u)
+        << o.err;
+    const Json qc = Json::parse(ReadBytes(json))["qc"];
+    EXPECT_EQ(qc["well_ties"], Json::array());
+    EXPECT_EQ(qc["well_tie_problem"], o.err.substr(0, o.err.size() - 1));
+}
+
 } // namespace
 } // namespace nivra::cli

@@ -65,6 +65,29 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DumpOperator,
                                            std::optional<std::string>("100"),
                                            std::optional<std::string>()));
 
+// The ties of a dump are no part of its operator: a dump whose ties predate
+// the per-well problem (no "problem" key, numbers everywhere) and one with an
+// unplaced well (a problem and nulls) give the same operator.
+TEST(DumpOperator, TiesOfEitherFormLeaveTheOperatorAlone) {
+    const OperatorDesign design = ExampleDesign(std::string("101"));
+    const ConvolutionOperator expected =
+        OperatorFromDesignJson(DesignJsonText(design), kDumpPath, NumberLocale::Point());
+    for (const char* ties : {R"([{"well": "a.las", "inline": 1, "crossline": 2, "r": 0.5,
+                                 "lag_samples": 0}])",
+                             R"([{"well": "a.las", "inline": 1, "crossline": 2, "r": 0.5,
+                                 "lag_samples": 0, "problem": null},
+                                {"well": "b.las", "inline": null, "crossline": null, "r": null,
+                                 "lag_samples": null, "problem": "Well \"b.las\": no trace"}])"}) {
+        OrderedJson dump = OrderedJson::parse(DesignJsonText(design));
+        dump["qc"]["well_ties"] = OrderedJson::parse(ties);
+        const ConvolutionOperator got =
+            OperatorFromDesignJson(dump.dump(), kDumpPath, NumberLocale::Point());
+        EXPECT_EQ(got.samples, expected.samples) << ties;
+        EXPECT_EQ(got.zeroIndex, expected.zeroIndex) << ties;
+        EXPECT_EQ(got.sampleInterval, expected.sampleInterval) << ties;
+    }
+}
+
 TEST(DumpOperator, OddLengthHasTimeZeroInTheMiddle) {
     const ConvolutionOperator op = OperatorFromDesignJson(DesignJsonText(ExampleDesign("101")),
                                                           kDumpPath, NumberLocale::Point());

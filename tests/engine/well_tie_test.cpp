@@ -302,7 +302,9 @@ TEST_P(WellTraceLocation, FindsTheTraceAtTheWell) {
     const SegyReader volume(WriteLocationGrid(folder, c.scalar));
     const auto traces = LocateWellTraces(volume, VolumeSpectrumOptions{}, {c.well});
     ASSERT_EQ(traces.size(), 1u);
-    EXPECT_EQ(traces[0], c.trace);
+    EXPECT_EQ(traces[0].trace, c.trace);
+    // A well without a trace says why; one with a trace has no problem.
+    EXPECT_EQ(traces[0].problem.empty(), c.trace.has_value()) << traces[0].problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,14 +331,17 @@ TEST(WellTraceLocationRefusal, LinesWithoutATraceNameTheWellAndTheNumbers) {
     const TempFolder folder;
     const std::string path = WriteLocationGrid(folder, -100);
     const SegyReader volume(path);
-    ExpectUserError(
-        [&] {
-            LocateWellTraces(volume, VolumeSpectrumOptions{},
-                             {PlacedWell(std::nullopt, kNearTrace6),
-                              PlacedWell(std::pair{4, 101}, std::nullopt)});
-        },
-        "Well \"A.las\": no trace of SEG-Y volume \"" + path +
-            "\" has inline 4 and crossline 101 (trace header bytes 189 and 193)");
+    const auto placed = LocateWellTraces(
+        volume, VolumeSpectrumOptions{},
+        {PlacedWell(std::nullopt, kNearTrace6), PlacedWell(std::pair{4, 101}, std::nullopt)});
+    ASSERT_EQ(placed.size(), 2u);
+    // The other well keeps its trace.
+    EXPECT_EQ(placed[0].trace, (WellTrace{6, 2, 103}));
+    EXPECT_EQ(placed[0].problem, "");
+    EXPECT_EQ(placed[1].trace, std::nullopt);
+    EXPECT_EQ(placed[1].problem, "Well \"A.las\": no trace of SEG-Y volume \"" + path +
+                                     "\" has inline 4 and crossline 101 (trace header bytes 189 "
+                                     "and 193)");
 }
 
 // A volume made from known impedance series: 2 x 2 traces of 256 samples at
@@ -708,14 +713,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoTieCase{"SeismicFromText", [](OperatorDesign& d) { d.inputs.SeismicVolume.reset(); }},
         NoTieCase{"WellFromText", [](OperatorDesign& d) { d.inputs.WellLogs.reset(); }},
         NoTieCase{"WellIntervalNotTheVolumes",
-                  [](OperatorDesign& d) { d.inputs.WellLogs->options.sampleInterval = 0.002; }},
-        NoTieCase{"NoWellPlaced",
-                  [](OperatorDesign& d) {
-                      for (WellLogRecord& well : d.inputs.WellLogs->wells) {
-                          well.input.volumeTrace.reset();
-                          well.x.reset();
-                      }
-                  }}),
+                  [](OperatorDesign& d) { d.inputs.WellLogs->options.sampleInterval = 0.002; }}),
     [](const ::testing::TestParamInfo<NoTieCase>& info) { return info.param.name; });
 
 TEST_F(WellTieOnASyntheticVolume, AWindowOutsideTheTraceIsRefusedNamingTheVolume) {
@@ -770,16 +768,83 @@ INSTANTIATE_TEST_SUITE_P(
             "VolumeGone",
             [](const std::string& path, std::vector<WellLog>&) { std::filesystem::remove(path); },
             [](const std::string& path) { return "Unable to open file \"" + path + "\""; }},
-        HeldRefusalCase{
-            "LinesOfNoTrace",
-            [](const std::string&, std::vector<WellLog>& wells) {
-                wells[0].input.volumeTrace = std::pair{12, 20};
-            },
-            [](const std::string& path) {
-                return "Well \"A.las\": no trace of SEG-Y volume \"" + path +
-                       "\" has inline 12 and crossline 20 (trace header bytes 189 and 193)";
-            }}),
+        // No well can be placed: the one well says why...
+        HeldRefusalCase{"TheOnlyWellByLinesOfNoTrace",
+                        [](const std::string&, std::vector<WellLog>& wells) {
+                            wells.resize(1);
+                            wells[0].input.volumeTrace = std::pair{12, 20};
+                        },
+                        [](const std::string& path) {
+                            return "Well \"A.las\": no trace of SEG-Y volume \"" + path +
+                                   "\" has inline 12 and crossline 20 (trace header bytes 189 "
+                                   "and 193)";
+                        }},
+        // ... and more wells each say theirs.
+        HeldRefusalCase{"NoWellHasLinesOrPosition",
+                        [](const std::string&, std::vector<WellLog>& wells) {
+                            wells[0].input.volumeTrace.reset();
+                            wells[1].position.reset();
+                        },
+                        [](const std::string&) {
+                            const std::string why =
+                                ": its LAS file gives no X and Y and no inline and crossline "
+                                "are given for it, so no trace lies at it";
+                            return "No well could be placed: Well \"A.las\"" + why +
+                                   "; Well \"B.las\"" + why;
+                        }}),
     [](const ::testing::TestParamInfo<HeldRefusalCase>& info) { return info.param.name; });
+
+// A well that cannot be placed has its own problem; the other well keeps its
+// tie, as it was with both wells placed (the wells' spectrum does not depend
+// on where they stand).
+struct UnplaceableWellCase {
+    const char* name;
+    std::function<void(WellLog& a)> change;
+    std::function<std::string(const std::string& path)> problem;
+};
+
+class OneUnplaceableWell : public WellTieOnASyntheticVolume,
+                           public ::testing::WithParamInterface<UnplaceableWellCase> {};
+
+TEST_P(OneUnplaceableWell, KeepsTheOtherWellsTie) {
+    ASSERT_TRUE(design.result.Qc.has_value());
+    ASSERT_EQ(design.result.Qc->wellTies.size(), 2u) << design.result.Qc->wellTieProblem;
+    const WellTie placedB = design.result.Qc->wellTies[1];
+
+    std::vector<WellLog> wells = WellsOfSetUp();
+    GetParam().change(wells[0]);
+    ReloadWells(wells);
+    ASSERT_TRUE(design.result.Qc.has_value());
+    EXPECT_EQ(design.result.Qc->wellTieProblem, "");
+    const std::vector<WellTie>& ties = design.result.Qc->wellTies;
+    ASSERT_EQ(ties.size(), 2u);
+    EXPECT_EQ(ties[0].well, "/wells/A.las");
+    EXPECT_EQ(ties[0].problem, GetParam().problem(path));
+    EXPECT_EQ(ties[1], placedB);
+    EXPECT_EQ(ties, ComputeWellTies(design, *design.result.Qc->matchedBandHz));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wells, OneUnplaceableWell,
+    ::testing::Values(UnplaceableWellCase{
+                          "LinesOfNoTrace",
+                          [](WellLog& a) {
+                              a.input.volumeTrace = std::pair{12, 20};
+                          },
+                          [](const std::string& path) {
+                              return "Well \"A.las\": no trace of SEG-Y volume \"" + path +
+                                     "\" has inline 12 and crossline 20 (trace header bytes "
+                                     "189 and 193)";
+                          }},
+                      UnplaceableWellCase{"NeitherLinesNorPosition",
+                                          [](WellLog& a) { a.input.volumeTrace.reset(); },
+                                          [](const std::string&) {
+                                              return std::string(
+                                                  "Well \"A.las\": its LAS file gives no X and "
+                                                  "Y and no inline and crossline are given for "
+                                                  "it, so no trace lies at it");
+                                          }}),
+    [](const ::testing::TestParamInfo<UnplaceableWellCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace nivra

@@ -69,6 +69,9 @@ def spectrum_reader():
     write(t, "seismic_empty", b"\x00")
     write(t, "well_empty", b"\x01")
     write(t, "seismic_binary", b"\x00" + bytes((i * 37 + 11) % 256 for i in range(600)))
+    # LAS well logs given as a spectrum: the kind check names them first.
+    write(t, "well_las_lower_case", b"\x01" + b"\r\n \n~version information\n VERS. 2.0 :\n")
+    write(t, "seismic_tilde_not_version", b"\x00" + b"~W\n10\t-3\n20\t-6\n")
     write(t, "well_binary_one_long_line",
           b"\x01" + bytes(b for b in ((i * 151 + 3) % 256 for i in range(600))
                           if b not in (9, 10, 13)))

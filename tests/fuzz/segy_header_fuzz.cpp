@@ -4,9 +4,12 @@
 // spectrum with default options then either refuses the same way or gives
 // finite levels no higher than 0 dB.
 // First byte: the byte order asked for (0 detect, 1 big-endian, 2
-// little-endian, by its value modulo 3); the rest is the file.
+// little-endian, by its value modulo 3); the rest is the file. What the file
+// looks like (engine/design/input_file_kind.h) is the same from its bytes and
+// from the file, and a file the reader opens is never Other.
 
 #include "engine/core/user_error.h"
+#include "engine/design/input_file_kind.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_spectrum.h"
 #include "fuzz_target.h"
@@ -69,6 +72,10 @@ NIVRA_FUZZ_TARGET(segy_header)(const std::uint8_t* data, std::size_t size) {
     } catch (const nivra::UserError& e) {
         CheckRefusal(e, path);
     }
+    const nivra::InputFileKind kind = nivra::InputFileKindAt(path);
+    Require(kind == nivra::InputFileKindOf(nivra::fuzz::AsText(data + 1, size - 1), size - 1),
+            "the kind of the file differs from the kind of its bytes");
+    Require(!opened || kind != nivra::InputFileKind::Other, "a volume the reader opens is Other");
     if (opened) {
         nivra::VolumeSpectrumOptions options;
         options.byteOrder = order;

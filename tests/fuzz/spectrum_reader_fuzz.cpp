@@ -4,9 +4,12 @@
 // leaves the design exactly as it was.
 // First byte: bit 0 the kind (well when set), bit 1 the locale (comma when
 // set), bit 2 loads the same text a second time, which must change nothing.
+// The tools first ask what the file looks like (engine/design/input_file_kind.h):
+// a LAS well log must open, after blank lines, with "~V" or "~v".
 
 #include "engine/core/text_lines.h"
 #include "engine/core/user_error.h"
+#include "engine/design/input_file_kind.h"
 #include "engine/design/operator_design.h"
 #include "engine/design/spectrum_import.h"
 #include "fuzz_target.h"
@@ -104,6 +107,13 @@ NIVRA_FUZZ_TARGET(spectrum_reader)(const std::uint8_t* data, std::size_t size) {
     const nivra::NumberLocale numbers =
         (data[0] & 2) ? nivra::NumberLocale::Comma() : nivra::NumberLocale::Point();
     const std::string_view text = nivra::fuzz::AsText(data + 1, size - 1);
+    if (nivra::InputFileKindOf(text, text.size()) == nivra::InputFileKind::LasWellLog) {
+        const std::string_view body = nivra::WithoutByteOrderMark(text);
+        const auto first = body.find_first_not_of(" \t\r\n");
+        Require(first != std::string_view::npos && body.substr(first, 1) == "~" &&
+                    (body.substr(first + 1, 1) == "V" || body.substr(first + 1, 1) == "v"),
+                "a LAS well log that does not open with ~V");
+    }
     if (!Load(d, numbers, well, text)) {
         return 0;
     }

@@ -61,17 +61,18 @@ void CheckLocation(const nivra::SegyReader& volume, std::int32_t il, std::int32_
     byPosition.input = {"/wells/position.las", "/wells/position.td", std::nullopt};
     byPosition.x = x;
     byPosition.y = y;
-    std::vector<std::optional<nivra::WellTrace>> traces;
-    try {
-        traces =
-            nivra::LocateWellTraces(volume, nivra::VolumeSpectrumOptions{}, {byLines, byPosition});
-    } catch (const nivra::UserError& e) {
-        Require(StartsWith(e.what(), "Well \"lines.las\": no trace of SEG-Y volume"),
-                "a refusal that does not name the well", e.what());
-        return;
+    const std::vector<nivra::WellPlacement> placed =
+        nivra::LocateWellTraces(volume, nivra::VolumeSpectrumOptions{}, {byLines, byPosition});
+    Require(placed.size() == 2, "one entry per well");
+    for (const nivra::WellPlacement& place : placed) {
+        Require(place.trace.has_value() == place.problem.empty(),
+                "a well with both a trace and a problem, or neither", place.problem);
     }
-    Require(traces.size() == 2, "one entry per well");
-    Require(traces[0].has_value(), "a well placed by its lines without a trace");
+    if (!placed[0].trace) {
+        Require(StartsWith(placed[0].problem, "Well \"lines.las\": no trace of SEG-Y volume"),
+                "a problem that does not name the well", placed[0].problem);
+    }
+    const std::vector<std::optional<nivra::WellTrace>> traces{placed[0].trace, placed[1].trace};
     for (const auto& trace : traces) {
         if (!trace) {
             continue;
@@ -82,7 +83,7 @@ void CheckLocation(const nivra::SegyReader& volume, std::int32_t il, std::int32_
                     nivra::TraceHeaderField(header, 193, 4, little) == trace->crosslineNumber,
                 "line numbers other than the trace's header holds");
     }
-    Require(traces[0]->inlineNumber == il && traces[0]->crosslineNumber == xl,
+    Require(!traces[0] || (traces[0]->inlineNumber == il && traces[0]->crosslineNumber == xl),
             "a trace without the well's numbers");
 
     bool anyCoordinate = false;

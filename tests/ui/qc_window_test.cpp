@@ -520,6 +520,21 @@ private Q_SLOTS:
                  QColor(Qt::red));
     }
 
+    // A well that could not be placed shows its problem in place of numbers;
+    // its r, which means nothing, warns of no reversed polarity.
+    void anUnplacedWellShowsItsProblem() {
+        QcScorecard card;
+        card.wellTies.push_back({"/data/w0.las", 100, -7, 0.9, 0, {}});
+        card.wellTies.push_back(
+            {"/data/w1.las", 0, 0, -1.0, 0, "Well \"w1.las\": no trace lies at it"});
+        QcScorecardPanel& panel = *Qc().scorecardPanel;
+        panel.Show(card, NumberLocale{'.', ','});
+        QCOMPARE(panel.tiesValue->text(),
+                 QStringLiteral("w0.las  IL 100 XL -7: r = 0.90, lag 0 samples\n"
+                                "Well \"w1.las\": no trace lies at it"));
+        QVERIFY(panel.warningLabel->isHidden());
+    }
+
     void closingOnlyHides() {
         fx_->LoadExamplePair();
         PressQcPlot();

@@ -229,15 +229,21 @@ private Q_SLOTS:
         QVERIFY(design.result.Qc.has_value());
         QVERIFY(design.result.Qc->matchedBandHz.has_value());
         const std::vector<WellTie>& ties = design.result.Qc->wellTies;
-        QCOMPARE(TiesText(ties),
-                 TiesText(ComputeWellTies(design, *design.result.Qc->matchedBandHz)));
         QcScorecardPanel& panel = *fixture.bench->qcWindow->scorecardPanel;
         if (!traceTyped) {
+            // The LAS file gives no X/Y: the only well cannot be placed, and
+            // the scorecard says why.
+            const QString problem = QStringLiteral(
+                "Well \"w.las\": its LAS file gives no X and Y and no inline and crossline are "
+                "given for it, so no trace lies at it");
             QVERIFY(ties.empty());
-            QCOMPARE(panel.tiesValue->text(), QStringLiteral("—"));
+            QCOMPARE(QString::fromStdString(design.result.Qc->wellTieProblem), problem);
+            QCOMPARE(panel.tiesValue->text(), problem);
             QVERIFY(panel.warningLabel->isHidden());
             return;
         }
+        QCOMPARE(TiesText(ties),
+                 TiesText(ComputeWellTies(design, *design.result.Qc->matchedBandHz)));
         QCOMPARE(ties.size(), std::size_t{1});
         QCOMPARE(ties[0].inlineNumber, kWellInline);
         QCOMPARE(ties[0].crosslineNumber, kWellCrossline);
