@@ -14,13 +14,17 @@
 #include "ui/qc_scorecard_panel.h"
 #include "ui/qc_window.h"
 #include "ui/report_window.h"
+#include "ui/section_window.h"
 #include "ui/wells_dialog.h"
+#include "ui/workbench.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,6 +61,8 @@ constexpr std::int32_t kWellInline = 11;
 constexpr std::int32_t kWellCrossline = 21;
 constexpr int kWellTrace = 4; // file order, inline-major
 constexpr double kRickerHz = 25.0;
+// How long a section may take to show, ms (a 3 x 3 volume: far less, even sanitized).
+constexpr int kWellTieSectionTimeoutMs = 60000;
 constexpr float kNoiseShare = 0.01f;
 
 // Density (g/cc) in layers of 6 m whose values follow a fixed pseudo-random
@@ -267,6 +273,33 @@ private Q_SLOTS:
         const QStringList report =
             fixture.bench->reportWindow->reportText->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(report.contains(QString::fromUtf8(kReversedPolarityWarning)), europe);
+
+        // The section of the well's inline marks the well at its crossline,
+        // the second trace of the line, on both images; another inline has
+        // no mark.
+        SectionWindow& section = *fixture.bench->sectionWindow;
+        QSignalSpy opened(&section, &SectionWindow::SectionShown);
+        QTest::mouseClick(fixture.Main().sectionButton, Qt::LeftButton);
+        QVERIFY(!opened.isEmpty() || opened.wait(kWellTieSectionTimeoutMs));
+        const auto showInline = [&section](int number) {
+            section.kindCombo->setCurrentIndex(0);
+            section.firstEdit->setText(QString::number(number));
+            QSignalSpy shown(&section, &SectionWindow::SectionShown);
+            QTest::mouseClick(section.showButton, Qt::LeftButton);
+            return !shown.isEmpty() || shown.wait(kWellTieSectionTimeoutMs);
+        };
+        QVERIFY(showInline(kWellInline));
+        QCOMPARE(section.wellLines.size(), std::size_t{2});
+        QCOMPARE(section.wellLabels.size(), std::size_t{2});
+        for (std::size_t i = 0; i < 2; ++i) {
+            QCOMPARE(section.wellLines[i]->point1->key(), 2.0);
+            QCOMPARE(section.wellLabels[i]->text(), QStringLiteral("w"));
+        }
+        QCOMPARE(section.wellLines[0]->parentPlot(), section.beforeChart);
+        QCOMPARE(section.wellLines[1]->parentPlot(), section.afterChart);
+        QVERIFY(showInline(kFirstInline));
+        QVERIFY(section.wellLines.empty());
+        QVERIFY(section.wellLabels.empty());
     }
 };
 
