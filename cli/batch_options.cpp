@@ -74,7 +74,9 @@ constexpr const char* kDesignFooter =
     "Without --operator, --report or --json the processing report goes to standard output.\n"
     "When the result correlates negatively with the impedance at a placed well, a warning\n"
     "that the polarity looks reversed goes to standard error, as does the reason when the\n"
-    "ties at the wells cannot be made; the run still succeeds.\n"
+    "ties at the wells cannot be made; the run still succeeds. So does what the time-depth\n"
+    "reader cleaned in a well's table (repeated rows, rows out of depth order, a header\n"
+    "line), one line per table, as the report's well line says it.\n"
     "Exit status: 0 done, 1 the design failed (the message says why), 2 wrong arguments.";
 
 // The well spectrum comes from exactly one of WELL_FILE and the logs, and
@@ -83,9 +85,10 @@ void CheckWellSource(const BatchOptions& options) {
     const WellLogArgs& logs = options.wellLogs;
     if (logs.las.empty()) {
         if (logs.AnyGiven()) {
-            throw CLI::ValidationError("the well-log options (--well-td, --well-window, "
-                                       "--well-dt, --well-nfft, --ai-curve, --density-curve, "
-                                       "--sonic-curve) need the wells' logs: --well-las");
+            throw CLI::ValidationError("the well-log options (--well-td, --td-time-unit, "
+                                       "--td-depth-unit, --well-window, --well-dt, --well-nfft, "
+                                       "--ai-curve, --density-curve, --sonic-curve) need the "
+                                       "wells' logs: --well-las");
         }
         if (options.wellPath.empty()) {
             throw CLI::ValidationError("WELL_FILE is required, or the wells' logs: --well-las "

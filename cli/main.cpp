@@ -2,6 +2,7 @@
 
 #include "cli/batch_options.h"
 #include "cli/batch_run.h"
+#include "cli/well_options.h"
 #include "engine/design/qc_scorecard_record.h"
 
 #include <exception>
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
     }
     try {
         const nivra::OperatorDesign design = nivra::cli::RunBatch(options, numbers, std::cout);
+        // What the time-depth reader cleaned, as the report's well lines say it.
+        if (design.inputs.WellLogs) {
+            std::cerr << nivra::cli::TimeDepthCleaningLines(design.inputs.WellLogs->wells);
+        }
         // The report has the same lines; standard error shows them also to a
         // run that writes only the operator or the JSON. Neither stops the
         // run: the operator stands without its tie.

@@ -3,7 +3,11 @@
 #include "cli/option_text.h"
 
 #include "engine/core/user_error.h"
+#include "engine/wells/time_depth_cleaning.h"
+#include "engine/wells/time_depth_table.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -19,11 +23,45 @@ double ParseSampleInterval(std::string_view text, const NumberLocale& numbers) {
     return dt;
 }
 
+constexpr const char* kTdTimeUnitOption = "--td-time-unit";
+constexpr const char* kTdDepthUnitOption = "--td-depth-unit";
+
+// The unit of the i-th table: the one given for all, or the i-th.
+const std::string* UnitOf(const std::vector<std::string>& units, std::size_t i) {
+    if (units.empty()) {
+        return nullptr;
+    }
+    return units.size() == 1 ? &units.front() : &units[i];
+}
+
+TimeDepthUnits TableUnits(const WellLogArgs& args, std::size_t i) {
+    TimeDepthUnits units;
+    if (const std::string* time = UnitOf(args.tdTimeUnit, i); time && *time == "ms") {
+        units.time = TableTimeUnit::Milliseconds;
+    }
+    if (const std::string* depth = UnitOf(args.tdDepthUnit, i); depth && *depth == "ft") {
+        units.depth = TableDepthUnit::Feet;
+    }
+    return units;
+}
+
+void CheckUnitCount(const std::vector<std::string>& units, const char* option,
+                    const WellLogArgs& args, WellOptionsOf tool) {
+    if (units.size() <= 1 || units.size() == args.timeDepth.size()) {
+        return;
+    }
+    const std::string tables = NamesOf(tool).timeDepth;
+    throw CLI::ValidationError(std::string(option) + " is given once for every table or once per " +
+                               tables + ", in the same order: " + std::to_string(units.size()) +
+                               " " + option + " and " + std::to_string(args.timeDepth.size()) +
+                               " " + tables + " given");
+}
+
 } // namespace
 
 bool WellLogArgs::AnyGiven() const {
-    return !las.empty() || !timeDepth.empty() || window || dt || nfft || impedanceCurve ||
-           densityCurve || sonicCurve;
+    return !las.empty() || !timeDepth.empty() || !tdTimeUnit.empty() || !tdDepthUnit.empty() ||
+           window || dt || nfft || impedanceCurve || densityCurve || sonicCurve;
 }
 
 WellOptionNames NamesOf(WellOptionsOf tool) {
@@ -49,9 +87,26 @@ void DeclareWellLogOptions(CLI::App& app, WellLogArgs& args, WellOptionsOf tool,
     add(names.las, args.las, lasHelp.c_str())->type_name("LAS")->allow_extra_args(false);
     add(names.timeDepth, args.timeDepth,
         "That well's time-depth table: lines of measured depth\n"
-        "(m) and two-way time (s), both increasing.")
+        "and two-way time (m and s unless the unit options\n"
+        "say otherwise). A header line is skipped, repeated\n"
+        "rows kept once and rows ordered by depth; then both\n"
+        "columns must increase.")
         ->type_name("FILE")
         ->allow_extra_args(false);
+    const std::string timeUnitHelp = "Unit of the tables' times: s (default) or ms. Once\n"
+                                     "for every table, or once per " +
+                                     tdName + " in the same order.";
+    add(kTdTimeUnitOption, args.tdTimeUnit, timeUnitHelp.c_str())
+        ->type_name("s|ms")
+        ->allow_extra_args(false)
+        ->check(CLI::IsMember({"s", "ms"}).description(""));
+    const std::string depthUnitHelp = "Unit of the tables' depths: m (default) or ft\n"
+                                      "(x 0.3048). Once for every table, or once per " +
+                                      tdName + ".";
+    add(kTdDepthUnitOption, args.tdDepthUnit, depthUnitHelp.c_str())
+        ->type_name("m|ft")
+        ->allow_extra_args(false)
+        ->check(CLI::IsMember({"m", "ft"}).description(""));
     add(names.window, args.window,
         "Two-way time window in seconds, T1:T2, that every\n"
         "well's log must cover.")
@@ -92,6 +147,8 @@ void CheckWellLogArgs(const WellLogArgs& args, WellOptionsOf tool) {
         throw CLI::ValidationError("--ai-curve replaces density x velocity: --density-curve and "
                                    "--sonic-curve would not be used");
     }
+    CheckUnitCount(args.tdTimeUnit, kTdTimeUnitOption, args, tool);
+    CheckUnitCount(args.tdDepthUnit, kTdDepthUnitOption, args, tool);
     if (args.las.size() == args.timeDepth.size()) {
         return;
     }
@@ -108,6 +165,7 @@ std::vector<WellLogInput> ToWellLogInputs(const WellLogArgs& args) {
         WellLogInput input;
         input.lasPath = args.las[i];
         input.timeDepthPath = args.timeDepth[i];
+        input.timeDepthUnits = TableUnits(args, i);
         inputs.push_back(std::move(input));
     }
     return inputs;
@@ -136,9 +194,29 @@ WellLogOptions ToWellLogOptions(const WellLogArgs& args, double defaultSampleInt
 std::vector<WellLog> LoadWellLogs(const WellLogArgs& args, const WellCurveChoice& curves) {
     std::vector<WellLog> wells;
     for (const WellLogInput& input : ToWellLogInputs(args)) {
-        wells.push_back(LoadWellLog(input, curves));
+        try {
+            wells.push_back(LoadWellLog(input, curves));
+        } catch (const TimeDepthLooksLikeMilliseconds& e) {
+            throw UserError(std::string(e.what()) + ": " + kTdTimeUnitOption + " ms");
+        }
     }
     return wells;
+}
+
+std::string TimeDepthCleaningLines(const std::vector<WellLogRecord>& wells) {
+    std::string lines;
+    std::vector<std::string> said;
+    for (const WellLogRecord& well : wells) {
+        const std::string& path = well.input.timeDepthPath;
+        if (!well.timeDepthCleaning.Any() ||
+            std::find(said.begin(), said.end(), path) != said.end()) {
+            continue;
+        }
+        said.push_back(path);
+        lines += std::filesystem::path(path).filename().string() + ": " +
+                 TimeDepthCleaningText(well.timeDepthCleaning) + "\n";
+    }
+    return lines;
 }
 
 } // namespace nivra::cli

@@ -23,8 +23,12 @@ namespace nivra::cli {
 struct WellLogArgs {
     std::vector<std::string> las;       // one per well, in the order given
     std::vector<std::string> timeDepth; // the i-th belongs to the i-th LAS file
-    std::optional<std::string> window;  // "T1:T2", s two-way time
-    std::optional<std::string> dt;      // s
+    // "s" or "ms", "m" or "ft": none, one for every table, or one per table
+    // in the order of the tables.
+    std::vector<std::string> tdTimeUnit;
+    std::vector<std::string> tdDepthUnit;
+    std::optional<std::string> window; // "T1:T2", s two-way time
+    std::optional<std::string> dt;     // s
     std::optional<std::string> nfft;
     std::optional<std::string> impedanceCurve;
     std::optional<std::string> densityCurve;
@@ -56,13 +60,15 @@ void DeclareWellLogOptions(CLI::App& app, WellLogArgs& args, WellOptionsOf tool,
                            const NumberLocale& numbers, const std::string& group = "");
 
 // The checks across options, for the tools' parse callbacks: each LAS file
-// needs its time-depth table (the counts must match), and --ai-curve, which
+// needs its time-depth table (the counts must match), each unit option is
+// given once for all tables or once per table, and --ai-curve, which
 // replaces density x velocity, leaves no use for --density-curve or
 // --sonic-curve. Throws CLI::ValidationError.
 void CheckWellLogArgs(const WellLogArgs& args, WellOptionsOf tool);
 
-// The wells as the engine takes them, pairs in the order given; no volume
-// trace (nivra-design sets its --well-trace on the wells it loads).
+// The wells as the engine takes them, pairs in the order given, each with its
+// table's units; no volume trace (nivra-design sets its --well-trace on the
+// wells it loads).
 std::vector<WellLogInput> ToWellLogInputs(const WellLogArgs& args);
 
 // The engine's options from checked text; the window must have been given.
@@ -71,7 +77,13 @@ WellLogOptions ToWellLogOptions(const WellLogArgs& args, double defaultSampleInt
                                 const NumberLocale& numbers);
 
 // Reads every well the options name (LoadWellLog), in order. Throws the
-// engine's UserError for the first well that fails.
+// engine's UserError for the first well that fails; a table in seconds that
+// looks like milliseconds gets the hint "--td-time-unit ms".
 std::vector<WellLog> LoadWellLogs(const WellLogArgs& args, const WellCurveChoice& curves);
+
+// What the time-depth reader did, once per table file that it cleaned:
+// "NAME: " and TimeDepthCleaningText, NAME the file's name without its
+// folders, one line each, in the wells' order. Empty when nothing was done.
+std::string TimeDepthCleaningLines(const std::vector<WellLogRecord>& wells);
 
 } // namespace nivra::cli

@@ -36,7 +36,9 @@ constexpr const char* kWellFooter =
     "Numbers in the options and in the written files use the decimal separator of\n"
     "your regional settings (LC_ALL, LC_NUMERIC or LANG), as nivra-design does;\n"
     "LAS files and time-depth tables use a point. One summary line goes to\n"
-    "standard output at the end.\n"
+    "standard output at the end; what the time-depth reader cleaned (repeated\n"
+    "rows, rows out of depth order, a header line) goes to standard error, one\n"
+    "line per table.\n"
     "Exit status: 0 done, 1 the run failed (one line on standard error says\n"
     "why, naming the file), 2 wrong arguments.";
 
@@ -135,12 +137,18 @@ void DeclareWellToolOptions(CLI::App& app, WellToolOptions& options, const Numbe
     app.callback([&options] { CheckWellLogArgs(options.wells, WellOptionsOf::WellTool); });
 }
 
-void RunWellTool(const WellToolOptions& o, const NumberLocale& numbers, std::ostream& out) {
+void RunWellTool(const WellToolOptions& o, const NumberLocale& numbers, std::ostream& out,
+                 std::ostream& notices) {
     const WellLogOptions options = ToWellLogOptions(o.wells, 0.0, numbers);
     const int samples = WellWindowSamples(options);
     CheckOutputsAreNew(o);
-    const WellLogsSpectrum spectrum =
-        ComputeWellLogsSpectrum(LoadWellLogs(o.wells, options.curves), options);
+    const std::vector<WellLog> wells = LoadWellLogs(o.wells, options.curves);
+    std::vector<WellLogRecord> records;
+    for (const WellLog& well : wells) {
+        records.push_back(well.Record());
+    }
+    notices << TimeDepthCleaningLines(records) << std::flush;
+    const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum(wells, options);
     const std::string wellText = WellSpectrumText(spectrum, numbers.decimal);
     std::string spreadText;
     if (o.spreadPath) {
@@ -167,7 +175,7 @@ int WellToolMain(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : kUsageError;
     }
     try {
-        RunWellTool(options, numbers, std::cout);
+        RunWellTool(options, numbers, std::cout, std::cerr);
     } catch (const UserError& e) {
         std::cerr << e.what() << '\n';
         return kToolFailed;

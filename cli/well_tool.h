@@ -24,9 +24,12 @@ void DeclareWellToolOptions(CLI::App& app, WellToolOptions& options, const Numbe
 
 // Reads every well, computes their spectrum and writes the files the options
 // name, each atomically; everything is read, computed and checked before the
-// first file is written, so a failure leaves every file as it was. Prints one
-// summary line to out. Throws UserError with the message the user sees.
-void RunWellTool(const WellToolOptions& options, const NumberLocale& numbers, std::ostream& out);
+// first file is written, so a failure leaves every file as it was. Prints
+// what the time-depth reader cleaned to notices (TimeDepthCleaningLines) once
+// the wells are read, and one summary line to out. Throws UserError with the
+// message the user sees.
+void RunWellTool(const WellToolOptions& options, const NumberLocale& numbers, std::ostream& out,
+                 std::ostream& notices);
 
 // The whole tool: parses the arguments, runs, and returns the exit status
 // (0 done, 1 the run failed, 2 wrong arguments), the message printed. It reads

@@ -4,6 +4,8 @@
 // whole path when made with WholePath (QuotedPath). A message either
 // opens with the place:
 //   "KIND "NAME", line N: SENTENCE"      (AtLine)
+//   "KIND "NAME", lines M and N: SENTENCE" (AtLines, a fault of two lines
+//                                          together, M < N)
 //   "KIND "NAME": SENTENCE"              (InFile, a fault of the whole file)
 // or keeps its own text and ends with it:
 //   "MESSAGE (KIND "NAME", line N: HINT)" (AfterLine; without ": HINT" when
@@ -13,6 +15,7 @@
 
 #include "engine/core/user_error.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -37,6 +40,13 @@ public:
 
     [[nodiscard]] UserError AtLine(std::size_t line, std::string_view sentence) const {
         return UserError(place_ + ", line " + std::to_string(line) + ": " + std::string(sentence));
+    }
+    // The two lines in increasing order, whichever order they are given in.
+    [[nodiscard]] UserError AtLines(std::size_t line, std::size_t otherLine,
+                                    std::string_view sentence) const {
+        const auto [first, second] = std::minmax(line, otherLine);
+        return UserError(place_ + ", lines " + std::to_string(first) + " and " +
+                         std::to_string(second) + ": " + std::string(sentence));
     }
     [[nodiscard]] UserError InFile(std::string_view sentence) const {
         return UserError(place_ + ": " + std::string(sentence));

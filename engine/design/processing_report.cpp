@@ -1,6 +1,7 @@
 #include "engine/design/processing_report.h"
 
 #include "engine/core/format_general.h"
+#include "engine/wells/time_depth_cleaning.h"
 
 #include <cmath>
 
@@ -56,7 +57,11 @@ void AddWellLines(const WellLogsSource& wells, const Number& number,
     const WellLogOptions& options = wells.options;
     lines.push_back("Well Logs:");
     for (const WellLogRecord& well : wells.wells) {
-        lines.push_back("\t" + well.input.lasPath + "\t" + well.input.timeDepthPath);
+        std::string line = "\t" + well.input.lasPath + "\t" + well.input.timeDepthPath;
+        if (well.timeDepthCleaning.Any()) {
+            line += "\t" + TimeDepthCleaningText(well.timeDepthCleaning);
+        }
+        lines.push_back(line);
     }
     lines.push_back("\tWindow: \t" + number(options.windowS.first) + " to " +
                     number(options.windowS.second) + " s");

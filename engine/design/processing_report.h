@@ -3,7 +3,8 @@
 // how the current operator was made, then, when the seismic spectrum was
 // computed from a SEG-Y volume, 9 lines naming the volume and its spectrum
 // options, then, when the well spectrum was computed from LAS logs, "Well
-// Logs:", one line per well ("<TAB>LAS path<TAB>time-depth path") and 4 lines
+// Logs:", one line per well ("<TAB>LAS path<TAB>time-depth path", then
+// "<TAB>" and TimeDepthCleaningText when the reader cleaned the table) and 4 lines
 // of the window, dt, NFFT and the impedance curves, then, when the design holds
 // a QC scorecard, "QC Scorecard:", 5 lines of the shape misfit, matched band,
 // energy kept, suggested length and phase (a number that does not exist reads

@@ -151,6 +151,7 @@ WellLogRecord WellLog::Record() const {
         record.y = position->y;
     }
     record.coveredS = coveredS;
+    record.timeDepthCleaning = timeDepthCleaning;
     return record;
 }
 
@@ -176,6 +177,8 @@ WellLog WellLogInTime(const LasFile& las, const TimeDepthTable& table,
     WellLog log;
     log.input.lasPath = las.path;
     log.input.timeDepthPath = table.path;
+    log.input.timeDepthUnits = table.units;
+    log.timeDepthCleaning = table.cleaning;
     log.position = LasWellPosition(las);
     log.twtS.reserve(byDepth.depthM.size());
     log.impedance.reserve(byDepth.depthM.size());
@@ -199,7 +202,7 @@ WellLog WellLogInTime(const LasFile& las, const TimeDepthTable& table,
 
 WellLog LoadWellLog(const WellLogInput& input, const WellCurveChoice& choice) {
     const LasFile las = ReadLasFile(input.lasPath);
-    const TimeDepthTable table = ReadTimeDepthFile(input.timeDepthPath);
+    const TimeDepthTable table = ReadTimeDepthFile(input.timeDepthPath, input.timeDepthUnits);
     WellLog log = WellLogInTime(las, table, choice);
     log.input = input;
     return log;

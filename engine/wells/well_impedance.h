@@ -44,12 +44,14 @@ struct WellLog {
     std::vector<double> twtS;
     std::vector<double> impedance;
     std::pair<double, double> coveredS{0.0, 0.0}; // smallest and largest of twtS
+    TimeDepthCleaning timeDepthCleaning;          // the table's, as read
 
     WellLogRecord Record() const;
 };
 WellLog WellLogInTime(const LasFile& las, const TimeDepthTable& table,
                       const WellCurveChoice& choice);
-// Reads both files of input and calls WellLogInTime.
+// Reads both files of input (the table in input.timeDepthUnits) and calls
+// WellLogInTime.
 WellLog LoadWellLog(const WellLogInput& input, const WellCurveChoice& choice);
 
 } // namespace nivra

@@ -3,6 +3,9 @@
 // (for the report, the JSON and the well chart's spread band) without seeing
 // the LAS or FFT code.
 
+#include "engine/wells/time_depth_cleaning.h"
+#include "engine/wells/time_depth_units.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,11 +23,13 @@ struct WellCurveChoice {
 };
 
 // One well: its LAS file, its time-depth table and, when the user gave it,
-// the trace of the seismic volume at the well (inline, crossline).
+// the trace of the seismic volume at the well (inline, crossline); the units
+// the table is written in.
 struct WellLogInput {
     std::string lasPath;
     std::string timeDepthPath;
     std::optional<std::pair<std::int32_t, std::int32_t>> volumeTrace;
+    TimeDepthUnits timeDepthUnits;
     bool operator==(const WellLogInput&) const = default;
 };
 
@@ -55,6 +60,9 @@ struct WellLogRecord {
     std::optional<double> x; // from the LAS ~W section, as written there
     std::optional<double> y;
     std::pair<double, double> coveredS{0.0, 0.0}; // two-way times the log covers
+    // What the time-depth reader did to the well's table (nothing for a
+    // design read back from its JSON).
+    TimeDepthCleaning timeDepthCleaning;
     // The box-averaged impedance at the well window's times T1 + k dt (set by
     // ComputeWellLogsSpectrum; empty until then).
     std::vector<double> windowImpedance;

@@ -41,6 +41,28 @@ TEST(WellOptions, PairsKeepTheOrderGivenUnderEitherSpelling) {
               expected);
 }
 
+// A unit given once reads every table; given per table, the i-th reads the
+// i-th table; left out, metres and seconds.
+TEST(WellOptions, TableUnitsApplyToAllOrPairInOrder) {
+    const TimeDepthUnits ms{TableDepthUnit::Metres, TableTimeUnit::Milliseconds};
+    const TimeDepthUnits ft{TableDepthUnit::Feet, TableTimeUnit::Seconds};
+    const std::vector<std::string> pairs = {"--las", "a.las", "--td", "a_td.txt",
+                                            "--las", "b.las", "--td", "b_td.txt"};
+    const auto units = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = pairs;
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<TimeDepthUnits> got;
+        for (const WellLogInput& input : ToWellLogInputs(Parse(WellOptionsOf::WellTool, args))) {
+            got.push_back(input.timeDepthUnits);
+        }
+        return got;
+    };
+    EXPECT_EQ(units({}), (std::vector<TimeDepthUnits>{{}, {}}));
+    EXPECT_EQ(units({"--td-time-unit", "ms"}), (std::vector<TimeDepthUnits>{ms, ms}));
+    EXPECT_EQ(units({"--td-depth-unit", "ft", "--td-depth-unit", "m"}),
+              (std::vector<TimeDepthUnits>{ft, {}}));
+}
+
 struct ConversionCase {
     const char* name;
     NumberLocale numbers;

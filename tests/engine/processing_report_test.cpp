@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,26 @@ TEST(ProcessingReport, ScorecardFollowsTheOtherLines) {
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         EXPECT_EQ(*report, expected) << c.name;
     }
+}
+
+// A well's line carries what the time-depth reader cleaned, after a tab; a
+// table read as it was leaves the line as it always was.
+TEST(ProcessingReport, WellLinesSayWhatTheTableReaderCleaned) {
+    OperatorDesign d = ReadyDesign();
+    WellLogsSource logs;
+    logs.wells.resize(2);
+    logs.wells[0].input = {"/wells/a.las", "/wells/a_td.txt", std::nullopt};
+    logs.wells[1].input = {"/wells/b.las", "/wells/F03-2_TD.txt", std::nullopt};
+    logs.wells[1].timeDepthCleaning.repeatedRows = 2;
+    logs.wells[1].timeDepthCleaning.reorderedRows = 1;
+    d.inputs.WellLogs = logs;
+    const auto report = BuildProcessingReport(d, "1026", NumberLocale::Point());
+    ASSERT_TRUE(report.has_value());
+    const auto title = std::find(report->begin(), report->end(), "Well Logs:");
+    ASSERT_GE(std::distance(title, report->end()), 3);
+    EXPECT_EQ(title[1], "\t/wells/a.las\t/wells/a_td.txt");
+    EXPECT_EQ(title[2], "\t/wells/b.las\t/wells/F03-2_TD.txt\t2 repeated rows kept once, 1 row "
+                        "out of depth order placed by depth");
 }
 
 } // namespace

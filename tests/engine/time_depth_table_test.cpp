@@ -38,6 +38,8 @@ TEST(TimeDepthTableText, ReadsThePairsInOrder) {
     EXPECT_EQ(table.path, "/wells/a_td.txt");
     EXPECT_EQ(table.depthM, (std::vector<double>{0.0, 1000.0, 2000.0}));
     EXPECT_EQ(table.twtS, (std::vector<double>{0.0, 0.8, 1.4}));
+    EXPECT_EQ(table.units, TimeDepthUnits{});
+    EXPECT_FALSE(table.cleaning.Any());
 }
 
 struct TwtCase {
@@ -95,11 +97,6 @@ TEST_P(RefusesTheTable, WithTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, RefusesTheTable,
     ::testing::Values(
-        RefusalCase{"depth_repeated", "# d t\n0 0\n1000 0.8\n1000 0.9\n", 4,
-                    "the depth 1000 m is not greater than the 1000 m of line 3; both columns must "
-                    "increase strictly"},
-        RefusalCase{"time_decreasing", "0 0\n\n1000 0.8\n1500 0.75\n", 4,
-                    "the time 0.75 s is not greater than the 0.8 s of line 3"},
         RefusalCase{"one_word", "0 0\n1000\n", 2,
                     "the line has 1 word; expected measured depth (m) and two-way time (s)"},
         RefusalCase{"three_words", "0 0 0\n", 1, "the line has 3 words"},

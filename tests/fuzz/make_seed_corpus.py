@@ -386,6 +386,20 @@ def time_depth():
     write(t, "not_a_number", b"0 0\n1,5 0.8\n")
     write(t, "empty", b"")
     write(t, "binary", bytes((i * 151 + 3) % 256 for i in range(400)))
+    # What the reader cleans (each target read is in m/s, ft/ms, ft/s and m/ms).
+    write(t, "row_three_times", b"0 0\n200 0.21\n564.4 0.565\n564.4 0.565\n564.4 0.565\n1000 0.9\n")
+    write(t, "last_row_out_of_order", b"0 0\n1000 0.9\n1932 1.732\n1885 1.698\n")
+    write(t, "second_block_going_back_up",
+          b"0 0\n500 0.5\n1000 0.9\n1500 1.3\n# second run\n750 0.7\n1000 0.9\n2000 1.7\n")
+    write(t, "header_lines", b"# exported\nWell F03-2\nDepth(m)\tTime(s)\n0 0\n1000 0.9\n")
+    write(t, "header_then_word", b"MD TWT\n0 0\nend\n")
+    write(t, "header_only_decimal_commas", b"0,0 0,0\n1000,5 0,8\n")
+    write(t, "milliseconds", b"MD TWT\n0 0\n564.4 565\n564.4 565\n1932 1732\n1885 1698\n")
+    write(t, "twenty_seconds", b"0 0\n30000 20\n30001 20.000000000000004\n")
+    write(t, "depth_two_times_far_apart", b"0 0\n1000 0.9\n1500 1.3\n2000 1.7\n1000 0.95\n")
+    write(t, "time_falling_once_ordered", b"0 0\n2000 1.7\n1000 1.8\n")
+    write(t, "depths_one_number_in_metres", b"0 0\n1.9000000000000004 1\n1.9000000000000006 2\n")
+    write(t, "times_one_number_in_seconds", b"0 0\n1 1.9000000000000004\n2 1.9000000000000006\n")
 
 
 def well_trace():
