@@ -19,9 +19,11 @@
 #include "engine/session/file_fingerprint.h"
 #include "engine/wells/well_log_source.h"
 
+#include "engine/wells/time_depth_units.h"
 #include <cstdint>
 #include <functional>
 #include <optional>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +32,15 @@ namespace nivra {
 
 // The value of the file's "format" key. A reader of format version N reads
 // every version <= N; a later version is refused with a clear message.
-// Version 2 adds the Wells window's rows ("wellRows"); a file is written as
-// version 2 only when those rows differ from the used wells, every other
-// file as version 1.
+// Version 2 adds the Wells window's rows ("wellRows"); version 3 the units of
+// each well's time-depth table ("timeDepthUnits"), which a reader of version 2
+// would take as metres and seconds. A file is written as version 3 only when a
+// used well's table is not in metres and seconds, else as version 2 only when
+// the rows differ from the used wells, every other file as version 1.
 inline constexpr const char* kSessionFormatName = "nivra-session";
-inline constexpr int kSessionFormatVersion = 2;
+inline constexpr int kSessionFormatVersion = 3;
 inline constexpr int kSessionWellRowsVersion = 2;
+inline constexpr int kSessionTableUnitsVersion = 3;
 
 // One input file as the session records it.
 struct SessionFile {
@@ -53,11 +58,12 @@ struct SessionSeismicInput {
 };
 
 // One well from logs: its LAS file and time-depth table, and its trace in
-// the volume when the user gave one.
+// the volume when the user gave one, and the units the table is written in.
 struct SessionWell {
     SessionFile las;
     SessionFile timeDepth;
     std::optional<std::pair<std::int32_t, std::int32_t>> volumeTrace;
+    TimeDepthUnits timeDepthUnits;
     bool operator==(const SessionWell&) const = default;
 };
 

@@ -44,7 +44,7 @@ public:
             record.seismic = Seismic(keys_.Object(top, "", "seismic"), "seismic");
         }
         if (!keys_.IsNull(top, "", "well")) {
-            record.well = Well(keys_.Object(top, "", "well"), "well");
+            record.well = Well(keys_.Object(top, "", "well"), "well", version);
         }
         // Version 1 has no rows: they are the used wells. Rows read that are
         // the used wells are kept as none, as the workbench records them.
@@ -157,7 +157,7 @@ private:
         return input;
     }
 
-    SessionWellInput Well(const json& well, const std::string& place) const {
+    SessionWellInput Well(const json& well, const std::string& place, std::int64_t version) const {
         SessionWellInput input;
         const bool logs =
             keys_.Word(well, place, "kind", {kSessionWellText, kSessionWellLogs}) == 1;
@@ -180,11 +180,26 @@ private:
             w.timeDepth = File(wells[i], wellPlace, WellKey(WellJsonMember::TimeDepthPath));
             w.volumeTrace = OptionalIntegerPair<std::int32_t>(
                 wells[i], wellPlace, WellKey(WellJsonMember::VolumeTrace), kInt32Min, kInt32Max);
+            // Before version 3 every table is in metres and seconds.
+            if (version >= kSessionTableUnitsVersion) {
+                w.timeDepthUnits = TableUnits(keys_.Object(wells[i], wellPlace, "timeDepthUnits"),
+                                              JsonKeys::Place(wellPlace, "timeDepthUnits"));
+            }
             input.wells.push_back(std::move(w));
         }
         input.logOptions = ReadSessionWellOptions(keys_, keys_.Object(well, place, "options"),
                                                   JsonKeys::Place(place, "options"));
         return input;
+    }
+
+    TimeDepthUnits TableUnits(const json& units, const std::string& place) const {
+        TimeDepthUnits result;
+        result.time = keys_.Word(units, place, "time", {"s", "ms"}) == 1
+                          ? TableTimeUnit::Milliseconds
+                          : TableTimeUnit::Seconds;
+        result.depth = keys_.Word(units, place, "depth", {"m", "ft"}) == 1 ? TableDepthUnit::Feet
+                                                                           : TableDepthUnit::Metres;
+        return result;
     }
 
     std::vector<SessionWellRow> WellRows(const json& rows, const std::string& place) const {

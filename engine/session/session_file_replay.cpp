@@ -56,7 +56,7 @@ void LoadWell(OperatorDesign& design, const SessionWellInput& well, const Number
     std::vector<WellLog> logs;
     logs.reserve(well.wells.size());
     for (const SessionWell& w : well.wells) {
-        const WellLogInput input{w.las.path, w.timeDepth.path, w.volumeTrace};
+        const WellLogInput input{w.las.path, w.timeDepth.path, w.volumeTrace, w.timeDepthUnits};
         WellLog log = LoadWellLog(input, well.logOptions.curves);
         log.input.volumeTrace = w.volumeTrace;
         logs.push_back(std::move(log));

@@ -45,7 +45,14 @@ OrderedJson LogOptionsJson(const WellLogOptions& options) {
     return json;
 }
 
-OrderedJson WellInputJson(const SessionWellInput& well, const std::string& sessionPath) {
+// The units of a time-depth table (version 3), by their symbols.
+OrderedJson TableUnitsJson(const TimeDepthUnits& units) {
+    return {{"time", std::string(UnitSymbol(units.time))},
+            {"depth", std::string(UnitSymbol(units.depth))}};
+}
+
+OrderedJson WellInputJson(const SessionWellInput& well, const std::string& sessionPath,
+                          bool withUnits) {
     if (well.text) {
         return {{"kind", kSessionWellText},
                 {"file", FileJson(*well.text, sessionPath)},
@@ -56,9 +63,13 @@ OrderedJson WellInputJson(const SessionWellInput& well, const std::string& sessi
     for (const SessionWell& w : well.wells) {
         WellLogRecord record;
         record.input = {w.las.path, w.timeDepth.path, w.volumeTrace};
-        wells.push_back(WellJson(record, kSessionJson, [&](WellJsonMember member) {
+        OrderedJson entry = WellJson(record, kSessionJson, [&](WellJsonMember member) {
             return FileJson(member == WellJsonMember::LasPath ? w.las : w.timeDepth, sessionPath);
-        }));
+        });
+        if (withUnits) {
+            entry["timeDepthUnits"] = TableUnitsJson(w.timeDepthUnits);
+        }
+        wells.push_back(std::move(entry));
     }
     return {{"kind", kSessionWellLogs},
             {"file", nullptr},
@@ -108,19 +119,28 @@ OrderedJson WindowJson(const std::optional<SessionWindowGeometry>& window) {
 } // namespace
 
 std::string SessionText(const DesignSessionRecord& record, const std::string& sessionPath) {
-    // Rows that are the used wells add nothing: such a file stays version 1,
-    // byte for byte as a reader of version 1 expects it.
+    // Rows that are the used wells add nothing, nor do tables in metres and
+    // seconds: such a file stays version 1, byte for byte as a reader of
+    // version 1 expects it.
     const bool rows = record.wellRows && *record.wellRows != SessionRowsOfUsedWells(record);
+    const bool units =
+        record.well &&
+        std::any_of(record.well->wells.begin(), record.well->wells.end(),
+                    [](const SessionWell& w) { return w.timeDepthUnits != TimeDepthUnits{}; });
+    const int version = units ? kSessionTableUnitsVersion : rows ? kSessionWellRowsVersion : 1;
     OrderedJson top;
     top["format"] = kSessionFormatName;
-    top["version"] = rows ? kSessionWellRowsVersion : 1;
+    top["version"] = version;
     top["decimalSeparator"] = std::string(1, record.numbers.decimal);
     top["thousandsSeparator"] = std::string(1, record.numbers.thousands);
     top["seismic"] =
         record.seismic ? SeismicJson(*record.seismic, sessionPath) : OrderedJson(nullptr);
-    top["well"] = record.well ? WellInputJson(*record.well, sessionPath) : OrderedJson(nullptr);
-    if (rows) {
-        top["wellRows"] = WellRowsJson(*record.wellRows, sessionPath);
+    top["well"] =
+        record.well ? WellInputJson(*record.well, sessionPath, units) : OrderedJson(nullptr);
+    // From version 2 on the rows are always written: the window's, or the
+    // used wells' when they are the same.
+    if (version >= kSessionWellRowsVersion) {
+        top["wellRows"] = WellRowsJson(SessionWellRows(record), sessionPath);
     }
     top["design"] = DesignJson(record);
     top["display"] = DisplayJson(record.display);

@@ -201,6 +201,24 @@ TEST_F(TdToolsFixture, DesignReportSaysWhatWasCleanedAndNothingElseChanges) {
     EXPECT_EQ(ReadBytes(At("report_messy.txt")), report);
 }
 
+// A session saved from a design on a table in feet and milliseconds keeps
+// those units: its replay gives the very same operator.
+TEST_F(TdToolsFixture, SessionsKeepTheTablesUnits) {
+    const FixtureWellFiles well = Well(0, kTdToolMessyFeetMs);
+    const std::string session = At("units.nivra");
+    const ToolOutcome saved =
+        Run(kDesignProgram,
+            {kSeismicExample, "--well-las", well.las, "--well-td", well.td, "--td-time-unit", "ms",
+             "--td-depth-unit", "ft", "--well-window", testing::kWellWindow, "--samples", "101",
+             "--operator", At("op_saved.txt"), "--save-session", session});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_NE(ReadBytes(session).find("\"timeDepthUnits\""), std::string::npos);
+    const ToolOutcome replayed =
+        Run(kDesignProgram, {"--session", session, "--operator", At("op_replayed.txt")});
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(ReadBytes(At("op_replayed.txt")), ReadBytes(At("op_saved.txt")));
+}
+
 TEST_F(TdToolsFixture, UnitOptionsAreCheckedAsUsage) {
     const FixtureWellFiles a = Well(0, kTdToolHandCleaned);
     const FixtureWellFiles b = Well(1, kTdToolHandCleaned);

@@ -517,7 +517,10 @@ def session_file():
             {"las": "/w/c.las", "timeDepth": "/w/c td.txt", "use": False,
              "inline": " 99999", "crossline": ""}]
     write(t, "wells_window_rows", dump(dict(logs, version=2, wellRows=rows)))
-    write(t, "later_version", dump(dict(empty, version=3)))
+    units = [dict(w, timeDepthUnits={"time": "ms", "depth": "ft"}) for w in wells]
+    write(t, "table_units", dump(dict(logs, version=3, wellRows=[],
+                                      well=dict(logs["well"], wells=units))))
+    write(t, "later_version", dump(dict(empty, version=4)))
     write(t, "mode_unknown", dump(dict(empty, design=dict(design, mode="XX"))))
     write(t, "threshold_as_text", dump(dict(empty, design=dict(design, amplitudeThreshold="1"))))
     write(t, "truncated", dump(logs)[:700])
