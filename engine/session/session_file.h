@@ -33,10 +33,11 @@ namespace nivra {
 // The value of the file's "format" key. A reader of format version N reads
 // every version <= N; a later version is refused with a clear message.
 // Version 2 adds the Wells window's rows ("wellRows"); version 3 the units of
-// each well's time-depth table ("timeDepthUnits"), which a reader of version 2
-// would take as metres and seconds. A file is written as version 3 only when a
-// used well's table is not in metres and seconds, else as version 2 only when
-// the rows differ from the used wells, every other file as version 1.
+// each well's time-depth table ("timeDepthUnits", in the used wells and in the
+// rows), which a reader of version 2 would take as metres and seconds. A file
+// is written as version 3 only when a used well's table or a written row's is
+// not in metres and seconds, else as version 2 only when the rows differ from
+// the used wells, every other file as version 1.
 inline constexpr const char* kSessionFormatName = "nivra-session";
 inline constexpr int kSessionFormatVersion = 3;
 inline constexpr int kSessionWellRowsVersion = 2;
@@ -77,14 +78,16 @@ struct SessionWellInput {
 };
 
 // One row of the workbench's Wells window as it stands: its files, its "Use"
-// tick, and its inline and crossline as typed (text: the trace of an
-// unticked row is never checked, and a ticked row's may be typed wrong).
+// tick, its inline and crossline as typed (text: the trace of an unticked row
+// is never checked, and a ticked row's may be typed wrong), and the units its
+// time-depth table is read in.
 struct SessionWellRow {
     std::string lasPath; // as the window read it
     std::string timeDepthPath;
     bool used = true;
     std::string inlineText;
     std::string crosslineText;
+    TimeDepthUnits timeDepthUnits;
     bool operator==(const SessionWellRow&) const = default;
 };
 
@@ -145,7 +148,8 @@ DesignSettings SessionSettings(const DesignSessionRecord& record);
 void SetSessionSettings(DesignSessionRecord& record, const DesignSettings& settings);
 
 // The rows of the record's used wells, in order: each ticked, its trace as
-// whole numbers in decimal or blank; none with a text well spectrum or no well.
+// whole numbers in decimal or blank, its table's units; none with a text well
+// spectrum or no well.
 std::vector<SessionWellRow> SessionRowsOfUsedWells(const DesignSessionRecord& record);
 // The rows a window shows for the record: its wellRows, else the used wells'.
 std::vector<SessionWellRow> SessionWellRows(const DesignSessionRecord& record);
@@ -170,9 +174,10 @@ DesignSessionRecord CaptureSession(const OperatorDesign& design, const NumberLoc
                                    const KnownFingerprint& known = {});
 
 // The session file's text (indented JSON ending in LF), paths written
-// relative to sessionPath's folder where they lie beneath it: version 2 with
-// "wellRows" when the record's rows differ from its used wells, otherwise
-// version 1 without that key.
+// relative to sessionPath's folder where they lie beneath it: version 3 with
+// "timeDepthUnits" when a used well's or a written row's table is not in
+// metres and seconds, else version 2 with "wellRows" when the record's rows
+// differ from its used wells, otherwise version 1 without that key.
 std::string SessionText(const DesignSessionRecord& record, const std::string& sessionPath);
 // SessionText written atomically to sessionPath (WriteFileAtomically).
 void WriteSessionFile(const DesignSessionRecord& record, const std::string& sessionPath);

@@ -49,7 +49,8 @@ public:
         // Version 1 has no rows: they are the used wells. Rows read that are
         // the used wells are kept as none, as the workbench records them.
         if (version >= kSessionWellRowsVersion) {
-            SetSessionWellRows(record, WellRows(keys_.Array(top, "", "wellRows"), "wellRows"));
+            SetSessionWellRows(record,
+                               WellRows(keys_.Array(top, "", "wellRows"), "wellRows", version));
         }
         Design(keys_.Object(top, "", "design"), "design", record);
         record.display = Display(keys_.Object(top, "", "display"), "display");
@@ -202,7 +203,8 @@ private:
         return result;
     }
 
-    std::vector<SessionWellRow> WellRows(const json& rows, const std::string& place) const {
+    std::vector<SessionWellRow> WellRows(const json& rows, const std::string& place,
+                                         std::int64_t version) const {
         std::vector<SessionWellRow> result;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::string rowPlace = place + "[" + std::to_string(i) + "]";
@@ -215,6 +217,11 @@ private:
             row.used = keys_.Bool(rows[i], rowPlace, "use");
             row.inlineText = keys_.String(rows[i], rowPlace, "inline");
             row.crosslineText = keys_.String(rows[i], rowPlace, "crossline");
+            // Before version 3 every row's table is in metres and seconds.
+            if (version >= kSessionTableUnitsVersion) {
+                row.timeDepthUnits = TableUnits(keys_.Object(rows[i], rowPlace, "timeDepthUnits"),
+                                                JsonKeys::Place(rowPlace, "timeDepthUnits"));
+            }
             result.push_back(std::move(row));
         }
         return result;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace nivra {
 
 namespace {
@@ -78,17 +80,26 @@ OrderedJson WellInputJson(const SessionWellInput& well, const std::string& sessi
 }
 
 // The Wells window's rows (version 2): paths by the paths rule, the tick,
-// and the trace as typed.
-OrderedJson WellRowsJson(const std::vector<SessionWellRow>& rows, const std::string& sessionPath) {
+// and the trace as typed; with withUnits (version 3) the table's units.
+OrderedJson WellRowsJson(const std::vector<SessionWellRow>& rows, const std::string& sessionPath,
+                         bool withUnits) {
     OrderedJson json = OrderedJson::array();
     for (const SessionWellRow& row : rows) {
-        json.push_back({{"las", PathForSessionFile(row.lasPath, sessionPath)},
-                        {"timeDepth", PathForSessionFile(row.timeDepthPath, sessionPath)},
-                        {"use", row.used},
-                        {"inline", row.inlineText},
-                        {"crossline", row.crosslineText}});
+        OrderedJson entry = {{"las", PathForSessionFile(row.lasPath, sessionPath)},
+                             {"timeDepth", PathForSessionFile(row.timeDepthPath, sessionPath)},
+                             {"use", row.used},
+                             {"inline", row.inlineText},
+                             {"crossline", row.crosslineText}};
+        if (withUnits) {
+            entry["timeDepthUnits"] = TableUnitsJson(row.timeDepthUnits);
+        }
+        json.push_back(std::move(entry));
     }
     return json;
+}
+
+bool InMetresAndSeconds(const TimeDepthUnits& units) {
+    return units == TimeDepthUnits{};
 }
 
 OrderedJson DesignJson(const DesignSessionRecord& record) {
@@ -122,11 +133,17 @@ std::string SessionText(const DesignSessionRecord& record, const std::string& se
     // Rows that are the used wells add nothing, nor do tables in metres and
     // seconds: such a file stays version 1, byte for byte as a reader of
     // version 1 expects it.
+    // Rows equal to the used wells carry the used wells' units.
     const bool rows = record.wellRows && *record.wellRows != SessionRowsOfUsedWells(record);
-    const bool units =
+    const bool wellUnits =
         record.well &&
         std::any_of(record.well->wells.begin(), record.well->wells.end(),
-                    [](const SessionWell& w) { return w.timeDepthUnits != TimeDepthUnits{}; });
+                    [](const SessionWell& w) { return !InMetresAndSeconds(w.timeDepthUnits); });
+    const bool rowUnits = rows && std::any_of(record.wellRows->begin(), record.wellRows->end(),
+                                              [](const SessionWellRow& r) {
+                                                  return !InMetresAndSeconds(r.timeDepthUnits);
+                                              });
+    const bool units = wellUnits || rowUnits;
     const int version = units ? kSessionTableUnitsVersion : rows ? kSessionWellRowsVersion : 1;
     OrderedJson top;
     top["format"] = kSessionFormatName;
@@ -140,7 +157,7 @@ std::string SessionText(const DesignSessionRecord& record, const std::string& se
     // From version 2 on the rows are always written: the window's, or the
     // used wells' when they are the same.
     if (version >= kSessionWellRowsVersion) {
-        top["wellRows"] = WellRowsJson(SessionWellRows(record), sessionPath);
+        top["wellRows"] = WellRowsJson(SessionWellRows(record), sessionPath, units);
     }
     top["design"] = DesignJson(record);
     top["display"] = DisplayJson(record.display);

@@ -21,6 +21,7 @@ std::vector<SessionWellRow> SessionRowsOfUsedWells(const DesignSessionRecord& re
             row.inlineText = std::to_string(well.volumeTrace->first);
             row.crosslineText = std::to_string(well.volumeTrace->second);
         }
+        row.timeDepthUnits = well.timeDepthUnits;
         rows.push_back(std::move(row));
     }
     return rows;
