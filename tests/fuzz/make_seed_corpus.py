@@ -520,6 +520,11 @@ def session_file():
     units = [dict(w, timeDepthUnits={"time": "ms", "depth": "ft"}) for w in wells]
     write(t, "table_units", dump(dict(logs, version=3, wellRows=[],
                                       well=dict(logs["well"], wells=units))))
+    unit_rows = [dict(r, timeDepthUnits={"time": "s", "depth": "m"}) for r in rows]
+    unit_rows[1]["timeDepthUnits"] = {"time": "ms", "depth": "ft"}
+    s_and_m = [dict(w, timeDepthUnits={"time": "s", "depth": "m"}) for w in wells]
+    write(t, "rows_with_units", dump(dict(logs, version=3, wellRows=unit_rows,
+                                          well=dict(logs["well"], wells=s_and_m))))
     write(t, "later_version", dump(dict(empty, version=4)))
     write(t, "mode_unknown", dump(dict(empty, design=dict(design, mode="XX"))))
     write(t, "threshold_as_text", dump(dict(empty, design=dict(design, amplitudeThreshold="1"))))
