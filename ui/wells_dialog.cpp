@@ -4,13 +4,16 @@
 #include "engine/core/user_error.h"
 #include "engine/design/well_spectrum_load.h"
 #include "engine/wells/las_file.h"
+#include "engine/wells/time_depth_cleaning.h"
 #include "engine/wells/time_depth_table.h"
+#include "engine/wells/time_depth_units.h"
 #include "ui/design_session.h"
 #include "ui/dialog_seam.h"
 #include "ui/field_text.h"
 #include "ui/input_files.h"
 #include "ui/nivra_application.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -26,6 +29,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace nivra::ui {
@@ -52,6 +56,30 @@ QTableWidgetItem* ShownItem(const QString& text, const QString& tip = {}) {
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     item->setToolTip(tip);
     return item;
+}
+
+// A refusal in words; a table whose times look like milliseconds is told
+// where this window reads it so (the tools name their option instead).
+QString RefusalText(const UserError& refused) {
+    QString text = QString::fromUtf8(refused.what());
+    if (dynamic_cast<const TimeDepthLooksLikeMilliseconds*>(&refused) != nullptr) {
+        text += QStringLiteral(": choose \"ms\" in the well's Time column");
+    }
+    return text;
+}
+
+// A unit choice of a row: the symbols in the order of the unit's enum.
+QComboBox* UnitBox(QWidget* parent, const QString& name,
+                   std::initializer_list<std::string_view> symbols, int chosen,
+                   const QString& tip) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    for (const std::string_view symbol : symbols) {
+        box->addItem(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
+    }
+    box->setCurrentIndex(chosen);
+    box->setToolTip(tip);
+    return box;
 }
 
 QLineEdit* AddEdit(QWidget* parent, const QString& name, const QString& text,
@@ -87,15 +115,17 @@ WellsDialog::WellsDialog(QWidget* parent, DesignSession& session)
     setWindowTitle(QStringLiteral("Wells"));
     setModal(false);
 
-    wellTable = new QTableWidget(0, 6, this);
+    wellTable = new QTableWidget(0, ColumnCount, this);
     wellTable->setObjectName(QStringLiteral("wellTable"));
     wellTable->setHorizontalHeaderLabels(
-        {QStringLiteral("LAS file"), QStringLiteral("Time-depth file"), QStringLiteral("Use"),
-         QStringLiteral("Covered"), QStringLiteral("Inline"), QStringLiteral("Crossline")});
+        {QStringLiteral("LAS file"), QStringLiteral("Time-depth file"), QStringLiteral("Time"),
+         QStringLiteral("Depth"), QStringLiteral("Use"), QStringLiteral("Covered"),
+         QStringLiteral("Cleaned"), QStringLiteral("Inline"), QStringLiteral("Crossline")});
     wellTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     wellTable->verticalHeader()->setVisible(false);
     // The files and the times as wide as they are; the traces share the rest.
-    for (const Column column : {LasColumn, TimeDepthColumn, UseColumn, CoveredColumn}) {
+    for (const Column column : {LasColumn, TimeDepthColumn, TimeUnitColumn, DepthUnitColumn,
+                                UseColumn, CoveredColumn, CleanedColumn}) {
         wellTable->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     for (const Column column : {InlineColumn, CrosslineColumn}) {
@@ -152,7 +182,7 @@ WellsDialog::WellsDialog(QWidget* parent, DesignSession& session)
     layout->addLayout(form);
     layout->addWidget(messageLabel);
     layout->addLayout(endButtons);
-    resize(680, 460);
+    resize(820, 460);
 
     auto handled = [this](void (WellsDialog::*handler)()) {
         return [this, handler] { NivraApplication::RunHandler([&] { (this->*handler)(); }); };
@@ -265,6 +295,7 @@ std::vector<SessionWellRow> WellsDialog::Rows() const {
         saved.used = wellTable->item(tableRow, UseColumn)->checkState() == Qt::Checked;
         saved.inlineText = wellTable->item(tableRow, InlineColumn)->text().toStdString();
         saved.crosslineText = wellTable->item(tableRow, CrosslineColumn)->text().toStdString();
+        saved.timeDepthUnits = RowUnits(tableRow);
         rows.push_back(std::move(saved));
     }
     return rows;
@@ -297,11 +328,11 @@ std::optional<QString> WellsDialog::AppendReadRow(const SessionWellRow& row,
         WellLogInput input;
         input.lasPath = row.lasPath;
         input.timeDepthPath = row.timeDepthPath;
+        input.timeDepthUnits = row.timeDepthUnits;
         well.log = LoadWellLog(input, curves);
         well.readWith = curves;
     } catch (const UserError& refused) {
-        return QStringLiteral("%1 (%2)").arg(FileName(row.lasPath),
-                                             QString::fromUtf8(refused.what()));
+        return QStringLiteral("%1 (%2)").arg(FileName(row.lasPath), RefusalText(refused));
     }
     wells_.push_back(std::move(well));
     AppendRow(wells_.back(), row.used, QString::fromStdString(row.inlineText),
@@ -328,6 +359,7 @@ void WellsDialog::ListDesignWells() {
         SessionWellRow row;
         row.lasPath = used.input.lasPath;
         row.timeDepthPath = used.input.timeDepthPath;
+        row.timeDepthUnits = used.input.timeDepthUnits;
         if (used.input.volumeTrace) {
             row.inlineText = std::to_string(used.input.volumeTrace->first);
             row.crosslineText = std::to_string(used.input.volumeTrace->second);
@@ -382,21 +414,42 @@ std::optional<WellLog> WellsDialog::ReadNewWell(const QString& lasPath,
     const QString title = QStringLiteral("Choose the time-depth table of %1").arg(name);
     const QStringList filters = {QStringLiteral("All files (*)"),
                                  QStringLiteral("Time-depth tables (*.txt *.TXT)")};
-    // Asked until a table places the log in time, or the user cancels.
+    auto read = [&](const QString& timeDepth, const TimeDepthUnits& units) {
+        WellLog log = WellLogInTime(las, ReadTimeDepthFile(timeDepth.toStdString(), units), curves);
+        log.input.lasPath = lasPath.toStdString();
+        log.input.timeDepthPath = timeDepth.toStdString();
+        return log;
+    };
+    // Asked until a table places the log in time, or the user cancels. A
+    // table is read in metres and seconds; one whose times look like
+    // milliseconds may be read so, its row then showing "ms".
     while (const std::optional<QString> timeDepth =
                Dialogs().OpenFile(this, title, LastUsedFolder(), filters)) {
+        const QString tableName = QFileInfo(*timeDepth).fileName();
+        QString refusal;
         try {
-            WellLog log = WellLogInTime(las, ReadTimeDepthFile(timeDepth->toStdString()), curves);
-            log.input.lasPath = lasPath.toStdString();
-            log.input.timeDepthPath = timeDepth->toStdString();
-            return log;
+            return read(*timeDepth, {});
+        } catch (const TimeDepthLooksLikeMilliseconds& refused) {
+            const QString question =
+                QStringLiteral("The time-depth table %1 was refused for %2: %3\n\nRead its times "
+                               "in milliseconds (\"ms\" in the well's Time column)?")
+                    .arg(tableName, name, QString::fromUtf8(refused.what()));
+            if (Dialogs().Ask(this, question, QMessageBox::Yes | QMessageBox::No) !=
+                QMessageBox::Yes) {
+                continue;
+            }
+            try {
+                return read(*timeDepth, {TableDepthUnit::Metres, TableTimeUnit::Milliseconds});
+            } catch (const UserError& again) {
+                refusal = QString::fromUtf8(again.what());
+            }
         } catch (const UserError& refused) {
-            Dialogs().ShowWarning(
-                this, QStringLiteral("The time-depth table %1 was refused for %2: %3\n\nChoose "
-                                     "another time-depth table of %2.")
-                          .arg(QFileInfo(*timeDepth).fileName(), name,
-                               QString::fromUtf8(refused.what())));
+            refusal = QString::fromUtf8(refused.what());
         }
+        Dialogs().ShowWarning(
+            this, QStringLiteral("The time-depth table %1 was refused for %2: %3\n\nChoose "
+                                 "another time-depth table of %2.")
+                      .arg(tableName, name, refusal));
     }
     return std::nullopt;
 }
@@ -441,12 +494,29 @@ void WellsDialog::AppendRow(const Well& well, bool used, const QString& inlineTe
     wellTable->setItem(
         row, TimeDepthColumn,
         ShownItem(FileName(input.timeDepthPath), QString::fromStdString(input.timeDepthPath)));
+    const TimeDepthUnits& units = input.timeDepthUnits;
+    auto* timeUnit =
+        UnitBox(wellTable, QStringLiteral("timeUnitCombo"),
+                {UnitSymbol(TableTimeUnit::Seconds), UnitSymbol(TableTimeUnit::Milliseconds)},
+                units.time == TableTimeUnit::Milliseconds ? 1 : 0,
+                QStringLiteral("The unit of the table's two-way times"));
+    auto* depthUnit =
+        UnitBox(wellTable, QStringLiteral("depthUnitCombo"),
+                {UnitSymbol(TableDepthUnit::Metres), UnitSymbol(TableDepthUnit::Feet)},
+                units.depth == TableDepthUnit::Feet ? 1 : 0,
+                QStringLiteral("The unit of the table's measured depths"));
+    wellTable->setCellWidget(row, TimeUnitColumn, timeUnit);
+    wellTable->setCellWidget(row, DepthUnitColumn, depthUnit);
+    for (QComboBox* box : {timeUnit, depthUnit}) {
+        connect(box, &QComboBox::currentIndexChanged, this,
+                [this, box] { NivraApplication::RunHandler([&] { UnitsChosen(box); }); });
+    }
     auto* use = new QTableWidgetItem;
     use->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     use->setCheckState(used ? Qt::Checked : Qt::Unchecked);
     wellTable->setItem(row, UseColumn, use);
-    wellTable->setItem(row, CoveredColumn,
-                       ShownItem(CoveredText(well.log.coveredS, session_.Numbers())));
+    wellTable->setItem(row, CoveredColumn, ShownItem({}));
+    wellTable->setItem(row, CleanedColumn, ShownItem({}));
     for (const Column column : {InlineColumn, CrosslineColumn}) {
         auto* trace = new QTableWidgetItem(column == InlineColumn ? inlineText : crosslineText);
         trace->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
@@ -454,6 +524,84 @@ void WellsDialog::AppendRow(const Well& well, bool used, const QString& inlineTe
         wellTable->setItem(row, column, trace);
     }
     filling_ = false;
+    ShowRowReading(row);
+}
+
+QComboBox* WellsDialog::TimeUnitBox(int row) const {
+    return qobject_cast<QComboBox*>(wellTable->cellWidget(row, TimeUnitColumn));
+}
+
+QComboBox* WellsDialog::DepthUnitBox(int row) const {
+    return qobject_cast<QComboBox*>(wellTable->cellWidget(row, DepthUnitColumn));
+}
+
+TimeDepthUnits WellsDialog::RowUnits(int row) const {
+    TimeDepthUnits units;
+    units.time = TimeUnitBox(row)->currentIndex() == 1 ? TableTimeUnit::Milliseconds
+                                                       : TableTimeUnit::Seconds;
+    units.depth =
+        DepthUnitBox(row)->currentIndex() == 1 ? TableDepthUnit::Feet : TableDepthUnit::Metres;
+    return units;
+}
+
+void WellsDialog::ShowRowUnits(int row, const TimeDepthUnits& units) {
+    filling_ = true;
+    TimeUnitBox(row)->setCurrentIndex(units.time == TableTimeUnit::Milliseconds ? 1 : 0);
+    DepthUnitBox(row)->setCurrentIndex(units.depth == TableDepthUnit::Feet ? 1 : 0);
+    filling_ = false;
+}
+
+void WellsDialog::ShowRowReading(int row) {
+    const WellLog& log = wells_[static_cast<std::size_t>(row)].log;
+    filling_ = true;
+    wellTable->item(row, CoveredColumn)->setText(CoveredText(log.coveredS, session_.Numbers()));
+    const QString cleaned = QString::fromStdString(TimeDepthCleaningText(log.timeDepthCleaning));
+    QTableWidgetItem* cleanedItem = wellTable->item(row, CleanedColumn);
+    cleanedItem->setText(cleaned);
+    cleanedItem->setToolTip(cleaned.isEmpty()
+                                ? QString()
+                                : QStringLiteral("What the reader of %1 did: %2")
+                                      .arg(FileName(log.input.timeDepthPath), cleaned));
+    filling_ = false;
+}
+
+void WellsDialog::UnitsChosen(QComboBox* box) {
+    if (filling_) {
+        return;
+    }
+    int row = 0;
+    while (row < wellTable->rowCount() && TimeUnitBox(row) != box && DepthUnitBox(row) != box) {
+        ++row;
+    }
+    if (row == wellTable->rowCount()) {
+        return;
+    }
+    Well& well = wells_[static_cast<std::size_t>(row)];
+    WellLogInput input = well.log.input;
+    input.timeDepthUnits = RowUnits(row);
+    if (input.timeDepthUnits == well.log.input.timeDepthUnits) {
+        return;
+    }
+    try {
+        well.log = LoadWellLog(input, well.readWith);
+    } catch (const UserError& refused) {
+        // The well stays as it was read, in the units it was read in.
+        ShowRowUnits(row, well.log.input.timeDepthUnits);
+        messageLabel->setText(
+            QStringLiteral("The time-depth table %1 of %2 was refused in %3 and "
+                           "%4: %5")
+                .arg(FileName(input.timeDepthPath), FileName(input.lasPath),
+                     QString::fromUtf8(UnitSymbol(input.timeDepthUnits.time).data()),
+                     QString::fromUtf8(UnitSymbol(input.timeDepthUnits.depth).data()),
+                     RefusalText(refused)));
+        return;
+    }
+    messageLabel->clear();
+    ShowRowReading(row);
+    if (wellTable->item(row, UseColumn)->checkState() == Qt::Checked) {
+        UsedWellsChanged();
+    }
+    RowsEdited();
 }
 
 void WellsDialog::RemoveClicked() {
@@ -481,7 +629,7 @@ void WellsDialog::RemoveClicked() {
 
 void WellsDialog::CellChanged(QTableWidgetItem* item) {
     if (filling_ || item->column() == LasColumn || item->column() == TimeDepthColumn ||
-        item->column() == CoveredColumn) {
+        item->column() == CoveredColumn || item->column() == CleanedColumn) {
         return;
     }
     UsedWellsChanged();
@@ -576,10 +724,7 @@ std::vector<WellLog> WellsDialog::UsedWells(const std::vector<UsedRow>& rows,
         if (well.readWith != curves) {
             well.log = LoadWellLog(well.log.input, curves);
             well.readWith = curves;
-            filling_ = true;
-            wellTable->item(static_cast<int>(row.row), CoveredColumn)
-                ->setText(CoveredText(well.log.coveredS, session_.Numbers()));
-            filling_ = false;
+            ShowRowReading(static_cast<int>(row.row));
         }
         well.log.input.volumeTrace = row.trace;
         used.push_back(well.log);

@@ -1,7 +1,8 @@
 #pragma once
 // The wells whose LAS logs give the well spectrum: a modeless window listing
-// each well (its LAS file, its time-depth table, whether it is used, the
-// two-way times its log covers, and its trace in the seismic volume), with the
+// each well (its LAS file, its time-depth table and the units that table is
+// read in, whether it is used, the two-way times its log covers, what the
+// table's reader cleaned, and its trace in the seismic volume), with the
 // window, the sample interval, the NFFT and the curve names that every well
 // shares. Load computes the average spectrum of the used wells and loads it
 // through the session with the regression limits reset; once a spectrum from
@@ -11,11 +12,15 @@
 //
 // A well is read when it is added: its LAS file first (a LAS file that cannot
 // be read is not added, and a warning names it), then its time-depth table,
-// asked for again after a warning while the table is refused. What is typed
+// asked for again after a warning while the table is refused (a table whose
+// times look like milliseconds: a question offers to read it so, the row then
+// in "ms"). A table is read in metres and seconds until its row's units are
+// changed; a change reads the table again, and a refusal leaves the units as
+// they were and says why in the message line. What is typed
 // wrong, or no well used, is said in the dialog and nothing loads; an error of
 // the computation or the load itself goes to the error report.
 //
-// A saved session keeps every row (files, tick, traces as typed); an opened
+// A saved session keeps every row (files, tick, traces as typed, units); an opened
 // session's rows replace the window's.
 
 #include "engine/design/well_spectrum_load.h"
@@ -33,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,11 +58,18 @@ public:
     enum Column {
         LasColumn,
         TimeDepthColumn,
+        TimeUnitColumn,  // a QComboBox "s" / "ms" as the cell widget
+        DepthUnitColumn, // a QComboBox "m" / "ft" as the cell widget
         UseColumn,
         CoveredColumn,
+        CleanedColumn, // TimeDepthCleaningText of the table as read
         InlineColumn,
-        CrosslineColumn
+        CrosslineColumn,
+        ColumnCount
     };
+    // The unit choices of a row.
+    QComboBox* TimeUnitBox(int row) const;
+    QComboBox* DepthUnitBox(int row) const;
 
     // The well load's LAS file: shows the dialog and adds the well of this
     // LAS file, its time-depth table asked for with an open dialog (Cancel
@@ -80,7 +93,7 @@ public:
     // The wells in the table, in its order, as they were read.
     std::vector<nivra::WellLog> Wells() const;
     // Every row as it stands, in order: files, tick, inline and crossline as
-    // typed.
+    // typed, the table's units.
     std::vector<nivra::SessionWellRow> Rows() const;
     // Replaces the rows with these, each well read with curves; a row whose
     // files cannot be read is left out and named in the message line, which
@@ -128,6 +141,14 @@ private:
     // The rows changed without a load: the session has unsaved changes.
     void RowsEdited();
     void CellChanged(QTableWidgetItem* item);
+    // A unit choice of the row holding box changed: the table is read again
+    // in the row's units; refused, the choice goes back.
+    void UnitsChosen(QComboBox* box);
+    // The row's units as its choices stand.
+    nivra::TimeDepthUnits RowUnits(int row) const;
+    void ShowRowUnits(int row, const nivra::TimeDepthUnits& units);
+    // The covered times and the cleaning of the row's well as read.
+    void ShowRowReading(int row);
     void UsedWellsChanged();
     void Compute(const nivra::WellLogOptions& options, nivra::RegressionLimitsOnLoad limits);
     // A ticked row and the trace typed in it.
