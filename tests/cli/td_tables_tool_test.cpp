@@ -5,6 +5,7 @@
 // hand, within rounding; the unit options pair with the tables; a table whose
 // times look like milliseconds is refused with the option that reads them so.
 
+#include "tests/cli/tab_columns.h"
 #include "tests/cli/tool_paths.h"
 #include "tests/cli/tool_run.h"
 #include "tests/cli/well_log_fixture.h"
@@ -43,22 +44,6 @@ constexpr const char* kTdToolMessyFeetMs =
 // Levels from tables converted by hand and by the reader differ by the
 // rounding of one product per pair, far below what a level shows.
 constexpr double kTdToolUnitsToleranceDb = 1e-6;
-
-std::vector<std::vector<double>> TdToolColumns(const std::string& text) {
-    std::vector<std::vector<double>> rows;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<double> row;
-        std::istringstream fields(line);
-        std::string field;
-        while (std::getline(fields, field, '\t')) {
-            row.push_back(std::strtod(field.c_str(), nullptr));
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 class TdToolsFixture : public ::testing::Test {
 protected:
@@ -118,8 +103,8 @@ TEST_F(TdToolsFixture, WellToolGivesTheHandCleanedSpectrumAndSaysWhatItCleaned) 
     const std::string fromFeet =
         WellSpectrum({well}, {"--td-time-unit", "ms", "--td-depth-unit", "ft"}, &converted);
     EXPECT_EQ(converted.err, "W0_td.txt: " + std::string(kTdToolMessyNotice) + "\n");
-    const auto want = TdToolColumns(expected);
-    const auto got = TdToolColumns(fromFeet);
+    const auto want = testing::TabColumns(expected);
+    const auto got = testing::TabColumns(fromFeet);
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t k = 0; k < want.size(); ++k) {
         ASSERT_EQ(got[k].size(), 2u) << k;
@@ -142,8 +127,8 @@ TEST_F(TdToolsFixture, UnitsRepeatPerTableInOrder) {
                                           "--td-time-unit", "ms", "--td-depth-unit", "ft"},
                                          &mixed);
     EXPECT_EQ(mixed.err, "W1_td.txt: " + std::string(kTdToolMessyNotice) + "\n");
-    const auto want = TdToolColumns(expected);
-    const auto have = TdToolColumns(got);
+    const auto want = testing::TabColumns(expected);
+    const auto have = testing::TabColumns(got);
     ASSERT_EQ(have.size(), want.size());
     for (std::size_t k = 0; k < want.size(); ++k) {
         EXPECT_NEAR(have[k][1], want[k][1], kTdToolUnitsToleranceDb) << k;

@@ -5,6 +5,7 @@
 // as they were.
 
 #include "engine/wells/well_spectrum.h"
+#include "tests/cli/tab_columns.h"
 #include "tests/cli/tool_paths.h"
 #include "tests/cli/tool_run.h"
 #include "tests/cli/volume_tool_fixture.h"
@@ -38,23 +39,6 @@ using testing::ToolOutcome;
 constexpr double kLevelRoundingDb = 1e-9;
 // Frequencies k / (NFFT dt) read back from 17 digits.
 constexpr double kFrequencyRoundingHz = 1e-12;
-
-// Lines of tab-separated numbers.
-std::vector<std::vector<double>> Columns(const std::string& text) {
-    std::vector<std::vector<double>> rows;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<double> row;
-        std::istringstream fields(line);
-        std::string field;
-        while (std::getline(fields, field, '\t')) {
-            row.push_back(std::strtod(field.c_str(), nullptr));
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 class WellTools : public ::testing::Test {
 protected:
@@ -160,7 +144,7 @@ TEST_P(WellToolFiles, AreTheEnginesTextsAndTheSpreadBracketsTheMean) {
     // NFFT as given, or the smallest power of two at least twice the
     // window's 176 samples; frequencies k / (NFFT dt).
     const int nfft = c.options.nfft.value_or(testing::kWellDefaultNfft);
-    const auto levels = Columns(text);
+    const auto levels = testing::TabColumns(text);
     ASSERT_EQ(levels.size(), static_cast<std::size_t>(nfft / 2 + 1));
     for (std::size_t k = 0; k < levels.size(); ++k) {
         ASSERT_NEAR(levels[k][0], static_cast<double>(k) / (nfft * testing::kWellDt),
@@ -186,7 +170,7 @@ TEST_P(WellToolFiles, AreTheEnginesTextsAndTheSpreadBracketsTheMean) {
 
     const std::string spreadText = ReadBytes(spread);
     EXPECT_EQ(spreadText, WellSpreadText(expected.spread, '.'));
-    const auto rows = Columns(spreadText);
+    const auto rows = testing::TabColumns(spreadText);
     ASSERT_EQ(rows.size(), levels.size());
     // frequency, min, max; and p10, p90 from five wells.
     const std::size_t columns = c.wells >= 5 ? 5 : 3;
@@ -419,7 +403,7 @@ TEST_P(DesignFromLogs, IsTheDesignFromTheFileNivraWellWrote) {
     const Json& spread = logs["well_spread"];
     EXPECT_TRUE(spread["p10"].is_null());
     EXPECT_TRUE(spread["p90"].is_null());
-    const auto rows = Columns(ReadBytes(spreadFile));
+    const auto rows = testing::TabColumns(ReadBytes(spreadFile));
     ASSERT_EQ(spread["x"].size(), rows.size());
     for (std::size_t k = 0; k < rows.size(); ++k) {
         EXPECT_EQ(spread["x"][k].get<double>(), rows[k][0]) << k;
