@@ -1,13 +1,17 @@
 #include "engine/segy/segy_volume.h"
 
 #include "engine/core/user_error.h"
+#include "engine/segy/segy_binary_header.h"
 #include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/segy_sample_conversion.h"
+#include "engine/segy/segy_sample_formats.h"
 
 #include <segyio/segy.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,45 +29,53 @@ constexpr std::int64_t kHeadersBytes = kTextHeaderBytes + kBinaryHeaderBytes;
 // more than this; large volumes are read block by block anyway.
 constexpr std::size_t kLargestRead = std::size_t{1} << 30;
 
-// The two bytes at a 1-based binary header position as an unsigned value.
-unsigned BinaryField16(const unsigned char* binary, int filePosition, bool littleEndian) {
-    const unsigned char* p = binary + (filePosition - kTextHeaderBytes - 1);
-    return littleEndian ? (unsigned{p[1]} << 8) | p[0] : (unsigned{p[0]} << 8) | p[1];
-}
-
 bool KnownFormat(unsigned format) {
-    return format == 1 || format == 2 || format == 3 || format == 5 || format == 8;
+    return ReadableSegyFormat(format) || format == kSegyFixedPointWithGainFormat;
 }
 
 // What the binary header says in one byte order.
 struct HeaderReading {
+    SegyBinaryFields fields;
     unsigned format = 0;
-    unsigned samples = 0;
-    int interval = 0; // signed 16-bit field, microseconds
-    bool Plausible() const { return KnownFormat(format) && samples > 0 && interval > 0; }
+    std::int64_t samples = 0;
+    double interval = 0.0; // microseconds
+    bool Plausible() const { return KnownFormat(format) && samples > 0 && interval > 0.0; }
 };
 
 HeaderReading ReadInOrder(const unsigned char* binary, bool littleEndian) {
     HeaderReading r;
-    r.format = BinaryField16(binary, kBinaryFormatByte, littleEndian);
-    r.samples = BinaryField16(binary, kBinarySamplesByte, littleEndian);
-    r.interval =
-        static_cast<std::int16_t>(BinaryField16(binary, kBinaryIntervalByte, littleEndian));
+    r.fields = ReadSegyBinaryFields(binary, littleEndian);
+    r.format = r.fields.format;
+    r.samples = r.fields.Samples();
+    r.interval = r.fields.IntervalUs();
     return r;
 }
 
 int BytesPerSample(unsigned format) {
-    return format == 3 ? 2 : format == 8 ? 1 : 4;
+    return SegySampleBytes(format);
 }
 
 // True when the bytes after the headers would be a whole, non-zero number of
 // traces of this reading (the extended text header count taken as zero: this
 // only breaks a tie between two readings).
 bool WholeTraces(const HeaderReading& r, std::int64_t fileBytes) {
-    const std::int64_t traceBytes =
-        kTraceHeaderBytes + static_cast<std::int64_t>(r.samples) * BytesPerSample(r.format);
+    const std::int64_t traceBytes = kTraceHeaderBytes + r.samples * BytesPerSample(r.format);
     const std::int64_t rest = fileBytes - kHeadersBytes;
     return rest >= traceBytes && rest % traceBytes == 0;
+}
+
+std::string SamplesField(const HeaderReading& r) {
+    return r.fields.Revision2() ? "binary header bytes 3221-3222, and 3269-3272 for revision 2"
+                                : "binary header bytes 3221-3222";
+}
+
+std::string IntervalText(const HeaderReading& r) {
+    if (r.fields.UsesExtendedInterval()) {
+        return "the sample interval (binary header bytes 3273-3280) is " +
+               std::to_string(r.interval) + " microseconds";
+    }
+    return "the sample interval (binary header bytes 3217-3218) is " +
+           std::to_string(r.fields.standardIntervalUs) + " microseconds";
 }
 
 // Which field fails in the reading closest to a SEG-Y header, for the message.
@@ -71,37 +83,42 @@ std::string WhatIsWrong(const HeaderReading& big, const HeaderReading& little) {
     if (!KnownFormat(big.format) && !KnownFormat(little.format)) {
         return "the sample format code (binary header bytes 3225-3226) is " +
                std::to_string(big.format) + " read big-endian and " +
-               std::to_string(little.format) +
-               " read little-endian, and neither is 1, 2, 3, 5 or 8, so this is not a SEG-Y "
-               "volume";
+               std::to_string(little.format) + " read little-endian, and neither is " +
+               kReadableSegyFormats + ", so this is not a SEG-Y volume";
     }
     const HeaderReading& r = KnownFormat(big.format) ? big : little;
     const char* order = KnownFormat(big.format) ? "big-endian" : "little-endian";
     if (r.samples == 0) {
-        return std::string("the sample count (binary header bytes 3221-3222) is 0 (read ") + order +
+        return "the sample count (" + SamplesField(r) + ") is 0 (read " + order +
                "), so this is not a SEG-Y volume";
     }
-    return "the sample interval (binary header bytes 3217-3218) is " + std::to_string(r.interval) +
-           " microseconds (read " + order + "); it must be positive";
+    return IntervalText(r) + " (read " + order + "); it must be positive";
 }
 
 std::string WhatIsWrongInOrder(const HeaderReading& r, bool littleEndian) {
     const std::string order = littleEndian ? "little-endian" : "big-endian";
     if (!KnownFormat(r.format)) {
         return "the sample format code (binary header bytes 3225-3226) is " +
-               std::to_string(r.format) + " read " + order + ", which is none of 1, 2, 3, 5 or 8";
+               std::to_string(r.format) + " read " + order + ", which is none of " +
+               kReadableSegyFormats;
     }
     if (r.samples == 0) {
-        return "the sample count (binary header bytes 3221-3222) is 0 read " + order;
+        return "the sample count (" + SamplesField(r) + ") is 0 read " + order;
     }
-    return "the sample interval (binary header bytes 3217-3218) is " + std::to_string(r.interval) +
-           " microseconds read " + order + "; it must be positive";
+    return IntervalText(r) + " read " + order + "; it must be positive";
 }
 
 bool DetectLittleEndian(const std::string& path, const unsigned char* binary,
                         std::int64_t fileBytes, SegyByteOrder order) {
     const HeaderReading big = ReadInOrder(binary, false);
     const HeaderReading little = ReadInOrder(binary, true);
+    if (order == SegyByteOrder::Detect) {
+        // Revision 2's byte-order constant, when present, decides before any guess.
+        const int constant = SegyByteOrderFromConstant(binary);
+        if (constant != 0) {
+            order = constant > 0 ? SegyByteOrder::LittleEndian : SegyByteOrder::BigEndian;
+        }
+    }
     if (order != SegyByteOrder::Detect) {
         const bool wantLittle = order == SegyByteOrder::LittleEndian;
         const HeaderReading& r = wantLittle ? little : big;
@@ -112,9 +129,7 @@ bool DetectLittleEndian(const std::string& path, const unsigned char* binary,
     }
     if (big.Plausible() && little.Plausible()) {
         // Both make sense: the order whose traces fill the file wins; big-endian,
-        // the standard's order, when that does not settle it. (No format code
-        // of 1 to 8 reads as one in the other order, so this needs codes added
-        // to the list before it can happen.)
+        // the standard's order, when that does not settle it.
         return !WholeTraces(big, fileBytes) && WholeTraces(little, fileBytes);
     }
     if (big.Plausible() || little.Plausible()) {
@@ -123,19 +138,12 @@ bool DetectLittleEndian(const std::string& path, const unsigned char* binary,
     throw SegyVolumeError(path, WhatIsWrong(big, little));
 }
 
-// The binary header with the fields segyio reads here (format, extended text
-// header count) put in big-endian order, so segyio's accessors, which take the
-// standard's order, read a little-endian file too.
-std::vector<char> BigEndianImage(const unsigned char* binary, bool littleEndian) {
-    std::vector<char> image(binary, binary + kBinaryHeaderBytes);
-    if (littleEndian) {
-        for (const int position : {kBinaryFormatByte, kBinaryExtendedHeadersByte}) {
-            const int at = position - kTextHeaderBytes - 1;
-            std::swap(image[at], image[at + 1]);
-        }
-    }
-    return image;
-}
+// The first bytes of the record that ends a variable number of extended text
+// headers, in ASCII and in EBCDIC.
+constexpr std::string_view kEndTextAscii = "((SEG: EndText))";
+constexpr unsigned char kEndTextEbcdic[] = {0x4D, 0x4D, 0xE2, 0xC5, 0xC7, 0x7A, 0x40, 0xC5,
+                                            0x95, 0x84, 0xE3, 0x85, 0xA7, 0xA3, 0x5D, 0x5D};
+static_assert(sizeof kEndTextEbcdic == kEndTextAscii.size());
 
 } // namespace
 
@@ -173,6 +181,30 @@ struct SegyReader::Impl {
             into += got;
             size -= static_cast<std::size_t>(got);
             offset += got;
+        }
+    }
+
+    // The extended text headers of a file whose count is -1: every 3200-byte
+    // record after the binary header up to and including the one that starts
+    // with ((SEG: EndText)), in ASCII or EBCDIC.
+    int CountVariableTextHeaders() const {
+        unsigned char start[kEndTextAscii.size()];
+        for (std::int64_t count = 1;; ++count) {
+            const std::int64_t at = kHeadersBytes + (count - 1) * kTextHeaderBytes;
+            if (at + kTextHeaderBytes > layout.fileBytes || count > INT_MAX / kTextHeaderBytes) {
+                throw SegyVolumeError(
+                    layout.path,
+                    "its binary header (bytes 3505-3506) gives -1 extended text headers, a count "
+                    "ended by a record starting ((SEG: EndText)), and no 3200-byte record from "
+                    "byte 3601 up to byte " +
+                        std::to_string(at) +
+                        " starts so; set the count of extended text headers in the binary header");
+            }
+            ReadAt(at, start, sizeof start);
+            if (std::equal(kEndTextAscii.begin(), kEndTextAscii.end(), start) ||
+                std::equal(std::begin(kEndTextEbcdic), std::end(kEndTextEbcdic), start)) {
+                return static_cast<int>(count);
+            }
         }
     }
 
@@ -218,25 +250,45 @@ SegyReader::SegyReader(const std::string& path, SegyByteOrder order)
     const unsigned char* binary = impl_->binary.data();
     layout.littleEndian = DetectLittleEndian(path, binary, layout.fileBytes, order);
 
-    // The three fields the detection read; segyio 1.8 reads the sample count as
-    // a signed field, so counts above 32767 are taken from that reading.
+    // The fields the detection read, in its byte order. segyio 1.8 reads the
+    // sample count as signed and knows no revision 2 field, so all are read here.
     const HeaderReading reading = ReadInOrder(binary, layout.littleEndian);
+    const SegyBinaryFields& fields = reading.fields;
+    if (reading.format == kSegyFixedPointWithGainFormat) {
+        throw SegyVolumeError(path, "its sample format code (binary header bytes 3225-3226) is 4, "
+                                    "fixed point with gain, which is not read; convert the "
+                                    "volume to IEEE floats (format 5) first");
+    }
+    if (reading.samples > INT_MAX / 8) {
+        throw SegyVolumeError(path, "its extended sample count (binary header bytes 3269-3272) "
+                                    "is " +
+                                        std::to_string(reading.samples) +
+                                        ", more samples per trace than are read");
+    }
+    if (!(reading.interval <= INT_MAX)) {
+        throw SegyVolumeError(path, "its extended sample interval (binary header bytes "
+                                    "3273-3280) is " +
+                                        std::to_string(reading.interval) +
+                                        " microseconds, beyond the " + std::to_string(INT_MAX) +
+                                        " read; it is a count of microseconds per sample");
+    }
     layout.format = static_cast<int>(reading.format);
     layout.samplesPerTrace = static_cast<int>(reading.samples);
-    layout.sampleIntervalUs = reading.interval;
-    layout.sampleInterval = layout.sampleIntervalUs * 1e-6;
-    const std::vector<char> image = BigEndianImage(binary, layout.littleEndian);
-    std::int32_t extended = 0;
-    segy_get_bfield(image.data(), SEGY_BIN_EXT_HEADERS, &extended);
-    if (extended < 0) {
+    layout.exactIntervalUs = reading.interval;
+    layout.sampleIntervalUs = static_cast<int>(std::lround(reading.interval));
+    layout.sampleInterval = layout.exactIntervalUs * 1e-6;
+    if (fields.extendedTextHeaders < -1) {
         throw SegyVolumeError(path, "the binary header (bytes 3505-3506) gives " +
-                                        std::to_string(extended) +
-                                        " extended text headers; a variable number of them is "
-                                        "not supported");
+                                        std::to_string(fields.extendedTextHeaders) +
+                                        " extended text headers; the count must be 0 or more, "
+                                        "or -1 for a count ended by a ((SEG: EndText)) record");
     }
-    layout.extendedTextHeaders = extended;
-    layout.firstTraceOffset = segy_trace0(image.data());
-    layout.traceBytes = kTraceHeaderBytes + segy_trsize(layout.format, layout.samplesPerTrace);
+    layout.extendedTextHeaders = fields.extendedTextHeaders >= 0
+                                     ? fields.extendedTextHeaders
+                                     : impl_->CountVariableTextHeaders();
+    layout.firstTraceOffset = kHeadersBytes + std::int64_t{3200} * layout.extendedTextHeaders;
+    layout.traceBytes =
+        kTraceHeaderBytes + std::int64_t{layout.samplesPerTrace} * BytesPerSample(reading.format);
 
     const std::int64_t traceArea = layout.fileBytes - layout.firstTraceOffset;
     if (traceArea < 0) {

@@ -53,7 +53,7 @@ public:
         const SegyLayout& then = selection.layout;
         if (now.traceCount != then.traceCount || now.traceBytes != then.traceBytes ||
             now.format != then.format || now.firstTraceOffset != then.firstTraceOffset ||
-            now.sampleIntervalUs != then.sampleIntervalUs) {
+            now.exactIntervalUs != then.exactIntervalUs) {
             throw SegyVolumeError(then.path, "the file changed after its traces were selected");
         }
     }

@@ -39,7 +39,7 @@ void CheckReader(const nivra::SegyReader& reader, std::size_t size) {
     const nivra::SegyLayout& layout = reader.Layout();
     Require(layout.fileBytes == static_cast<std::int64_t>(size), "file size");
     Require(layout.traceCount >= 1, "a volume without traces");
-    Require(layout.samplesPerTrace > 0 && layout.sampleIntervalUs > 0, "count or interval");
+    Require(layout.samplesPerTrace > 0 && layout.exactIntervalUs > 0.0, "count or interval");
     Require(layout.firstTraceOffset + layout.traceCount * layout.traceBytes == layout.fileBytes,
             "traces do not fill the file");
     Require(reader.TextHeader().size() == 3200 && reader.BinaryHeader().size() == 400, "headers");
