@@ -98,6 +98,19 @@ void EncodeOutputSamples(const SegyOutputLayout& layout, std::span<const double>
 }
 
 SegyOutputLayout OutputLayoutFor(const SegyLayout& input) {
+    // The output is the text and binary headers, then the traces: bytes the
+    // input holds elsewhere would be lost, so such inputs are refused.
+    const std::int64_t afterHeaders =
+        std::int64_t{kTextHeaderBytes} * (1 + input.extendedTextHeaders) + kBinaryHeaderBytes;
+    if (input.additionalTraceHeaders > 0 || input.firstTraceOffset != afterHeaders ||
+        input.trailerBytes != 0) {
+        throw SegyVolumeError(
+            input.path,
+            "its additional trace headers (binary header bytes 3507-3510), bytes between its "
+            "headers and its first trace (3521-3528) or trailer records (3529-3532) would not "
+            "be kept in the output, so the operator is not applied to it; the volume spectrum "
+            "and the section read it");
+    }
     SegyOutputLayout out;
     out.format = OutputFormat(input.format);
     out.littleEndian = input.littleEndian;

@@ -32,6 +32,8 @@ struct SegyOutputLayout {
     std::int64_t fileBytes = 0;
 };
 
+// Refuses (SegyVolumeError) an input with additional trace headers, bytes
+// between its headers and its first trace, or trailer records.
 SegyOutputLayout OutputLayoutFor(const SegyLayout& input);
 
 // The input's binary header with the format code (bytes 3225-3226) set to the

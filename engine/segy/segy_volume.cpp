@@ -208,6 +208,69 @@ struct SegyReader::Impl {
         }
     }
 
+    // Refuses a trace whose headers disagree with the binary header: with
+    // additional trace headers, the count in bytes 157-158 of its first
+    // extension must equal their maximum; with the revision 2 fixed-length
+    // flag 0, its sample count (bytes 115-116) must equal the binary header's.
+    // `trace` holds the trace's first layout.sampleOffset bytes.
+    void CheckTrace(std::int64_t index, const unsigned char* trace) const {
+        const std::int64_t at = layout.firstTraceOffset + index * layout.traceBytes;
+        if (layout.additionalTraceHeaders > 0) {
+            const auto count = static_cast<int>(
+                SegyUnsignedAt(trace + kTraceHeaderBytes + 156, 2, layout.littleEndian));
+            if (count != layout.additionalTraceHeaders) {
+                throw SegyVolumeError(
+                    layout.path,
+                    "trace " + std::to_string(index + 1) +
+                        " (its first extension's bytes "
+                        "157-158, byte " +
+                        std::to_string(at + kTraceHeaderBytes + 157) + " of the file) carries " +
+                        std::to_string(count) +
+                        " additional trace headers where the binary header (bytes 3507-3510) "
+                        "gives " +
+                        std::to_string(layout.additionalTraceHeaders) +
+                        "; traces of different header counts are not read: rewrite the volume "
+                        "with the same number of trace headers on every trace");
+            }
+        }
+        if (layout.checkTraceLengths) {
+            const auto samples =
+                static_cast<int>(SegyUnsignedAt(trace + 114, 2, layout.littleEndian));
+            if (samples != 0 && samples != layout.samplesPerTrace) {
+                throw OtherLength(index, at, samples);
+            }
+        }
+    }
+
+    UserError OtherLength(std::int64_t index, std::int64_t at, int samples) const {
+        return SegyVolumeError(
+            layout.path,
+            "trace " + std::to_string(index + 1) + " (trace header bytes 115-116, byte " +
+                std::to_string(at + 115) + " of the file) holds " + std::to_string(samples) +
+                " samples where the binary header gives " + std::to_string(layout.samplesPerTrace) +
+                " and its fixed-length flag (bytes 3503-3504) is 0; traces of different "
+                "lengths are not read: pad or cut the traces to one length");
+    }
+
+    // Walks the traces of a file whose fixed-length flag is 0 and whose traces
+    // do not fill it, and refuses the first whose sample count differs from the
+    // binary header's (those before it all have the binary header's length, so
+    // it lies where the walk looks). Returns when none is found.
+    void FindTraceOfOtherLength(std::int64_t traceArea) const {
+        unsigned char header[kTraceHeaderBytes];
+        std::int64_t at = layout.firstTraceOffset;
+        for (std::int64_t index = 0; at + kTraceHeaderBytes <= layout.firstTraceOffset + traceArea;
+             ++index) {
+            ReadAt(at, header, sizeof header);
+            const auto samples =
+                static_cast<int>(SegyUnsignedAt(header + 114, 2, layout.littleEndian));
+            if (samples != 0 && samples != layout.samplesPerTrace) {
+                throw OtherLength(index, at, samples);
+            }
+            at += layout.traceBytes;
+        }
+    }
+
     void CheckRange(std::int64_t begin, std::int64_t end) const {
         if (begin < 0 || end < begin || end > layout.traceCount) {
             throw SegyVolumeError(layout.path, "traces " + std::to_string(begin) + " to " +
@@ -287,10 +350,45 @@ SegyReader::SegyReader(const std::string& path, SegyByteOrder order)
                                      ? fields.extendedTextHeaders
                                      : impl_->CountVariableTextHeaders();
     layout.firstTraceOffset = kHeadersBytes + std::int64_t{3200} * layout.extendedTextHeaders;
+    // Revision 2: additional 240-byte trace headers, the first trace's offset,
+    // trailer records after the traces, and traces of varying length.
+    std::int64_t trailerBytes = 0;
+    if (fields.Revision2()) {
+        if (fields.additionalTraceHeaders < 0 || fields.additionalTraceHeaders > 1000) {
+            throw SegyVolumeError(path,
+                                  "its binary header (bytes 3507-3510) gives " +
+                                      std::to_string(fields.additionalTraceHeaders) +
+                                      " additional trace headers; a count of 0 to 1000 is read");
+        }
+        layout.additionalTraceHeaders = fields.additionalTraceHeaders;
+        if (fields.firstTraceOffset != 0) {
+            if (fields.firstTraceOffset < static_cast<std::uint64_t>(layout.firstTraceOffset) ||
+                fields.firstTraceOffset > static_cast<std::uint64_t>(layout.fileBytes)) {
+                throw SegyVolumeError(
+                    path, "its first trace offset (binary header bytes 3521-3528) is " +
+                              std::to_string(fields.firstTraceOffset) +
+                              ", which is not between the end of its headers (byte " +
+                              std::to_string(layout.firstTraceOffset) + ") and its size (" +
+                              std::to_string(layout.fileBytes) +
+                              " bytes); set it to 0 to take the traces after the headers");
+            }
+            layout.firstTraceOffset = static_cast<std::int64_t>(fields.firstTraceOffset);
+        }
+        if (fields.trailerStanzas < 0) {
+            throw SegyVolumeError(path, "its binary header (bytes 3529-3532) gives " +
+                                            std::to_string(fields.trailerStanzas) +
+                                            " trailer records; only a fixed count of them is read");
+        }
+        trailerBytes = std::int64_t{kTextHeaderBytes} * fields.trailerStanzas;
+        layout.trailerBytes = trailerBytes;
+        layout.checkTraceLengths =
+            fields.fixedLengthTraces == 0 && layout.samplesPerTrace <= 0xFFFF;
+    }
+    layout.sampleOffset = std::int64_t{kTraceHeaderBytes} * (1 + layout.additionalTraceHeaders);
     layout.traceBytes =
-        kTraceHeaderBytes + std::int64_t{layout.samplesPerTrace} * BytesPerSample(reading.format);
+        layout.sampleOffset + std::int64_t{layout.samplesPerTrace} * BytesPerSample(reading.format);
 
-    const std::int64_t traceArea = layout.fileBytes - layout.firstTraceOffset;
+    const std::int64_t traceArea = layout.fileBytes - layout.firstTraceOffset - trailerBytes;
     if (traceArea < 0) {
         throw SegyVolumeError(path, "its " + std::to_string(layout.extendedTextHeaders) +
                                         " extended text headers (binary header bytes "
@@ -298,6 +396,9 @@ SegyReader::SegyReader(const std::string& path, SegyByteOrder order)
     }
     const std::int64_t leftOver = traceArea % layout.traceBytes;
     if (leftOver != 0) {
+        if (layout.checkTraceLengths) {
+            impl_->FindTraceOfOtherLength(traceArea);
+        }
         throw SegyVolumeError(path, "the " + std::to_string(traceArea) +
                                         " bytes after the headers are not a "
                                         "whole number of " +
@@ -307,6 +408,15 @@ SegyReader::SegyReader(const std::string& path, SegyByteOrder order)
                                         "): " + std::to_string(leftOver) + " bytes are left over");
     }
     layout.traceCount = traceArea / layout.traceBytes;
+    if (fields.Revision2() && fields.traceCount != 0 &&
+        fields.traceCount != static_cast<std::uint64_t>(layout.traceCount)) {
+        throw SegyVolumeError(path, "its binary header (bytes 3513-3520) gives " +
+                                        std::to_string(fields.traceCount) + " traces, but its " +
+                                        std::to_string(traceArea) + " bytes of traces hold " +
+                                        std::to_string(layout.traceCount) + " of " +
+                                        std::to_string(layout.traceBytes) +
+                                        " bytes; the file may be cut short or have bytes added");
+    }
     if (layout.traceCount == 0) {
         throw SegyVolumeError(path, "it holds no trace after its headers");
     }
@@ -352,14 +462,23 @@ void SegyReader::ReadTraceHeaders(std::int64_t begin, std::int64_t end,
                           impl_->raw.size());
             for (std::int64_t i = first; i < last; ++i) {
                 const unsigned char* at = impl_->raw.data() + (i - first) * layout.traceBytes;
+                impl_->CheckTrace(i, at);
                 std::copy(at, at + kTraceHeaderBytes, headers[i - begin].begin());
             }
         }
         return;
     }
+    const bool extensions = layout.additionalTraceHeaders > 0;
+    unsigned char twoHeaders[2 * kTraceHeaderBytes];
     for (std::int64_t i = begin; i < end; ++i) {
-        impl_->ReadAt(layout.firstTraceOffset + i * layout.traceBytes, headers[i - begin].data(),
-                      kTraceHeaderBytes);
+        const std::int64_t at = layout.firstTraceOffset + i * layout.traceBytes;
+        if (extensions) {
+            impl_->ReadAt(at, twoHeaders, sizeof twoHeaders);
+            std::copy(twoHeaders, twoHeaders + kTraceHeaderBytes, headers[i - begin].begin());
+        } else {
+            impl_->ReadAt(at, headers[i - begin].data(), kTraceHeaderBytes);
+        }
+        impl_->CheckTrace(i, extensions ? twoHeaders : headers[i - begin].data());
     }
 }
 
@@ -382,10 +501,11 @@ void SegyReader::ReadTraces(std::int64_t begin, std::int64_t end, std::span<doub
     for (std::size_t t = 0; t < traces; ++t) {
         const unsigned char* trace =
             impl_->raw.data() + t * static_cast<std::size_t>(layout.traceBytes);
+        impl_->CheckTrace(begin + static_cast<std::int64_t>(t), trace);
         if (!headers.empty()) {
             std::copy(trace, trace + kTraceHeaderBytes, headers[t].begin());
         }
-        ConvertSegySamples(trace + kTraceHeaderBytes, layout.format, layout.littleEndian,
+        ConvertSegySamples(trace + layout.sampleOffset, layout.format, layout.littleEndian,
                            layout.samplesPerTrace, samples.data() + t * perTrace);
     }
 }

@@ -47,9 +47,15 @@ struct SegyLayout {
     double sampleInterval = 0.0;       // seconds: exactIntervalUs * 1e-6
     int extendedTextHeaders = 0;       // binary header bytes 3505-3506, or the records counted
                                        // to ((SEG: EndText)) when they say -1
-    std::int64_t firstTraceOffset = 0; // bytes from the start of the file
-    std::int64_t traceBytes = 0;       // 240 + samplesPerTrace * SegySampleBytes(format)
-    std::int64_t traceCount = 0;       // (file size - firstTraceOffset) / traceBytes, exact
+    std::int64_t firstTraceOffset = 0; // bytes from the start of the file (3521-3528 if set)
+    int additionalTraceHeaders = 0;    // revision 2, bytes 3507-3510: on every trace
+    std::int64_t sampleOffset = 240;   // bytes from a trace's start to its samples
+    std::int64_t traceBytes = 0;       // sampleOffset + samplesPerTrace * SegySampleBytes(format)
+    std::int64_t trailerBytes = 0;     // revision 2 trailer records after the traces, 3529-3532
+    bool checkTraceLengths = false;    // revision 2 with fixed-length flag 0: each trace's
+                                       // header sample count is checked when read
+    std::int64_t traceCount = 0;       // (file size - firstTraceOffset - trailer records)
+                                       // / traceBytes, exact
     std::int64_t fileBytes = 0;
 };
 
@@ -77,6 +83,11 @@ public:
 
     // Trace header of trace `index`, byte for byte as in the file.
     SegyTraceHeader TraceHeader(std::int64_t index) const;
+
+    // Every read below refuses (SegyVolumeError naming the trace and byte) a
+    // trace whose headers disagree with the binary header: an additional
+    // trace header count other than additionalTraceHeaders, or, when
+    // checkTraceLengths, a sample count other than samplesPerTrace.
 
     // Samples of trace `index` as doubles; samples.size() must equal
     // samplesPerTrace.

@@ -5,6 +5,7 @@
 // direct DFT of the same samples.
 
 #include "engine/core/user_error.h"
+#include "engine/segy/segy_output.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_spectrum.h"
 #include "tests/engine/segy_raw_fixture.h"
@@ -445,6 +446,157 @@ TEST(SegyRev2Headers, AZeroStandardCountIsTakenWithTheExtendedOne) {
         EXPECT_EQ(reader.Layout().littleEndian, littleEndian);
         EXPECT_EQ(reader.Layout().samplesPerTrace, 3);
     }
+}
+
+// ---- Revision 2 trace layout ------------------------------------------------------
+
+std::vector<double> SegyRev2Read(const std::string& path, std::int64_t trace, int samples) {
+    const SegyReader reader(path);
+    std::vector<double> values(static_cast<std::size_t>(samples));
+    reader.ReadTrace(trace, values);
+    return values;
+}
+
+TEST(SegyRev2Layout, AdditionalTraceHeadersOnEveryTraceAreReadPast) {
+    for (const bool littleEndian : {false, true}) {
+        SegyRawFile f = SegyRev2Small(littleEndian);
+        f.additionalHeaders = 2;
+        f.traceCountField = 2;
+        const TempFolder folder;
+        const std::string path = (folder.Path() / "a.sgy").string();
+        WriteSegyRaw(path, f);
+        const SegyReader reader(path);
+        EXPECT_EQ(reader.Layout().additionalTraceHeaders, 2);
+        EXPECT_EQ(reader.Layout().traceBytes, 3 * 240 + 3 * 4);
+        EXPECT_EQ(reader.Layout().traceCount, 2);
+        std::vector<double> samples(6);
+        std::vector<SegyTraceHeader> headers(2);
+        reader.ReadTraces(0, 2, samples, headers);
+        EXPECT_EQ(samples, (std::vector<double>{1.0, 2.0, -3.0, 1.0, 2.0, -3.0}));
+        EXPECT_EQ(TraceHeaderField(headers[1], 193, 4, littleEndian), 2);
+        reader.ReadTraceHeaders(0, 2, headers);
+        EXPECT_EQ(TraceHeaderField(headers[0], 193, 4, littleEndian), 1);
+    }
+}
+
+TEST(SegyRev2Layout, RefusesATraceWithFewerAdditionalHeaders) {
+    SegyRawFile f = SegyRev2Small(false);
+    f.additionalHeaders = 2;
+    f.extensionCounts = {2, 1};
+    const TempFolder folder;
+    const std::string path = (folder.Path() / "a.sgy").string();
+    WriteSegyRaw(path, f);
+    const SegyReader reader(path);
+    std::vector<double> samples(3);
+    reader.ReadTrace(0, samples);
+    try {
+        reader.ReadTrace(1, samples);
+        ADD_FAILURE() << "accepted";
+    } catch (const UserError& e) {
+        const std::string what = e.what();
+        // Trace 2 starts at 3600 + 732; its first extension's byte 157 lies
+        // 240 + 157 bytes on.
+        for (const std::string part :
+             {path, std::string("trace 2 "), std::to_string(3600 + 732 + 240 + 157),
+              std::string("carries 1 additional trace headers"), std::string("bytes 3507-3510")}) {
+            EXPECT_NE(what.find(part), std::string::npos) << what << "\nlacks: " << part;
+        }
+    }
+}
+
+TEST(SegyRev2Layout, FirstTraceOffsetTraceCountAndTrailers) {
+    for (const bool littleEndian : {false, true}) {
+        SegyRawFile f = SegyRev2Small(littleEndian);
+        f.gap = std::string(100, 'g');
+        f.firstTraceOffsetField = 3700;
+        f.traceCountField = 2;
+        f.trailers = {"((SEG: Trailer one))", "((SEG: Trailer two))"};
+        const TempFolder folder;
+        const std::string path = (folder.Path() / "o.sgy").string();
+        WriteSegyRaw(path, f);
+        const SegyReader reader(path);
+        EXPECT_EQ(reader.Layout().firstTraceOffset, 3700);
+        EXPECT_EQ(reader.Layout().traceCount, 2);
+        EXPECT_EQ(reader.Layout().trailerBytes, 6400);
+        EXPECT_EQ(SegyRev2Read(path, 1, 3), (std::vector<double>{1.0, 2.0, -3.0}));
+    }
+}
+
+TEST(SegyRev2Layout, RefusesATraceCountThatDisagrees) {
+    SegyRawFile f = SegyRev2Small(false);
+    f.traceCountField = 3;
+    ExpectSegyRev2Refusal(f, SegyByteOrder::Detect,
+                          {"bytes 3513-3520", "gives 3 traces", "hold 2"});
+}
+
+TEST(SegyRev2Layout, RefusesAFirstTraceOffsetInsideTheHeaders) {
+    SegyRawFile f = SegyRev2Small(false);
+    f.firstTraceOffsetField = 3000;
+    ExpectSegyRev2Refusal(f, SegyByteOrder::Detect, {"bytes 3521-3528", "is 3000"});
+}
+
+TEST(SegyRev2Layout, RefusesTracesOfUnequalLengthNamingTheFirst) {
+    SegyRawFile f = SegyRev2Small(false);
+    const std::vector<unsigned char> three = f.traces[0];
+    std::vector<unsigned char> four = three;
+    four.insert(four.end(), {0x3F, 0x80, 0x00, 0x00});
+    f.traces = {three, three, four, three};
+    // Trace 3 starts at 3600 + 2 * 252; its bytes 115-116 say 4 samples.
+    ExpectSegyRev2Refusal(f, SegyByteOrder::Detect,
+                          {"trace 3 ", "byte " + std::to_string(3600 + 2 * 252 + 115),
+                           "holds 4 samples", "bytes 3503-3504"});
+    // The same file marked fixed-length is the revision 1 refusal of old.
+    f.fixedLengthFlag = 1;
+    ExpectSegyRev2Refusal(f, SegyByteOrder::Detect, {"bytes are left over"});
+}
+
+TEST(SegyRev2Layout, RefusesAnUnequalTraceThatStillFillsTheFile) {
+    // Four traces of 3 samples but trace 2's header says 4 (the file size
+    // alone cannot tell): refused when read.
+    SegyRawFile f = SegyRev2Small(false);
+    f.traces = {f.traces[0], f.traces[0], f.traces[0], f.traces[0]};
+    std::string bytes = testing::SegyRawBytes(f);
+    testing::SegyRawPut(bytes, 3600 + 252 + 115, 2, 4, false);
+    const TempFolder folder;
+    const std::string path = (folder.Path() / "u.sgy").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const SegyReader reader(path);
+    std::vector<double> samples(12);
+    try {
+        reader.ReadTraces(0, 4, samples);
+        ADD_FAILURE() << "accepted";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("trace 2 "), std::string::npos) << e.what();
+    }
+}
+
+TEST(SegyRev2Layout, TheOutputRefusesWhatItWouldNotKeep) {
+    const auto refused = [](const SegyRawFile& f) {
+        const TempFolder folder;
+        const std::string path = (folder.Path() / "w.sgy").string();
+        WriteSegyRaw(path, f);
+        const SegyReader reader(path);
+        try {
+            OutputLayoutFor(reader.Layout());
+            return false;
+        } catch (const UserError& e) {
+            return std::string(e.what()).find(path) != std::string::npos;
+        }
+    };
+    SegyRawFile extra = SegyRev2Small(false);
+    extra.additionalHeaders = 1;
+    SegyRawFile gap = SegyRev2Small(false);
+    gap.gap = std::string(8, '\0');
+    gap.firstTraceOffsetField = 3608;
+    SegyRawFile trailer = SegyRev2Small(false);
+    trailer.trailers = {"((SEG: Trailer))"};
+    EXPECT_TRUE(refused(extra));
+    EXPECT_TRUE(refused(gap));
+    EXPECT_TRUE(refused(trailer));
+    EXPECT_FALSE(refused(SegyRev2Small(true)));
 }
 
 } // namespace

@@ -301,6 +301,14 @@ def segy_header():
     records = (b"((SEG: Extended))".ljust(3200, b" ") + b"((SEG: EndText))".ljust(3200, b" "))
     write(t, "rev2_variable_text_headers_stanza",
           b"\x00" + bytes(stanza[:3600]) + records + bytes(stanza[3600:]))
+    trailer = bytearray(segy_rev2(fmt=11, traces=2))
+    struct.pack_into(">I", trailer, 3528, 1)
+    struct.pack_into(">Q", trailer, 3512, 2)
+    write(t, "rev2_trailer_and_trace_count", b"\x00" + bytes(trailer) + b"\x40" * 3200)
+    offset = bytearray(segy_rev2(fmt=12, traces=2))
+    struct.pack_into(">Q", offset, 3520, 3616)
+    write(t, "rev2_first_trace_offset",
+          b"\x00" + bytes(offset[:3600]) + bytes(16) + bytes(offset[3600:]))
     write(t, "rev2_nan_extended_interval",
           b"\x00" + segy_rev2(fmt=5, ext_interval=math.nan))
 
