@@ -38,14 +38,31 @@ bool WholeTracesInOrder(std::string_view head, std::uint64_t fileBytes, bool lit
         return true; // counted by reading to the ((SEG: EndText)) record: left to the reader
     }
     const std::uint64_t bytesPerSample = static_cast<std::uint64_t>(SegySampleBytes(fields.format));
-    const std::uint64_t traceBytes =
-        kTraceHeaderBytes + static_cast<std::uint64_t>(samples) * bytesPerSample;
-    const std::uint64_t firstTrace =
+    std::uint64_t headerBytes = kTraceHeaderBytes;
+    std::uint64_t firstTrace =
         kHeadersBytes + static_cast<std::uint64_t>(fields.extendedTextHeaders) * kTextHeaderBytes;
-    if (fileBytes < firstTrace) {
+    std::uint64_t trailerBytes = 0;
+    if (fields.Revision2()) {
+        // Revision 2's layout fields, as the reader takes them.
+        if (fields.additionalTraceHeaders < 0 || fields.additionalTraceHeaders > 1000 ||
+            fields.trailerStanzas < 0) {
+            return false;
+        }
+        headerBytes *= 1 + static_cast<std::uint64_t>(fields.additionalTraceHeaders);
+        if (fields.firstTraceOffset != 0) {
+            if (fields.firstTraceOffset < firstTrace) {
+                return false;
+            }
+            firstTrace = fields.firstTraceOffset;
+        }
+        trailerBytes = static_cast<std::uint64_t>(fields.trailerStanzas) * kTextHeaderBytes;
+    }
+    const std::uint64_t traceBytes =
+        headerBytes + static_cast<std::uint64_t>(samples) * bytesPerSample;
+    if (fileBytes < firstTrace || fileBytes - firstTrace < trailerBytes) {
         return false;
     }
-    const std::uint64_t rest = fileBytes - firstTrace;
+    const std::uint64_t rest = fileBytes - firstTrace - trailerBytes;
     return rest >= traceBytes && rest % traceBytes == 0;
 }
 

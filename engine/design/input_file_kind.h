@@ -14,6 +14,8 @@
 //   3505-3506), and, unless that count is -1 (a variable count), the bytes
 //   after the headers (3600 + 3200 per extended text header) are a whole
 //   number, at least one, of traces (240 + samples x bytes per sample each).
+//   Revision 2's first trace offset, trailer records and additional trace
+//   headers (bytes 3507-3532) count as the reader counts them.
 // - Anything else: Other, left to the reader the place expects.
 
 #include <cstdint>

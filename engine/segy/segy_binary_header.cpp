@@ -1,7 +1,5 @@
 #include "engine/segy/segy_binary_header.h"
 
-#include "engine/segy/segy_volume.h"
-
 #include <bit>
 #include <cstring>
 
@@ -9,8 +7,11 @@ namespace nivra {
 
 namespace {
 
+// The text header before the binary header, in bytes.
+constexpr int kTextBytes = 3200;
+
 std::uint64_t FieldAt(const unsigned char* binary, int filePosition, int width, bool littleEndian) {
-    return SegyUnsignedAt(binary + (filePosition - kTextHeaderBytes - 1), width, littleEndian);
+    return SegyUnsignedAt(binary + (filePosition - kTextBytes - 1), width, littleEndian);
 }
 
 } // namespace
@@ -37,7 +38,7 @@ SegyBinaryFields ReadSegyBinaryFields(const unsigned char* binary, bool littleEn
     f.format = static_cast<unsigned>(FieldAt(binary, 3225, 2, littleEndian));
     f.standardSamples = static_cast<unsigned>(FieldAt(binary, 3221, 2, littleEndian));
     f.standardIntervalUs = static_cast<std::int16_t>(FieldAt(binary, 3217, 2, littleEndian));
-    f.majorRevision = binary[3501 - kTextHeaderBytes - 1];
+    f.majorRevision = binary[3501 - kTextBytes - 1];
     f.extendedSamples = static_cast<std::uint32_t>(FieldAt(binary, 3269, 4, littleEndian));
     f.extendedIntervalUs = std::bit_cast<double>(FieldAt(binary, 3273, 8, littleEndian));
     f.fixedLengthTraces = static_cast<std::int16_t>(FieldAt(binary, 3503, 2, littleEndian));

@@ -389,6 +389,11 @@ SegyReader::SegyReader(const std::string& path, SegyByteOrder order)
         layout.sampleOffset + std::int64_t{layout.samplesPerTrace} * BytesPerSample(reading.format);
 
     const std::int64_t traceArea = layout.fileBytes - layout.firstTraceOffset - trailerBytes;
+    if (traceArea < 0 && trailerBytes > 0) {
+        throw SegyVolumeError(path, "its " + std::to_string(fields.trailerStanzas) +
+                                        " trailer records (binary header bytes 3529-3532) and "
+                                        "its headers together are longer than the file");
+    }
     if (traceArea < 0) {
         throw SegyVolumeError(path, "its " + std::to_string(layout.extendedTextHeaders) +
                                         " extended text headers (binary header bytes "
