@@ -427,6 +427,23 @@ SegyReader::SegyReader(const std::string& path, SegyByteOrder order)
     }
 }
 
+SegyReader::SegyReader(const SegyLayout& checked) : impl_(std::make_unique<Impl>()) {
+    impl_->layout = checked;
+    impl_->fd = ::open(checked.path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (impl_->fd < 0 || ::fstat(impl_->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        throw UnableToOpenFile(checked.path);
+    }
+    if (info.st_size != checked.fileBytes) {
+        throw SegyVolumeError(checked.path, "the file changed while it was being read (its size "
+                                            "is now " +
+                                                std::to_string(info.st_size) + " bytes, was " +
+                                                std::to_string(checked.fileBytes) + ")");
+    }
+    impl_->binary.resize(kBinaryHeaderBytes);
+    impl_->ReadAt(kTextHeaderBytes, impl_->binary.data(), impl_->binary.size());
+}
+
 SegyReader::~SegyReader() = default;
 
 const SegyLayout& SegyReader::Layout() const {

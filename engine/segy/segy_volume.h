@@ -70,6 +70,10 @@ public:
     // order (or the given one), a size that is a whole number of traces, at
     // least one trace. Throws UserError naming the file and what is wrong.
     explicit SegyReader(const std::string& path, SegyByteOrder order = SegyByteOrder::Detect);
+    // Opens checked.path with the layout another reader checked, without
+    // checking the headers again: how one run hands its check to every worker.
+    // Throws SegyVolumeError when the file's size is no longer checked.fileBytes.
+    explicit SegyReader(const SegyLayout& checked);
     ~SegyReader();
     SegyReader(const SegyReader&) = delete;
     SegyReader& operator=(const SegyReader&) = delete;

@@ -599,5 +599,32 @@ TEST(SegyRev2Layout, TheOutputRefusesWhatItWouldNotKeep) {
     EXPECT_FALSE(refused(SegyRev2Small(true)));
 }
 
+TEST(SegyRev2Layout, AWorkerTakesTheCheckedLayoutAndNoticesAChangedFile) {
+    SegyRawFile f = SegyRev2Small(true);
+    f.extendedTextHeaderField = -1;
+    f.extendedRecords = {"((SEG: EndText))"};
+    const TempFolder folder;
+    const std::string path = (folder.Path() / "h.sgy").string();
+    WriteSegyRaw(path, f);
+    const SegyReader first(path);
+    const SegyReader worker(first.Layout());
+    EXPECT_EQ(worker.Layout().extendedTextHeaders, 1);
+    EXPECT_EQ(worker.BinaryHeader(), first.BinaryHeader());
+    std::vector<double> samples(3);
+    worker.ReadTrace(1, samples);
+    EXPECT_EQ(samples, (std::vector<double>{1.0, 2.0, -3.0}));
+    {
+        std::ofstream grow(path, std::ios::binary | std::ios::app);
+        grow << "x";
+    }
+    try {
+        const SegyReader late(first.Layout());
+        ADD_FAILURE() << "accepted";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("changed"), std::string::npos) << e.what();
+    }
+}
+
 } // namespace
 } // namespace nivra
