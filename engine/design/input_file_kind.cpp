@@ -3,7 +3,8 @@
 #include "engine/design/input_file_kind.h"
 
 #include "engine/core/text_lines.h"
-#include "engine/segy/segy_header_bytes.h"
+#include "engine/segy/segy_binary_header.h"
+#include "engine/segy/segy_sample_formats.h"
 #include "engine/segy/segy_volume.h"
 
 #include <cstdint>
@@ -26,31 +27,42 @@ bool LooksLikeLas(std::string_view head) {
     return text[first + 1] == 'V' || text[first + 1] == 'v';
 }
 
-// The two bytes at a 1-based file position of the binary header.
-unsigned Field16(std::string_view head, int filePosition, bool littleEndian) {
-    const auto* p = reinterpret_cast<const unsigned char*>(head.data()) + (filePosition - 1);
-    return littleEndian ? (unsigned{p[1]} << 8) | p[0] : (unsigned{p[0]} << 8) | p[1];
-}
-
 bool WholeTracesInOrder(std::string_view head, std::uint64_t fileBytes, bool littleEndian) {
-    const unsigned format = Field16(head, kBinaryFormatByte, littleEndian);
-    const unsigned samples = Field16(head, kBinarySamplesByte, littleEndian);
-    const auto extended =
-        static_cast<std::int16_t>(Field16(head, kBinaryExtendedHeadersByte, littleEndian));
-    if (format != 1 && format != 2 && format != 3 && format != 5 && format != 8) {
+    const SegyBinaryFields fields = ReadSegyBinaryFields(
+        reinterpret_cast<const unsigned char*>(head.data()) + kTextHeaderBytes, littleEndian);
+    const std::int64_t samples = fields.Samples();
+    if (!ReadableSegyFormat(fields.format) || samples <= 0 || fields.extendedTextHeaders < -1) {
         return false;
     }
-    if (samples == 0 || extended < 0) {
+    if (fields.extendedTextHeaders == -1) {
+        return true; // counted by reading to the ((SEG: EndText)) record: left to the reader
+    }
+    const std::uint64_t bytesPerSample = static_cast<std::uint64_t>(SegySampleBytes(fields.format));
+    std::uint64_t headerBytes = kTraceHeaderBytes;
+    std::uint64_t firstTrace =
+        kHeadersBytes + static_cast<std::uint64_t>(fields.extendedTextHeaders) * kTextHeaderBytes;
+    std::uint64_t trailerBytes = 0;
+    if (fields.Revision2()) {
+        // Revision 2's layout fields, as the reader takes them.
+        if (fields.additionalTraceHeaders < 0 || fields.additionalTraceHeaders > 1000 ||
+            fields.trailerStanzas < 0) {
+            return false;
+        }
+        headerBytes *= 1 + static_cast<std::uint64_t>(fields.additionalTraceHeaders);
+        if (fields.firstTraceOffset != 0) {
+            if (fields.firstTraceOffset < firstTrace) {
+                return false;
+            }
+            firstTrace = fields.firstTraceOffset;
+        }
+        trailerBytes = static_cast<std::uint64_t>(fields.trailerStanzas) * kTextHeaderBytes;
+    }
+    const std::uint64_t traceBytes =
+        headerBytes + static_cast<std::uint64_t>(samples) * bytesPerSample;
+    if (fileBytes < firstTrace || fileBytes - firstTrace < trailerBytes) {
         return false;
     }
-    const std::uint64_t bytesPerSample = format == 3 ? 2 : format == 8 ? 1 : 4;
-    const std::uint64_t traceBytes = kTraceHeaderBytes + samples * bytesPerSample;
-    const std::uint64_t firstTrace =
-        kHeadersBytes + static_cast<std::uint64_t>(extended) * kTextHeaderBytes;
-    if (fileBytes < firstTrace) {
-        return false;
-    }
-    const std::uint64_t rest = fileBytes - firstTrace;
+    const std::uint64_t rest = fileBytes - firstTrace - trailerBytes;
     return rest >= traceBytes && rest % traceBytes == 0;
 }
 

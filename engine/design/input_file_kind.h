@@ -8,11 +8,14 @@
 //   and LF (after a UTF-8 byte-order mark) starts with "~V" or "~v", the
 //   version section every LAS file opens with.
 // - A SEG-Y volume: at least 3600 bytes, and in either byte order the binary
-//   header gives a sample format code of 1, 2, 3, 5 or 8 (bytes 3225-3226), a
-//   sample count above 0 (bytes 3221-3222) and a count of extended text
-//   headers that is not negative (bytes 3505-3506), and the bytes after the
-//   headers (3600 + 3200 per extended text header) are a whole number, at
-//   least one, of traces (240 + samples x bytes per sample each).
+//   header gives a readable sample format code (engine/segy/segy_sample_formats.h,
+//   bytes 3225-3226), a sample count above 0 (bytes 3221-3222, or revision 2's
+//   3269-3272) and a count of extended text headers of -1 or more (bytes
+//   3505-3506), and, unless that count is -1 (a variable count), the bytes
+//   after the headers (3600 + 3200 per extended text header) are a whole
+//   number, at least one, of traces (240 + samples x bytes per sample each).
+//   Revision 2's first trace offset, trailer records and additional trace
+//   headers (bytes 3507-3532) count as the reader counts them.
 // - Anything else: Other, left to the reader the place expects.
 
 #include <cstdint>

@@ -204,6 +204,14 @@ ConvolutionOperator ReadOperatorSegy(const std::string& path) {
         throw SegyOperatorError(path, "it holds " + std::to_string(layout.traceCount) +
                                           " traces; an operator is a single trace");
     }
+    // Time zero is placed in whole microseconds below: a revision 2 interval
+    // (bytes 3273-3280) with a fraction of a microsecond cannot hold it.
+    if (layout.exactIntervalUs != static_cast<double>(layout.sampleIntervalUs)) {
+        throw SegyOperatorError(path, "its sample interval (binary header bytes 3273-3280) is " +
+                                          std::to_string(layout.exactIntervalUs) +
+                                          " microseconds; an operator's interval is a whole "
+                                          "number of microseconds");
+    }
     const SegyTraceHeader header = reader.TraceHeader(0);
     const std::int32_t stored = TraceHeaderField(header, kTraceDelayByte, 2, layout.littleEndian);
     std::int32_t scalar = TraceHeaderField(header, kTraceTimeScalarByte, 2, layout.littleEndian);

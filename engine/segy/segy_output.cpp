@@ -5,6 +5,7 @@
 #include <segyio/segy.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -17,10 +18,25 @@ namespace nivra {
 namespace {
 
 constexpr int kIeeeFormat = 5;
-constexpr int kOutputSampleBytes = 4;
+constexpr int kIeeeDoubleFormat = 6;
 
+// IBM floats stay IBM floats and doubles stay doubles (no precision lost);
+// every other format, integers included, becomes IEEE single precision.
 int OutputFormat(int inputFormat) {
-    return inputFormat == SEGY_IBM_FLOAT_4_BYTE ? SEGY_IBM_FLOAT_4_BYTE : kIeeeFormat;
+    return inputFormat == SEGY_IBM_FLOAT_4_BYTE ? SEGY_IBM_FLOAT_4_BYTE
+           : inputFormat == kIeeeDoubleFormat   ? kIeeeDoubleFormat
+                                                : kIeeeFormat;
+}
+
+int OutputSampleBytes(int outputFormat) {
+    return outputFormat == kIeeeDoubleFormat ? 8 : 4;
+}
+
+// The format segyio's handle is set to. It writes only headers, whose bytes
+// the format does not touch; segyio 1.8 knows no format 6, so the doubles'
+// handle says 5.
+int HandleFormat(int outputFormat) {
+    return outputFormat == kIeeeDoubleFormat ? kIeeeFormat : outputFormat;
 }
 
 // errno after a failed segyio call, or EIO when the library left none.
@@ -28,9 +44,10 @@ int LastError() {
     return errno != 0 ? errno : EIO;
 }
 
-void StoreWord(std::uint32_t word, bool littleEndian, unsigned char* out) {
-    for (int i = 0; i < kOutputSampleBytes; ++i) {
-        const int shift = littleEndian ? 8 * i : 8 * (kOutputSampleBytes - 1 - i);
+template <typename Word> void StoreWord(Word word, bool littleEndian, unsigned char* out) {
+    constexpr int bytes = sizeof(Word);
+    for (int i = 0; i < bytes; ++i) {
+        const int shift = littleEndian ? 8 * i : 8 * (bytes - 1 - i);
         out[i] = static_cast<unsigned char>((word >> shift) & 0xFFU);
     }
 }
@@ -61,6 +78,12 @@ std::uint32_t IbmFromFloat(float value) {
 
 void EncodeOutputSamples(const SegyOutputLayout& layout, std::span<const double> samples,
                          unsigned char* out) {
+    if (layout.format == kIeeeDoubleFormat) {
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            StoreWord(std::bit_cast<std::uint64_t>(samples[i]), layout.littleEndian, out + i * 8);
+        }
+        return;
+    }
     const bool ibm = layout.format == SEGY_IBM_FLOAT_4_BYTE;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const auto value = static_cast<float>(samples[i]);
@@ -70,19 +93,32 @@ void EncodeOutputSamples(const SegyOutputLayout& layout, std::span<const double>
         } else {
             std::memcpy(&word, &value, sizeof word);
         }
-        StoreWord(word, layout.littleEndian, out + i * kOutputSampleBytes);
+        StoreWord(word, layout.littleEndian, out + i * 4);
     }
 }
 
 SegyOutputLayout OutputLayoutFor(const SegyLayout& input) {
+    // The output is the text and binary headers, then the traces: bytes the
+    // input holds elsewhere would be lost, so such inputs are refused.
+    const std::int64_t afterHeaders =
+        std::int64_t{kTextHeaderBytes} * (1 + input.extendedTextHeaders) + kBinaryHeaderBytes;
+    if (input.additionalTraceHeaders > 0 || input.firstTraceOffset != afterHeaders ||
+        input.trailerBytes != 0) {
+        throw SegyVolumeError(
+            input.path,
+            "its additional trace headers (binary header bytes 3507-3510), bytes between its "
+            "headers and its first trace (3521-3528) or trailer records (3529-3532) would not "
+            "be kept in the output, so the operator is not applied to it; the volume spectrum "
+            "and the section read it");
+    }
     SegyOutputLayout out;
     out.format = OutputFormat(input.format);
     out.littleEndian = input.littleEndian;
     out.samplesPerTrace = input.samplesPerTrace;
     out.extendedTextHeaders = input.extendedTextHeaders;
     out.firstTraceOffset = input.firstTraceOffset;
-    out.traceBytes =
-        kTraceHeaderBytes + std::int64_t{kOutputSampleBytes} * std::int64_t{input.samplesPerTrace};
+    out.traceBytes = kTraceHeaderBytes + std::int64_t{OutputSampleBytes(out.format)} *
+                                             std::int64_t{input.samplesPerTrace};
     out.traceCount = input.traceCount;
     out.fileBytes = out.firstTraceOffset + out.traceCount * out.traceBytes;
     return out;
@@ -137,7 +173,7 @@ SegyOutputFile::SegyOutputFile(const std::string& path, const SegyOutputLayout& 
     // the file as big-endian, and swaps header fields and samples once told
     // the file is little-endian. So the order is switched to the file's only
     // around sample writes.
-    if (segy_set_format(file_, layout_.format | SEGY_MSB) != SEGY_OK) {
+    if (segy_set_format(file_, HandleFormat(layout_.format) | SEGY_MSB) != SEGY_OK) {
         Fail(EINVAL);
     }
 }
@@ -159,7 +195,8 @@ void SegyOutputFile::SetByteOrder(bool littleEndian) {
     if (samplesOrder_ == littleEndian) {
         return;
     }
-    if (segy_set_format(file_, layout_.format | (littleEndian ? SEGY_LSB : SEGY_MSB)) != SEGY_OK) {
+    if (segy_set_format(file_, HandleFormat(layout_.format) |
+                                   (littleEndian ? SEGY_LSB : SEGY_MSB)) != SEGY_OK) {
         Fail(EINVAL);
     }
     samplesOrder_ = littleEndian;

@@ -4,8 +4,9 @@
 // blocks with one positioned write each, their samples encoded here exactly as
 // segyio's sample conversion encodes them.
 //
-// The output has the input's layout, except that integer samples (formats 2,
-// 3 and 8) become IEEE floats (format 5), and it keeps the input's byte order.
+// The output has the input's layout, except that samples of formats other
+// than 1 (IBM float), 5 (IEEE single) and 6 (IEEE double) become IEEE singles
+// (format 5), and it keeps the input's byte order.
 
 #include "engine/core/user_error.h"
 #include "engine/segy/segy_volume.h"
@@ -21,16 +22,18 @@ namespace nivra {
 
 // Where things lie in the output volume.
 struct SegyOutputLayout {
-    int format = 0; // 1 or 5
+    int format = 0; // 1, 5 or 6
     bool littleEndian = false;
     int samplesPerTrace = 0;
     int extendedTextHeaders = 0;
     std::int64_t firstTraceOffset = 0;
-    std::int64_t traceBytes = 0; // 240 + 4 * samplesPerTrace
+    std::int64_t traceBytes = 0; // 240 + (8 for format 6, else 4) * samplesPerTrace
     std::int64_t traceCount = 0;
     std::int64_t fileBytes = 0;
 };
 
+// Refuses (SegyVolumeError) an input with additional trace headers, bytes
+// between its headers and its first trace, or trailer records.
 SegyOutputLayout OutputLayoutFor(const SegyLayout& input);
 
 // The input's binary header with the format code (bytes 3225-3226) set to the
@@ -48,9 +51,9 @@ UserError OutputWriteError(const std::string& path, int error);
 // as 2^128 times it).
 std::uint32_t IbmFromFloat(float value);
 
-// samples as the output's 4-byte samples (format 1 or 5) in the file's byte
-// order, written to out (4 * samples.size() bytes). Each double is first
-// rounded to float, as the output holds single precision.
+// samples as the output's samples in the file's byte order, written to out
+// (4 or 8 bytes each). For formats 1 and 5 each double is first rounded to
+// float, as the output holds single precision; format 6 keeps the doubles.
 void EncodeOutputSamples(const SegyOutputLayout& layout, std::span<const double> samples,
                          unsigned char* out);
 

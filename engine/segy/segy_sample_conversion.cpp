@@ -25,6 +25,17 @@ std::uint16_t Word16(const unsigned char* p, bool littleEndian) {
     return littleEndian ? u : __builtin_bswap16(u);
 }
 
+std::uint64_t Word64(const unsigned char* p, bool littleEndian) {
+    std::uint64_t u;
+    std::memcpy(&u, p, 8);
+    return littleEndian ? u : __builtin_bswap64(u);
+}
+
+std::uint32_t Word24(const unsigned char* p, bool littleEndian) {
+    return littleEndian ? (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0]
+                        : (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+}
+
 // The scale of an IBM float by its first byte (sign and exponent):
 // +-2^(4 (exponent - 64) - 24), exact powers of two between 2^-280 and 2^228,
 // so fraction * scale is exact.
@@ -75,6 +86,49 @@ void ConvertSegySamples(const unsigned char* raw, int format, bool littleEndian,
     case 8:
         for (int i = 0; i < count; ++i) {
             out[i] = static_cast<std::int8_t>(raw[i]);
+        }
+        return;
+    case 6:
+        for (int i = 0; i < count; ++i) {
+            out[i] = std::bit_cast<double>(Word64(raw + 8 * i, littleEndian));
+        }
+        return;
+    case 7:
+        for (int i = 0; i < count; ++i) {
+            // The 24-bit word at the top of an int32, shifted back with its sign.
+            const auto word = static_cast<std::int32_t>(Word24(raw + 3 * i, littleEndian) << 8);
+            out[i] = word >> 8;
+        }
+        return;
+    case 9:
+        for (int i = 0; i < count; ++i) {
+            out[i] =
+                static_cast<double>(static_cast<std::int64_t>(Word64(raw + 8 * i, littleEndian)));
+        }
+        return;
+    case 10:
+        for (int i = 0; i < count; ++i) {
+            out[i] = Word32(raw + 4 * i, littleEndian);
+        }
+        return;
+    case 11:
+        for (int i = 0; i < count; ++i) {
+            out[i] = Word16(raw + 2 * i, littleEndian);
+        }
+        return;
+    case 12:
+        for (int i = 0; i < count; ++i) {
+            out[i] = static_cast<double>(Word64(raw + 8 * i, littleEndian));
+        }
+        return;
+    case 15:
+        for (int i = 0; i < count; ++i) {
+            out[i] = Word24(raw + 3 * i, littleEndian);
+        }
+        return;
+    case 16:
+        for (int i = 0; i < count; ++i) {
+            out[i] = raw[i];
         }
         return;
     default:

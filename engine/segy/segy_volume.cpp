@@ -1,13 +1,17 @@
 #include "engine/segy/segy_volume.h"
 
 #include "engine/core/user_error.h"
+#include "engine/segy/segy_binary_header.h"
 #include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/segy_sample_conversion.h"
+#include "engine/segy/segy_sample_formats.h"
 
 #include <segyio/segy.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,45 +29,53 @@ constexpr std::int64_t kHeadersBytes = kTextHeaderBytes + kBinaryHeaderBytes;
 // more than this; large volumes are read block by block anyway.
 constexpr std::size_t kLargestRead = std::size_t{1} << 30;
 
-// The two bytes at a 1-based binary header position as an unsigned value.
-unsigned BinaryField16(const unsigned char* binary, int filePosition, bool littleEndian) {
-    const unsigned char* p = binary + (filePosition - kTextHeaderBytes - 1);
-    return littleEndian ? (unsigned{p[1]} << 8) | p[0] : (unsigned{p[0]} << 8) | p[1];
-}
-
 bool KnownFormat(unsigned format) {
-    return format == 1 || format == 2 || format == 3 || format == 5 || format == 8;
+    return ReadableSegyFormat(format) || format == kSegyFixedPointWithGainFormat;
 }
 
 // What the binary header says in one byte order.
 struct HeaderReading {
+    SegyBinaryFields fields;
     unsigned format = 0;
-    unsigned samples = 0;
-    int interval = 0; // signed 16-bit field, microseconds
-    bool Plausible() const { return KnownFormat(format) && samples > 0 && interval > 0; }
+    std::int64_t samples = 0;
+    double interval = 0.0; // microseconds
+    bool Plausible() const { return KnownFormat(format) && samples > 0 && interval > 0.0; }
 };
 
 HeaderReading ReadInOrder(const unsigned char* binary, bool littleEndian) {
     HeaderReading r;
-    r.format = BinaryField16(binary, kBinaryFormatByte, littleEndian);
-    r.samples = BinaryField16(binary, kBinarySamplesByte, littleEndian);
-    r.interval =
-        static_cast<std::int16_t>(BinaryField16(binary, kBinaryIntervalByte, littleEndian));
+    r.fields = ReadSegyBinaryFields(binary, littleEndian);
+    r.format = r.fields.format;
+    r.samples = r.fields.Samples();
+    r.interval = r.fields.IntervalUs();
     return r;
 }
 
 int BytesPerSample(unsigned format) {
-    return format == 3 ? 2 : format == 8 ? 1 : 4;
+    return SegySampleBytes(format);
 }
 
 // True when the bytes after the headers would be a whole, non-zero number of
 // traces of this reading (the extended text header count taken as zero: this
 // only breaks a tie between two readings).
 bool WholeTraces(const HeaderReading& r, std::int64_t fileBytes) {
-    const std::int64_t traceBytes =
-        kTraceHeaderBytes + static_cast<std::int64_t>(r.samples) * BytesPerSample(r.format);
+    const std::int64_t traceBytes = kTraceHeaderBytes + r.samples * BytesPerSample(r.format);
     const std::int64_t rest = fileBytes - kHeadersBytes;
     return rest >= traceBytes && rest % traceBytes == 0;
+}
+
+std::string SamplesField(const HeaderReading& r) {
+    return r.fields.Revision2() ? "binary header bytes 3221-3222, and 3269-3272 for revision 2"
+                                : "binary header bytes 3221-3222";
+}
+
+std::string IntervalText(const HeaderReading& r) {
+    if (r.fields.UsesExtendedInterval()) {
+        return "the sample interval (binary header bytes 3273-3280) is " +
+               std::to_string(r.interval) + " microseconds";
+    }
+    return "the sample interval (binary header bytes 3217-3218) is " +
+           std::to_string(r.fields.standardIntervalUs) + " microseconds";
 }
 
 // Which field fails in the reading closest to a SEG-Y header, for the message.
@@ -71,37 +83,42 @@ std::string WhatIsWrong(const HeaderReading& big, const HeaderReading& little) {
     if (!KnownFormat(big.format) && !KnownFormat(little.format)) {
         return "the sample format code (binary header bytes 3225-3226) is " +
                std::to_string(big.format) + " read big-endian and " +
-               std::to_string(little.format) +
-               " read little-endian, and neither is 1, 2, 3, 5 or 8, so this is not a SEG-Y "
-               "volume";
+               std::to_string(little.format) + " read little-endian, and neither is " +
+               kReadableSegyFormats + ", so this is not a SEG-Y volume";
     }
     const HeaderReading& r = KnownFormat(big.format) ? big : little;
     const char* order = KnownFormat(big.format) ? "big-endian" : "little-endian";
     if (r.samples == 0) {
-        return std::string("the sample count (binary header bytes 3221-3222) is 0 (read ") + order +
+        return "the sample count (" + SamplesField(r) + ") is 0 (read " + order +
                "), so this is not a SEG-Y volume";
     }
-    return "the sample interval (binary header bytes 3217-3218) is " + std::to_string(r.interval) +
-           " microseconds (read " + order + "); it must be positive";
+    return IntervalText(r) + " (read " + order + "); it must be positive";
 }
 
 std::string WhatIsWrongInOrder(const HeaderReading& r, bool littleEndian) {
     const std::string order = littleEndian ? "little-endian" : "big-endian";
     if (!KnownFormat(r.format)) {
         return "the sample format code (binary header bytes 3225-3226) is " +
-               std::to_string(r.format) + " read " + order + ", which is none of 1, 2, 3, 5 or 8";
+               std::to_string(r.format) + " read " + order + ", which is none of " +
+               kReadableSegyFormats;
     }
     if (r.samples == 0) {
-        return "the sample count (binary header bytes 3221-3222) is 0 read " + order;
+        return "the sample count (" + SamplesField(r) + ") is 0 read " + order;
     }
-    return "the sample interval (binary header bytes 3217-3218) is " + std::to_string(r.interval) +
-           " microseconds read " + order + "; it must be positive";
+    return IntervalText(r) + " read " + order + "; it must be positive";
 }
 
 bool DetectLittleEndian(const std::string& path, const unsigned char* binary,
                         std::int64_t fileBytes, SegyByteOrder order) {
     const HeaderReading big = ReadInOrder(binary, false);
     const HeaderReading little = ReadInOrder(binary, true);
+    if (order == SegyByteOrder::Detect) {
+        // Revision 2's byte-order constant, when present, decides before any guess.
+        const int constant = SegyByteOrderFromConstant(binary);
+        if (constant != 0) {
+            order = constant > 0 ? SegyByteOrder::LittleEndian : SegyByteOrder::BigEndian;
+        }
+    }
     if (order != SegyByteOrder::Detect) {
         const bool wantLittle = order == SegyByteOrder::LittleEndian;
         const HeaderReading& r = wantLittle ? little : big;
@@ -112,9 +129,7 @@ bool DetectLittleEndian(const std::string& path, const unsigned char* binary,
     }
     if (big.Plausible() && little.Plausible()) {
         // Both make sense: the order whose traces fill the file wins; big-endian,
-        // the standard's order, when that does not settle it. (No format code
-        // of 1 to 8 reads as one in the other order, so this needs codes added
-        // to the list before it can happen.)
+        // the standard's order, when that does not settle it.
         return !WholeTraces(big, fileBytes) && WholeTraces(little, fileBytes);
     }
     if (big.Plausible() || little.Plausible()) {
@@ -123,19 +138,12 @@ bool DetectLittleEndian(const std::string& path, const unsigned char* binary,
     throw SegyVolumeError(path, WhatIsWrong(big, little));
 }
 
-// The binary header with the fields segyio reads here (format, extended text
-// header count) put in big-endian order, so segyio's accessors, which take the
-// standard's order, read a little-endian file too.
-std::vector<char> BigEndianImage(const unsigned char* binary, bool littleEndian) {
-    std::vector<char> image(binary, binary + kBinaryHeaderBytes);
-    if (littleEndian) {
-        for (const int position : {kBinaryFormatByte, kBinaryExtendedHeadersByte}) {
-            const int at = position - kTextHeaderBytes - 1;
-            std::swap(image[at], image[at + 1]);
-        }
-    }
-    return image;
-}
+// The first bytes of the record that ends a variable number of extended text
+// headers, in ASCII and in EBCDIC.
+constexpr std::string_view kEndTextAscii = "((SEG: EndText))";
+constexpr unsigned char kEndTextEbcdic[] = {0x4D, 0x4D, 0xE2, 0xC5, 0xC7, 0x7A, 0x40, 0xC5,
+                                            0x95, 0x84, 0xE3, 0x85, 0xA7, 0xA3, 0x5D, 0x5D};
+static_assert(sizeof kEndTextEbcdic == kEndTextAscii.size());
 
 } // namespace
 
@@ -173,6 +181,93 @@ struct SegyReader::Impl {
             into += got;
             size -= static_cast<std::size_t>(got);
             offset += got;
+        }
+    }
+
+    // The extended text headers of a file whose count is -1: every 3200-byte
+    // record after the binary header up to and including the one that starts
+    // with ((SEG: EndText)), in ASCII or EBCDIC.
+    int CountVariableTextHeaders() const {
+        unsigned char start[kEndTextAscii.size()];
+        for (std::int64_t count = 1;; ++count) {
+            const std::int64_t at = kHeadersBytes + (count - 1) * kTextHeaderBytes;
+            if (at + kTextHeaderBytes > layout.fileBytes || count > INT_MAX / kTextHeaderBytes) {
+                throw SegyVolumeError(
+                    layout.path,
+                    "its binary header (bytes 3505-3506) gives -1 extended text headers, a count "
+                    "ended by a record starting ((SEG: EndText)), and no 3200-byte record from "
+                    "byte 3601 up to byte " +
+                        std::to_string(at) +
+                        " starts so; set the count of extended text headers in the binary header");
+            }
+            ReadAt(at, start, sizeof start);
+            if (std::equal(kEndTextAscii.begin(), kEndTextAscii.end(), start) ||
+                std::equal(std::begin(kEndTextEbcdic), std::end(kEndTextEbcdic), start)) {
+                return static_cast<int>(count);
+            }
+        }
+    }
+
+    // Refuses a trace whose headers disagree with the binary header: with
+    // additional trace headers, the count in bytes 157-158 of its first
+    // extension must equal their maximum; with the revision 2 fixed-length
+    // flag 0, its sample count (bytes 115-116) must equal the binary header's.
+    // `trace` holds the trace's first layout.sampleOffset bytes.
+    void CheckTrace(std::int64_t index, const unsigned char* trace) const {
+        const std::int64_t at = layout.firstTraceOffset + index * layout.traceBytes;
+        if (layout.additionalTraceHeaders > 0) {
+            const auto count = static_cast<int>(
+                SegyUnsignedAt(trace + kTraceHeaderBytes + 156, 2, layout.littleEndian));
+            if (count != layout.additionalTraceHeaders) {
+                throw SegyVolumeError(
+                    layout.path,
+                    "trace " + std::to_string(index + 1) +
+                        " (its first extension's bytes "
+                        "157-158, byte " +
+                        std::to_string(at + kTraceHeaderBytes + 157) + " of the file) carries " +
+                        std::to_string(count) +
+                        " additional trace headers where the binary header (bytes 3507-3510) "
+                        "gives " +
+                        std::to_string(layout.additionalTraceHeaders) +
+                        "; traces of different header counts are not read: rewrite the volume "
+                        "with the same number of trace headers on every trace");
+            }
+        }
+        if (layout.checkTraceLengths) {
+            const auto samples =
+                static_cast<int>(SegyUnsignedAt(trace + 114, 2, layout.littleEndian));
+            if (samples != 0 && samples != layout.samplesPerTrace) {
+                throw OtherLength(index, at, samples);
+            }
+        }
+    }
+
+    UserError OtherLength(std::int64_t index, std::int64_t at, int samples) const {
+        return SegyVolumeError(
+            layout.path,
+            "trace " + std::to_string(index + 1) + " (trace header bytes 115-116, byte " +
+                std::to_string(at + 115) + " of the file) holds " + std::to_string(samples) +
+                " samples where the binary header gives " + std::to_string(layout.samplesPerTrace) +
+                " and its fixed-length flag (bytes 3503-3504) is 0; traces of different "
+                "lengths are not read: pad or cut the traces to one length");
+    }
+
+    // Walks the traces of a file whose fixed-length flag is 0 and whose traces
+    // do not fill it, and refuses the first whose sample count differs from the
+    // binary header's (those before it all have the binary header's length, so
+    // it lies where the walk looks). Returns when none is found.
+    void FindTraceOfOtherLength(std::int64_t traceArea) const {
+        unsigned char header[kTraceHeaderBytes];
+        std::int64_t at = layout.firstTraceOffset;
+        for (std::int64_t index = 0; at + kTraceHeaderBytes <= layout.firstTraceOffset + traceArea;
+             ++index) {
+            ReadAt(at, header, sizeof header);
+            const auto samples =
+                static_cast<int>(SegyUnsignedAt(header + 114, 2, layout.littleEndian));
+            if (samples != 0 && samples != layout.samplesPerTrace) {
+                throw OtherLength(index, at, samples);
+            }
+            at += layout.traceBytes;
         }
     }
 
@@ -218,27 +313,87 @@ SegyReader::SegyReader(const std::string& path, SegyByteOrder order)
     const unsigned char* binary = impl_->binary.data();
     layout.littleEndian = DetectLittleEndian(path, binary, layout.fileBytes, order);
 
-    // The three fields the detection read; segyio 1.8 reads the sample count as
-    // a signed field, so counts above 32767 are taken from that reading.
+    // The fields the detection read, in its byte order. segyio 1.8 reads the
+    // sample count as signed and knows no revision 2 field, so all are read here.
     const HeaderReading reading = ReadInOrder(binary, layout.littleEndian);
+    const SegyBinaryFields& fields = reading.fields;
+    if (reading.format == kSegyFixedPointWithGainFormat) {
+        throw SegyVolumeError(path, "its sample format code (binary header bytes 3225-3226) is 4, "
+                                    "fixed point with gain, which is not read; convert the "
+                                    "volume to IEEE floats (format 5) first");
+    }
+    if (reading.samples > INT_MAX / 8) {
+        throw SegyVolumeError(path, "its extended sample count (binary header bytes 3269-3272) "
+                                    "is " +
+                                        std::to_string(reading.samples) +
+                                        ", more samples per trace than are read");
+    }
+    if (!(reading.interval <= INT_MAX)) {
+        throw SegyVolumeError(path, "its extended sample interval (binary header bytes "
+                                    "3273-3280) is " +
+                                        std::to_string(reading.interval) +
+                                        " microseconds, beyond the " + std::to_string(INT_MAX) +
+                                        " read; it is a count of microseconds per sample");
+    }
     layout.format = static_cast<int>(reading.format);
     layout.samplesPerTrace = static_cast<int>(reading.samples);
-    layout.sampleIntervalUs = reading.interval;
-    layout.sampleInterval = layout.sampleIntervalUs * 1e-6;
-    const std::vector<char> image = BigEndianImage(binary, layout.littleEndian);
-    std::int32_t extended = 0;
-    segy_get_bfield(image.data(), SEGY_BIN_EXT_HEADERS, &extended);
-    if (extended < 0) {
+    layout.exactIntervalUs = reading.interval;
+    layout.sampleIntervalUs = static_cast<int>(std::lround(reading.interval));
+    layout.sampleInterval = layout.exactIntervalUs * 1e-6;
+    if (fields.extendedTextHeaders < -1) {
         throw SegyVolumeError(path, "the binary header (bytes 3505-3506) gives " +
-                                        std::to_string(extended) +
-                                        " extended text headers; a variable number of them is "
-                                        "not supported");
+                                        std::to_string(fields.extendedTextHeaders) +
+                                        " extended text headers; the count must be 0 or more, "
+                                        "or -1 for a count ended by a ((SEG: EndText)) record");
     }
-    layout.extendedTextHeaders = extended;
-    layout.firstTraceOffset = segy_trace0(image.data());
-    layout.traceBytes = kTraceHeaderBytes + segy_trsize(layout.format, layout.samplesPerTrace);
+    layout.extendedTextHeaders = fields.extendedTextHeaders >= 0
+                                     ? fields.extendedTextHeaders
+                                     : impl_->CountVariableTextHeaders();
+    layout.firstTraceOffset = kHeadersBytes + std::int64_t{3200} * layout.extendedTextHeaders;
+    // Revision 2: additional 240-byte trace headers, the first trace's offset,
+    // trailer records after the traces, and traces of varying length.
+    std::int64_t trailerBytes = 0;
+    if (fields.Revision2()) {
+        if (fields.additionalTraceHeaders < 0 || fields.additionalTraceHeaders > 1000) {
+            throw SegyVolumeError(path,
+                                  "its binary header (bytes 3507-3510) gives " +
+                                      std::to_string(fields.additionalTraceHeaders) +
+                                      " additional trace headers; a count of 0 to 1000 is read");
+        }
+        layout.additionalTraceHeaders = fields.additionalTraceHeaders;
+        if (fields.firstTraceOffset != 0) {
+            if (fields.firstTraceOffset < static_cast<std::uint64_t>(layout.firstTraceOffset) ||
+                fields.firstTraceOffset > static_cast<std::uint64_t>(layout.fileBytes)) {
+                throw SegyVolumeError(
+                    path, "its first trace offset (binary header bytes 3521-3528) is " +
+                              std::to_string(fields.firstTraceOffset) +
+                              ", which is not between the end of its headers (byte " +
+                              std::to_string(layout.firstTraceOffset) + ") and its size (" +
+                              std::to_string(layout.fileBytes) +
+                              " bytes); set it to 0 to take the traces after the headers");
+            }
+            layout.firstTraceOffset = static_cast<std::int64_t>(fields.firstTraceOffset);
+        }
+        if (fields.trailerStanzas < 0) {
+            throw SegyVolumeError(path, "its binary header (bytes 3529-3532) gives " +
+                                            std::to_string(fields.trailerStanzas) +
+                                            " trailer records; only a fixed count of them is read");
+        }
+        trailerBytes = std::int64_t{kTextHeaderBytes} * fields.trailerStanzas;
+        layout.trailerBytes = trailerBytes;
+        layout.checkTraceLengths =
+            fields.fixedLengthTraces == 0 && layout.samplesPerTrace <= 0xFFFF;
+    }
+    layout.sampleOffset = std::int64_t{kTraceHeaderBytes} * (1 + layout.additionalTraceHeaders);
+    layout.traceBytes =
+        layout.sampleOffset + std::int64_t{layout.samplesPerTrace} * BytesPerSample(reading.format);
 
-    const std::int64_t traceArea = layout.fileBytes - layout.firstTraceOffset;
+    const std::int64_t traceArea = layout.fileBytes - layout.firstTraceOffset - trailerBytes;
+    if (traceArea < 0 && trailerBytes > 0) {
+        throw SegyVolumeError(path, "its " + std::to_string(fields.trailerStanzas) +
+                                        " trailer records (binary header bytes 3529-3532) and "
+                                        "its headers together are longer than the file");
+    }
     if (traceArea < 0) {
         throw SegyVolumeError(path, "its " + std::to_string(layout.extendedTextHeaders) +
                                         " extended text headers (binary header bytes "
@@ -246,6 +401,9 @@ SegyReader::SegyReader(const std::string& path, SegyByteOrder order)
     }
     const std::int64_t leftOver = traceArea % layout.traceBytes;
     if (leftOver != 0) {
+        if (layout.checkTraceLengths) {
+            impl_->FindTraceOfOtherLength(traceArea);
+        }
         throw SegyVolumeError(path, "the " + std::to_string(traceArea) +
                                         " bytes after the headers are not a "
                                         "whole number of " +
@@ -255,9 +413,35 @@ SegyReader::SegyReader(const std::string& path, SegyByteOrder order)
                                         "): " + std::to_string(leftOver) + " bytes are left over");
     }
     layout.traceCount = traceArea / layout.traceBytes;
+    if (fields.Revision2() && fields.traceCount != 0 &&
+        fields.traceCount != static_cast<std::uint64_t>(layout.traceCount)) {
+        throw SegyVolumeError(path, "its binary header (bytes 3513-3520) gives " +
+                                        std::to_string(fields.traceCount) + " traces, but its " +
+                                        std::to_string(traceArea) + " bytes of traces hold " +
+                                        std::to_string(layout.traceCount) + " of " +
+                                        std::to_string(layout.traceBytes) +
+                                        " bytes; the file may be cut short or have bytes added");
+    }
     if (layout.traceCount == 0) {
         throw SegyVolumeError(path, "it holds no trace after its headers");
     }
+}
+
+SegyReader::SegyReader(const SegyLayout& checked) : impl_(std::make_unique<Impl>()) {
+    impl_->layout = checked;
+    impl_->fd = ::open(checked.path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (impl_->fd < 0 || ::fstat(impl_->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        throw UnableToOpenFile(checked.path);
+    }
+    if (info.st_size != checked.fileBytes) {
+        throw SegyVolumeError(checked.path, "the file changed while it was being read (its size "
+                                            "is now " +
+                                                std::to_string(info.st_size) + " bytes, was " +
+                                                std::to_string(checked.fileBytes) + ")");
+    }
+    impl_->binary.resize(kBinaryHeaderBytes);
+    impl_->ReadAt(kTextHeaderBytes, impl_->binary.data(), impl_->binary.size());
 }
 
 SegyReader::~SegyReader() = default;
@@ -300,14 +484,23 @@ void SegyReader::ReadTraceHeaders(std::int64_t begin, std::int64_t end,
                           impl_->raw.size());
             for (std::int64_t i = first; i < last; ++i) {
                 const unsigned char* at = impl_->raw.data() + (i - first) * layout.traceBytes;
+                impl_->CheckTrace(i, at);
                 std::copy(at, at + kTraceHeaderBytes, headers[i - begin].begin());
             }
         }
         return;
     }
+    const bool extensions = layout.additionalTraceHeaders > 0;
+    unsigned char twoHeaders[2 * kTraceHeaderBytes];
     for (std::int64_t i = begin; i < end; ++i) {
-        impl_->ReadAt(layout.firstTraceOffset + i * layout.traceBytes, headers[i - begin].data(),
-                      kTraceHeaderBytes);
+        const std::int64_t at = layout.firstTraceOffset + i * layout.traceBytes;
+        if (extensions) {
+            impl_->ReadAt(at, twoHeaders, sizeof twoHeaders);
+            std::copy(twoHeaders, twoHeaders + kTraceHeaderBytes, headers[i - begin].begin());
+        } else {
+            impl_->ReadAt(at, headers[i - begin].data(), kTraceHeaderBytes);
+        }
+        impl_->CheckTrace(i, extensions ? twoHeaders : headers[i - begin].data());
     }
 }
 
@@ -330,10 +523,11 @@ void SegyReader::ReadTraces(std::int64_t begin, std::int64_t end, std::span<doub
     for (std::size_t t = 0; t < traces; ++t) {
         const unsigned char* trace =
             impl_->raw.data() + t * static_cast<std::size_t>(layout.traceBytes);
+        impl_->CheckTrace(begin + static_cast<std::int64_t>(t), trace);
         if (!headers.empty()) {
             std::copy(trace, trace + kTraceHeaderBytes, headers[t].begin());
         }
-        ConvertSegySamples(trace + kTraceHeaderBytes, layout.format, layout.littleEndian,
+        ConvertSegySamples(trace + layout.sampleOffset, layout.format, layout.littleEndian,
                            layout.samplesPerTrace, samples.data() + t * perTrace);
     }
 }

@@ -60,9 +60,10 @@ void CheckCreatedOutput(const std::string& path, const SegyOutputLayout& layout)
 // traces read, convolved and written in place.
 class ApplyBlockWorker : public TraceBlockWorker {
 public:
-    ApplyBlockWorker(const std::string& inputPath, const std::string& outputPath,
-                     const ConvolutionOperator& op, const SegyLayout& input)
-        : reader_(inputPath, OrderOf(input)), output_(outputPath, OutputLayoutFor(input)),
+    // input: the layout the run checked, handed to every thread.
+    ApplyBlockWorker(const std::string& outputPath, const ConvolutionOperator& op,
+                     const SegyLayout& input)
+        : reader_(input), output_(outputPath, OutputLayoutFor(input)),
           perTrace_(static_cast<std::size_t>(input.samplesPerTrace)), convolver_(op, perTrace_),
           result_(perTrace_) {}
 
@@ -106,9 +107,7 @@ void RunRange(const std::string& inputPath, const std::string& temporaryPath,
     CheckCreatedOutput(temporaryPath, OutputLayoutFor(layout));
 
     TraceBlockJob job;
-    job.startThread = [&] {
-        return std::make_unique<ApplyBlockWorker>(inputPath, temporaryPath, op, layout);
-    };
+    job.startThread = [&] { return std::make_unique<ApplyBlockWorker>(temporaryPath, op, layout); };
     RunTraceBlocks(TraceBlocks({begin, end}, TracesPerBlock(layout.samplesPerTrace)),
                    options.threads, progress, job);
 }

@@ -43,19 +43,12 @@ struct SpectrumBlockRow {
 class SpectrumBlockWorker : public TraceBlockWorker {
 public:
     SpectrumBlockWorker(const VolumeSelection& selection, std::vector<SpectrumBlockRow>& slots)
-        : selection_(selection), slots_(slots),
-          reader_(selection.layout.path, selection.layout.littleEndian ? SegyByteOrder::LittleEndian
-                                                                       : SegyByteOrder::BigEndian),
+        : selection_(selection), slots_(slots), reader_(selection.layout),
           spectrum_(selection.windowLength, selection.nfft),
           tracesPerRead_(
               std::max<std::int64_t>(1, kSamplesPerRead / selection.layout.samplesPerTrace)) {
-        const SegyLayout& now = reader_.Layout();
-        const SegyLayout& then = selection.layout;
-        if (now.traceCount != then.traceCount || now.traceBytes != then.traceBytes ||
-            now.format != then.format || now.firstTraceOffset != then.firstTraceOffset ||
-            now.sampleIntervalUs != then.sampleIntervalUs) {
-            throw SegyVolumeError(then.path, "the file changed after its traces were selected");
-        }
+        // The reader takes the layout the selection checked (the headers are
+        // checked once per run); it refuses a file whose size has changed.
     }
 
     void Run(std::int64_t, TraceRange traces, std::int64_t slot) override {

@@ -84,7 +84,7 @@ void CheckTraceTiming(const VolumeSelection& selection, std::int64_t index,
     // The first delay was read from the same field as an integer: the same
     // product, the same double.
     const bool delayDiffers = delayMs * 1e-3 != selection.firstDelayS;
-    const bool intervalDiffers = intervalUs != 0 && intervalUs != layout.sampleIntervalUs;
+    const bool intervalDiffers = intervalUs != 0 && intervalUs != layout.exactIntervalUs;
     if (!delayDiffers && !intervalDiffers) {
         return;
     }

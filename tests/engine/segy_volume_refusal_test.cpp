@@ -63,16 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "the file has 0 bytes, fewer than the 3600"},
         SegyRefusalCase{"shorter_than_the_headers", [](std::string b) { return b.substr(0, 3599); },
                         "the file has 3599 bytes, fewer than the 3600"},
-        SegyRefusalCase{"text_file", [](std::string) { return std::string(5000, 'x') + "\n"; },
-                        "neither is 1, 2, 3, 5 or 8, so this is not a SEG-Y volume"},
+        SegyRefusalCase{
+            "text_file", [](std::string) { return std::string(5000, 'x') + "\n"; },
+            "neither is 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 15 or 16, so this is not a SEG-Y "
+            "volume"},
         SegyRefusalCase{
             "format_code_4",
             [](std::string b) {
                 SetBig16(b, 3225, 4);
                 return b;
             },
-            "the sample format code (binary header bytes 3225-3226) is 4 read big-endian "
-            "and 1024 read little-endian"},
+            "its sample format code (binary header bytes 3225-3226) is 4, fixed point with "
+            "gain, which is not read"},
         SegyRefusalCase{"zero_samples",
                         [](std::string b) {
                             SetBig16(b, 3221, 0);
@@ -105,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                             SetBig16(b, 3505, 0xFFFF);
                             return b;
                         },
-                        "a variable number of them is not supported"}),
+                        "gives -1 extended text headers, a count ended by a record starting "
+                        "((SEG: EndText)), and no 3200-byte record"}),
     [](const ::testing::TestParamInfo<SegyRefusalCase>& info) { return info.param.name; });
 
 TEST(SegyReader, RefusesPathsItCannotRead) {

@@ -12,6 +12,7 @@
 #include "engine/core/user_error.h"
 #include "engine/segy/segy_output.h"
 #include "segy_fixture.h"
+#include "segy_raw_fixture.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -31,6 +33,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -592,6 +595,95 @@ TEST(OutputSampleEncoding, WritesTheFormatInTheFilesByteOrder) {
         EXPECT_EQ(out, c.bytes) << "format " << c.format << (c.littleEndian ? " LE" : " BE");
     }
 }
+
+// ---- Formats of revision 2 -------------------------------------------------------
+
+// Formats 6, 7, 9-12, 15 and 16, written byte by byte (segyio 1.8 writes none
+// of them): the output is format 6 for 6 (no precision lost) and format 5 for
+// the rest; every other header byte as in the input.
+class VolumeApplyRev2Formats : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(VolumeApplyRev2Formats, WritesDoublesAsDoublesAndTheRestAsFloats) {
+    const auto [format, littleEndian] = GetParam();
+    constexpr int kSamples = 300;
+    constexpr int kTraces = 3;
+    const int bytes = format == 11                                 ? 2
+                      : format == 7 || format == 15                ? 3
+                      : format == 16                               ? 1
+                      : format == 6 || format == 9 || format == 12 ? 8
+                                                                   : 4;
+    testing::SegyRawFile f;
+    f.littleEndian = littleEndian;
+    f.format = format;
+    f.sampleBytes = bytes;
+    f.majorRevision = 2;
+    f.standardSamples = kSamples;
+    f.standardIntervalUs = kIntervalUs;
+    f.extendedTextHeaderField = 1;
+    f.extendedRecords = {Pattern(3200, 4)};
+    for (int t = 0; t < kTraces; ++t) {
+        std::vector<unsigned char> trace;
+        for (int i = 0; i < kSamples; ++i) {
+            // 0 to 199, exact in every format; format 6 with a fraction.
+            const double v = FixtureSample(t, i) + 100.0 + (format == 6 ? 1.0 / 3.0 : 0.0);
+            const std::uint64_t word =
+                format == 6 ? std::bit_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+            const std::vector<unsigned char> w = testing::SegyRawWord(word, bytes);
+            trace.insert(trace.end(), w.begin(), w.end());
+        }
+        f.traces.push_back(trace);
+    }
+    const TempFolder folder;
+    const std::string in = (folder.Path() / "in.sgy").string();
+    testing::WriteSegyRaw(in, f);
+    const std::string out = (folder.Path() / "out.sgy").string();
+    const ConvolutionOperator op = MakeOperator(5);
+    ApplyOperatorToVolume(in, out, op, ApplyOptions{});
+
+    const int outFormat = format == 6 ? 6 : 5;
+    const int outBytes = format == 6 ? 8 : 4;
+    const std::string inFile = ReadBytes(in);
+    const std::string outFile = ReadBytes(out);
+    const std::int64_t first = 3600 + 3200;
+    const std::int64_t inTrace = 240 + kSamples * bytes;
+    const std::int64_t outTrace = 240 + kSamples * outBytes;
+    ASSERT_EQ(static_cast<std::int64_t>(outFile.size()), first + kTraces * outTrace);
+    EXPECT_EQ(outFile.substr(0, 3200), inFile.substr(0, 3200));
+    EXPECT_EQ(outFile.substr(3600, 3200), inFile.substr(3600, 3200));
+    std::string binary = inFile.substr(3200, 400);
+    binary[24] = static_cast<char>(littleEndian ? outFormat : 0);
+    binary[25] = static_cast<char>(littleEndian ? 0 : outFormat);
+    EXPECT_EQ(outFile.substr(3200, 400), binary);
+    for (int t = 0; t < kTraces; ++t) {
+        EXPECT_EQ(outFile.substr(static_cast<std::size_t>(first + t * outTrace), 240),
+                  inFile.substr(static_cast<std::size_t>(first + t * inTrace), 240));
+    }
+
+    const SegyReader input(in);
+    const SegyReader output(out);
+    EXPECT_EQ(output.Layout().format, outFormat);
+    EXPECT_EQ(output.Layout().littleEndian, littleEndian);
+    // Format 6 keeps the convolution's doubles: only its own rounding remains.
+    const double rounding = format == 6 ? 0.0 : kIeeeRounding;
+    for (int t = 0; t < kTraces; ++t) {
+        const std::vector<double> expected = ReferenceConvolution(op, TraceOf(input, t));
+        const std::vector<double> actual = TraceOf(output, t);
+        double largest = 0.0;
+        for (const double v : expected) {
+            largest = std::max(largest, std::abs(v));
+        }
+        for (int i = 0; i < kSamples; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            EXPECT_NEAR(actual[k], expected[k],
+                        rounding * std::abs(expected[k]) + kConvolutionRounding * largest)
+                << "trace " << t << " sample " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, VolumeApplyRev2Formats,
+                         ::testing::Combine(::testing::Values(6, 7, 9, 10, 11, 12, 15, 16),
+                                            ::testing::Bool()));
 
 } // namespace
 } // namespace nivra

@@ -214,8 +214,40 @@ def segy(fmt=5, little=False, samples=16, interval=4000, traces=3, extended=0,
                 out += struct.pack(order + "h", int(v * 8))
             elif fmt == 8:
                 out += struct.pack("b", int(v * 8))
+            elif fmt == 6:
+                out += struct.pack(order + "d", v)
+            elif fmt in (9, 12):
+                out += struct.pack(order + ("q" if fmt == 9 else "Q"), int(v * 8) % (1 << 64)
+                                   if fmt == 12 else int(v * 8))
+            elif fmt == 10:
+                out += struct.pack(order + "I", int(v * 8) % (1 << 32))
+            elif fmt == 11:
+                out += struct.pack(order + "H", int(v * 8) % (1 << 16))
+            elif fmt in (7, 15):
+                word = (int(v * 8) % (1 << 24)).to_bytes(3, "big")
+                out += word[::-1] if little else word
+            elif fmt == 16:
+                out += struct.pack("B", int(v * 8) % 256)
             else:
                 out += b"\0\0\0\0"
+    return bytes(out)
+
+
+def segy_rev2(little=False, ext_samples=0, ext_interval=0.0, constant=False, std_samples=None,
+              **kwargs):
+    """segy() marked revision 2 (byte 3501), with the extended sample count
+    (3269-3272) and interval (3273-3280) and, if asked, the byte-order constant
+    (3297-3300), all in the file's byte order. std_samples overwrites the
+    standard count (3221-3222) after the traces are built."""
+    order = "<" if little else ">"
+    out = bytearray(segy(little=little, **kwargs))
+    struct.pack_into(order + "I", out, 3268, ext_samples)
+    struct.pack_into(order + "d", out, 3272, ext_interval)
+    if constant:
+        struct.pack_into(order + "I", out, 3296, 16909060)
+    out[3500] = 2
+    if std_samples is not None:
+        struct.pack_into(order + "H", out, 3220, std_samples)
     return bytes(out)
 
 
@@ -250,6 +282,35 @@ def segy_header():
     write(t, "ibm_beyond_float", b"\x00" + segy(fmt=1)[:3600 + 240] + b"\x7f\xff\xff\xff"
           + segy(fmt=1)[3600 + 244:])
     write(t, "text_not_segy", b"\x00" + b"This is a text file, not a volume.\n" * 120)
+    # Revision 2: extended count and interval, the byte-order constant, the
+    # formats segyio 1.8 does not read, extended text headers.
+    write(t, "rev2_extended_count_interval",
+          b"\x00" + segy_rev2(fmt=6, samples=40, std_samples=0, ext_samples=40,
+                              ext_interval=1000.25, interval=0))
+    write(t, "rev2_extended_count_little",
+          b"\x00" + segy_rev2(little=True, fmt=5, samples=24, std_samples=0, ext_samples=24))
+    write(t, "rev2_constant_little", b"\x00" + segy_rev2(little=True, fmt=9, constant=True))
+    write(t, "rev2_constant_big_asked_little",
+          b"\x02" + segy_rev2(fmt=10, constant=True))
+    for fmt in (6, 7, 9, 10, 11, 12, 15, 16):
+        write(t, "format_%d_big" % fmt, b"\x00" + segy(fmt=fmt))
+        write(t, "format_%d_little" % fmt, b"\x00" + segy(fmt=fmt, little=True))
+    write(t, "rev2_two_extended_text_headers",
+          b"\x00" + segy_rev2(fmt=7, extended=2, samples=20, std_samples=0, ext_samples=20))
+    stanza = bytearray(segy_rev2(fmt=16, extended=-1))
+    records = (b"((SEG: Extended))".ljust(3200, b" ") + b"((SEG: EndText))".ljust(3200, b" "))
+    write(t, "rev2_variable_text_headers_stanza",
+          b"\x00" + bytes(stanza[:3600]) + records + bytes(stanza[3600:]))
+    trailer = bytearray(segy_rev2(fmt=11, traces=2))
+    struct.pack_into(">I", trailer, 3528, 1)
+    struct.pack_into(">Q", trailer, 3512, 2)
+    write(t, "rev2_trailer_and_trace_count", b"\x00" + bytes(trailer) + b"\x40" * 3200)
+    offset = bytearray(segy_rev2(fmt=12, traces=2))
+    struct.pack_into(">Q", offset, 3520, 3616)
+    write(t, "rev2_first_trace_offset",
+          b"\x00" + bytes(offset[:3600]) + bytes(16) + bytes(offset[3600:]))
+    write(t, "rev2_nan_extended_interval",
+          b"\x00" + segy_rev2(fmt=5, ext_interval=math.nan))
 
 
 def operator_file():
