@@ -1,7 +1,8 @@
 // The trace at a well on any bytes written as a SEG-Y file: one well by its
 // inline and crossline, one by its X/Y. Opening refuses with a UserError that
-// names the file, or the location either refuses the first well with a
-// UserError that names it, or gives for it a trace that holds its numbers, and
+// names the file, or the location refuses a trace whose header contradicts
+// the file's (naming the file), or refuses the first well with a problem
+// that names it, or gives for it a trace that holds its numbers, and
 // for the second no trace (every CDP X/Y is 0) or a trace no farther from the
 // well than any other, its line numbers as its header holds them.
 // Bytes 0: the byte order asked for (0 detect, 1 big-endian, 2 little-endian,
@@ -51,8 +52,8 @@ double Scaled(std::int32_t value, std::int32_t scalar) {
     return scalar > 0 ? v * scalar : scalar < 0 ? v / -static_cast<double>(scalar) : v;
 }
 
-void CheckLocation(const nivra::SegyReader& volume, std::int32_t il, std::int32_t xl, double x,
-                   double y) {
+void CheckLocation(const nivra::SegyReader& volume, const std::string& path, std::int32_t il,
+                   std::int32_t xl, double x, double y) {
     const nivra::SegyLayout& layout = volume.Layout();
     const bool little = layout.littleEndian;
     nivra::WellLogRecord byLines;
@@ -61,8 +62,19 @@ void CheckLocation(const nivra::SegyReader& volume, std::int32_t il, std::int32_
     byPosition.input = {"/wells/position.las", "/wells/position.td", std::nullopt};
     byPosition.x = x;
     byPosition.y = y;
-    const std::vector<nivra::WellPlacement> placed =
-        nivra::LocateWellTraces(volume, nivra::VolumeSpectrumOptions{}, {byLines, byPosition});
+    std::vector<nivra::WellPlacement> placed;
+    try {
+        placed =
+            nivra::LocateWellTraces(volume, nivra::VolumeSpectrumOptions{}, {byLines, byPosition});
+    } catch (const nivra::UserError& e) {
+        // A trace whose own header contradicts the binary header (a
+        // revision 2 file whose traces are not all of one length) is found
+        // only when its header is read: the file is refused, named first.
+        const std::string_view message = e.what();
+        Require(StartsWith(message, "SEG-Y volume \"" + path + "\": trace "),
+                "a refusal of a trace that does not name the file first", message);
+        return;
+    }
     Require(placed.size() == 2, "one entry per well");
     for (const nivra::WellPlacement& place : placed) {
         Require(place.trace.has_value() == place.problem.empty(),
@@ -134,7 +146,7 @@ NIVRA_FUZZ_TARGET(well_trace)(const std::uint8_t* data, std::size_t size) {
                 "a refusal that does not name the file first", message);
     }
     if (volume) {
-        CheckLocation(*volume, Int32At(data + 1), Int32At(data + 5), DoubleAt(data + 9),
+        CheckLocation(*volume, path, Int32At(data + 1), Int32At(data + 5), DoubleAt(data + 9),
                       DoubleAt(data + 17));
     }
     std::remove(path.c_str());
