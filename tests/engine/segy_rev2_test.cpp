@@ -8,6 +8,7 @@
 #include "engine/segy/segy_output.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_spectrum.h"
+#include "tests/engine/direct_taper.h"
 #include "tests/engine/segy_raw_fixture.h"
 #include "tests/engine/temp_folder.h"
 
@@ -158,14 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 // padding to nfft, |X_k| averaged over the traces (none constant here).
 std::vector<long double> SegyRev2DirectAmplitudes(const std::vector<std::vector<double>>& traces,
                                                   int first, int n, int nfft) {
-    const int m = std::max(1, static_cast<int>(std::lround(n / 10.0)));
-    std::vector<long double> taper(static_cast<std::size_t>(n), 1.0L);
-    for (int k = 0; k < m; ++k) {
-        const long double w =
-            0.5L * (1.0L - std::cos(std::numbers::pi_v<long double> * (k + 0.5L) / m));
-        taper[static_cast<std::size_t>(k)] = w;
-        taper[static_cast<std::size_t>(n - 1 - k)] = w;
-    }
+    const std::vector<long double> taper = testing::DirectFlankTaper(n);
     std::vector<long double> total(static_cast<std::size_t>(nfft / 2 + 1), 0.0L);
     for (const std::vector<double>& s : traces) {
         long double mean = 0.0L;

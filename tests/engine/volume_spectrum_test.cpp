@@ -2,6 +2,7 @@
 // documented method, and the traces and window each option selects.
 
 #include "engine/segy/volume_spectrum.h"
+#include "tests/engine/direct_taper.h"
 #include "tests/engine/segy_fixture.h"
 #include "tests/engine/temp_folder.h"
 
@@ -47,14 +48,7 @@ double Sample(int format, int t, int i) {
 std::vector<long double> DirectMeanAmplitudes(const SegyVolumeContent& content,
                                               const std::vector<std::int64_t>& traces, int first,
                                               int n, int nfft, std::int64_t& live) {
-    const int m = std::max(1, static_cast<int>(std::lround(n / 10.0)));
-    std::vector<long double> taper(static_cast<std::size_t>(n), 1.0L);
-    for (int k = 0; k < m; ++k) {
-        const long double w =
-            0.5L * (1.0L - std::cos(std::numbers::pi_v<long double> * (k + 0.5L) / m));
-        taper[static_cast<std::size_t>(k)] = w;
-        taper[static_cast<std::size_t>(n - 1 - k)] = w;
-    }
+    const std::vector<long double> taper = testing::DirectFlankTaper(n);
     std::vector<long double> total(static_cast<std::size_t>(nfft / 2 + 1), 0.0L);
     live = 0;
     for (const std::int64_t t : traces) {
