@@ -26,7 +26,8 @@ namespace nivra {
 inline constexpr std::int64_t kSpectrumBlockTraces = 256;
 
 // The traces the options select and the window they cut, checked against the
-// volume (window inside the trace with n >= 8, at least one trace). Throws
+// volume (window inside the trace with n >= 8, the trace range inside the
+// file, at least one trace). Throws
 // UserError naming the file. Trace headers are read only for line ranges (and
 // the first selected trace's delay); the delay and interval of every selected
 // trace are checked as SumSpectrumBlocks reads it, so each process reads only
