@@ -69,6 +69,7 @@ std::vector<RankCase> RankCases() {
         {"two_ranks_window_and_lines", 2, {"--window", "0.1:0.4", "--inlines", "1001:1040"}},
         {"three_ranks", 3, {"--threads", "1"}},
         {"three_ranks_one_block", 3, {"--every", "3"}},
+        {"two_ranks_trace_range", 2, {"--traces", "200:650", "--crosslines", "200:236"}},
     };
 }
 
@@ -92,6 +93,19 @@ TEST_P(SpectrumRanks, WriteTheOneProcessFile) {
 
 INSTANTIATE_TEST_SUITE_P(Shares, SpectrumRanks, ::testing::ValuesIn(RankCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Repeats in the blocks of different ranks: rank 0 warns of them as one
+// process does, once.
+TEST_F(UnderMpirun, RepeatedPositionsWarnedAsByOneProcess) {
+    const std::string volume = testing::WriteToolVolumeWithRepeats(folder_.Path(), "r.sgy");
+    const ToolOutcome one = One(kSpectrumProgram, {volume, "-o", At("one.txt")});
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_NE(one.err.find("trace 4 and trace 601"), std::string::npos) << one.err;
+    const ToolOutcome many = Ranks(3, kSpectrumProgram, {volume, "-o", At("many.txt")});
+    ASSERT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_EQ(ReadBytes(At("many.txt")), ReadBytes(At("one.txt")));
+}
 
 // IBM floats kept; 16-bit integers written as IEEE floats.
 class ApplyRanks : public UnderMpirun, public ::testing::WithParamInterface<int> {};
