@@ -1,5 +1,7 @@
 #include "cli/spectrum_ranks.h"
 
+#include "cli/segy_layout_share.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -18,18 +20,16 @@ struct SelectionScalars {
     int nfft = 0;
     int inlineByte = 0;
     int crosslineByte = 0;
-    bool littleEndian = false;
 };
 
 } // namespace
 
-void ShareSelection(const ParallelRun& run, const std::string& path, VolumeSelection& selection) {
-    SelectionScalars scalars{selection.firstDelayS,        selection.windowFirst,
-                             selection.windowLength,       selection.nfft,
-                             selection.inlineByte,         selection.crosslineByte,
-                             selection.layout.littleEndian};
+void ShareSelection(const ParallelRun& run, VolumeSelection& selection) {
+    SelectionScalars scalars{selection.firstDelayS, selection.windowFirst, selection.windowLength,
+                             selection.nfft,        selection.inlineByte,  selection.crosslineByte};
     run.Broadcast(scalars);
     run.Broadcast(selection.traces);
+    ShareCheckedLayout(run, selection.layout);
     if (run.IsFirst()) {
         return;
     }
@@ -39,10 +39,9 @@ void ShareSelection(const ParallelRun& run, const std::string& path, VolumeSelec
     selection.nfft = scalars.nfft;
     selection.inlineByte = scalars.inlineByte;
     selection.crosslineByte = scalars.crosslineByte;
-    // Rank 0's byte order, detected or given, so every rank reads alike.
-    selection.layout = SegyReader(path, scalars.littleEndian ? SegyByteOrder::LittleEndian
-                                                             : SegyByteOrder::BigEndian)
-                           .Layout();
+    // Rank 0's check stands for every rank; opening with it only confirms
+    // that this rank sees the same file (its size), naming it otherwise.
+    const SegyReader confirm(selection.layout);
 }
 
 std::vector<SpectrumBlockSums> GatherBlockSums(const ParallelRun& run, SpectrumBlockSums mine,

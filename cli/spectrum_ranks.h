@@ -12,12 +12,12 @@
 namespace nivra::cli {
 
 // Collective. Rank 0's selection reaches every rank: the window, NFFT, header
-// fields and trace list as rank 0 made them; the layout from each rank's own
-// opening of the volume in rank 0's byte order (so a rank that cannot see the
-// file fails here, naming it).
+// fields, trace list and checked layout as rank 0 made them; each other rank
+// opens the volume with that layout (so a rank that cannot see the file, or
+// sees another size, fails here, naming it).
 // Throws UserError on the ranks that cannot open the volume, after the
 // exchange, so every rank still reaches the next agreement.
-void ShareSelection(const ParallelRun& run, const std::string& path, VolumeSelection& selection);
+void ShareSelection(const ParallelRun& run, VolumeSelection& selection);
 
 // Collective. Every rank passes its own share's sums (blocks
 // ShareOf(blockCount, rank, ranks)); rank 0 gets every block in block order,

@@ -103,7 +103,7 @@ int SpectrumToolMain(int argc, char** argv, const ParallelRun& run) {
         return status;
     }
     if (run.Ranks() > 1) {
-        failure = RunPart([&] { ShareSelection(run, o.volumePath, selection); }, tool.cancelled);
+        failure = RunPart([&] { ShareSelection(run, selection); }, tool.cancelled);
         if (const int status = AgreeOnOutcome(run, failure)) {
             return status;
         }
