@@ -61,4 +61,8 @@ int SegyByteOrderFromConstant(const unsigned char* binary) {
     return 0;
 }
 
+bool SegyPairSwappedConstant(const unsigned char* binary) {
+    return FieldAt(binary, 3297, 4, false) == 0x02010403u;
+}
+
 } // namespace nivra

@@ -46,6 +46,11 @@ SegyBinaryFields ReadSegyBinaryFields(const unsigned char* binary, bool littleEn
 // -1 big-endian, 0 when the bytes hold no byte-order constant.
 int SegyByteOrderFromConstant(const unsigned char* binary);
 
+// True when bytes 3297-3300 hold the byte-order constant with the bytes of
+// each 2-byte pair swapped (0x02010403 read big-endian): a byte order these
+// readers do not read.
+bool SegyPairSwappedConstant(const unsigned char* binary);
+
 // An unsigned big- or little-endian integer of `width` bytes (1 to 8) at p.
 std::uint64_t SegyUnsignedAt(const unsigned char* p, int width, bool littleEndian);
 

@@ -117,6 +117,10 @@ bool DetectLittleEndian(const std::string& path, const unsigned char* binary,
         const int constant = SegyByteOrderFromConstant(binary);
         if (constant != 0) {
             order = constant > 0 ? SegyByteOrder::LittleEndian : SegyByteOrder::BigEndian;
+        } else if (SegyPairSwappedConstant(binary)) {
+            throw SegyVolumeError(path, "its byte-order constant (binary header bytes 3297-3300) "
+                                        "says the bytes of every 2-byte pair are swapped, an "
+                                        "order that is not read; swap each pair back first");
         }
     }
     if (order != SegyByteOrder::Detect) {

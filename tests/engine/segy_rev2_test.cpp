@@ -415,6 +415,31 @@ TEST(SegyRev2Headers, TheByteOrderConstantDecidesAndEndianOverrides) {
     EXPECT_EQ(reader.Layout().samplesPerTrace, 3);
 }
 
+TEST(SegyRev2Headers, RefusesAPairSwappedConstantUnlessTheOrderIsGiven) {
+    SegyRawFile f = SegyRev2Small(false);
+    f.byteOrderConstant = false;
+    std::string bytes = testing::SegyRawBytes(f);
+    // 16909060 = 0x01020304 with the bytes of each pair swapped: 02 01 04 03.
+    testing::SegyRawPut(bytes, 3297, 4, 0x02010403, false);
+    const TempFolder folder;
+    const std::string path = (folder.Path() / "p.sgy").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    try {
+        const SegyReader reader(path);
+        ADD_FAILURE() << "accepted";
+    } catch (const UserError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find(path), std::string::npos) << m;
+        EXPECT_NE(m.find("bytes 3297-3300"), std::string::npos) << m;
+        EXPECT_NE(m.find("2-byte pair are swapped"), std::string::npos) << m;
+    }
+    const SegyReader reader(path, SegyByteOrder::BigEndian);
+    EXPECT_EQ(reader.Layout().samplesPerTrace, 3);
+}
+
 TEST(SegyRev2Headers, ExtendedFieldsCountOnlyFromRevisionTwo) {
     // Revision 1 leaves bytes 3261-3500 unassigned: whatever they hold, the
     // standard fields count.

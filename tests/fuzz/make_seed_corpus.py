@@ -311,6 +311,9 @@ def segy_header():
           b"\x00" + bytes(offset[:3600]) + bytes(16) + bytes(offset[3600:]))
     write(t, "rev2_nan_extended_interval",
           b"\x00" + segy_rev2(fmt=5, ext_interval=math.nan))
+    swapped = bytearray(segy_rev2(fmt=5))
+    swapped[3296:3300] = b"\x02\x01\x04\x03"
+    write(t, "rev2_pair_swapped_constant", b"\x00" + bytes(swapped))
 
 
 def operator_file():
