@@ -179,8 +179,7 @@ private:
             SessionWell w;
             w.las = File(wells[i], wellPlace, WellKey(WellJsonMember::LasPath));
             w.timeDepth = File(wells[i], wellPlace, WellKey(WellJsonMember::TimeDepthPath));
-            w.volumeTrace = OptionalIntegerPair<std::int32_t>(
-                wells[i], wellPlace, WellKey(WellJsonMember::VolumeTrace), kInt32Min, kInt32Max);
+            w.placement = Placement(wells[i], wellPlace);
             // Before version 3 every table is in metres and seconds.
             if (version >= kSessionTableUnitsVersion) {
                 w.timeDepthUnits = TableUnits(keys_.Object(wells[i], wellPlace, "timeDepthUnits"),
@@ -191,6 +190,32 @@ private:
         input.logOptions = ReadSessionWellOptions(keys_, keys_.Object(well, place, "options"),
                                                   JsonKeys::Place(place, "options"));
         return input;
+    }
+
+    // A used well's placement: "volumeTrace" holds IL:XL, "placement" (absent
+    // when nothing was given) any other form; not both.
+    WellTracePlacement Placement(const json& well, const std::string& place) const {
+        const char* linesKey = WellKey(WellJsonMember::VolumeTrace);
+        const char* placementKey = WellKey(WellJsonMember::Placement);
+        const auto lines =
+            OptionalIntegerPair<std::int32_t>(well, place, linesKey, kInt32Min, kInt32Max);
+        if (lines) {
+            if (well.contains(placementKey)) {
+                keys_.FailKey(JsonKeys::Place(place, placementKey),
+                              std::string("must not be given with a \"") + linesKey + "\"");
+            }
+            return LinesPlacement(lines->first, lines->second);
+        }
+        if (!well.contains(placementKey)) {
+            return {};
+        }
+        const std::string text = keys_.String(well, place, placementKey);
+        try {
+            return ParseWellTracePlacement(text);
+        } catch (const UserError&) {
+            keys_.FailKey(JsonKeys::Place(place, placementKey),
+                          "must be IL:XL, trace:T (T from 1), xy or none, not \"" + text + "\"");
+        }
     }
 
     TimeDepthUnits TableUnits(const json& units, const std::string& place) const {
@@ -217,6 +242,9 @@ private:
             row.used = keys_.Bool(rows[i], rowPlace, "use");
             row.inlineText = keys_.String(rows[i], rowPlace, "inline");
             row.crosslineText = keys_.String(rows[i], rowPlace, "crossline");
+            if (rows[i].contains("placement")) {
+                row.placementText = keys_.String(rows[i], rowPlace, "placement");
+            }
             // Before version 3 every row's table is in metres and seconds.
             if (version >= kSessionTableUnitsVersion) {
                 row.timeDepthUnits = TableUnits(keys_.Object(rows[i], rowPlace, "timeDepthUnits"),
