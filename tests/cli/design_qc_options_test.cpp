@@ -445,5 +445,96 @@ TEST(WellPlacement, NoPlaceableWellIsSaidOnce) {
     EXPECT_EQ(qc["well_tie_problem"], o.err.substr(0, o.err.size() - 1));
 }
 
+// The example volume holds inlines 1001-1020 of crosslines 2001-2025 each,
+// inline-major: the 1-based position of a trace from its numbers.
+std::int64_t DesignQcExamplePosition(std::int32_t inlineNumber, std::int32_t crosslineNumber) {
+    return (inlineNumber - 1001) * 25 + (crosslineNumber - 2001) + 1;
+}
+
+// Each form of --well-trace places its well: by position the trace there,
+// none no tie at all, xy the nearest trace; the dump records each as given.
+TEST(WellPlacement, EachFormTiesAsGivenAndTheDumpRecordsIt) {
+    const TempFolder dir;
+    const std::string json = (dir.Path() / "d.json").string();
+    const std::string report = (dir.Path() / "r.txt").string();
+    const std::pair<std::int32_t, std::int32_t> atPosition{1005, 2008};
+    const std::string position =
+        "trace:" + std::to_string(DesignQcExamplePosition(atPosition.first, atPosition.second));
+    const std::vector<std::string> traces = {position, "NONE", "xy"};
+    const ToolOutcome o =
+        RunDesign(With(VolumeAndWells(traces), {"--json", json, "--report", report}), dir);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const Json dump = Json::parse(ReadBytes(json));
+    const std::vector<std::string> recorded = {position, "none", "xy"};
+    ASSERT_EQ(dump["wells"].size(), recorded.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        EXPECT_EQ(dump["wells"][i]["trace"], recorded[i]) << i;
+    }
+    EXPECT_FALSE(dump.contains("well_x_byte"));
+    EXPECT_FALSE(dump.contains("well_y_byte"));
+    const Json& ties = dump["qc"]["well_ties"];
+    ASSERT_EQ(ties.size(), 2u) << ties;
+    EXPECT_EQ(ties[0]["well"], kExampleWells[0].Las());
+    EXPECT_EQ(ties[0]["inline"], atPosition.first);
+    EXPECT_EQ(ties[0]["crossline"], atPosition.second);
+    EXPECT_EQ(ties[1]["well"], kExampleWells[2].Las());
+    EXPECT_EQ(ties[1]["inline"], kExampleWells[2].NearestTrace().first);
+    EXPECT_EQ(ties[1]["crossline"], kExampleWells[2].NearestTrace().second);
+    EXPECT_EQ(dump["qc"]["well_tie_problem"], nullptr);
+    // The well placed nowhere has no tie and no problem in the report.
+    const std::string text = ReadBytes(report);
+    EXPECT_NE(text.find("Well tie: \t" + kExampleWells[0].Las() + " (inline 1005, crossline 2008)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Well tie: \t" + kExampleWells[1].Las()), std::string::npos) << text;
+}
+
+// A position past the volume's last trace is the well's problem, naming the
+// trace count.
+TEST(WellPlacement, APositionPastTheVolumeNamesItsTraceCount) {
+    const TempFolder dir;
+    const ExampleWell& well = kExampleWells[0];
+    const ToolOutcome o =
+        RunDesign({kVolume, "--well-las", well.Las(), "--well-td", well.TimeDepth(),
+                   "--well-window", kExampleWindow, "--well-trace", "trace:501"},
+                  dir);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "Well \"well_a.las\": it is placed on trace 501, but SEG-Y volume \"" +
+                         kVolume + "\" holds 500 traces\n");
+}
+
+// X/Y bytes are recorded in the dump when they are not the defaults.
+TEST(WellPlacement, TheDumpRecordsXyBytesThatAreNotTheDefaults) {
+    const TempFolder dir;
+    struct Row {
+        std::vector<std::string> bytes;
+        Json x;
+        Json y;
+    };
+    const Row rows[] = {
+        {{"--x-byte", "181", "--y-byte", "185"}, nullptr, nullptr},
+        {{"--x-byte", "73"}, 73, nullptr},
+        {{"--x-byte", "73", "--y-byte", "77"}, 73, 77},
+    };
+    const std::vector<std::string> traces(kExampleWells.size(), "none");
+    for (const Row& row : rows) {
+        const std::string json = (dir.Path() / "d.json").string();
+        std::vector<std::string> options = row.bytes;
+        options.insert(options.end(), {"--json", json});
+        const ToolOutcome o = RunDesign(With(VolumeAndWells(traces), options), dir);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const Json dump = Json::parse(ReadBytes(json));
+        EXPECT_EQ(dump.contains("well_x_byte"), !row.x.is_null()) << Shown(row.bytes);
+        EXPECT_EQ(dump.contains("well_y_byte"), !row.y.is_null()) << Shown(row.bytes);
+        if (!row.x.is_null()) {
+            EXPECT_EQ(dump["well_x_byte"], row.x);
+        }
+        if (!row.y.is_null()) {
+            EXPECT_EQ(dump["well_y_byte"], row.y);
+        }
+    }
+}
+
 } // namespace
 } // namespace nivra::cli
