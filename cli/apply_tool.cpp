@@ -1,5 +1,6 @@
 #include "cli/apply_tool.h"
 
+#include "cli/apply_ranks.h"
 #include "cli/cancel_signals.h"
 #include "cli/input_place.h"
 #include "cli/operator_input.h"
@@ -11,6 +12,7 @@
 #include "engine/segy/volume_apply.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace nivra::cli {
 
@@ -32,8 +34,10 @@ constexpr const char* kApplyFooter =
 // What every rank knows about the input once it is checked.
 struct Input {
     ConvolutionOperator op;
-    std::int64_t traceCount = 0;
-    std::int64_t traceBytes = 0;
+    SegyLayout layout;
+    // The volume opened by the one check of the run (rank 0's); null on the
+    // other ranks, which get op and layout from it.
+    std::unique_ptr<SegyReader> volume;
 };
 
 Input CheckInput(const ApplyToolOptions& o, const NumberLocale& numbers, SegyByteOrder order) {
@@ -42,18 +46,19 @@ Input CheckInput(const ApplyToolOptions& o, const NumberLocale& numbers, SegyByt
     in.op =
         ReadOperatorInput(o.operatorPath, numbers,
                           o.zeroSample ? std::optional<std::size_t>(*o.zeroSample) : std::nullopt);
-    const SegyReader reader(o.volumePath, order);
-    CheckOperatorMatchesVolume(in.op, reader.Layout());
-    in.traceCount = reader.Layout().traceCount;
-    in.traceBytes = reader.Layout().traceBytes;
+    in.volume = std::make_unique<SegyReader>(o.volumePath, order);
+    in.layout = in.volume->Layout();
+    CheckOperatorMatchesVolume(in.op, in.layout);
     return in;
 }
 
 void Summarise(const ApplyToolOptions& o, const Input& in, double seconds) {
-    const double bytes = static_cast<double>(in.traceCount) * static_cast<double>(in.traceBytes);
+    const std::int64_t traceCount = in.layout.traceCount;
+    const double bytes =
+        static_cast<double>(traceCount) * static_cast<double>(in.layout.traceBytes);
     std::printf("Wrote %s: %lld traces, %s, operator of %zu samples, in %s, %.1f MB/s\n",
-                o.outputPath.c_str(), static_cast<long long>(in.traceCount),
-                Megabytes(bytes).c_str(), in.op.samples.size(), Seconds(seconds).c_str(),
+                o.outputPath.c_str(), static_cast<long long>(traceCount), Megabytes(bytes).c_str(),
+                in.op.samples.size(), Seconds(seconds).c_str(),
                 seconds > 0.0 ? bytes / 1e6 / seconds : 0.0);
     std::fflush(stdout);
 }
@@ -67,9 +72,9 @@ int ApplyInOneProcess(const ApplyToolOptions& o, const NumberLocale& numbers,
     const auto failure = RunPart(
         [&] {
             in = CheckInput(o, numbers, options.byteOrder);
-            line.Start(in.traceBytes);
+            line.Start(in.layout.traceBytes);
             VolumeProgress progress = callbacks;
-            ApplyOperatorToVolume(o.volumePath, o.outputPath, in.op, options, &progress);
+            ApplyOperatorToVolume(*in.volume, o.outputPath, in.op, options, &progress);
         },
         cancelled);
     line.Clear();
@@ -80,9 +85,11 @@ int ApplyInOneProcess(const ApplyToolOptions& o, const NumberLocale& numbers,
     return 0;
 }
 
-// The ranks of an mpirun job: rank 0 checks and creates the output with every
-// header and its full size; each rank convolves its contiguous share of the
-// traces into it; rank 0 renames it once every rank has succeeded.
+// The ranks of an mpirun job: rank 0 alone reads the operator, checks the
+// volume's headers and creates the output with every header and its full
+// size, then hands the operator and the checked layout to the other ranks;
+// each rank convolves its contiguous share of the traces into it; rank 0
+// renames it once every rank has succeeded.
 int ApplyAcrossRanks(const ApplyToolOptions& o, const NumberLocale& numbers,
                      const ApplyOptions& options, const ParallelRun& run,
                      const VolumeProgress& callbacks, ProgressLine& line,
@@ -93,11 +100,11 @@ int ApplyAcrossRanks(const ApplyToolOptions& o, const NumberLocale& numbers,
     Input in;
     auto failure = RunPart(
         [&] {
-            in = CheckInput(o, numbers, options.byteOrder);
             if (run.IsFirst()) {
+                in = CheckInput(o, numbers, options.byteOrder);
                 CheckOutputPath(o.volumePath, o.outputPath);
                 created = true;
-                CreateOutputVolume(SegyReader(o.volumePath, options.byteOrder), temporary);
+                CreateOutputVolume(*in.volume, temporary);
             }
         },
         cancelled);
@@ -107,13 +114,15 @@ int ApplyAcrossRanks(const ApplyToolOptions& o, const NumberLocale& numbers,
         }
         return status;
     }
+    ShareCheckedInput(run, in.op, in.layout);
+    in.volume.reset();
 
-    const Share share = ShareOf(in.traceCount, run.Rank(), run.Ranks());
-    line.Start(in.traceBytes);
+    const Share share = ShareOf(in.layout.traceCount, run.Rank(), run.Ranks());
+    line.Start(in.layout.traceBytes);
     failure = RunPart(
         [&] {
             VolumeProgress progress = callbacks;
-            ApplyTraceRange(o.volumePath, temporary, in.op, share.begin, share.end, options,
+            ApplyTraceRange(in.layout, temporary, in.op, share.begin, share.end, options,
                             &progress);
         },
         cancelled);

@@ -294,10 +294,10 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options, const NumberLocal
         // A volume option with a text spectrum would silently do nothing.
         if ((options.volume.AnyGiven() || options.volumeThreads != 0) &&
             !IsVolumePath(options.seismicPath)) {
-            throw CLI::ValidationError("the volume options (--window, --inlines, --crosslines, "
-                                       "--inline-byte, --crossline-byte, --every, --nfft, "
-                                       "--endian, --threads) need a SEISMIC_FILE ending in .sgy "
-                                       "or .segy");
+            throw CLI::ValidationError(
+                "the volume options (--window, --inlines, --crosslines, --traces, "
+                "--inline-byte, --crossline-byte, --every, --nfft, --endian, --threads) need a "
+                "SEISMIC_FILE ending in .sgy or .segy");
         }
         CheckWellSource(options);
         CheckWellTraces(options);

@@ -97,16 +97,28 @@ std::string ReportText(const OperatorDesign& design, const NumberLocale& numbers
 
 namespace {
 
+void SayWarnings(const VolumeSpectrum& spectrum, std::ostream* notices) {
+    if (notices == nullptr) {
+        return;
+    }
+    for (const std::string& warning : spectrum.warnings) {
+        *notices << warning << '\n';
+    }
+    notices->flush();
+}
+
 // The design of SEISMIC_FILE and WELL_FILE (or the wells' logs) with the
 // settings of the command line.
-OperatorDesign DesignFromArguments(const BatchOptions& options, const NumberLocale& numbers) {
+OperatorDesign DesignFromArguments(const BatchOptions& options, const NumberLocale& numbers,
+                                   std::ostream* notices) {
     OperatorDesign design;
 
     if (IsVolumePath(options.seismicPath)) {
         const VolumeSpectrumOptions volume =
             ToVolumeSpectrumOptions(options.volume, options.volumeThreads, numbers);
-        LoadVolumeSpectrum(design, ComputeVolumeSpectrum(options.seismicPath, volume),
-                           options.seismicPath, volume, numbers);
+        const VolumeSpectrum spectrum = ComputeVolumeSpectrum(options.seismicPath, volume);
+        SayWarnings(spectrum, notices);
+        LoadVolumeSpectrum(design, spectrum, options.seismicPath, volume, numbers);
     } else {
         CheckInputPlace(options.seismicPath, InputPlace::SeismicSpectrum);
         LoadSeismicSpectrum(design, options.seismicPath, numbers);
@@ -158,7 +170,7 @@ OperatorDesign DesignFromArguments(const BatchOptions& options, const NumberLoca
 } // namespace
 
 OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& userNumbers,
-                        std::ostream& out) {
+                        std::ostream& out, std::ostream* notices) {
     const BatchSessionArgs& session = options.session;
     // A replayed session's numbers were read with the separators it recorded;
     // its outputs keep them, as the workbench does after opening it.
@@ -167,10 +179,13 @@ OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& userNum
     if (session.sessionPath) {
         ReplayedSession replayed =
             ReplayBatchSession(*session.sessionPath, session.acceptChangedInputs);
+        if (replayed.volumeSpectrum) {
+            SayWarnings(*replayed.volumeSpectrum, notices);
+        }
         design = std::move(replayed.design);
         numbers = replayed.numbers;
     } else {
-        design = DesignFromArguments(options, numbers);
+        design = DesignFromArguments(options, numbers, notices);
     }
 
     if (options.operatorPath) {

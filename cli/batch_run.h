@@ -17,8 +17,11 @@ namespace nivra::cli {
 // numbers: the separators of the files and options (the user's, read by the
 // tool's main); a replayed session reads and writes with its own instead.
 // Returns the design as it ends, for callers that want to look at it.
-OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& numbers,
-                        std::ostream& out);
+// notices: where the warnings of a volume's spectrum (selected traces that
+// share a position) go, one per line, as soon as the spectrum is made; none:
+// they are dropped.
+OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& numbers, std::ostream& out,
+                        std::ostream* notices = nullptr);
 
 // Sets the length positions to the design's suggested length
 // (Qc->suggestedLengthSamples, as --samples would) and runs the design again.

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : kUsageError;
     }
     try {
-        const nivra::OperatorDesign design = nivra::cli::RunBatch(options, numbers, std::cout);
+        const nivra::OperatorDesign design =
+            nivra::cli::RunBatch(options, numbers, std::cout, &std::cerr);
         // What the time-depth reader cleaned, as the report's well lines say it.
         if (design.inputs.WellLogs) {
             std::cerr << nivra::cli::TimeDepthCleaningLines(design.inputs.WellLogs->wells);

@@ -39,6 +39,16 @@ std::pair<std::int32_t, std::int32_t> ParseNumberRange(std::string_view text) {
     return {first, last};
 }
 
+// "A:B", positions in the file counted from 1. Whether B is past the last
+// trace is the engine's check, when the volume is read.
+std::pair<std::int64_t, std::int64_t> ParseTraceRange(std::string_view text) {
+    const auto [first, last] = ParseNumberRange(text);
+    if (first < 1) {
+        throw UserError("traces are counted from 1");
+    }
+    return {first, last};
+}
+
 std::int32_t ParseIntegerFrom(std::string_view text, std::int32_t lowest, const char* what) {
     const std::int32_t value = ParseInteger(text);
     if (value < lowest) {
@@ -59,8 +69,8 @@ int ParseHeaderByte(std::string_view text) {
 } // namespace
 
 bool SpectrumArgs::AnyGiven() const {
-    return window || inlines || crosslines || inlineByte || crosslineByte || every || nfft ||
-           endian;
+    return window || inlines || crosslines || traces || inlineByte || crosslineByte || every ||
+           nfft || endian;
 }
 
 void DeclareSpectrumOptions(CLI::App& app, SpectrumArgs& args, const NumberLocale& numbers,
@@ -87,6 +97,12 @@ void DeclareSpectrumOptions(CLI::App& app, SpectrumArgs& args, const NumberLocal
         "(inclusive). Default: every crossline.")
         ->type_name("A:B")
         ->check(Checked([](const std::string& t) { ParseNumberRange(t); }, "number range"));
+    add("--traces", args.traces,
+        "Only traces A..B by position in the file, counted\n"
+        "from 1 (inclusive); with --inlines or --crosslines,\n"
+        "the traces in both. Default: every trace.")
+        ->type_name("A:B")
+        ->check(Checked([](const std::string& t) { ParseTraceRange(t); }, "trace range"));
     add("--inline-byte", args.inlineByte,
         "Trace header byte (1-based) where the 4-byte inline\n"
         "number starts. Default: 189.")
@@ -152,6 +168,9 @@ VolumeSpectrumOptions ToVolumeSpectrumOptions(const SpectrumArgs& args, int thre
     }
     if (args.crosslines) {
         o.crosslines = ParseNumberRange(*args.crosslines);
+    }
+    if (args.traces) {
+        o.traces = ParseTraceRange(*args.traces);
     }
     if (args.inlineByte) {
         o.inlineByte = ParseHeaderByte(*args.inlineByte);

@@ -19,6 +19,7 @@ struct SpectrumArgs {
     std::optional<std::string> window;     // "T1:T2", seconds
     std::optional<std::string> inlines;    // "A:B"
     std::optional<std::string> crosslines; // "A:B"
+    std::optional<std::string> traces;     // "A:B", 1-based positions in the file
     std::optional<std::string> inlineByte;
     std::optional<std::string> crosslineByte;
     std::optional<std::string> every;

@@ -46,11 +46,19 @@ void ShareSelection(const ParallelRun& run, const std::string& path, VolumeSelec
 }
 
 std::vector<SpectrumBlockSums> GatherBlockSums(const ParallelRun& run, SpectrumBlockSums mine,
-                                               std::int64_t blockCount, std::size_t bins) {
+                                               std::int64_t blockCount, std::size_t bins,
+                                               std::int64_t selectedTraces) {
     std::vector<SpectrumBlockSums> inOrder;
     std::vector<double> rows;
     std::vector<std::int64_t> live;
+    std::vector<std::uint64_t> positions;
+    // The selected traces of blocks [first, end): one position each.
+    const auto tracesOf = [selectedTraces](std::int64_t first, std::int64_t end) {
+        return std::min(selectedTraces, end * kSpectrumBlockTraces) -
+               std::min(selectedTraces, first * kSpectrumBlockTraces);
+    };
     if (!run.IsFirst()) {
+        const std::int64_t firstTrace = mine.firstBlock * kSpectrumBlockTraces;
         const auto count = static_cast<std::int64_t>(mine.sums.size());
         for (std::int64_t at = 0; at < count; at += kBlocksPerPiece) {
             const std::int64_t n = std::min(kBlocksPerPiece, count - at);
@@ -61,6 +69,10 @@ std::vector<SpectrumBlockSums> GatherBlockSums(const ParallelRun& run, SpectrumB
             live.assign(mine.liveTraces.begin() + at, mine.liveTraces.begin() + at + n);
             run.SendBytes(live.data(), live.size() * sizeof(std::int64_t), 0);
             run.SendBytes(rows.data(), rows.size() * sizeof(double), 0);
+            const std::int64_t from = (mine.firstBlock + at) * kSpectrumBlockTraces - firstTrace;
+            const std::int64_t traces = tracesOf(mine.firstBlock + at, mine.firstBlock + at + n);
+            run.SendBytes(mine.positions.data() + from,
+                          static_cast<std::size_t>(traces) * sizeof(std::uint64_t), 0);
         }
         return inOrder;
     }
@@ -75,9 +87,12 @@ std::vector<SpectrumBlockSums> GatherBlockSums(const ParallelRun& run, SpectrumB
             rows.resize(static_cast<std::size_t>(n) * bins);
             run.ReceiveBytes(live.data(), live.size() * sizeof(std::int64_t), rank);
             run.ReceiveBytes(rows.data(), rows.size() * sizeof(double), rank);
+            positions.resize(static_cast<std::size_t>(tracesOf(at, at + n)));
+            run.ReceiveBytes(positions.data(), positions.size() * sizeof(std::uint64_t), rank);
             SpectrumBlockSums piece;
             piece.firstBlock = at;
             piece.liveTraces = live;
+            piece.positions = positions;
             for (std::int64_t b = 0; b < n; ++b) {
                 const auto first = rows.begin() + static_cast<std::ptrdiff_t>(b * bins);
                 piece.sums.emplace_back(first, first + static_cast<std::ptrdiff_t>(bins));

@@ -21,9 +21,11 @@ void ShareSelection(const ParallelRun& run, const std::string& path, VolumeSelec
 
 // Collective. Every rank passes its own share's sums (blocks
 // ShareOf(blockCount, rank, ranks)); rank 0 gets every block in block order,
-// the others an empty list. Rows travel in pieces of a fixed number of blocks,
-// so no message or buffer grows with the volume.
+// the others an empty list. Rows and the traces' positions travel in pieces
+// of a fixed number of blocks, so no message or buffer grows with the volume.
+// selectedTraces: the selection's count of traces.
 std::vector<SpectrumBlockSums> GatherBlockSums(const ParallelRun& run, SpectrumBlockSums mine,
-                                               std::int64_t blockCount, std::size_t bins);
+                                               std::int64_t blockCount, std::size_t bins,
+                                               std::int64_t selectedTraces);
 
 } // namespace nivra::cli

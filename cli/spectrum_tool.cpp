@@ -124,7 +124,8 @@ int SpectrumToolMain(int argc, char** argv, const ParallelRun& run) {
         return status;
     }
     const std::size_t bins = static_cast<std::size_t>(selection.nfft / 2 + 1);
-    const auto inOrder = GatherBlockSums(run, std::move(mine), blocks, bins);
+    const auto inOrder = GatherBlockSums(run, std::move(mine), blocks, bins,
+                                         static_cast<std::int64_t>(selection.traces.size()));
     if (!run.IsFirst()) {
         return 0;
     }
@@ -134,6 +135,10 @@ int SpectrumToolMain(int argc, char** argv, const ParallelRun& run) {
         [&] {
             const VolumeSpectrum spectrum = FinishVolumeSpectrum(selection, inOrder);
             WriteFileAtomically(o.outputPath, VolumeSpectrumText(spectrum, numbers.decimal));
+            // Repeated positions do not stop the run: both traces are used.
+            for (const std::string& warning : spectrum.warnings) {
+                std::fprintf(stderr, "%s\n", warning.c_str());
+            }
             Summarise(o, spectrum, selection.layout.traceBytes, SecondsSince(start));
         },
         tool.cancelled);

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSharedPointer>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -80,6 +81,12 @@ private:
     std::vector<std::int64_t> numbers_;
 };
 
+constexpr int kTraceRangeKind = static_cast<int>(nivra::SectionChoice::Kind::TraceRange);
+
+const char* const kTraceRangeNeedsNumbers =
+    "A trace range needs its first and last trace (positions in the file, from 1) as whole "
+    "numbers";
+
 bool ParseInteger(const QString& text, qint64& value) {
     bool ok = false;
     value = text.trimmed().toLongLong(&ok);
@@ -108,6 +115,8 @@ struct SectionWindow::Result {
     std::shared_ptr<const nivra::VolumeSection> before;
     std::shared_ptr<const nivra::VolumeSection> after;
     std::optional<nivra::SectionChoice> choice; // as used, the line filled in
+    bool chosenHere = false;                    // choice was not typed: show it in the edits
+    bool line = false;                          // lines holds a 2-D line
     std::vector<std::int64_t> numbers;          // each trace's number across
     QString error;
     QString noAfter; // why there is no after image, when there is none
@@ -128,6 +137,10 @@ SectionWindow::SectionWindow(const DesignSession& session, QWidget* parent)
     colourCombo = new QComboBox(this);
     colourCombo->addItems({QStringLiteral("Red-white-blue"), QStringLiteral("Grey")});
     showButton = new QPushButton(QStringLiteral("Show"), this);
+    previousButton = new QPushButton(QStringLiteral("Previous"), this);
+    previousButton->setEnabled(false);
+    nextButton = new QPushButton(QStringLiteral("Next"), this);
+    nextButton->setEnabled(false);
     volumeButton = new QPushButton(QStringLiteral("Volume…"), this);
     statusLabel = new QLabel(this);
     statusLabel->setWordWrap(true);
@@ -139,6 +152,8 @@ SectionWindow::SectionWindow(const DesignSession& session, QWidget* parent)
     controls->addWidget(new QLabel(QStringLiteral("Last:"), this));
     controls->addWidget(lastEdit);
     controls->addWidget(showButton);
+    controls->addWidget(previousButton);
+    controls->addWidget(nextButton);
     controls->addSpacing(12);
     controls->addWidget(new QLabel(QStringLiteral("Colours:"), this));
     controls->addWidget(colourCombo);
@@ -170,6 +185,10 @@ SectionWindow::SectionWindow(const DesignSession& session, QWidget* parent)
     connect(colourCombo, &QComboBox::currentIndexChanged, this, [this] { ApplyColours(); });
     connect(showButton, &QPushButton::clicked, this,
             [this] { NivraApplication::RunHandler([this] { ShowChosen(); }); });
+    connect(previousButton, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { ShowShiftedRange(-1); }); });
+    connect(nextButton, &QPushButton::clicked, this,
+            [this] { NivraApplication::RunHandler([this] { ShowShiftedRange(1); }); });
     connect(firstEdit, &QLineEdit::returnPressed, showButton, &QPushButton::click);
     connect(lastEdit, &QLineEdit::returnPressed, showButton, &QPushButton::click);
     connect(volumeButton, &QPushButton::clicked, this,
@@ -186,7 +205,7 @@ void SectionWindow::KindChosen(int kind) {
     // Each kind keeps what was typed for it: back to a kind, back to its numbers.
     typedByKind_[static_cast<std::size_t>(shownKind_)] = {firstEdit->text(), lastEdit->text()};
     shownKind_ = kind;
-    lastEdit->setEnabled(kind == 2);
+    lastEdit->setEnabled(kind == kTraceRangeKind);
     firstEdit->setText(typedByKind_[static_cast<std::size_t>(kind)].first);
     lastEdit->setText(typedByKind_[static_cast<std::size_t>(kind)].last);
 }
@@ -195,6 +214,41 @@ void SectionWindow::ForgetTypedNumbers() {
     typedByKind_.assign(typedByKind_.size(), TypedChoice{});
     firstEdit->clear();
     lastEdit->clear();
+    if (lineVolume_) {
+        // Another volume: it opens on its first inline again, unless it is a
+        // line too.
+        lineVolume_ = false;
+        OfferLineKinds(true);
+        kindCombo->setCurrentIndex(0);
+    }
+}
+
+void SectionWindow::OfferLineKinds(bool offered) {
+    auto* model = qobject_cast<QStandardItemModel*>(kindCombo->model());
+    for (const auto kind :
+         {nivra::SectionChoice::Kind::Inline, nivra::SectionChoice::Kind::Crossline}) {
+        model->item(static_cast<int>(kind))->setEnabled(offered);
+    }
+}
+
+void SectionWindow::ShowShiftedRange(int direction) {
+    if (!before_ || !shownChoice_ || shownChoice_->kind != nivra::SectionChoice::Kind::TraceRange ||
+        before_->layout.path != volumePath_.toStdString()) {
+        return;
+    }
+    const nivra::SectionChoice shifted =
+        nivra::ShiftedTraceRange(*shownChoice_, direction, before_->layout.traceCount);
+    kindCombo->setCurrentIndex(kTraceRangeKind);
+    firstEdit->setText(QString::number(shifted.firstTrace));
+    lastEdit->setText(QString::number(shifted.lastTrace));
+    Recompute();
+}
+
+void SectionWindow::EnableRangeButtons() {
+    const bool range =
+        before_ && shownChoice_ && shownChoice_->kind == nivra::SectionChoice::Kind::TraceRange;
+    previousButton->setEnabled(range && shownChoice_->firstTrace > 1);
+    nextButton->setEnabled(range && shownChoice_->lastTrace < before_->layout.traceCount);
 }
 
 QCustomPlot* SectionWindow::AddImageChart(const QString& title, QCPColorMap*& image, QMenu*& menu) {
@@ -325,9 +379,11 @@ std::optional<nivra::SectionChoice> SectionWindow::ChoiceFromControls() {
     qint64 last = 0;
     const bool hasFirst = ParseInteger(firstEdit->text(), first);
     if (choice.kind == nivra::SectionChoice::Kind::TraceRange) {
+        if (firstEdit->text().trimmed().isEmpty() && lastEdit->text().trimmed().isEmpty()) {
+            return std::nullopt; // a line's opening range
+        }
         if (!hasFirst || !ParseInteger(lastEdit->text(), last)) {
-            throw nivra::UserError("A trace range needs its first and last trace (file "
-                                   "positions, from 0) as whole numbers");
+            throw nivra::UserError(kTraceRangeNeedsNumbers);
         }
         choice.firstTrace = first;
         choice.lastTrace = last;
@@ -380,27 +436,33 @@ void SectionWindow::Recompute() {
     const bool sameBytes = shownBytes_ == bytes;
 
     computation_ = new BackgroundTask(this, [=](nivra::VolumeProgress& progress) {
+        // The line numbers tell a 2-D line and find a line's traces.
         std::shared_ptr<const nivra::VolumeLineNumbers> useLines = lines;
-        nivra::SectionChoice used;
-        if (choice) {
-            used = *choice;
-        } else {
-            if (!useLines || useLines->path != path || !(useLines->bytes == bytes)) {
-                useLines = std::make_shared<const nivra::VolumeLineNumbers>(
-                    nivra::ReadVolumeLineNumbers(path, bytes, &progress));
-            }
-            used.kind = kind;
-            if (useLines->inlines.empty()) {
-                throw nivra::SegyVolumeError(path, "it holds no trace");
-            }
-            used.line = kind == nivra::SectionChoice::Kind::Inline ? useLines->inlines.front()
-                                                                   : useLines->crosslines.front();
-        }
-        const bool lineKind = used.kind != nivra::SectionChoice::Kind::TraceRange;
-        if (lineKind && (!useLines || useLines->path != path || !(useLines->bytes == bytes))) {
+        if (!useLines || useLines->path != path || !(useLines->bytes == bytes)) {
             useLines = std::make_shared<const nivra::VolumeLineNumbers>(
                 nivra::ReadVolumeLineNumbers(path, bytes, &progress));
         }
+        result->lines = useLines;
+        result->line = nivra::VolumeIsLine(*useLines);
+        const auto traceCount = static_cast<std::int64_t>(useLines->inlines.size());
+        nivra::SectionChoice used;
+        if (result->line && (!choice || choice->kind != nivra::SectionChoice::Kind::TraceRange)) {
+            used = nivra::OpeningTraceRange(traceCount); // a line has no inlines to choose
+            result->chosenHere = true;
+        } else if (choice) {
+            used = *choice;
+        } else if (kind == nivra::SectionChoice::Kind::TraceRange) {
+            throw nivra::UserError(kTraceRangeNeedsNumbers);
+        } else {
+            if (traceCount == 0) {
+                throw nivra::SegyVolumeError(path, "it holds no trace");
+            }
+            used.kind = kind;
+            used.line = kind == nivra::SectionChoice::Kind::Inline ? useLines->inlines.front()
+                                                                   : useLines->crosslines.front();
+            result->chosenHere = true;
+        }
+        const bool lineKind = used.kind != nivra::SectionChoice::Kind::TraceRange;
         std::shared_ptr<const nivra::VolumeSection> before;
         if (cachedBefore && cachedBefore->layout.path == path && shownChoice &&
             *shownChoice == used && sameBytes) {
@@ -409,15 +471,15 @@ void SectionWindow::Recompute() {
             before = std::make_shared<const nivra::VolumeSection>(
                 nivra::ReadVolumeSection(path, used, bytes, useLines.get(), &progress));
         }
-        // Across an inline its crosslines, across a crossline its inlines.
+        // Across an inline its crosslines, across a crossline its inlines,
+        // across a range the positions from 1.
         for (const std::int64_t trace : before->traces) {
             const auto at = static_cast<std::size_t>(trace);
-            result->numbers.push_back(!lineKind ? trace
+            result->numbers.push_back(!lineKind ? trace + 1
                                       : used.kind == nivra::SectionChoice::Kind::Inline
                                           ? useLines->crosslines.at(at)
                                           : useLines->inlines.at(at));
         }
-        result->lines = useLines;
         result->before = before;
         result->choice = used;
         if (op) {
@@ -447,6 +509,11 @@ void SectionWindow::Recompute() {
 void SectionWindow::Finish(const Result& result, const QString& error) {
     if (result.lines && result.lines->path == volumePath_.toStdString()) {
         lines_ = result.lines;
+        lineVolume_ = result.line;
+        OfferLineKinds(!result.line);
+        if (result.line) {
+            kindCombo->setCurrentIndex(kTraceRangeKind);
+        }
     }
     if (!error.isEmpty()) {
         statusLabel->setText(error);
@@ -458,14 +525,28 @@ void SectionWindow::Finish(const Result& result, const QString& error) {
     shownChoice_ = result.choice;
     shownBytes_ = headerBytes_;
     traceNumbers_ = result.numbers;
-    if (result.choice && firstEdit->text().trimmed().isEmpty() &&
-        result.choice->kind != nivra::SectionChoice::Kind::TraceRange) {
-        firstEdit->setText(QString::number(result.choice->line));
+    if (result.choice && result.chosenHere) {
+        if (result.choice->kind == nivra::SectionChoice::Kind::TraceRange) {
+            firstEdit->setText(QString::number(result.choice->firstTrace));
+            lastEdit->setText(QString::number(result.choice->lastTrace));
+        } else {
+            firstEdit->setText(QString::number(result.choice->line));
+        }
     }
     DrawImages();
-    QString text = QStringLiteral("%1: %2 traces, %3 samples of %4 s")
-                       .arg(QFileInfo(volumePath_).fileName())
-                       .arg(before_->traces.size())
+    EnableRangeButtons();
+    QString traces = QStringLiteral("%1 traces").arg(before_->traces.size());
+    if (shownChoice_->kind == nivra::SectionChoice::Kind::TraceRange) {
+        traces = QStringLiteral("traces %1–%2 of %3")
+                     .arg(shownChoice_->firstTrace)
+                     .arg(shownChoice_->lastTrace)
+                     .arg(before_->layout.traceCount);
+    }
+    if (lineVolume_) {
+        traces = QStringLiteral("a 2-D line, ") + traces;
+    }
+    QString text = QStringLiteral("%1: %2, %3 samples of %4 s")
+                       .arg(QFileInfo(volumePath_).fileName(), traces)
                        .arg(before_->samplesPerTrace)
                        .arg(before_->sampleInterval);
     if (!after_) {

@@ -11,9 +11,15 @@
 // percentile, -1 to 1.
 //
 // Across: the traces' crossline numbers for an inline, inline numbers for a
-// crossline, file positions (from 0) for a trace range; the wells placed in
-// the volume whose traces the section holds are marked with their names.
-// One trace shows as a column as wide as any trace's.
+// crossline, positions in the file (from 1) for a trace range; the wells
+// placed in the volume whose traces the section holds are marked with their
+// names. One trace shows as a column as wide as any trace's. A trace range is
+// typed, shown and named in messages by positions from 1, both inclusive;
+// Previous and Next move a shown range by its width, within the file.
+//
+// A 2-D line (every trace on inline 0 and crossline 0 at the chosen bytes) is
+// shown by trace ranges only: the window opens it on traces 1 to
+// min(traces, kMostSectionTraces) and does not offer Inline and Crossline.
 //
 // The window lives as long as the workbench: its colour map, its choice of
 // section and the number or range typed for each kind stay through closing,
@@ -73,9 +79,13 @@ public:
     // Recomputes with the controls as they stand (the "Show" button).
     void ShowChosen();
 
-    QComboBox* kindCombo = nullptr;   // Inline, Crossline, Trace range
-    QLineEdit* firstEdit = nullptr;   // the line number, or the range's first trace
-    QLineEdit* lastEdit = nullptr;    // the range's last trace
+    QComboBox* kindCombo = nullptr; // Inline, Crossline, Trace range
+    QLineEdit* firstEdit = nullptr; // the line number, or the range's first trace (from 1)
+    QLineEdit* lastEdit = nullptr;  // the range's last trace (from 1)
+    // The range before and after the shown one; enabled while a trace range
+    // shows that can move that way.
+    QPushButton* previousButton = nullptr;
+    QPushButton* nextButton = nullptr;
     QComboBox* colourCombo = nullptr; // Red-white-blue, Grey
     QPushButton* showButton = nullptr;
     QPushButton* volumeButton = nullptr;
@@ -111,6 +121,10 @@ private:
     void DrawWellMarks();
     void KindChosen(int kind);
     void ForgetTypedNumbers();
+    void ForgetVolume();
+    void OfferLineKinds(bool offered);
+    void ShowShiftedRange(int direction);
+    void EnableRangeButtons();
     void ApplyColours();
     void LinkCharts();
     QCustomPlot* AddImageChart(const QString& title, QCPColorMap*& image, QMenu*& menu);
@@ -130,7 +144,7 @@ private:
     std::optional<nivra::SectionChoice> shownChoice_;
     nivra::SectionHeaderBytes shownBytes_;
     // What each trace of the shown section is called across: its crossline,
-    // inline or file position.
+    // inline or position in the file (from 1).
     std::vector<std::int64_t> traceNumbers_;
     // The number (and last trace) typed for each kind, by kind; the shown
     // kind's are in the edits.
@@ -140,6 +154,9 @@ private:
     };
     std::vector<TypedChoice> typedByKind_ = std::vector<TypedChoice>(3);
     int shownKind_ = 0;
+    // The volume's traces all lie on inline 0 and crossline 0: a 2-D line,
+    // known once its line numbers have been read.
+    bool lineVolume_ = false;
     QPointer<BackgroundTask> computation_; // the one whose result will show
     bool linking_ = false;
 };

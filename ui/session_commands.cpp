@@ -9,6 +9,7 @@
 #include "ui/nivra_application.h"
 #include "ui/recent_sessions.h"
 #include "ui/session_window.h"
+#include "ui/volume_spectrum_warnings.h"
 
 #include <QAction>
 #include <QDir>
@@ -252,14 +253,23 @@ void SessionCommands::Replay(const QString& path) {
                 task_ = nullptr;
                 NivraApplication::RunHandler([&] {
                     switch (outcome) {
-                    case BackgroundTask::Outcome::Completed:
+                    case BackgroundTask::Outcome::Completed: {
+                        const std::vector<std::string> warnings =
+                            result->replayed.volumeSpectrum
+                                ? result->replayed.volumeSpectrum->warnings
+                                : std::vector<std::string>{};
                         session_.AdoptSession(std::move(result->replayed), record,
                                               std::move(result->fingerprints), path);
+                        if (!warnings.empty()) {
+                            statusBar_->showMessage(VolumeSpectrumWarningsMessage(
+                                QString::fromStdString(record.seismic->file.path), warnings));
+                        }
                         if (record.window) {
                             RestoreWindowGeometry(*window_, *record.window);
                         }
                         RememberRecentSession(path);
                         return;
+                    }
                     case BackgroundTask::Outcome::Cancelled:
                         statusBar_->showMessage(
                             QStringLiteral("Opening %1 cancelled: the design stays as it was")

@@ -12,6 +12,7 @@
 #include "ui/input_files.h"
 #include "ui/nivra_application.h"
 #include "ui/volume_spectrum_dialog.h"
+#include "ui/volume_spectrum_warnings.h"
 
 #include <QFileInfo>
 #include <QStatusBar>
@@ -100,6 +101,11 @@ void VolumeCommands::ComputeSpectrum(const QString& path, const VolumeSpectrumOp
                 switch (outcome) {
                 case BackgroundTask::Outcome::Completed:
                     session_.LoadSeismicVolumeSpectrum(*spectrum, path, options);
+                    // After the load's own message, which it replaces.
+                    if (!spectrum->warnings.empty()) {
+                        statusBar_->showMessage(
+                            VolumeSpectrumWarningsMessage(path, spectrum->warnings));
+                    }
                     return;
                 case BackgroundTask::Outcome::Cancelled:
                     statusBar_->showMessage(

@@ -54,6 +54,20 @@ std::optional<std::pair<std::int32_t, std::int32_t>> RangeOf(const QLineEdit* fi
                      side(last, std::numeric_limits<std::int32_t>::max())};
 }
 
+// The trace positions from two fields, both given or both empty.
+std::optional<std::pair<std::int64_t, std::int64_t>> TracesOf(const QLineEdit* first,
+                                                              const QLineEdit* last) {
+    const bool noFirst = Trimmed(first).isEmpty();
+    if (noFirst != Trimmed(last).isEmpty()) {
+        throw std::invalid_argument("give the first and last trace, or neither for every trace");
+    }
+    if (noFirst) {
+        return std::nullopt;
+    }
+    return std::pair<std::int64_t, std::int64_t>{ParseInteger(Trimmed(first).toStdString()),
+                                                 ParseInteger(Trimmed(last).toStdString())};
+}
+
 QString RangeSide(std::int32_t value, std::int32_t open) {
     return value == open ? QString() : QString::number(value);
 }
@@ -95,6 +109,12 @@ VolumeSpectrumDialog::VolumeSpectrumDialog(QWidget* parent, const QString& volum
     inlineLastEdit = AddEdit(this, QStringLiteral("inlineLastEdit"), QStringLiteral("all"));
     crosslineFirstEdit = AddEdit(this, QStringLiteral("crosslineFirstEdit"), QStringLiteral("all"));
     crosslineLastEdit = AddEdit(this, QStringLiteral("crosslineLastEdit"), QStringLiteral("all"));
+    traceFirstEdit = AddEdit(this, QStringLiteral("traceFirstEdit"), QStringLiteral("all"));
+    traceLastEdit = AddEdit(this, QStringLiteral("traceLastEdit"), QStringLiteral("all"));
+    for (QLineEdit* edit : {traceFirstEdit, traceLastEdit}) {
+        edit->setToolTip(QStringLiteral("Positions in the file, counted from 1; with inline or "
+                                        "crossline ranges, the traces in both"));
+    }
     everySpin = new QSpinBox(this);
     everySpin->setObjectName(QStringLiteral("everySpin"));
     everySpin->setRange(1, std::numeric_limits<int>::max());
@@ -115,6 +135,7 @@ VolumeSpectrumDialog::VolumeSpectrumDialog(QWidget* parent, const QString& volum
     form->addRow(QStringLiteral("Inlines:"), Pair(this, inlineFirstEdit, inlineLastEdit, {}));
     form->addRow(QStringLiteral("Crosslines:"),
                  Pair(this, crosslineFirstEdit, crosslineLastEdit, {}));
+    form->addRow(QStringLiteral("Traces:"), Pair(this, traceFirstEdit, traceLastEdit, {}));
     form->addRow(QStringLiteral("Every K-th trace, K:"), everySpin);
     form->addRow(QStringLiteral("Reads:"), traceCountLabel);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -134,7 +155,7 @@ VolumeSpectrumDialog::VolumeSpectrumDialog(QWidget* parent, const QString& volum
     countDelay_->setInterval(kCountDelayMilliseconds);
     connect(countDelay_, &QTimer::timeout, this, &VolumeSpectrumDialog::StartCount);
     for (QLineEdit* edit : {windowStartEdit, windowEndEdit, inlineFirstEdit, inlineLastEdit,
-                            crosslineFirstEdit, crosslineLastEdit}) {
+                            crosslineFirstEdit, crosslineLastEdit, traceFirstEdit, traceLastEdit}) {
         connect(edit, &QLineEdit::textChanged, this, &VolumeSpectrumDialog::OptionsEdited);
     }
     connect(everySpin, &QSpinBox::valueChanged, this, &VolumeSpectrumDialog::OptionsEdited);
@@ -155,6 +176,10 @@ void VolumeSpectrumDialog::Fill(const VolumeSpectrumOptions& options) {
     if (options.crosslines) {
         crosslineFirstEdit->setText(RangeSide(options.crosslines->first, kLowest));
         crosslineLastEdit->setText(RangeSide(options.crosslines->second, kHighest));
+    }
+    if (options.traces) {
+        traceFirstEdit->setText(QString::number(options.traces->first));
+        traceLastEdit->setText(QString::number(options.traces->second));
     }
     everySpin->setValue(static_cast<int>(
         std::clamp<std::int64_t>(options.every, 1, std::numeric_limits<int>::max())));
@@ -189,6 +214,8 @@ std::optional<VolumeSpectrumOptions> VolumeSpectrumDialog::Options(QString* prob
             field("Inlines", [this] { return RangeOf(inlineFirstEdit, inlineLastEdit); });
         options.crosslines =
             field("Crosslines", [this] { return RangeOf(crosslineFirstEdit, crosslineLastEdit); });
+        options.traces =
+            field("Traces", [this] { return TracesOf(traceFirstEdit, traceLastEdit); });
         options.every = everySpin->value();
     } catch (const std::exception& wrong) {
         if (problem != nullptr) {

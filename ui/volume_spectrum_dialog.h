@@ -1,6 +1,7 @@
 #pragma once
 // The options of a SEG-Y volume's average spectrum: the time window, the
-// inline and crossline ranges and every K-th trace, with the number of traces
+// inline and crossline ranges, the traces by position in the file (from 1)
+// and every K-th trace, with the number of traces
 // they select. The count reads every trace header, so it runs in a
 // BackgroundTask a moment after the typing stops; the dialog stays
 // responsive, and a count the typing made stale is abandoned. OK is enabled
@@ -38,7 +39,8 @@ public:
 
     // The options as typed, or nullopt with what is wrong in problem. Empty
     // window fields: the whole trace; an empty range field: no limit on that
-    // side; both empty: every trace.
+    // side; both empty: every trace. The trace fields are both given or both
+    // empty (every trace).
     std::optional<VolumeSpectrumOptions> Options(QString* problem = nullptr) const;
 
     QLabel* volumeLabel = nullptr; // file name, traces, samples, interval, first time
@@ -48,6 +50,8 @@ public:
     QLineEdit* inlineLastEdit = nullptr;
     QLineEdit* crosslineFirstEdit = nullptr;
     QLineEdit* crosslineLastEdit = nullptr;
+    QLineEdit* traceFirstEdit = nullptr; // position in the file, from 1
+    QLineEdit* traceLastEdit = nullptr;
     QSpinBox* everySpin = nullptr;
     QLabel* traceCountLabel = nullptr;
     QPushButton* okButton = nullptr;

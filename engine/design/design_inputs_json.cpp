@@ -24,6 +24,7 @@ constexpr InputsJsonRow<VolumeJsonMember> kVolumeJsonRows[] = {
     {VolumeJsonMember::WindowS, {"window_s", "windowS"}},
     {VolumeJsonMember::Inlines, {"inlines", "inlines"}},
     {VolumeJsonMember::Crosslines, {"crosslines", "crosslines"}},
+    {VolumeJsonMember::Traces, {"traces", "traces"}},
     {VolumeJsonMember::InlineByte, {"inline_byte", "inlineByte"}},
     {VolumeJsonMember::CrosslineByte, {"crossline_byte", "crosslineByte"}},
     {VolumeJsonMember::Every, {"every", "every"}},
@@ -77,6 +78,8 @@ DesignOrderedJson VolumeMemberJson(const SeismicVolumeSource& source, VolumeJson
         return JsonWholePair(o.inlines);
     case VolumeJsonMember::Crosslines:
         return JsonWholePair(o.crosslines);
+    case VolumeJsonMember::Traces:
+        return JsonWholePair(o.traces);
     case VolumeJsonMember::InlineByte:
         return o.inlineByte;
     case VolumeJsonMember::CrosslineByte:
@@ -204,6 +207,9 @@ const char* VolumeJsonKey(VolumeJsonMember member, DesignJsonFile file) {
 void WriteVolumeJson(DesignOrderedJson& out, const SeismicVolumeSource& source,
                      DesignJsonFile file) {
     for (const auto& row : kVolumeJsonRows) {
+        if (row.member == VolumeJsonMember::Traces && !source.options.traces) {
+            continue;
+        }
         if (const char* key = row.key.In(file)) {
             out[key] = VolumeMemberJson(source, row.member, file);
         }
@@ -222,6 +228,10 @@ VolumeSpectrumOptions ReadSessionVolumeOptions(const JsonKeys& keys, const nlohm
     options.inlines = ReadSessionLineRange(keys, object, place, key(VolumeJsonMember::Inlines));
     options.crosslines =
         ReadSessionLineRange(keys, object, place, key(VolumeJsonMember::Crosslines));
+    const char* traces = key(VolumeJsonMember::Traces);
+    if (object.contains(traces) && !object.at(traces).is_null()) {
+        options.traces = keys.IntegerPair(object, place, traces, 1, kInputsInt64Max);
+    }
     options.inlineByte = static_cast<int>(
         keys.Integer(object, place, key(VolumeJsonMember::InlineByte), 1, kLastHeaderFieldByte));
     options.crosslineByte = static_cast<int>(

@@ -23,6 +23,7 @@ enum class VolumeJsonMember {
     WindowS,
     Inlines,
     Crosslines,
+    Traces, // written only when given: files without it stay as they were
     InlineByte,
     CrosslineByte,
     Every,
@@ -38,7 +39,8 @@ const char* VolumeJsonKey(VolumeJsonMember member, DesignJsonFile file);
 // holds only source.options.
 void WriteVolumeJson(DesignOrderedJson& out, const SeismicVolumeSource& source,
                      DesignJsonFile file);
-// The options as the session holds them, read from its object at place.
+// The options as the session holds them, read from its object at place; a
+// missing "traces" is every trace.
 VolumeSpectrumOptions ReadSessionVolumeOptions(const JsonKeys& keys, const nlohmann::json& object,
                                                const std::string& place);
 

@@ -43,6 +43,11 @@ void AddVolumeLines(const SeismicVolumeSource& volume, const Number& number,
                                                       : std::string("whole trace")));
     lines.push_back("\tInlines: \t" + LineRange(options.inlines, options.inlineByte));
     lines.push_back("\tCrosslines: \t" + LineRange(options.crosslines, options.crosslineByte));
+    if (options.traces) {
+        // Only when given: a report without it keeps its lines.
+        lines.push_back("\tTraces: \t" + std::to_string(options.traces->first) + " to " +
+                        std::to_string(options.traces->second) + " (positions in the file)");
+    }
     lines.push_back("\tEvery: \t" + std::to_string(options.every));
     lines.push_back("\tByte order: \t" + std::string(ByteOrderName(options.byteOrder)));
     lines.push_back("\tNFFT: \t" + std::to_string(volume.nfft));

@@ -98,29 +98,17 @@ void EncodeOutputSamples(const SegyOutputLayout& layout, std::span<const double>
 }
 
 SegyOutputLayout OutputLayoutFor(const SegyLayout& input) {
-    // The output is the text and binary headers, then the traces: bytes the
-    // input holds elsewhere would be lost, so such inputs are refused.
-    const std::int64_t afterHeaders =
-        std::int64_t{kTextHeaderBytes} * (1 + input.extendedTextHeaders) + kBinaryHeaderBytes;
-    if (input.additionalTraceHeaders > 0 || input.firstTraceOffset != afterHeaders ||
-        input.trailerBytes != 0) {
-        throw SegyVolumeError(
-            input.path,
-            "its additional trace headers (binary header bytes 3507-3510), bytes between its "
-            "headers and its first trace (3521-3528) or trailer records (3529-3532) would not "
-            "be kept in the output, so the operator is not applied to it; the volume spectrum "
-            "and the section read it");
-    }
     SegyOutputLayout out;
     out.format = OutputFormat(input.format);
     out.littleEndian = input.littleEndian;
     out.samplesPerTrace = input.samplesPerTrace;
-    out.extendedTextHeaders = input.extendedTextHeaders;
     out.firstTraceOffset = input.firstTraceOffset;
-    out.traceBytes = kTraceHeaderBytes + std::int64_t{OutputSampleBytes(out.format)} *
-                                             std::int64_t{input.samplesPerTrace};
+    out.sampleOffset = input.sampleOffset;
+    out.traceBytes = out.sampleOffset + std::int64_t{OutputSampleBytes(out.format)} *
+                                            std::int64_t{input.samplesPerTrace};
     out.traceCount = input.traceCount;
-    out.fileBytes = out.firstTraceOffset + out.traceCount * out.traceBytes;
+    out.trailerBytes = input.trailerBytes;
+    out.fileBytes = out.firstTraceOffset + out.traceCount * out.traceBytes + out.trailerBytes;
     return out;
 }
 
@@ -202,36 +190,6 @@ void SegyOutputFile::SetByteOrder(bool littleEndian) {
     samplesOrder_ = littleEndian;
 }
 
-void SegyOutputFile::CopyTextHeaders(const std::string& inputPath, int extended) {
-    segy_file* input = segy_open(inputPath.c_str(), "rb");
-    if (input == nullptr) {
-        throw UnableToOpenFile(inputPath);
-    }
-    // segyio's text buffers hold the 3200 characters and a terminating zero.
-    std::vector<char> text(static_cast<std::size_t>(segy_textheader_size()) + 1);
-    int error = 0;
-    bool readFailed = false;
-    for (int position = 0; position <= extended && error == 0 && !readFailed; ++position) {
-        const int read = position == 0 ? segy_read_textheader(input, text.data())
-                                       : segy_read_ext_textheader(input, position - 1, text.data());
-        if (read != SEGY_OK) {
-            readFailed = true;
-            break;
-        }
-        errno = 0;
-        if (segy_write_textheader(file_, position, text.data()) != SEGY_OK) {
-            error = LastError();
-        }
-    }
-    segy_close(input);
-    if (readFailed) {
-        throw SegyVolumeError(inputPath, "its text headers cannot be read");
-    }
-    if (error != 0) {
-        Fail(error);
-    }
-}
-
 void SegyOutputFile::WriteBinaryHeader(const std::string& bytes) {
     SetByteOrder(false);
     errno = 0;
@@ -241,30 +199,53 @@ void SegyOutputFile::WriteBinaryHeader(const std::string& bytes) {
     }
 }
 
-void SegyOutputFile::WriteTraces(std::int64_t first, std::span<const SegyTraceHeader> headers,
+void SegyOutputFile::WriteBytes(std::int64_t offset, std::span<const unsigned char> bytes) {
+    if (offset < 0 || offset > layout_.fileBytes - static_cast<std::int64_t>(bytes.size())) {
+        throw std::invalid_argument("SegyOutputFile::WriteBytes: outside the file");
+    }
+    if (fd_ < 0) {
+        throw std::logic_error("SegyOutputFile::WriteBytes: the file is closed");
+    }
+    WriteAt(offset, bytes.data(), bytes.size());
+}
+
+void SegyOutputFile::WriteTraces(std::int64_t first, std::int64_t count,
+                                 std::span<const unsigned char> headerBytes,
                                  std::span<const double> samples) {
     const auto perTrace = static_cast<std::size_t>(std::max(layout_.samplesPerTrace, 0));
-    const auto count = static_cast<std::int64_t>(headers.size());
-    if (first < 0 || count > layout_.traceCount - first ||
-        samples.size() != perTrace * headers.size()) {
+    const auto headerSize = static_cast<std::size_t>(layout_.sampleOffset);
+    if (first < 0 || count < 0 || count > layout_.traceCount - first ||
+        samples.size() != perTrace * static_cast<std::size_t>(count) ||
+        headerBytes.size() != headerSize * static_cast<std::size_t>(count)) {
         throw std::invalid_argument("SegyOutputFile::WriteTraces: no such traces");
     }
     if (fd_ < 0) {
         throw std::logic_error("SegyOutputFile::WriteTraces: the file is closed");
     }
     const auto traceBytes = static_cast<std::size_t>(layout_.traceBytes);
-    block_.resize(traceBytes * headers.size());
-    for (std::size_t t = 0; t < headers.size(); ++t) {
+    const auto traces = static_cast<std::size_t>(count);
+    block_.resize(traceBytes * traces);
+    for (std::size_t t = 0; t < traces; ++t) {
         unsigned char* trace = block_.data() + t * traceBytes;
-        std::memcpy(trace, headers[t].data(), kTraceHeaderBytes);
-        EncodeOutputSamples(layout_, samples.subspan(t * perTrace, perTrace),
-                            trace + kTraceHeaderBytes);
+        std::memcpy(trace, headerBytes.data() + t * headerSize, headerSize);
+        EncodeOutputSamples(layout_, samples.subspan(t * perTrace, perTrace), trace + headerSize);
     }
-    const off_t offset = static_cast<off_t>(layout_.firstTraceOffset + first * layout_.traceBytes);
+    const std::int64_t offset = layout_.firstTraceOffset + first * layout_.traceBytes;
+    WriteAt(offset, block_.data(), block_.size());
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Starts the write-back now, so that it overlaps the computation rather
+    // than all falling to the fsync before the rename. Only a hint: a failure
+    // here shows again at that fsync.
+    ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(block_.size()),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+void SegyOutputFile::WriteAt(std::int64_t offset, const unsigned char* bytes, std::size_t size) {
     std::size_t written = 0;
-    while (written < block_.size()) {
-        const ssize_t n = ::pwrite(fd_, block_.data() + written, block_.size() - written,
-                                   offset + static_cast<off_t>(written));
+    while (written < size) {
+        const ssize_t n = ::pwrite(fd_, bytes + written, size - written,
+                                   static_cast<off_t>(offset) + static_cast<off_t>(written));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -276,12 +257,6 @@ void SegyOutputFile::WriteTraces(std::int64_t first, std::span<const SegyTraceHe
         }
         written += static_cast<std::size_t>(n);
     }
-#ifdef SYNC_FILE_RANGE_WRITE
-    // Starts the write-back now, so that it overlaps the computation rather
-    // than all falling to the fsync before the rename. Only a hint: a failure
-    // here shows again at that fsync.
-    ::sync_file_range(fd_, offset, static_cast<off_t>(block_.size()), SYNC_FILE_RANGE_WRITE);
-#endif
 }
 
 void SegyOutputFile::Close() {

@@ -1,12 +1,23 @@
 #pragma once
 // Writing a SEG-Y volume in place: the output of the operator application.
-// Text and binary headers go through segyio's writers; traces are written in
-// blocks with one positioned write each, their samples encoded here exactly as
+// The binary header goes through segyio's writer; every other byte outside
+// the samples is copied from the input as it is; traces are written in blocks
+// with one positioned write each, their samples encoded here exactly as
 // segyio's sample conversion encodes them.
 //
 // The output has the input's layout, except that samples of formats other
 // than 1 (IBM float), 5 (IEEE single) and 6 (IEEE double) become IEEE singles
-// (format 5), and it keeps the input's byte order.
+// (format 5), and it keeps the input's byte order. Revision 2's extras stay:
+// the extended text headers and any other bytes before the first trace, the
+// additional trace headers of every trace, and the trailer records.
+//
+// When the sample size changes (format 16, 1 byte, written as format 5, 4
+// bytes) only the trace size and so the trailer's position change. No header
+// field holds either: the binary header's sample count (3221-3222,
+// 3269-3272), trace count (3513-3520), first-trace offset (3521-3528, the
+// bytes before it are kept) and trailer count (3529-3532) all stay true, and
+// the trace headers count samples, not bytes. So the format code (3225-3226)
+// is the one byte pair of the headers that changes.
 
 #include "engine/core/user_error.h"
 #include "engine/segy/segy_volume.h"
@@ -25,15 +36,14 @@ struct SegyOutputLayout {
     int format = 0; // 1, 5 or 6
     bool littleEndian = false;
     int samplesPerTrace = 0;
-    int extendedTextHeaders = 0;
-    std::int64_t firstTraceOffset = 0;
-    std::int64_t traceBytes = 0; // 240 + (8 for format 6, else 4) * samplesPerTrace
+    std::int64_t firstTraceOffset = 0; // the input's
+    std::int64_t sampleOffset = 0;     // the input's: 240 per trace header, additional ones too
+    std::int64_t traceBytes = 0;       // sampleOffset + (8 for format 6, else 4) * samplesPerTrace
     std::int64_t traceCount = 0;
+    std::int64_t trailerBytes = 0; // the input's trailer records, after the last trace
     std::int64_t fileBytes = 0;
 };
 
-// Refuses (SegyVolumeError) an input with additional trace headers, bytes
-// between its headers and its first trace, or trailer records.
 SegyOutputLayout OutputLayoutFor(const SegyLayout& input);
 
 // The input's binary header with the format code (bytes 3225-3226) set to the
@@ -66,23 +76,24 @@ public:
     SegyOutputFile(const SegyOutputFile&) = delete;
     SegyOutputFile& operator=(const SegyOutputFile&) = delete;
 
-    // The text header and the first `extended` extended text headers of the
-    // SEG-Y file inputPath, byte for byte: read and written by segyio, whose
-    // EBCDIC conversion each way undoes the other for all 256 byte values.
-    void CopyTextHeaders(const std::string& inputPath, int extended);
     void WriteBinaryHeader(const std::string& bytes);
-    // The traces first .. first + headers.size() - 1: each trace header byte
-    // for byte and its samplesPerTrace samples (taken in turn from samples) in
-    // the output's format, built in memory and written with one positioned
-    // write, whose write-back to disk is started at once.
-    void WriteTraces(std::int64_t first, std::span<const SegyTraceHeader> headers,
-                     std::span<const double> samples);
+    // bytes at offset, as they are, with one positioned write: the bytes of
+    // the input copied outside its headers and traces.
+    void WriteBytes(std::int64_t offset, std::span<const unsigned char> bytes);
+    // The traces first .. first + count - 1: each trace's sampleOffset header
+    // bytes (taken in turn from headerBytes) byte for byte and its
+    // samplesPerTrace samples (taken in turn from samples) in the output's
+    // format, built in memory and written with one positioned write, whose
+    // write-back to disk is started at once.
+    void WriteTraces(std::int64_t first, std::int64_t count,
+                     std::span<const unsigned char> headerBytes, std::span<const double> samples);
     // Flushes and closes; throws UserError naming the file on any failure.
     void Close();
 
 private:
     void SetByteOrder(bool littleEndian);
     [[noreturn]] void Fail(int error) const;
+    void WriteAt(std::int64_t offset, const unsigned char* bytes, std::size_t size);
 
     std::string path_;
     SegyOutputLayout layout_;

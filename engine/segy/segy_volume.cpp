@@ -532,6 +532,35 @@ void SegyReader::ReadTraces(std::int64_t begin, std::int64_t end, std::span<doub
     }
 }
 
+void SegyReader::ReadTracesWithAllHeaders(std::int64_t begin, std::int64_t end,
+                                          std::span<double> samples,
+                                          std::span<unsigned char> headerBytes) const {
+    const SegyLayout& layout = impl_->layout;
+    const auto perTrace = static_cast<std::size_t>(layout.sampleOffset);
+    if (begin >= 0 && end >= begin &&
+        headerBytes.size() != static_cast<std::size_t>(end - begin) * perTrace) {
+        throw std::invalid_argument("ReadTracesWithAllHeaders: buffer sizes do not match");
+    }
+    // ReadTraces checks the range and leaves the traces' raw bytes in raw.
+    ReadTraces(begin, end, samples);
+    for (std::size_t t = 0; t < static_cast<std::size_t>(end - begin); ++t) {
+        const unsigned char* trace =
+            impl_->raw.data() + t * static_cast<std::size_t>(layout.traceBytes);
+        std::copy(trace, trace + perTrace, headerBytes.begin() + t * perTrace);
+    }
+}
+
+void SegyReader::ReadBytes(std::int64_t offset, std::span<unsigned char> into) const {
+    const auto size = static_cast<std::int64_t>(into.size());
+    if (offset < 0 || offset > impl_->layout.fileBytes - size) {
+        throw SegyVolumeError(impl_->layout.path,
+                              "bytes " + std::to_string(offset) + " to " +
+                                  std::to_string(offset + size) + " lie outside its " +
+                                  std::to_string(impl_->layout.fileBytes) + " bytes");
+    }
+    impl_->ReadAt(offset, into.data(), into.size());
+}
+
 std::int32_t TraceHeaderField(const SegyTraceHeader& header, int bytePosition, int width,
                               bool littleEndian) {
     if ((width != 2 && width != 4) || bytePosition < 1 ||

@@ -105,6 +105,19 @@ public:
     void ReadTraces(std::int64_t begin, std::int64_t end, std::span<double> samples,
                     std::span<SegyTraceHeader> headers = {}) const;
 
+    // Traces [begin, end) as ReadTraces, with each trace's first sampleOffset
+    // bytes (its trace header and any additional trace headers) byte for byte
+    // in headerBytes, one trace after another (headerBytes.size() ==
+    // (end - begin) * sampleOffset).
+    void ReadTracesWithAllHeaders(std::int64_t begin, std::int64_t end, std::span<double> samples,
+                                  std::span<unsigned char> headerBytes) const;
+
+    // The file's bytes [offset, offset + into.size()), as they are: for the
+    // bytes no other read gives (extended text headers, the bytes before the
+    // first trace, trailer records). Refuses (SegyVolumeError) a range
+    // outside the file.
+    void ReadBytes(std::int64_t offset, std::span<unsigned char> into) const;
+
     // Trace headers of [begin, end), byte for byte (headers.size() == end - begin).
     void ReadTraceHeaders(std::int64_t begin, std::int64_t end,
                           std::span<SegyTraceHeader> headers) const;

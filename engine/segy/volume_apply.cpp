@@ -32,14 +32,13 @@ namespace {
 // between blocks, so a block is a small part of a second's work.
 constexpr std::size_t kBlockSampleBytes = std::size_t{2} << 20;
 constexpr const char* kTemporarySuffix = ".nivra-tmp";
+// Bytes of the input copied as they are (text headers, trailer records) per
+// read and write.
+constexpr std::int64_t kCopyPieceBytes = std::int64_t{1} << 20;
 
 std::int64_t TracesPerBlock(int samplesPerTrace) {
     const std::size_t traceBytes = sizeof(double) * static_cast<std::size_t>(samplesPerTrace);
     return static_cast<std::int64_t>(std::max<std::size_t>(1, kBlockSampleBytes / traceBytes));
-}
-
-SegyByteOrder OrderOf(const SegyLayout& layout) {
-    return layout.littleEndian ? SegyByteOrder::LittleEndian : SegyByteOrder::BigEndian;
 }
 
 // The output file exists, is not a folder, and is the file an earlier
@@ -65,20 +64,20 @@ public:
                      const SegyLayout& input)
         : reader_(input), output_(outputPath, OutputLayoutFor(input)),
           perTrace_(static_cast<std::size_t>(input.samplesPerTrace)), convolver_(op, perTrace_),
-          result_(perTrace_) {}
+          headerBytes_(static_cast<std::size_t>(input.sampleOffset)), result_(perTrace_) {}
 
     void Run(std::int64_t, TraceRange traces, std::int64_t) override {
         const auto count = static_cast<std::size_t>(traces.Size());
         samples_.resize(count * perTrace_);
-        headers_.resize(count);
-        reader_.ReadTraces(traces.begin, traces.end, samples_, headers_);
+        headers_.resize(count * headerBytes_);
+        reader_.ReadTracesWithAllHeaders(traces.begin, traces.end, samples_, headers_);
         for (std::size_t t = 0; t < count; ++t) {
             const std::span<double> trace =
                 std::span<double>(samples_).subspan(t * perTrace_, perTrace_);
             convolver_.Apply(trace, result_);
             std::copy(result_.begin(), result_.end(), trace.begin());
         }
-        output_.WriteTraces(traces.begin, headers_, samples_);
+        output_.WriteTraces(traces.begin, traces.Size(), headers_, samples_);
     }
 
     void Finish() override { output_.Close(); }
@@ -88,21 +87,20 @@ private:
     SegyOutputFile output_;
     const std::size_t perTrace_;
     TraceConvolver convolver_;
+    const std::size_t headerBytes_; // per trace, additional trace headers included
     std::vector<double> samples_;
-    std::vector<SegyTraceHeader> headers_;
+    std::vector<unsigned char> headers_;
     std::vector<double> result_;
 };
 
-void RunRange(const std::string& inputPath, const std::string& temporaryPath,
+void RunRange(const SegyLayout& layout, const std::string& temporaryPath,
               const ConvolutionOperator& op, std::int64_t begin, std::int64_t end,
               const ApplyOptions& options, VolumeProgress* progress) {
-    const SegyReader probe(inputPath, options.byteOrder);
-    const SegyLayout& layout = probe.Layout();
     CheckOperatorMatchesVolume(op, layout);
     if (begin < 0 || end < begin || end > layout.traceCount) {
-        throw SegyVolumeError(inputPath, "traces " + std::to_string(begin) + " to " +
-                                             std::to_string(end) + " are outside its " +
-                                             std::to_string(layout.traceCount) + " traces");
+        throw SegyVolumeError(layout.path, "traces " + std::to_string(begin) + " to " +
+                                               std::to_string(end) + " are outside its " +
+                                               std::to_string(layout.traceCount) + " traces");
     }
     CheckCreatedOutput(temporaryPath, OutputLayoutFor(layout));
 
@@ -110,6 +108,20 @@ void RunRange(const std::string& inputPath, const std::string& temporaryPath,
     job.startThread = [&] { return std::make_unique<ApplyBlockWorker>(temporaryPath, op, layout); };
     RunTraceBlocks(TraceBlocks({begin, end}, TracesPerBlock(layout.samplesPerTrace)),
                    options.threads, progress, job);
+}
+
+// Input bytes [from, from + size) written to the output at `to`, a piece at
+// a time.
+void CopyInputBytes(const SegyReader& input, std::int64_t from, std::int64_t size,
+                    SegyOutputFile& output, std::int64_t to) {
+    std::vector<unsigned char> piece;
+    for (std::int64_t done = 0; done < size;) {
+        const std::int64_t n = std::min(kCopyPieceBytes, size - done);
+        piece.resize(static_cast<std::size_t>(n));
+        input.ReadBytes(from + done, piece);
+        output.WriteBytes(to + done, piece);
+        done += n;
+    }
 }
 
 struct FileIdentity {
@@ -241,7 +253,14 @@ void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPat
     }
     try {
         SegyOutputFile file(temporaryPath, output);
-        file.CopyTextHeaders(layout.path, layout.extendedTextHeaders);
+        // The text header, then the extended text headers and any other
+        // bytes up to the first trace, and the trailer records after the
+        // traces: the input's bytes as they are.
+        CopyInputBytes(input, 0, kTextHeaderBytes, file, 0);
+        const std::int64_t headersEnd = kTextHeaderBytes + kBinaryHeaderBytes;
+        CopyInputBytes(input, headersEnd, layout.firstTraceOffset - headersEnd, file, headersEnd);
+        CopyInputBytes(input, layout.fileBytes - layout.trailerBytes, layout.trailerBytes, file,
+                       output.fileBytes - output.trailerBytes);
         file.WriteBinaryHeader(OutputBinaryHeader(input.BinaryHeader(), layout));
         file.Close();
     } catch (...) {
@@ -250,11 +269,11 @@ void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPat
     }
 }
 
-void ApplyTraceRange(const std::string& inputPath, const std::string& temporaryPath,
+void ApplyTraceRange(const SegyLayout& input, const std::string& temporaryPath,
                      const ConvolutionOperator& op, std::int64_t begin, std::int64_t end,
                      const ApplyOptions& options, VolumeProgress* progress) {
     try {
-        RunRange(inputPath, temporaryPath, op, begin, end, options, progress);
+        RunRange(input, temporaryPath, op, begin, end, options, progress);
     } catch (...) {
         // The run is void: no other part may turn the file into an output.
         RemoveTemporaryOutput(temporaryPath);
@@ -266,13 +285,18 @@ void ApplyOperatorToVolume(const std::string& inputPath, const std::string& outp
                            const ConvolutionOperator& op, const ApplyOptions& options,
                            VolumeProgress* progress) {
     const SegyReader input(inputPath, options.byteOrder);
-    CheckOperatorMatchesVolume(op, input.Layout());
-    CheckOutputPath(inputPath, outputPath);
+    ApplyOperatorToVolume(input, outputPath, op, options, progress);
+}
+
+void ApplyOperatorToVolume(const SegyReader& input, const std::string& outputPath,
+                           const ConvolutionOperator& op, const ApplyOptions& options,
+                           VolumeProgress* progress) {
+    const SegyLayout& layout = input.Layout();
+    CheckOperatorMatchesVolume(op, layout);
+    CheckOutputPath(layout.path, outputPath);
     const std::string temporary = TemporaryOutputPath(outputPath);
     CreateOutputVolume(input, temporary);
-    ApplyOptions detected = options;
-    detected.byteOrder = OrderOf(input.Layout());
-    ApplyTraceRange(inputPath, temporary, op, 0, input.Layout().traceCount, detected, progress);
+    ApplyTraceRange(layout, temporary, op, 0, layout.traceCount, options, progress);
     CommitOutputVolume(temporary, outputPath);
 }
 

@@ -7,9 +7,12 @@
 // timing), so the output does not depend on threads, ranks or load.
 //
 // The output keeps the input's text, extended text, binary and trace headers
-// byte for byte; IBM and IEEE float samples keep their format; integer formats
-// are written as IEEE float (format 5, binary header updated). It is written
-// to a temporary file beside the output and renamed only when complete.
+// byte for byte, with revision 2's additional trace headers, bytes before the
+// first trace and trailer records; IBM floats (format 1) and IEEE singles (5)
+// and doubles (6) keep their format; every other format, integers included,
+// is written as IEEE single (format 5, the binary header's format code
+// updated). It is written to a temporary file beside the output and renamed
+// only when complete.
 
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_progress.h"
@@ -65,15 +68,18 @@ struct ApplyOptions {
 
 // Pieces for a run split across processes (each a contiguous trace range).
 // Creates `temporaryPath` with the text, extended text and binary headers of
-// `input` and its full size reserved (posix_fallocate: a full disk fails here,
-// before any work); each trace header is written with its trace by
-// ApplyTraceRange, so no process reads every header. On failure the file is
-// removed.
+// `input`, any other bytes before its first trace and its trailer records, and
+// its full size reserved (posix_fallocate: a full disk fails here, before any
+// work); each trace's headers are written with its trace by ApplyTraceRange,
+// so no process reads every header. On failure the file is removed.
 void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPath);
-// Convolves traces [begin, end) of input into the same positions of the
-// already created output, with positioned writes, each trace's header copied
-// with it. On failure or cancel it removes temporaryPath: the run is void.
-void ApplyTraceRange(const std::string& inputPath, const std::string& temporaryPath,
+// Convolves traces [begin, end) of the volume whose checked layout is input
+// into the same positions of the already created output, with positioned
+// writes, each trace's headers copied with it. The headers are not checked
+// again: every thread opens the volume with input (SegyReader(const
+// SegyLayout&)), which refuses a file whose size changed. On failure or
+// cancel it removes temporaryPath: the run is void.
+void ApplyTraceRange(const SegyLayout& input, const std::string& temporaryPath,
                      const ConvolutionOperator& op, std::int64_t begin, std::int64_t end,
                      const ApplyOptions& options, VolumeProgress* progress = nullptr);
 // The temporary file beside outputPath that a run writes before its rename:
@@ -100,6 +106,11 @@ void RemoveTemporaryOutput(const std::string& temporaryPath);
 // ApplyTraceRange over every trace, CommitOutputVolume; on any failure or
 // cancel the temporary file is removed and outputPath is untouched.
 void ApplyOperatorToVolume(const std::string& inputPath, const std::string& outputPath,
+                           const ConvolutionOperator& op, const ApplyOptions& options,
+                           VolumeProgress* progress = nullptr);
+// The same job on a volume the caller has opened and so checked already
+// (options.byteOrder is then not used).
+void ApplyOperatorToVolume(const SegyReader& input, const std::string& outputPath,
                            const ConvolutionOperator& op, const ApplyOptions& options,
                            VolumeProgress* progress = nullptr);
 

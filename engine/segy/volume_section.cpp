@@ -95,6 +95,35 @@ VolumeLineNumbers ReadVolumeLineNumbers(const std::string& path, const SectionHe
     return LineNumbersOf(reader, path, bytes, progress);
 }
 
+bool VolumeIsLine(const VolumeLineNumbers& lines) {
+    const auto zero = [](std::int32_t number) { return number == 0; };
+    return !lines.inlines.empty() &&
+           std::all_of(lines.inlines.begin(), lines.inlines.end(), zero) &&
+           std::all_of(lines.crosslines.begin(), lines.crosslines.end(), zero);
+}
+
+SectionChoice OpeningTraceRange(std::int64_t traceCount) {
+    SectionChoice range;
+    range.kind = SectionChoice::Kind::TraceRange;
+    range.firstTrace = 1;
+    range.lastTrace = std::min(traceCount, kMostSectionTraces);
+    return range;
+}
+
+SectionChoice ShiftedTraceRange(const SectionChoice& range, int direction,
+                                std::int64_t traceCount) {
+    const std::int64_t width = range.lastTrace - range.firstTrace + 1;
+    SectionChoice shifted = range;
+    if (direction > 0 && range.lastTrace < traceCount) {
+        shifted.firstTrace = range.lastTrace + 1;
+        shifted.lastTrace = std::min(range.lastTrace + width, traceCount);
+    } else if (direction < 0 && range.firstTrace > 1) {
+        shifted.lastTrace = range.firstTrace - 1;
+        shifted.firstTrace = std::max(range.firstTrace - width, std::int64_t{1});
+    }
+    return shifted;
+}
+
 std::vector<std::int64_t> SectionTraces(const VolumeLineNumbers& lines, std::int64_t traceCount,
                                         const SectionChoice& choice) {
     const std::string& path = lines.path;
@@ -105,14 +134,14 @@ std::vector<std::int64_t> SectionTraces(const VolumeLineNumbers& lines, std::int
         if (choice.lastTrace < choice.firstTrace) {
             throw SegyVolumeError(path, range + " is empty: its first trace is after its last");
         }
-        if (choice.firstTrace < 0 || choice.lastTrace >= traceCount) {
+        if (choice.firstTrace < 1 || choice.lastTrace > traceCount) {
             throw SegyVolumeError(
-                path, range + " is not within its traces 0:" + std::to_string(traceCount - 1) +
-                          " (file positions, from 0, first to last)");
+                path, range + " is not within its traces 1:" + std::to_string(traceCount) +
+                          " (positions in the file, from 1, first to last)");
         }
         CheckSize(path, choice.lastTrace - choice.firstTrace + 1, range);
         for (std::int64_t t = choice.firstTrace; t <= choice.lastTrace; ++t) {
-            traces.push_back(t);
+            traces.push_back(t - 1);
         }
         return traces;
     }

@@ -3,7 +3,8 @@
 // it: the traces of one inline, of one crossline, or a range of traces in file
 // order, each with its samples, and the same traces convolved with an
 // operator exactly as the volume application convolves them
-// (engine/volume_apply.h).
+// (engine/volume_apply.h). A 2-D line (every trace on inline 0 and crossline
+// 0) is shown by trace ranges.
 //
 // Only the chosen traces' samples are read: a line's traces are found from
 // the trace headers alone, and each run of neighbouring traces is read with
@@ -24,7 +25,8 @@ struct SectionChoice {
     enum class Kind { Inline, Crossline, TraceRange };
     Kind kind = Kind::Inline;
     std::int32_t line = 0; // the inline or crossline number
-    // TraceRange: 0-based file positions, both inclusive.
+    // TraceRange: positions in the file counted from 1 (the first trace is
+    // 1), both inclusive: the numbers the user types and reads.
     std::int64_t firstTrace = 0;
     std::int64_t lastTrace = 0;
 
@@ -47,7 +49,7 @@ inline constexpr std::int64_t kMostSectionTraces = 8192;
 
 struct VolumeSection {
     SegyLayout layout;                // of the volume read
-    std::vector<std::int64_t> traces; // file positions, in file order
+    std::vector<std::int64_t> traces; // file positions from 0, in file order
     int samplesPerTrace = 0;
     double delayS = 0.0;         // the first trace's delay (trace header bytes 109-110, ms)
     double sampleInterval = 0.0; // s
@@ -72,10 +74,26 @@ struct VolumeLineNumbers {
 VolumeLineNumbers ReadVolumeLineNumbers(const std::string& path, const SectionHeaderBytes& bytes,
                                         VolumeProgress* progress = nullptr);
 
-// The file positions of the chosen traces, in file order. Throws UserError
-// ("SEG-Y volume "PATH": ...") when no trace lies on the chosen line, when a
-// range is empty or reaches past the last trace, or when the choice holds
-// more than kMostSectionTraces traces.
+// Whether the volume is a 2-D line: it holds traces and every one has inline 0
+// and crossline 0 at the chosen bytes, so only trace ranges tell its traces
+// apart.
+bool VolumeIsLine(const VolumeLineNumbers& lines);
+
+// The trace range a volume of traceCount traces opens on: traces 1 to
+// min(traceCount, kMostSectionTraces). traceCount is at least 1.
+SectionChoice OpeningTraceRange(std::int64_t traceCount);
+
+// The trace range after range (direction > 0) or before it (direction < 0):
+// as wide as range, beginning right after its last trace or ending right
+// before its first, clamped to traces 1..traceCount; range itself when it
+// already reaches that end. range lies within those traces.
+SectionChoice ShiftedTraceRange(const SectionChoice& range, int direction, std::int64_t traceCount);
+
+// The file positions (from 0) of the chosen traces, in file order. Throws
+// UserError ("SEG-Y volume "PATH": ...") when no trace lies on the chosen line,
+// when a range is empty or reaches outside the traces 1..traceCount (named
+// from 1, as chosen), or when the choice holds more than kMostSectionTraces
+// traces.
 std::vector<std::int64_t> SectionTraces(const VolumeLineNumbers& lines, std::int64_t traceCount,
                                         const SectionChoice& choice);
 

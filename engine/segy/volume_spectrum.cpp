@@ -5,7 +5,9 @@
 
 #include "engine/core/format_general.h"
 #include "engine/core/number_locale.h"
+#include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/trace_block_runner.h"
+#include "engine/segy/volume_repeated_positions.h"
 #include "engine/segy/volume_spectrum_trace.h"
 
 #include <algorithm>
@@ -37,6 +39,7 @@ TraceRange SpectrumBlockRange(const VolumeSelection& selection, std::int64_t fir
 struct SpectrumBlockRow {
     std::vector<double> row;
     std::int64_t live = 0;
+    std::vector<std::uint64_t> positions; // of the block's selected traces, in order
 };
 
 // One thread's reader, buffers and transform; a block's sums go in its slot.
@@ -53,14 +56,17 @@ public:
 
     void Run(std::int64_t, TraceRange traces, std::int64_t slot) override {
         SpectrumBlockRow& sums = slots_[static_cast<std::size_t>(slot)];
-        sums.live = Sum(traces, sums.row);
+        sums.live = Sum(traces, sums.row, sums.positions);
     }
 
 private:
-    // Sums |X_k| over the live traces of `block` (selection indices) into row;
-    // returns the count of live traces.
-    std::int64_t Sum(TraceRange block, std::vector<double>& row) {
+    // Sums |X_k| over the live traces of `block` (selection indices) into row
+    // and keeps each trace's position; returns the count of live traces.
+    std::int64_t Sum(TraceRange block, std::vector<double>& row,
+                     std::vector<std::uint64_t>& positions) {
         row.assign(static_cast<std::size_t>(spectrum_.Bins()), 0.0);
+        positions.clear();
+        const bool little = selection_.layout.littleEndian;
         const std::vector<std::int64_t>& traces = selection_.traces;
         const int perTrace = selection_.layout.samplesPerTrace;
         std::int64_t live = 0;
@@ -79,7 +85,11 @@ private:
             headers_.resize(static_cast<std::size_t>(count));
             reader_.ReadTraces(first, first + count, samples_, headers_);
             for (std::int64_t t = 0; t < count; ++t) {
-                CheckTraceTiming(selection_, first + t, headers_[static_cast<std::size_t>(t)]);
+                const SegyTraceHeader& header = headers_[static_cast<std::size_t>(t)];
+                CheckTraceTiming(selection_, first + t, header);
+                positions.push_back(PackTracePosition(
+                    TraceHeaderField(header, selection_.inlineByte, 4, little),
+                    TraceHeaderField(header, selection_.crosslineByte, 4, little)));
                 const double* window = samples_.data() + t * perTrace + selection_.windowFirst;
                 switch (spectrum_.AddTo(window, row.data())) {
                 case WindowSpectrum::Outcome::Added:
@@ -128,7 +138,7 @@ private:
 // block's row to `add` in block order, one call at a time.
 void SumBlocksInOrder(const VolumeSelection& selection, std::int64_t firstBlock,
                       std::int64_t endBlock, int threads, VolumeProgress* progress,
-                      const std::function<void(std::vector<double>& row, std::int64_t live)>& add) {
+                      const std::function<void(SpectrumBlockRow& block)>& add) {
     const TraceBlocks blocks(SpectrumBlockRange(selection, firstBlock, endBlock),
                              kSpectrumBlockTraces);
     std::vector<SpectrumBlockRow> slots(
@@ -136,8 +146,7 @@ void SumBlocksInOrder(const VolumeSelection& selection, std::int64_t firstBlock,
     TraceBlockJob job;
     job.startThread = [&] { return std::make_unique<SpectrumBlockWorker>(selection, slots); };
     job.combine = [&](std::int64_t, std::int64_t slot) {
-        SpectrumBlockRow& sums = slots[static_cast<std::size_t>(slot)];
-        add(sums.row, sums.live);
+        add(slots[static_cast<std::size_t>(slot)]);
     };
     RunTraceBlocks(blocks, threads, progress, job);
 }
@@ -159,6 +168,11 @@ public:
         live_ += live;
     }
 
+    // The positions of the next selected traces, in selection order.
+    void AddPositions(const std::vector<std::uint64_t>& positions) {
+        positions_.insert(positions_.end(), positions.begin(), positions.end());
+    }
+
     VolumeSpectrum Finish(const VolumeSelection& selection) const {
         const SegyLayout& layout = selection.layout;
         if (live_ == 0) {
@@ -172,6 +186,7 @@ public:
         spectrum.tracesRead = static_cast<std::int64_t>(selection.traces.size());
         spectrum.sampleInterval = layout.sampleInterval;
         spectrum.nfft = selection.nfft;
+        spectrum.warnings = RepeatedPositionWarnings(selection, positions_);
         const std::size_t bins = total_.size();
         std::vector<double> mean(bins);
         double largest = 0.0;
@@ -197,6 +212,7 @@ public:
 private:
     std::vector<double> total_;
     std::int64_t live_ = 0;
+    std::vector<std::uint64_t> positions_;
 };
 
 } // namespace
@@ -216,9 +232,11 @@ SpectrumBlockSums SumSpectrumBlocks(const VolumeSelection& selection, std::int64
     sums.sums.reserve(static_cast<std::size_t>(endBlock - firstBlock));
     sums.liveTraces.reserve(static_cast<std::size_t>(endBlock - firstBlock));
     SumBlocksInOrder(selection, firstBlock, endBlock, threads, progress,
-                     [&sums](std::vector<double>& row, std::int64_t live) {
-                         sums.sums.push_back(std::move(row));
-                         sums.liveTraces.push_back(live);
+                     [&sums](SpectrumBlockRow& block) {
+                         sums.sums.push_back(std::move(block.row));
+                         sums.liveTraces.push_back(block.live);
+                         sums.positions.insert(sums.positions.end(), block.positions.begin(),
+                                               block.positions.end());
                      });
     return sums;
 }
@@ -234,6 +252,7 @@ VolumeSpectrum FinishVolumeSpectrum(const VolumeSelection& selection,
         for (std::size_t b = 0; b < part.sums.size(); ++b) {
             fold.Add(part.sums[b], part.liveTraces[b]);
         }
+        fold.AddPositions(part.positions);
         expected += static_cast<std::int64_t>(part.sums.size());
     }
     if (expected != SpectrumBlockCount(selection)) {
@@ -247,14 +266,19 @@ VolumeSpectrum FinishVolumeSpectrum(const VolumeSelection& selection,
 // of header per trace; more only when a single trace is longer) and one
 // transform of NFFT; the blocks' rows of NFFT/2 + 1 doubles, summed or waiting
 // for older ones, fill at most TraceBlockSlots(threads) slots; the selection
-// holds 8 bytes per selected trace. So a 10 GB volume of 2 million traces of 1,250 samples on
-// 8 threads needs about 16 MB for the trace list and under 100 MB for the rest.
+// holds 8 bytes per selected trace and the positions another 8 (16 while they
+// are sorted at the end). So a 10 GB volume of 2 million traces of 1,250
+// samples on 8 threads needs about 16 MB for the trace list, 32 MB for the
+// positions and under 100 MB for the rest.
 VolumeSpectrum ComputeVolumeSpectrum(const std::string& path, const VolumeSpectrumOptions& options,
                                      VolumeProgress* progress) {
     const VolumeSelection selection = SelectVolumeTraces(path, options, progress);
     SpectrumFold fold(selection.nfft);
     SumBlocksInOrder(selection, 0, SpectrumBlockCount(selection), options.threads, progress,
-                     [&fold](std::vector<double>& row, std::int64_t live) { fold.Add(row, live); });
+                     [&fold](SpectrumBlockRow& block) {
+                         fold.Add(block.row, block.live);
+                         fold.AddPositions(block.positions);
+                     });
     return fold.Finish(selection);
 }
 

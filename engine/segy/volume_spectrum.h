@@ -26,7 +26,8 @@ namespace nivra {
 inline constexpr std::int64_t kSpectrumBlockTraces = 256;
 
 // The traces the options select and the window they cut, checked against the
-// volume (window inside the trace with n >= 8, at least one trace). Throws
+// volume (window inside the trace with n >= 8, the trace range inside the
+// file, at least one trace). Throws
 // UserError naming the file. Trace headers are read only for line ranges (and
 // the first selected trace's delay); the delay and interval of every selected
 // trace are checked as SumSpectrumBlocks reads it, so each process reads only
@@ -42,10 +43,13 @@ VolumeSelection SelectVolumeTraces(const std::string& path, const VolumeSpectrum
 // or a NaN or infinite sample in the window is an error naming the trace; a
 // constant window is dead and skipped). Of several faulty traces the first in
 // file order is named, whatever the threads.
+// positions: the packed (inline, crossline) of every selected trace of the
+// blocks, live or not, in selection order (PackTracePosition), 8 bytes each.
 struct SpectrumBlockSums {
     std::int64_t firstBlock = 0;
     std::vector<std::vector<double>> sums; // [block - firstBlock][k]
     std::vector<std::int64_t> liveTraces;  // [block - firstBlock]
+    std::vector<std::uint64_t> positions;  // [selection index - firstBlock * kSpectrumBlockTraces]
 };
 std::int64_t SpectrumBlockCount(const VolumeSelection& selection);
 SpectrumBlockSums SumSpectrumBlocks(const VolumeSelection& selection, std::int64_t firstBlock,
@@ -59,9 +63,13 @@ struct VolumeSpectrum {
     std::int64_t tracesRead = 0;
     double sampleInterval = 0.0; // s
     int nfft = 0;
+    // Selected traces that share an (inline, crossline) position, named as
+    // RepeatedPositionWarnings does; empty when every position is unique.
+    std::vector<std::string> warnings;
 };
-// Adds the block sums in block order (they must cover every block, in order)
-// and turns the mean into levels. Throws UserError when no live trace is left.
+// Adds the block sums in block order (they must cover every block, in order),
+// turns the mean into levels and warns of repeated positions. Throws UserError
+// when no live trace is left.
 VolumeSpectrum FinishVolumeSpectrum(const VolumeSelection& selection,
                                     const std::vector<SpectrumBlockSums>& blocksInOrder);
 

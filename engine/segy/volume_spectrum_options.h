@@ -16,6 +16,9 @@ struct VolumeSpectrumOptions {
     std::optional<std::pair<double, double>> windowS;                // T1:T2, s; none: whole trace
     std::optional<std::pair<std::int32_t, std::int32_t>> inlines;    // inclusive
     std::optional<std::pair<std::int32_t, std::int32_t>> crosslines; // inclusive
+    // Positions in the file, counted from 1, inclusive; none: every trace.
+    // Intersected with the line ranges, applied before `every`.
+    std::optional<std::pair<std::int64_t, std::int64_t>> traces;
     int inlineByte = 189; // 1-based trace header byte, 4-byte field
     int crosslineByte = 193;
     std::int64_t every = 1;  // every K-th selected trace, starting with the first

@@ -22,7 +22,7 @@ std::string Seconds(double value) {
     return FormatGeneral(value, 6, NumberLocale::Point());
 }
 
-std::string Range(const std::pair<std::int32_t, std::int32_t>& range) {
+template <typename Number> std::string Range(const std::pair<Number, Number>& range) {
     return std::to_string(range.first) + ":" + std::to_string(range.second);
 }
 
@@ -42,6 +42,15 @@ void CheckOptions(const std::string& path, const VolumeSpectrumOptions& options)
             throw SegyVolumeError(path, std::string("the ") + name + " range " + Range(*range) +
                                             " is empty: its first number is above its last");
         }
+    }
+    if (options.traces && options.traces->first < 1) {
+        throw SegyVolumeError(path, "the trace range " + Range(*options.traces) +
+                                        " starts before the first trace: traces are counted "
+                                        "from 1");
+    }
+    if (options.traces && options.traces->first > options.traces->second) {
+        throw SegyVolumeError(path, "the trace range " + Range(*options.traces) +
+                                        " is empty: its first number is above its last");
     }
     if (options.nfft &&
         (*options.nfft < 2 || *options.nfft % 2 != 0 || *options.nfft > kLargestNfft)) {
@@ -108,18 +117,34 @@ bool InRange(std::int32_t value, const std::optional<std::pair<std::int32_t, std
     return !r || (value >= r->first && value <= r->second);
 }
 
-// The traces in the line ranges, every K-th of them, in file order: every
-// header is read (in chunks, with a look at the cancel flag between chunks).
+// File indices [first, end) of the traces the trace range (when given) keeps.
+std::pair<std::int64_t, std::int64_t> TraceSpan(const SegyLayout& layout,
+                                                const VolumeSpectrumOptions& options) {
+    if (!options.traces) {
+        return {0, layout.traceCount};
+    }
+    if (options.traces->second > layout.traceCount) {
+        throw SegyVolumeError(layout.path, "the trace range " + Range(*options.traces) +
+                                               " reaches past the last trace: the file holds " +
+                                               std::to_string(layout.traceCount) + " traces");
+    }
+    return {options.traces->first - 1, options.traces->second};
+}
+
+// The traces of the span in the line ranges, every K-th of them, in file
+// order: every header of the span is read (in chunks, with a look at the
+// cancel flag between chunks).
 std::vector<std::int64_t> TracesInRanges(const SegyReader& reader,
                                          const VolumeSpectrumOptions& options,
+                                         std::pair<std::int64_t, std::int64_t> span,
                                          VolumeProgress* progress) {
     const SegyLayout& layout = reader.Layout();
     std::vector<std::int64_t> traces;
     std::vector<SegyTraceHeader> headers;
     std::int64_t inRanges = 0;
-    for (std::int64_t first = 0; first < layout.traceCount; first += kHeadersPerCancelLook) {
+    for (std::int64_t first = span.first; first < span.second; first += kHeadersPerCancelLook) {
         ThrowIfCancelled(progress);
-        const std::int64_t end = std::min(layout.traceCount, first + kHeadersPerCancelLook);
+        const std::int64_t end = std::min(span.second, first + kHeadersPerCancelLook);
         headers.resize(static_cast<std::size_t>(end - first));
         reader.ReadTraceHeaders(first, end, headers);
         for (std::int64_t i = first; i < end; ++i) {
@@ -151,6 +176,9 @@ std::string NoTraceMessage(const VolumeSpectrumOptions& options) {
                   std::to_string(options.crosslineByte) + "-" +
                   std::to_string(options.crosslineByte + 3) + ")";
     }
+    if (options.traces) {
+        return "no trace of the trace range " + Range(*options.traces) + " lies in " + ranges;
+    }
     return "no trace lies in " + ranges;
 }
 
@@ -166,18 +194,19 @@ VolumeSelection SelectVolumeTraces(const std::string& path, const VolumeSpectrum
     selection.crosslineByte = options.crosslineByte;
     const SegyLayout& layout = selection.layout;
 
+    const std::pair<std::int64_t, std::int64_t> span = TraceSpan(layout, options);
     if (options.inlines || options.crosslines) {
-        selection.traces = TracesInRanges(reader, options, progress);
+        selection.traces = TracesInRanges(reader, options, span, progress);
         if (selection.traces.empty()) {
             throw SegyVolumeError(path, NoTraceMessage(options));
         }
     } else {
-        // Without ranges the selection is every K-th trace from the first: no
-        // header needs reading for it.
-        const std::int64_t count = (layout.traceCount - 1) / options.every + 1;
+        // Without ranges the selection is every K-th trace of the span from
+        // its first: no header needs reading for it.
+        const std::int64_t count = (span.second - span.first - 1) / options.every + 1;
         selection.traces.resize(static_cast<std::size_t>(count));
         for (std::int64_t k = 0; k < count; ++k) {
-            selection.traces[static_cast<std::size_t>(k)] = k * options.every;
+            selection.traces[static_cast<std::size_t>(k)] = span.first + k * options.every;
         }
     }
     const SegyTraceHeader first = reader.TraceHeader(selection.traces.front());

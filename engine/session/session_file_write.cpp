@@ -160,7 +160,10 @@ std::string SessionText(const DesignSessionRecord& record, const std::string& se
     const bool rowKeys =
         rows && std::any_of(record.wellRows->begin(), record.wellRows->end(),
                             [](const SessionWellRow& r) { return !r.placementText.empty(); });
-    const bool units = wellUnits || rowUnits || wellKeys || rowKeys;
+    // A trace range is read only by a reader of version 3; a file of
+    // version 3 holds the rows and every table's units.
+    const bool traces = record.seismic && record.seismic->volume && record.seismic->volume->traces;
+    const bool units = wellUnits || rowUnits || wellKeys || rowKeys || traces;
     const int version = units ? kSessionTableUnitsVersion : rows ? kSessionWellRowsVersion : 1;
     OrderedJson top;
     top["format"] = kSessionFormatName;

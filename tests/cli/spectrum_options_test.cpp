@@ -29,6 +29,7 @@ TEST(SpectrumOptions, DefaultsAreTheEngineDefaults) {
     EXPECT_FALSE(o.windowS);
     EXPECT_FALSE(o.inlines);
     EXPECT_FALSE(o.crosslines);
+    EXPECT_FALSE(o.traces);
     EXPECT_EQ(o.inlineByte, engine.inlineByte);
     EXPECT_EQ(o.crosslineByte, engine.crosslineByte);
     EXPECT_EQ(o.every, 1);
@@ -39,9 +40,9 @@ TEST(SpectrumOptions, DefaultsAreTheEngineDefaults) {
 
 TEST(SpectrumOptions, EveryOptionReachesTheEngine) {
     const VolumeSpectrumOptions o =
-        Parsed({"--window", "-0.1:1.5e0", "--inlines", "-5:20", "--crosslines=7:7", "--inline-byte",
-                "9", "--crossline-byte", "237", "--every", "4", "--nfft", "1000", "--threads", "3",
-                "--endian", "LITTLE"});
+        Parsed({"--window", "-0.1:1.5e0", "--inlines", "-5:20", "--crosslines=7:7", "--traces",
+                "3:40", "--inline-byte", "9", "--crossline-byte", "237", "--every", "4", "--nfft",
+                "1000", "--threads", "3", "--endian", "LITTLE"});
     ASSERT_TRUE(o.windowS);
     EXPECT_EQ(o.windowS->first, -0.1);
     EXPECT_EQ(o.windowS->second, 1.5);
@@ -49,6 +50,8 @@ TEST(SpectrumOptions, EveryOptionReachesTheEngine) {
     EXPECT_EQ(*o.inlines, std::make_pair(-5, 20));
     ASSERT_TRUE(o.crosslines);
     EXPECT_EQ(*o.crosslines, std::make_pair(7, 7));
+    ASSERT_TRUE(o.traces);
+    EXPECT_EQ(*o.traces, (std::pair<std::int64_t, std::int64_t>{3, 40}));
     EXPECT_EQ(o.inlineByte, 9);
     EXPECT_EQ(o.crosslineByte, 237);
     EXPECT_EQ(o.every, 4);
@@ -78,6 +81,9 @@ TEST(SpectrumOptions, MalformedValuesAreUsageErrors) {
         {"--nfft", "7"},          {"--nfft", "0"},
         {"--threads", "0"},       {"--threads", "many"},
         {"--endian", "middle"},   {"--window"},
+        {"--traces", "0:5"},      {"--traces", "-2:5"},
+        {"--traces", "5:3"},      {"--traces", "1.5:3"},
+        {"--traces", "7"},        {"--traces", "1:x"},
     };
     for (const auto& args : cases) {
         EXPECT_THROW(Parsed(args), CLI::ParseError) << args[0] << ' ' << args.back();
@@ -105,6 +111,7 @@ TEST(SpectrumOptions, DesignRefusesThemWithATextSpectrum) {
     };
     EXPECT_THROW(parse({"s.txt", "w.txt", "--window", "0:1"}), CLI::ValidationError);
     EXPECT_THROW(parse({"s.txt", "w.txt", "--threads", "2"}), CLI::ValidationError);
+    EXPECT_THROW(parse({"s.txt", "w.txt", "--traces", "1:9"}), CLI::ValidationError);
     const BatchOptions o = parse({"s.SGY", "w.txt", "--window", "0:1", "--threads", "2"});
     EXPECT_EQ(o.volume.window, "0:1");
     EXPECT_EQ(o.volumeThreads, 2);

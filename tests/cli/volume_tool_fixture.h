@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nivra::testing {
@@ -46,6 +47,29 @@ inline std::string WriteToolVolume(const std::filesystem::path& folder, const st
     SegyVolumeContent grid =
         GridVolume(format, littleEndian, kToolSamples, inlines, crosslines, ToolSample);
     grid.sampleIntervalUs = intervalUs;
+    const std::string path = (folder / name).string();
+    WriteSegy(path, grid);
+    return path;
+}
+
+// The tools' volume (format 1) whose trace 601 holds trace 4's position
+// (inline 1001, crossline 234) and trace 650 trace 300's (inline 1025,
+// crossline 202): repeats across spectrum blocks. Returns its path.
+inline std::string WriteToolVolumeWithRepeats(const std::filesystem::path& folder,
+                                              const std::string& name) {
+    std::vector<std::int32_t> inlines;
+    for (int k = 0; k < kToolInlines; ++k) {
+        inlines.push_back(1001 + 3 * k);
+    }
+    std::vector<std::int32_t> crosslines;
+    for (int k = 0; k < kToolCrosslines; ++k) {
+        crosslines.push_back(240 - 2 * k);
+    }
+    SegyVolumeContent grid = GridVolume(1, false, kToolSamples, inlines, crosslines, ToolSample);
+    for (const auto& [later, earlier] : {std::pair{600, 3}, std::pair{649, 299}}) {
+        grid.traces[later].inlineNumber = grid.traces[earlier].inlineNumber;
+        grid.traces[later].crosslineNumber = grid.traces[earlier].crosslineNumber;
+    }
     const std::string path = (folder / name).string();
     WriteSegy(path, grid);
     return path;

@@ -3,6 +3,7 @@
 // a block included), and a failure on the ranks reported once, leaving
 // nothing behind. Only built where the tools link MPI.
 
+#include "tests/cli/segy_extras_fixture.h"
 #include "tests/cli/tool_paths.h"
 #include "tests/cli/tool_run.h"
 #include "tests/cli/volume_tool_fixture.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,7 @@ std::vector<RankCase> RankCases() {
         {"two_ranks_window_and_lines", 2, {"--window", "0.1:0.4", "--inlines", "1001:1040"}},
         {"three_ranks", 3, {"--threads", "1"}},
         {"three_ranks_one_block", 3, {"--every", "3"}},
+        {"two_ranks_trace_range", 2, {"--traces", "200:650", "--crosslines", "200:236"}},
     };
 }
 
@@ -93,6 +96,19 @@ TEST_P(SpectrumRanks, WriteTheOneProcessFile) {
 INSTANTIATE_TEST_SUITE_P(Shares, SpectrumRanks, ::testing::ValuesIn(RankCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Repeats in the blocks of different ranks: rank 0 warns of them as one
+// process does, once.
+TEST_F(UnderMpirun, RepeatedPositionsWarnedAsByOneProcess) {
+    const std::string volume = testing::WriteToolVolumeWithRepeats(folder_.Path(), "r.sgy");
+    const ToolOutcome one = One(kSpectrumProgram, {volume, "-o", At("one.txt")});
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_NE(one.err.find("trace 4 and trace 601"), std::string::npos) << one.err;
+    const ToolOutcome many = Ranks(3, kSpectrumProgram, {volume, "-o", At("many.txt")});
+    ASSERT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_EQ(ReadBytes(At("many.txt")), ReadBytes(At("one.txt")));
+}
+
 // IBM floats kept; 16-bit integers written as IEEE floats.
 class ApplyRanks : public UnderMpirun, public ::testing::WithParamInterface<int> {};
 
@@ -114,12 +130,44 @@ TEST_P(ApplyRanks, WriteTheOneProcessVolume) {
 INSTANTIATE_TEST_SUITE_P(Formats, ApplyRanks, ::testing::Values(1, 3),
                          [](const auto& info) { return "format_" + std::to_string(info.param); });
 
+// Rank 0 checks the headers and hands the layout on: the other rank copies
+// each trace's additional trace header with it into the widened traces, and
+// the extended text headers and trailer come out as one process writes them.
+TEST_F(UnderMpirun, ApplyKeepsRevisionTwoExtrasAsOneProcessDoes) {
+    const std::string volume = At("v2.sgy");
+    testing::WriteSegyRaw(volume, testing::ExtrasVolume(false, 7));
+    const std::string op = At("op.txt");
+    testing::WriteClassicOperator(op, {0.25, 1.0, -0.5}, "0.002");
+    const ToolOutcome one = One(kApplyProgram, {volume, op, "-o", At("one.sgy")});
+    ASSERT_EQ(one.status, 0) << one.err;
+    const ToolOutcome o = Ranks(2, kApplyProgram, {volume, op, "-o", At("many.sgy")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(testing::IsOneLine(o.out)) << o.out;
+    const std::string many = ReadBytes(At("many.sgy"));
+    EXPECT_EQ(many, ReadBytes(At("one.sgy")));
+    const std::string in = ReadBytes(volume);
+    ASSERT_EQ(many.size(),
+              testing::kExtrasFirstTrace + 7 * (480 + 4 * testing::kExtrasSamples) + 3200);
+    EXPECT_EQ(many.substr(many.size() - 3200), in.substr(in.size() - 3200));
+}
+
 TEST_F(UnderMpirun, FailuresAreReportedOnceAndLeaveNothing) {
     const std::string volume = testing::WriteToolVolume(folder_.Path(), "v.sgy");
     const std::string fast = testing::WriteToolVolume(folder_.Path(), "fast.sgy", 1, 2000);
     const std::string dump = At("d.json");
     ASSERT_EQ(
         One(kDesignProgram, {volume, kWellExample, "--samples", "101", "--json", dump}).status, 0);
+    // Format 4 in the binary header (bytes 3225-3226, big-endian): refused by
+    // the one check, on rank 0.
+    std::string fixedPoint = ReadBytes(volume);
+    fixedPoint[3224] = 0;
+    fixedPoint[3225] = 4;
+    const std::string format4 = At("format4.sgy");
+    {
+        std::ofstream file(format4, std::ios::binary);
+        file << fixedPoint;
+    }
     const auto before = Entries(folder_.Path());
 
     struct Case {
@@ -135,6 +183,7 @@ TEST_F(UnderMpirun, FailuresAreReportedOnceAndLeaveNothing) {
          kApplyProgram,
          {volume, dump, "-o", At("no/out.sgy")},
          "\"" + At("no/out.sgy") + "\": its folder"},
+        {"format_four", kApplyProgram, {format4, dump, "-o", At("out.sgy")}, "format4.sgy"},
         {"missing_operator",
          kApplyProgram,
          {volume, At("none.json"), "-o", At("out.sgy")},

@@ -133,6 +133,13 @@ std::vector<SpectrumCase> SpectrumCases() {
     sparse.every = 3;
     sparse.nfft = 300;
     cases.push_back({"every_third_nfft_300", {"--every", "3", "--nfft", "300"}, sparse});
+    // Positions 150 to 520 of the file, of them inlines 1004 to 1030, every 2nd.
+    VolumeSpectrumOptions traces;
+    traces.traces = {{150, 520}};
+    traces.inlines = {{1004, 1030}};
+    traces.every = 2;
+    cases.push_back(
+        {"trace_range", {"--traces", "150:520", "--inlines", "1004:1030", "--every", "2"}, traces});
     // Threads change nothing in the result.
     cases.push_back({"one_thread", {"--threads", "1"}, {}});
     return cases;
@@ -294,6 +301,8 @@ TEST_F(VolumeTools, UsageErrorsExitWithTwo) {
         {kSpectrumProgram, {volume, "-o", s, "--window", "0.4:0.1"}},
         {kSpectrumProgram, {volume, "-o", s, "--inlines", "a:b"}},
         {kSpectrumProgram, {volume, "-o", s, "--every", "0"}},
+        {kSpectrumProgram, {volume, "-o", s, "--traces", "0:5"}},
+        {kSpectrumProgram, {volume, "-o", s, "--traces", "9:3"}},
         {kSpectrumProgram, {volume, "-o", s, "--nfft", "129"}},
         {kSpectrumProgram, {volume, "-o", s, "--threads", "0"}},
         {kSpectrumProgram, {volume, "-o", s, "--endian", "middle"}},
@@ -306,6 +315,7 @@ TEST_F(VolumeTools, UsageErrorsExitWithTwo) {
         {kApplyProgram, {volume, op, "-o", out, "--threads", "x"}},
         {kDesignProgram, {At("s.txt"), kWellExample, "--window", "0:1"}},
         {kDesignProgram, {volume, kWellExample, "--nfft", "7"}},
+        {kDesignProgram, {At("s.txt"), kWellExample, "--traces", "1:5"}},
     };
     for (const auto& [program, args] : cases) {
         const ToolOutcome o = Run(program, args);

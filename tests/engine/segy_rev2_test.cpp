@@ -1,12 +1,14 @@
 // SEG-Y revision 2 and 2.1 as read: every sample format in both byte orders
 // against values worked out by hand, the extended sample count and interval,
 // the byte-order constant, extended text headers (a fixed and a variable
-// count), the refusal of format 4; and the spectrum of such files against a
-// direct DFT of the same samples.
+// count), the refusal of format 4; the spectrum of such files against a
+// direct DFT of the same samples; and the applied operator's output keeping
+// every extra of the layout.
 
 #include "engine/core/user_error.h"
 #include "engine/segy/segy_output.h"
 #include "engine/segy/segy_volume.h"
+#include "engine/segy/volume_apply.h"
 #include "engine/segy/volume_spectrum.h"
 #include "tests/engine/direct_taper.h"
 #include "tests/engine/segy_raw_fixture.h"
@@ -567,30 +569,49 @@ TEST(SegyRev2Layout, RefusesAnUnequalTraceThatStillFillsTheFile) {
     }
 }
 
-TEST(SegyRev2Layout, TheOutputRefusesWhatItWouldNotKeep) {
-    const auto refused = [](const SegyRawFile& f) {
+// A revision 2 file with every extra the output keeps: two extended text
+// headers and 100 more bytes before the first trace, one additional trace
+// header per trace, two trailer records.
+SegyRawFile SegyRev2WithExtras(bool littleEndian) {
+    SegyRawFile f = SegyRev2Small(littleEndian);
+    f.extendedTextHeaderField = 2;
+    f.extendedRecords = {"C01 first extended text header", "((SEG: EndText))"};
+    f.gap = std::string(100, 'g');
+    f.firstTraceOffsetField = 3600 + 2 * 3200 + 100;
+    f.additionalHeaders = 1;
+    f.traceCountField = 2;
+    f.trailers = {"((SEG: Trailer one))", "((SEG: Trailer two))"};
+    return f;
+}
+
+ConvolutionOperator SegyRev2Identity() {
+    ConvolutionOperator op;
+    op.samples = {1.0};
+    op.sampleInterval = 0.002;
+    op.sampleIntervalText = "0.002";
+    return op;
+}
+
+TEST(SegyRev2Layout, TheOutputKeepsEveryExtraOfTheInput) {
+    for (const bool littleEndian : {false, true}) {
         const TempFolder folder;
-        const std::string path = (folder.Path() / "w.sgy").string();
-        WriteSegyRaw(path, f);
-        const SegyReader reader(path);
-        try {
-            OutputLayoutFor(reader.Layout());
-            return false;
-        } catch (const UserError& e) {
-            return std::string(e.what()).find(path) != std::string::npos;
-        }
-    };
-    SegyRawFile extra = SegyRev2Small(false);
-    extra.additionalHeaders = 1;
-    SegyRawFile gap = SegyRev2Small(false);
-    gap.gap = std::string(8, '\0');
-    gap.firstTraceOffsetField = 3608;
-    SegyRawFile trailer = SegyRev2Small(false);
-    trailer.trailers = {"((SEG: Trailer))"};
-    EXPECT_TRUE(refused(extra));
-    EXPECT_TRUE(refused(gap));
-    EXPECT_TRUE(refused(trailer));
-    EXPECT_FALSE(refused(SegyRev2Small(true)));
+        const std::string in = (folder.Path() / "in.sgy").string();
+        const std::string out = (folder.Path() / "out.sgy").string();
+        WriteSegyRaw(in, SegyRev2WithExtras(littleEndian));
+        const SegyReader reader(in);
+        const SegyOutputLayout layout = OutputLayoutFor(reader.Layout());
+        EXPECT_EQ(layout.firstTraceOffset, 10100);
+        EXPECT_EQ(layout.sampleOffset, 480);
+        EXPECT_EQ(layout.traceBytes, 480 + 3 * 4);
+        EXPECT_EQ(layout.trailerBytes, 6400);
+        EXPECT_EQ(layout.fileBytes, 10100 + 2 * 492 + 6400);
+        // Format 5 convolved with a unit spike is the input itself, every
+        // byte of it.
+        ApplyOptions one;
+        one.threads = 1;
+        ApplyOperatorToVolume(in, out, SegyRev2Identity(), one);
+        EXPECT_EQ(testing::ReadBytes(out), testing::ReadBytes(in)) << littleEndian;
+    }
 }
 
 TEST(SegyRev2Layout, AWorkerTakesTheCheckedLayoutAndNoticesAChangedFile) {

@@ -248,12 +248,13 @@ TEST(VolumeApplySplit, TwoRangesIntoOneCreatedOutputEqualOneCall) {
     ApplyOperatorToVolume(in, whole, op, ApplyOptions{});
 
     const std::string parts = (folder.Path() / "parts.sgy").string();
-    CreateOutputVolume(SegyReader(in), parts);
+    const SegyReader checked(in);
+    CreateOutputVolume(checked, parts);
     ApplyOptions one;
     one.threads = 1;
     // The later range first: each writes only its own traces.
-    ApplyTraceRange(in, parts, op, 4, 7, one);
-    ApplyTraceRange(in, parts, op, 0, 4, one);
+    ApplyTraceRange(checked.Layout(), parts, op, 4, 7, one);
+    ApplyTraceRange(checked.Layout(), parts, op, 0, 4, one);
     EXPECT_EQ(ReadBytes(parts), ReadBytes(whole));
 }
 

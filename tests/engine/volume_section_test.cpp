@@ -1,8 +1,9 @@
 // One section of a small volume: the traces an inline, a crossline or a trace
-// range chooses, read as segyio wrote them; the refusals of a choice that
-// holds no trace; the same traces convolved with an operator, equal to the
-// convolution written out here; an operator at another interval refused; a
-// set cancel flag stops the work.
+// range (positions from 1) chooses, read as segyio wrote them; the refusals of
+// a choice that holds no trace; a 2-D line told apart by its line numbers, its
+// opening range and the ranges before and after a range; the same traces
+// convolved with an operator, equal to the convolution written out here; an
+// operator at another interval refused; a set cancel flag stops the work.
 
 #include "engine/segy/volume_section.h"
 
@@ -107,8 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                  {4, 5, 6, 7}},
                       VolumeSectionSelectionCase{
                           "crossline_22", Line(SectionChoice::Kind::Crossline, 22), {2, 6, 10}},
-                      VolumeSectionSelectionCase{"range_3_to_8", Range(3, 8), {3, 4, 5, 6, 7, 8}},
-                      VolumeSectionSelectionCase{"one_trace", Range(11, 11), {11}}),
+                      // Positions from 1: the file positions from 0 are one less.
+                      VolumeSectionSelectionCase{"range_4_to_9", Range(4, 9), {3, 4, 5, 6, 7, 8}},
+                      VolumeSectionSelectionCase{"first_trace", Range(1, 1), {0}},
+                      VolumeSectionSelectionCase{"last_trace", Range(12, 12), {11}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct VolumeSectionRefusalCase {
@@ -142,12 +145,104 @@ INSTANTIATE_TEST_SUITE_P(
         VolumeSectionRefusalCase{"crossline_absent", Line(SectionChoice::Kind::Crossline, 19),
                                  "no trace lies on crossline 19 (trace header bytes 193-196)"},
         VolumeSectionRefusalCase{
-            "range_past_the_end", Range(10, 12),
-            "the trace range 10:12 is not within its traces 0:11 (file positions, from "
-            "0, first to last)"},
+            "range_past_the_end", Range(11, 13),
+            "the trace range 11:13 is not within its traces 1:12 (positions in the file, "
+            "from 1, first to last)"},
         VolumeSectionRefusalCase{
-            "range_reversed", Range(5, 4),
-            "the trace range 5:4 is empty: its first trace is after its last"}),
+            "range_from_0", Range(0, 2),
+            "the trace range 0:2 is not within its traces 1:12 (positions in the file, "
+            "from 1, first to last)"},
+        VolumeSectionRefusalCase{
+            "range_reversed", Range(6, 5),
+            "the trace range 6:5 is empty: its first trace is after its last"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct VolumeSectionLineCase {
+    const char* name;
+    std::vector<std::int32_t> inlines;
+    std::vector<std::int32_t> crosslines;
+    bool line;
+};
+
+void PrintTo(const VolumeSectionLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SectionLine : public ::testing::TestWithParam<VolumeSectionLineCase> {};
+
+// A line only when there are traces and every inline and crossline is 0.
+TEST_P(SectionLine, IsTheVolumeWhoseTracesAreAllOnLine0) {
+    const VolumeSectionLineCase& c = GetParam();
+    VolumeLineNumbers lines;
+    lines.inlines = c.inlines;
+    lines.crosslines = c.crosslines;
+    EXPECT_EQ(VolumeIsLine(lines), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, SectionLine,
+    ::testing::Values(VolumeSectionLineCase{"all_zero", {0, 0, 0}, {0, 0, 0}, true},
+                      VolumeSectionLineCase{"one_trace", {0}, {0}, true},
+                      VolumeSectionLineCase{"no_trace", {}, {}, false},
+                      VolumeSectionLineCase{"one_inline_set", {0, 0, 7}, {0, 0, 0}, false},
+                      VolumeSectionLineCase{"one_crossline_set", {0, 0, 0}, {0, -1, 0}, false},
+                      VolumeSectionLineCase{"a_grid", {10, 10, 11}, {20, 21, 20}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Read from a file: a line of traces on inline 0 and crossline 0, and the
+// small grid, which is not one.
+TEST(SectionLineFile, IsToldApartByTheTraceHeaders) {
+    const TempFolder folder;
+    const std::string path = (folder.Path() / "line.sgy").string();
+    testing::WriteSegy(path, testing::GridVolume(5, false, kSamples, {0}, {0, 0, 0, 0, 0}, Sample));
+    EXPECT_TRUE(VolumeIsLine(ReadVolumeLineNumbers(path, {})));
+    const Volume grid;
+    EXPECT_FALSE(VolumeIsLine(ReadVolumeLineNumbers(grid.path, {})));
+}
+
+TEST(SectionOpeningRange, IsTheFirstTracesUpToTheLimit) {
+    struct OpeningCase {
+        std::int64_t traces;
+        std::int64_t last;
+    };
+    for (const OpeningCase c : {OpeningCase{1, 1}, OpeningCase{100, 100}, OpeningCase{8192, 8192},
+                                OpeningCase{8193, 8192}, OpeningCase{20000, 8192}}) {
+        EXPECT_EQ(OpeningTraceRange(c.traces), Range(1, c.last)) << c.traces << " traces";
+    }
+}
+
+struct VolumeSectionShiftCase {
+    const char* name;
+    SectionChoice range;
+    int direction;
+    std::int64_t traceCount;
+    SectionChoice shifted;
+};
+
+void PrintTo(const VolumeSectionShiftCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SectionShift : public ::testing::TestWithParam<VolumeSectionShiftCase> {};
+
+TEST_P(SectionShift, MovesByTheRangesWidthWithinTheFile) {
+    const VolumeSectionShiftCase& c = GetParam();
+    EXPECT_EQ(ShiftedTraceRange(c.range, c.direction, c.traceCount), c.shifted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, SectionShift,
+    ::testing::Values(
+        VolumeSectionShiftCase{"next_whole", Range(1, 8192), 1, 20000, Range(8193, 16384)},
+        VolumeSectionShiftCase{"next_clamped", Range(8193, 16384), 1, 20000, Range(16385, 20000)},
+        VolumeSectionShiftCase{"next_of_10000", Range(1, 8192), 1, 10000, Range(8193, 10000)},
+        VolumeSectionShiftCase{"next_at_the_end", Range(8193, 10000), 1, 10000, Range(8193, 10000)},
+        VolumeSectionShiftCase{"previous_whole", Range(21, 30), -1, 100, Range(11, 20)},
+        VolumeSectionShiftCase{"previous_clamped", Range(8193, 10000), -1, 10000,
+                               Range(6385, 8192)},
+        VolumeSectionShiftCase{"previous_to_1", Range(5, 14), -1, 100, Range(1, 4)},
+        VolumeSectionShiftCase{"previous_at_the_start", Range(1, 10), -1, 100, Range(1, 10)},
+        VolumeSectionShiftCase{"one_trace", Range(7, 7), 1, 100, Range(8, 8)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // y[k] = sum_j op[j] * x[k - (j - c)], x = 0 outside the trace.
@@ -214,7 +309,7 @@ TEST(SectionConvolution, EqualsTheDirectConvolutionOfEachTrace) {
 
 TEST(SectionConvolution, RefusesAnOperatorAtAnotherInterval) {
     const Volume volume;
-    const VolumeSection before = ReadVolumeSection(volume.path, Range(0, 1), {});
+    const VolumeSection before = ReadVolumeSection(volume.path, Range(1, 2), {});
     ConvolutionOperator op = SectionOperator({1.0}, 0);
     op.sampleInterval = 0.002;
     op.sampleIntervalText = "0.002";
@@ -227,10 +322,10 @@ TEST(SectionWork, StopsWhenTheCancelFlagIsSet) {
     VolumeProgress progress;
     progress.cancel = &cancel;
     EXPECT_THROW(ReadVolumeLineNumbers(volume.path, {}, &progress), VolumeWorkCancelled);
-    EXPECT_THROW(ReadVolumeSection(volume.path, Range(0, 3), {}, nullptr, &progress),
+    EXPECT_THROW(ReadVolumeSection(volume.path, Range(1, 4), {}, nullptr, &progress),
                  VolumeWorkCancelled);
     cancel = false;
-    const VolumeSection before = ReadVolumeSection(volume.path, Range(0, 3), {});
+    const VolumeSection before = ReadVolumeSection(volume.path, Range(1, 4), {});
     cancel = true;
     EXPECT_THROW(ConvolveSection(before, SectionOperator({1.0}, 0), &progress),
                  VolumeWorkCancelled);

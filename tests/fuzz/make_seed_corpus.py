@@ -526,7 +526,8 @@ def well_trace():
 def volume_section():
     # Byte 0: the byte order asked for (as segy_header); byte 1: the choice,
     # 0 inline, 1 crossline, 2 trace range; bytes 2-13: the line number and the
-    # range's first and last trace (int32, little-endian); the rest is the file.
+    # range's first and last trace (positions in the file from 1; int32,
+    # little-endian); the rest is the file.
     t = "volume_section"
 
     def prefix(order, kind, line=0, first=0, last=0):
@@ -534,12 +535,13 @@ def volume_section():
 
     write(t, "inline_1", prefix(0, 0, 1) + segy())
     write(t, "crossline_2_little", prefix(2, 1, 2) + segy(little=True))
-    write(t, "range_0_to_2_ibm", prefix(0, 2, 0, 0, 2) + segy(fmt=1))
-    write(t, "range_one_trace_int16", prefix(0, 2, 0, 1, 1) + segy(fmt=3))
+    write(t, "range_1_to_3_ibm", prefix(0, 2, 0, 1, 3) + segy(fmt=1))
+    write(t, "range_one_trace_int16", prefix(0, 2, 0, 2, 2) + segy(fmt=3))
     write(t, "inline_absent", prefix(0, 0, 7) + segy())
-    write(t, "range_past_the_end", prefix(0, 2, 0, 1, 3) + segy())
-    write(t, "range_reversed", prefix(0, 2, 0, 2, 1) + segy())
-    write(t, "range_negative", prefix(0, 2, 0, -5, 0) + segy())
+    write(t, "range_past_the_end", prefix(0, 2, 0, 2, 4) + segy())
+    write(t, "range_reversed", prefix(0, 2, 0, 3, 2) + segy())
+    write(t, "range_negative", prefix(0, 2, 0, -5, 1) + segy())
+    write(t, "range_from_0", prefix(0, 2, 0, 0, 2) + segy())
     write(t, "delay_differs", prefix(0, 0, 1) + segy(delays={0: 40}))
     write(t, "not_segy", prefix(0, 0, 0) + b"not a volume\n" * 300)
 

@@ -1,6 +1,7 @@
 // The SEG-Y reader and the volume spectrum on any bytes written as a file.
 // Opening either refuses with a UserError that names the file, or gives a
-// layout consistent with the file's size whose every trace reads; the
+// layout consistent with the file's size whose every trace reads, with its
+// additional trace headers, and whose output layout keeps every byte; the
 // spectrum with default options then either refuses the same way or gives
 // finite levels no higher than 0 dB.
 // First byte: the byte order asked for (0 detect, 1 big-endian, 2
@@ -10,11 +11,13 @@
 
 #include "engine/core/user_error.h"
 #include "engine/design/input_file_kind.h"
+#include "engine/segy/segy_output.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_spectrum.h"
 #include "fuzz_target.h"
 #include "tests/fuzz/fuzz_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -45,11 +48,25 @@ void CheckReader(const nivra::SegyReader& reader, std::size_t size) {
             "traces and trailer records do not fill the file");
     Require(reader.TextHeader().size() == 3200 && reader.BinaryHeader().size() == 400, "headers");
     std::vector<double> samples(static_cast<std::size_t>(layout.samplesPerTrace));
+    std::vector<unsigned char> allHeaders(static_cast<std::size_t>(layout.sampleOffset));
     for (const std::int64_t index : {std::int64_t{0}, layout.traceCount - 1}) {
         reader.ReadTrace(index, samples);
         const nivra::SegyTraceHeader header = reader.TraceHeader(index);
         nivra::TraceHeaderField(header, 189, 4, layout.littleEndian);
+        reader.ReadTracesWithAllHeaders(index, index + 1, samples, allHeaders);
+        Require(std::equal(header.begin(), header.end(), allHeaders.begin()),
+                "a trace header read with its additional ones differs");
     }
+    // Every volume that opens can be the operator's input: the output keeps
+    // the bytes before the first trace and the trailer records.
+    const nivra::SegyOutputLayout out = nivra::OutputLayoutFor(layout);
+    Require(out.sampleOffset == layout.sampleOffset && out.trailerBytes == layout.trailerBytes &&
+                out.fileBytes ==
+                    out.firstTraceOffset + out.traceCount * out.traceBytes + out.trailerBytes,
+            "output layout");
+    std::vector<unsigned char> beforeTraces(
+        static_cast<std::size_t>(layout.firstTraceOffset - 3600));
+    reader.ReadBytes(3600, beforeTraces);
 }
 
 } // namespace

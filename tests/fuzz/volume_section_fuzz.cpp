@@ -1,12 +1,14 @@
 // One section of any bytes written as a SEG-Y file. Reading it either refuses
 // with a UserError that names the file first, or gives the chosen traces in
 // increasing file order, at most kMostSectionTraces of them, each on the chosen
-// line, with one sample per trace and sample; their convolution with a short
-// operator at the volume's interval keeps that shape.
+// line (a range: exactly its traces, counted from 1), with one sample per trace
+// and sample; their convolution with a short operator at the volume's interval
+// keeps that shape.
 // Byte 0: the byte order asked for (0 detect, 1 big-endian, 2 little-endian,
 // by its value modulo 3); byte 1: the choice (0 inline, 1 crossline, 2 trace
 // range, modulo 3); bytes 2-5: the line number, 6-9 and 10-13: the range's
-// first and last trace (int32, little-endian); the rest is the file.
+// first and last trace (positions in the file from 1; int32, little-endian);
+// the rest is the file.
 
 #include "engine/core/user_error.h"
 #include "engine/segy/segy_volume.h"
@@ -47,7 +49,13 @@ void CheckSection(const nivra::VolumeSection& section, const nivra::SectionChoic
     Require(section.samples.size() ==
                 section.traces.size() * static_cast<std::size_t>(section.samplesPerTrace),
             "not one sample per trace and sample");
-    if (choice.kind != nivra::SectionChoice::Kind::TraceRange) {
+    if (choice.kind == nivra::SectionChoice::Kind::TraceRange) {
+        Require(section.traces.front() == choice.firstTrace - 1 &&
+                    section.traces.back() == choice.lastTrace - 1 &&
+                    static_cast<std::int64_t>(section.traces.size()) ==
+                        choice.lastTrace - choice.firstTrace + 1,
+                "a range's traces are not its positions from 1");
+    } else {
         const nivra::SegyReader reader(path, order);
         const int byte = choice.kind == nivra::SectionChoice::Kind::Inline ? 189 : 193;
         for (const std::int64_t trace : section.traces) {

@@ -1,6 +1,8 @@
 // The section window, through the real windows: the twelfth button opens it on
 // the volume the seismic spectrum came from; the traces chosen in it are the
-// volume's; the after image is the engine's convolution of the shown traces
+// volume's (a range by positions from 1); a 2-D line opens on its first
+// traces, pages through the rest and offers no inline or crossline; the after
+// image is the engine's convolution of the shown traces
 // with the design's operator, and follows every design run (the newest only);
 // the analysis window is marked; with a text spectrum it asks for a volume; a
 // right-click copies either image.
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -169,6 +172,48 @@ int SectionPlotColours(QCustomPlot* chart) {
 // Enough colours that the image of noise is drawn.
 constexpr int kSectionDrawnColours = 8;
 
+// Column `column` of image against the samples written for the trace at
+// file position `position` (from 0), exactly: floats widen to doubles.
+void CompareSectionColumn(QCPColorMap* image, int column, int position, int samples) {
+    QCOMPARE(image->data()->valueSize(), samples);
+    for (int i = 0; i < samples; ++i) {
+        if (image->data()->cell(column, i) != static_cast<double>(NoiseSample(position, i))) {
+            QFAIL(
+                qPrintable(QStringLiteral("column %1 (trace %2 from 0), sample %3: %4, expected %5")
+                               .arg(column)
+                               .arg(position)
+                               .arg(i)
+                               .arg(image->data()->cell(column, i))
+                               .arg(NoiseSample(position, i))));
+        }
+    }
+}
+
+// Whether the kind box offers kind (its item can be chosen).
+bool SectionKindOffered(const SectionWindow& window, int kind) {
+    const auto* model = qobject_cast<const QStandardItemModel*>(window.kindCombo->model());
+    return model->item(kind)->isEnabled();
+}
+
+// A 2-D line: 10,000 traces of 8 samples, all on inline 0 and crossline 0.
+constexpr int kSectionLineTraces = 10000;
+constexpr int kSectionLineSamples = 8;
+TestVolume SectionLineVolume() {
+    TestVolume volume;
+    volume.crosslines = kSectionLineTraces;
+    volume.line = true;
+    volume.samplesPerTrace = kSectionLineSamples;
+    volume.sample = NoiseSample;
+    return volume;
+}
+
+// Clicks button and waits for the section to show.
+bool ClickSectionButton(SectionWindow& window, QPushButton* button) {
+    QSignalSpy shown(&window, &SectionWindow::SectionShown);
+    QTest::mouseClick(button, Qt::LeftButton);
+    return !shown.isEmpty() || shown.wait(kTimeoutMs);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(nivra::SectionChoice)
@@ -197,6 +242,15 @@ private Q_SLOTS:
                  qPrintable(window.statusLabel->text()));
         QCOMPARE(window.firstEdit->text(), QStringLiteral("100"));
         QCOMPARE(fixture.dialogs.openFilters.size(), asked); // nothing asked
+        // A 3-D volume: every kind offered, no range to move through.
+        QCOMPARE(window.kindCombo->currentIndex(), 0);
+        for (int kind = 0; kind < 3; ++kind) {
+            QVERIFY(SectionKindOffered(window, kind));
+        }
+        QVERIFY(!window.previousButton->isEnabled());
+        QVERIFY(!window.nextButton->isEnabled());
+        QCOMPARE(window.statusLabel->text(),
+                 QStringLiteral("section.sgy: 6 traces, 64 samples of 0.004 s"));
 
         const SectionChoice inline100 = Choice(SectionChoice::Kind::Inline, 100);
         CompareCells(window.beforeImage,
@@ -209,7 +263,8 @@ private Q_SLOTS:
         QCOMPARE(window.windowLines.at(1)->point1->coords().y(), kSectionWindowEnd);
     }
 
-    // The controls choose the traces: an inline, a crossline, a range in file order.
+    // The controls choose the traces: an inline, a crossline, a range in file
+    // order by positions from 1.
     void showsTheChosenTraces_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("first");
@@ -220,18 +275,27 @@ private Q_SLOTS:
         // (the numbers then rise by one from trace to trace).
         QTest::addColumn<QString>("across");
         QTest::addColumn<int>("firstNumber");
+        // The first trace's file position from 0 (inline-major, 6 crosslines).
+        QTest::addColumn<int>("firstPosition");
         QTest::newRow("inline 102")
             << 0 << "102"
-            << "" << Choice(SectionChoice::Kind::Inline, 102) << 6 << "Crossline" << 20;
+            << "" << Choice(SectionChoice::Kind::Inline, 102) << 6 << "Crossline" << 20 << 12;
         QTest::newRow("crossline 23")
             << 1 << "23"
-            << "" << Choice(SectionChoice::Kind::Crossline, 23) << 4 << "Inline" << 100;
+            << "" << Choice(SectionChoice::Kind::Crossline, 23) << 4 << "Inline" << 100 << 3;
         QTest::newRow("traces 5 to 13")
             << 2 << "5"
-            << "13" << Choice(SectionChoice::Kind::TraceRange, 0, 5, 13) << 9 << "Trace" << 5;
+            << "13" << Choice(SectionChoice::Kind::TraceRange, 0, 5, 13) << 9 << "Trace" << 5 << 4;
         QTest::newRow("trace 7 alone")
             << 2 << "7"
-            << "7" << Choice(SectionChoice::Kind::TraceRange, 0, 7, 7) << 1 << "Trace" << 7;
+            << "7" << Choice(SectionChoice::Kind::TraceRange, 0, 7, 7) << 1 << "Trace" << 7 << 6;
+        QTest::newRow("the first trace")
+            << 2 << "1"
+            << "1" << Choice(SectionChoice::Kind::TraceRange, 0, 1, 1) << 1 << "Trace" << 1 << 0;
+        QTest::newRow("to the last trace")
+            << 2 << "20"
+            << "24" << Choice(SectionChoice::Kind::TraceRange, 0, 20, 24) << 5 << "Trace" << 20
+            << 19;
     }
 
     void showsTheChosenTraces() {
@@ -242,6 +306,7 @@ private Q_SLOTS:
         QFETCH(int, traces);
         QFETCH(QString, across);
         QFETCH(int, firstNumber);
+        QFETCH(int, firstPosition);
         const VolumeFile volume;
         WorkbenchFixture fixture;
         DesignFromVolume(fixture, volume.path);
@@ -250,6 +315,7 @@ private Q_SLOTS:
         QVERIFY(ShowChoice(window, kind, first, last));
         QVERIFY2(window.beforeImage->visible(), qPrintable(window.statusLabel->text()));
         QCOMPARE(window.beforeImage->data()->keySize(), traces);
+        CompareSectionColumn(window.beforeImage, 0, firstPosition, 64);
         CompareCells(window.beforeImage, ReadVolumeSection(volume.path.toStdString(), choice, {}));
         CompareCells(window.afterImage, EngineAfter(fixture, volume.path, choice));
         // Both images draw, one trace too.
@@ -272,6 +338,148 @@ private Q_SLOTS:
             }
             QVERIFY(labelled >= 1);
         }
+    }
+
+    // A range outside the volume's traces, or typed from 0, is refused by
+    // positions from 1; one longer than a section holds, with the limit.
+    void refusesARangeByPositionsFrom1_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("message"); // after "SEG-Y volume "PATH": "
+        QTest::newRow("past the end")
+            << "20"
+            << "25"
+            << "the trace range 20:25 is not within its traces 1:24 (positions in the file, "
+               "from 1, first to last)";
+        QTest::newRow("from 0") << "0"
+                                << "3"
+                                << "the trace range 0:3 is not within its traces 1:24 (positions "
+                                   "in the file, from 1, first to last)";
+        QTest::newRow("reversed") << "9"
+                                  << "8"
+                                  << "the trace range 9:8 is empty: its first trace is after its "
+                                     "last";
+    }
+
+    void refusesARangeByPositionsFrom1() {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, message);
+        const VolumeFile volume;
+        WorkbenchFixture fixture;
+        DesignFromVolume(fixture, volume.path);
+        QVERIFY(OpenSection(fixture));
+        SectionWindow& window = *fixture.bench->sectionWindow;
+        QVERIFY(ShowChoice(window, 2, first, last));
+        QCOMPARE(window.statusLabel->text(),
+                 QStringLiteral("SEG-Y volume \"%1\": %2").arg(volume.path, message));
+        QVERIFY(ShowChoice(window, 2, QStringLiteral("3"), QString()));
+        QCOMPARE(window.statusLabel->text(),
+                 QStringLiteral("A trace range needs its first and last trace (positions in the "
+                                "file, from 1) as whole numbers"));
+    }
+
+    // A 2-D line opens on traces 1 to 8192 by position; Next and Previous
+    // move through it by the range's width, within the file; Inline and
+    // Crossline are not offered; a typed range longer than a section holds
+    // is refused.
+    void pagesThroughALine() {
+        const VolumeFile volume(SectionLineVolume());
+        WorkbenchFixture fixture;
+        fixture.LoadExamplePair(); // 4 ms, as the line
+        fixture.dialogs.openAnswers.push_back(volume.path);
+        QVERIFY(OpenSection(fixture));
+        SectionWindow& window = *fixture.bench->sectionWindow;
+        QVERIFY2(window.beforeImage->visible(), qPrintable(window.statusLabel->text()));
+        QCOMPARE(window.kindCombo->currentIndex(), 2);
+        QVERIFY(!SectionKindOffered(window, 0));
+        QVERIFY(!SectionKindOffered(window, 1));
+        QVERIFY(SectionKindOffered(window, 2));
+        QCOMPARE(window.firstEdit->text(), QStringLiteral("1"));
+        QCOMPARE(window.lastEdit->text(), QStringLiteral("8192"));
+        QCOMPARE(window.statusLabel->text(),
+                 QStringLiteral("section.sgy: a 2-D line, traces 1–8192 of 10000, 8 samples of "
+                                "0.004 s"));
+        QCOMPARE(window.beforeImage->data()->keySize(), 8192);
+        CompareSectionColumn(window.beforeImage, 0, 0, kSectionLineSamples);
+        CompareSectionColumn(window.beforeImage, 8191, 8191, kSectionLineSamples);
+        QVERIFY(!window.previousButton->isEnabled());
+        QVERIFY(window.nextButton->isEnabled());
+        // Across: the positions from 1, a tick's label its place.
+        const QVector<double> ticks = window.beforeChart->xAxis->tickVector();
+        const QVector<QString> labels = window.beforeChart->xAxis->tickVectorLabels();
+        int labelled = 0;
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            if (ticks.at(i) >= 1.0 && ticks.at(i) <= 8192.0) {
+                QCOMPARE(labels.at(i), QString::number(ticks.at(i)));
+                ++labelled;
+            }
+        }
+        QVERIFY(labelled >= 1);
+
+        QVERIFY(ClickSectionButton(window, window.nextButton));
+        QCOMPARE(window.firstEdit->text(), QStringLiteral("8193"));
+        QCOMPARE(window.lastEdit->text(), QStringLiteral("10000"));
+        QCOMPARE(window.beforeImage->data()->keySize(), kSectionLineTraces - 8192);
+        CompareSectionColumn(window.beforeImage, 0, 8192, kSectionLineSamples);
+        CompareSectionColumn(window.beforeImage, kSectionLineTraces - 8193, kSectionLineTraces - 1,
+                             kSectionLineSamples);
+        CompareCells(window.afterImage,
+                     EngineAfter(fixture, volume.path,
+                                 Choice(SectionChoice::Kind::TraceRange, 0, 8193, 10000)));
+        QVERIFY(window.statusLabel->text().contains(QStringLiteral("traces 8193–10000 of 10000")));
+        QVERIFY(window.previousButton->isEnabled());
+        QVERIFY(!window.nextButton->isEnabled());
+
+        // Back by the width of 8193..10000, 1808 traces.
+        QVERIFY(ClickSectionButton(window, window.previousButton));
+        QCOMPARE(window.firstEdit->text(), QStringLiteral("6385"));
+        QCOMPARE(window.lastEdit->text(), QStringLiteral("8192"));
+        CompareSectionColumn(window.beforeImage, 0, 6384, kSectionLineSamples);
+
+        QVERIFY(ShowChoice(window, 2, QStringLiteral("1"), QStringLiteral("10000")));
+        QCOMPARE(window.statusLabel->text(),
+                 QStringLiteral("SEG-Y volume \"%1\": the trace range 1:10000 holds 10000 "
+                                "traces; a section shows at most 8192")
+                     .arg(volume.path));
+        QCOMPARE(window.beforeImage->data()->keySize(), 1808); // the range shown before
+
+        // An inline asked of a line shows its opening range instead.
+        QVERIFY(ShowChoice(window, 0, QStringLiteral("0"), QString()));
+        QCOMPARE(window.kindCombo->currentIndex(), 2);
+        QCOMPARE(window.firstEdit->text(), QStringLiteral("1"));
+        QCOMPARE(window.lastEdit->text(), QStringLiteral("8192"));
+        QCOMPARE(window.beforeImage->data()->keySize(), 8192);
+    }
+
+    // After a line, another volume (a 3-D one) offers every kind again and
+    // opens on its first inline.
+    void aVolumeAfterALineOpensOnItsFirstInline() {
+        const VolumeFile line(SectionLineVolume());
+        QTemporaryDir cubeDir;
+        const QString cube = cubeDir.filePath(QStringLiteral("cube.sgy"));
+        WriteTestVolume(cube, SectionSmallVolume());
+        WorkbenchFixture fixture;
+        fixture.LoadExamplePair();
+        fixture.dialogs.openAnswers.push_back(line.path);
+        QVERIFY(OpenSection(fixture));
+        SectionWindow& window = *fixture.bench->sectionWindow;
+        QCOMPARE(window.kindCombo->currentIndex(), 2);
+
+        fixture.dialogs.openAnswers.push_back(cube);
+        QVERIFY(ClickSectionButton(window, window.volumeButton));
+        QVERIFY2(window.statusLabel->text().startsWith(QStringLiteral("cube.sgy: 6 traces")),
+                 qPrintable(window.statusLabel->text()));
+        QCOMPARE(window.kindCombo->currentIndex(), 0);
+        QCOMPARE(window.firstEdit->text(), QStringLiteral("100"));
+        for (int kind = 0; kind < 3; ++kind) {
+            QVERIFY(SectionKindOffered(window, kind));
+        }
+        QVERIFY(!window.previousButton->isEnabled());
+        QVERIFY(!window.nextButton->isEnabled());
+        CompareCells(
+            window.beforeImage,
+            ReadVolumeSection(cube.toStdString(), Choice(SectionChoice::Kind::Inline, 100), {}));
     }
 
     // The window keeps its colours, its kind of section and the numbers typed

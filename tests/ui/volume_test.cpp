@@ -87,6 +87,7 @@ struct TypedVolumeFields {
     QString windowStart, windowEnd;
     QString inlineFirst, inlineLast;
     QString crosslineFirst, crosslineLast;
+    QString traceFirst, traceLast;
     int every = 1;
 };
 
@@ -104,6 +105,8 @@ void Type(VolumeSpectrumDialog& dialog, const TypedVolumeFields& typed) {
     dialog.inlineLastEdit->setText(typed.inlineLast);
     dialog.crosslineFirstEdit->setText(typed.crosslineFirst);
     dialog.crosslineLastEdit->setText(typed.crosslineLast);
+    dialog.traceFirstEdit->setText(typed.traceFirst);
+    dialog.traceLastEdit->setText(typed.traceLast);
     dialog.everySpin->setValue(typed.every);
 }
 
@@ -220,6 +223,18 @@ private Q_SLOTS:
         sparse.inlines = std::pair{103, std::numeric_limits<std::int32_t>::max()};
         sparse.every = 5;
         QTest::newRow("inlines from 103 on, every 5th") << openEnded << sparse << 5;
+
+        // Traces 10..40 in the file (inline-major, 8 a line: inline 101 is
+        // traces 9..16, 103 traces 25..32) of inlines 101..103: traces 10..32.
+        TypedVolumeFields traceRange;
+        traceRange.traceFirst = QStringLiteral("10");
+        traceRange.traceLast = QStringLiteral("40");
+        traceRange.inlineFirst = QStringLiteral("101");
+        traceRange.inlineLast = QStringLiteral("103");
+        VolumeSpectrumOptions byPosition;
+        byPosition.traces = std::pair<std::int64_t, std::int64_t>{10, 40};
+        byPosition.inlines = std::pair{101, 103};
+        QTest::newRow("traces 10 to 40 of inlines 101 to 103") << traceRange << byPosition << 23;
     }
 
     void loadsAVolumeAsTheEngineDoes() {
@@ -265,6 +280,7 @@ private Q_SLOTS:
         QVERIFY(design.inputs.SeismicVolume.has_value());
         QCOMPARE(QString::fromStdString(design.inputs.SeismicVolume->path), folder.volume);
         QCOMPARE(design.inputs.SeismicVolume->options.every, options.every);
+        QVERIFY(design.inputs.SeismicVolume->options.traces == options.traces);
         QVERIFY(fixture.Session().SeismicFromVolume());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(fixture.Main().statusBar->currentMessage(),
@@ -301,6 +317,16 @@ private Q_SLOTS:
         badCrossline.crosslineLast = QStringLiteral("2.5");
         QTest::newRow("a crossline that is no whole number")
             << badCrossline << false << "Crosslines: \"2.5\" is an invalid integer";
+        TypedVolumeFields firstTraceOnly;
+        firstTraceOnly.traceFirst = QStringLiteral("3");
+        QTest::newRow("a first trace alone")
+            << firstTraceOnly << false
+            << "Traces: give the first and last trace, or neither for every trace";
+        TypedVolumeFields badTrace;
+        badTrace.traceFirst = QStringLiteral("1");
+        badTrace.traceLast = QStringLiteral("x");
+        QTest::newRow("a trace that is no whole number")
+            << badTrace << false << "Traces: \"x\" is an invalid integer";
     }
 
     void namesWhatTheOptionsGetWrong() {
@@ -326,6 +352,14 @@ private Q_SLOTS:
         noTraces.inlineFirst = QStringLiteral("900");
         noTraces.inlineLast = QStringLiteral("901");
         QTest::newRow("no trace in the inline range") << noTraces;
+        TypedVolumeFields pastTheEnd;
+        pastTheEnd.traceFirst = QStringLiteral("40");
+        pastTheEnd.traceLast = QStringLiteral("49");
+        QTest::newRow("traces past the last of 48") << pastTheEnd;
+        TypedVolumeFields fromZero;
+        fromZero.traceFirst = QStringLiteral("0");
+        fromZero.traceLast = QStringLiteral("4");
+        QTest::newRow("traces from 0") << fromZero;
     }
 
     void showsTheEnginesRefusalOfTheOptions() {
@@ -458,6 +492,8 @@ private Q_SLOTS:
         typed.windowEnd = QStringLiteral("0.2");
         typed.inlineFirst = QStringLiteral("101");
         typed.crosslineLast = QStringLiteral("25");
+        typed.traceFirst = QStringLiteral("5");
+        typed.traceLast = QStringLiteral("44");
         typed.every = 3;
         QVERIFY(LoadVolume(fixture, folder.volume, typed));
 
@@ -471,8 +507,36 @@ private Q_SLOTS:
         QCOMPARE(dialog->inlineLastEdit->text(), QString());
         QCOMPARE(dialog->crosslineFirstEdit->text(), QString());
         QCOMPARE(dialog->crosslineLastEdit->text(), QStringLiteral("25"));
+        QCOMPARE(dialog->traceFirstEdit->text(), QStringLiteral("5"));
+        QCOMPARE(dialog->traceLastEdit->text(), QStringLiteral("44"));
         QCOMPARE(dialog->everySpin->value(), 3);
         dialog->reject();
+    }
+
+    // Two traces at one (inline, crossline): the spectrum loads with both,
+    // and the status bar names them.
+    void warnsOfRepeatedPositionsInTheStatusBar() {
+        const VolumeFolder folder(SmallVolume());
+        {
+            // Trace 30 takes trace 3's inline 100, crossline 22 (big-endian
+            // fields at trace header bytes 189 and 193).
+            QFile file(folder.volume);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 traceBytes = 240 + 64 * 4;
+            QVERIFY(file.seek(3600 + 29 * traceBytes + 188));
+            const char position[8] = {0, 0, 0, 100, 0, 0, 0, 22};
+            QCOMPARE(file.write(position, 8), qint64{8});
+        }
+        WorkbenchFixture fixture;
+        QVERIFY(LoadVolume(fixture, folder.volume));
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QVERIFY(fixture.Design().inputs.SeismicLoaded);
+        QCOMPARE(fixture.Design().inputs.SeismicVolume->liveTraces, 48);
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("Seismic spectrum of vol.sgy loaded with a warning: SEG-Y volume "
+                                "\"%1\": trace 3 and trace 30 both hold inline 100, crossline 22; "
+                                "both are used")
+                     .arg(folder.volume));
     }
 
     // Cancel while the spectrum is being computed: the window answered all

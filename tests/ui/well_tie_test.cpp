@@ -298,6 +298,27 @@ private Q_SLOTS:
         QVERIFY(showInline(kFirstInline));
         QVERIFY(section.wellLines.empty());
         QVERIFY(section.wellLabels.empty());
+
+        // A trace range marks the well by its position in the file: the
+        // well's trace is the fifth (from 1), the third of traces 3 to 7;
+        // traces 6 to 9 miss it.
+        const auto showRange = [&section](const QString& first, const QString& last) {
+            section.kindCombo->setCurrentIndex(2);
+            section.firstEdit->setText(first);
+            section.lastEdit->setText(last);
+            QSignalSpy shown(&section, &SectionWindow::SectionShown);
+            QTest::mouseClick(section.showButton, Qt::LeftButton);
+            return !shown.isEmpty() || shown.wait(kWellTieSectionTimeoutMs);
+        };
+        QCOMPARE(kWellTrace, 4); // from 0
+        QVERIFY(showRange(QStringLiteral("3"), QStringLiteral("7")));
+        QCOMPARE(section.wellLines.size(), std::size_t{2});
+        for (std::size_t i = 0; i < 2; ++i) {
+            QCOMPARE(section.wellLines[i]->point1->key(), 3.0);
+            QCOMPARE(section.wellLabels[i]->text(), QStringLiteral("w"));
+        }
+        QVERIFY(showRange(QStringLiteral("6"), QStringLiteral("9")));
+        QVERIFY(section.wellLines.empty());
     }
 };
 

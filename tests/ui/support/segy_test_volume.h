@@ -25,6 +25,9 @@ struct TestVolume {
     std::int32_t firstCrossline = 1;
     int samplesPerTrace = 64;
     int sampleIntervalUs = 4000;
+    // Every trace on inline 0 and crossline 0 whatever the grid: a 2-D line
+    // of inlines x crosslines traces.
+    bool line = false;
     std::function<float(int trace, int sample)> sample;
 
     int Traces() const { return inlines * crosslines; }
@@ -61,8 +64,8 @@ inline void WriteTestVolume(const QString& path, const TestVolume& volume) {
             const int trace = il * volume.crosslines + xl;
             char header[240] = {};
             segy_set_field(header, SEGY_TR_SEQ_LINE, trace + 1);
-            segy_set_field(header, SEGY_TR_INLINE, volume.firstInline + il);
-            segy_set_field(header, SEGY_TR_CROSSLINE, volume.firstCrossline + xl);
+            segy_set_field(header, SEGY_TR_INLINE, volume.line ? 0 : volume.firstInline + il);
+            segy_set_field(header, SEGY_TR_CROSSLINE, volume.line ? 0 : volume.firstCrossline + xl);
             segy_set_field(header, SEGY_TR_SAMPLE_COUNT, n);
             check(segy_write_traceheader(file, trace, header, firstTrace, traceBytes),
                   "segy_write_traceheader");
