@@ -205,6 +205,48 @@ private Q_SLOTS:
         QVERIFY(ReadSessionFile(again.toStdString()).wellRows == record.wellRows);
     }
 
+    // Each placement typed in the Trace column, and an X byte typed, go
+    // through a save and an open: the file is version 3, the rows show the
+    // texts as typed (one typed wrong on an unticked row too), and the
+    // design's wells keep their placements and the X byte.
+    void keepsEachPlacementThroughSaveAndOpen() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("placements.nivra"));
+        {
+            WorkbenchFixture fixture;
+            fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
+            WellsSessionLoadButton(fixture, "well_a");
+            WellsSessionAddWell(fixture, "well_b");
+            WellsSessionAddWell(fixture, "well_c");
+            WellsDialog& wells = fixture.Main().Wells();
+            wells.wellTable->item(0, WellsDialog::TraceColumn)->setText(QStringLiteral("trace:3"));
+            wells.wellTable->item(1, WellsDialog::TraceColumn)->setText(QStringLiteral("None"));
+            wells.wellTable->item(2, WellsDialog::UseColumn)->setCheckState(Qt::Unchecked);
+            wells.wellTable->item(2, WellsDialog::TraceColumn)->setText(QStringLiteral("12x"));
+            wells.xByteEdit->setText(QStringLiteral("73"));
+            WellsSessionPressLoad(fixture);
+            QCOMPARE(fixture.dialogs.errors, QStringList());
+            WellsSessionSaveAs(fixture, path);
+            QCOMPARE(fixture.dialogs.errors, QStringList());
+        }
+        QVERIFY(WellsSessionBytes(path).contains("\n  \"version\": 3,\n"));
+
+        WorkbenchFixture fixture;
+        QVERIFY(WellsSessionOpen(fixture, path));
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(WellsSessionRowsShown(fixture.Main().Wells()),
+                 (QStringList{"well_a.las|well_a_td.txt|ticked|trace:3",
+                              "well_b.las|well_b_td.txt|ticked|None",
+                              "well_c.las|well_c_td.txt|unticked|12x"}));
+        const std::optional<WellLogsSource>& logs = fixture.Design().inputs.WellLogs;
+        QVERIFY(logs.has_value());
+        QCOMPARE(logs->wells.size(), std::size_t{2});
+        QVERIFY(logs->wells[0].input.placement == PositionPlacement(3));
+        QVERIFY(logs->wells[1].input.placement == NonePlacement());
+        QCOMPARE(logs->options.xByte, 73);
+        QCOMPARE(logs->options.yByte, kCdpYByte);
+    }
+
     // A workbench whose window is open with wells b and c ticked opens a
     // session: the window lists the session's rows (a session of wells from
     // logs its used wells, one of a text well spectrum none) and says so.
