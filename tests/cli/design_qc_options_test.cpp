@@ -184,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                           "starts at byte 1 to 237"},
         DesignQcUsageCase{"y_byte_zero", With(kOneWell, {"--y-byte", "0"}),
                           "starts at byte 1 to 237"},
+        DesignQcUsageCase{"y_byte_with_session",
+                          {"--session", "s.nivra", "--y-byte", "77"},
+                          "--y-byte cannot be given with it"},
         DesignQcUsageCase{"x_byte_not_whole", With(kOneWell, {"--x-byte", "18.1"}),
                           "\"18.1\" is an invalid integer"}),
     [](const auto& info) { return std::string(info.param.name); });
