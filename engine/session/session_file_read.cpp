@@ -179,7 +179,7 @@ private:
             SessionWell w;
             w.las = File(wells[i], wellPlace, WellKey(WellJsonMember::LasPath));
             w.timeDepth = File(wells[i], wellPlace, WellKey(WellJsonMember::TimeDepthPath));
-            w.placement = Placement(wells[i], wellPlace);
+            w.placement = Placement(wells[i], wellPlace, version);
             // Before version 3 every table is in metres and seconds.
             if (version >= kSessionTableUnitsVersion) {
                 w.timeDepthUnits = TableUnits(keys_.Object(wells[i], wellPlace, "timeDepthUnits"),
@@ -189,12 +189,19 @@ private:
         }
         input.logOptions = ReadSessionWellOptions(keys_, keys_.Object(well, place, "options"),
                                                   JsonKeys::Place(place, "options"));
+        // Before version 3 the X/Y bytes are the defaults: keys of those
+        // names are ignored.
+        if (version < kSessionTableUnitsVersion) {
+            input.logOptions.xByte = kCdpXByte;
+            input.logOptions.yByte = kCdpYByte;
+        }
         return input;
     }
 
-    // A used well's placement: "volumeTrace" holds IL:XL, "placement" (absent
-    // when nothing was given) any other form; not both.
-    WellTracePlacement Placement(const json& well, const std::string& place) const {
+    // A used well's placement: "volumeTrace" holds IL:XL, "placement" (from
+    // version 3; absent when nothing was given) any other form; not both.
+    WellTracePlacement Placement(const json& well, const std::string& place,
+                                 std::int64_t version) const {
         const char* linesKey = WellKey(WellJsonMember::VolumeTrace);
         const char* placementKey = WellKey(WellJsonMember::Placement);
         const auto lines =
@@ -206,7 +213,8 @@ private:
             }
             return LinesPlacement(lines->first, lines->second);
         }
-        if (!well.contains(placementKey)) {
+        // Before version 3 a well has no "placement": one there is ignored.
+        if (version < kSessionTableUnitsVersion || !well.contains(placementKey)) {
             return {};
         }
         const std::string text = keys_.String(well, place, placementKey);
@@ -242,7 +250,8 @@ private:
             row.used = keys_.Bool(rows[i], rowPlace, "use");
             row.inlineText = keys_.String(rows[i], rowPlace, "inline");
             row.crosslineText = keys_.String(rows[i], rowPlace, "crossline");
-            if (rows[i].contains("placement")) {
+            // Before version 3 a row's trace text is its inline and crossline.
+            if (version >= kSessionTableUnitsVersion && rows[i].contains("placement")) {
                 row.placementText = keys_.String(rows[i], rowPlace, "placement");
             }
             // Before version 3 every row's table is in metres and seconds.

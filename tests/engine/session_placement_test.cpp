@@ -142,6 +142,22 @@ TEST(SessionPlacementRefusal, NamesTheKey) {
     }
 }
 
+// Before version 3 the keys are unknown: a file of version 2 holding them is
+// read as if they were absent.
+TEST(SessionPlacementVersionTwo, IgnoresTheNewKeys) {
+    DesignSessionRecord record = SessionPlacementRecord(WellTracePlacement{}, 181, 185);
+    std::vector<SessionWellRow> rows = SessionRowsOfUsedWells(record);
+    rows[0].used = false;
+    SetSessionWellRows(record, rows);
+    json file = json::parse(SessionText(record, kSessionPlacementPath));
+    ASSERT_EQ(file["version"], 2);
+    file["well"]["wells"][0]["placement"] = "none";
+    file["well"]["options"]["xByte"] = 73;
+    file["well"]["options"]["yByte"] = 77;
+    file["wellRows"][0]["placement"] = "trace:3";
+    EXPECT_EQ(ParseSessionText(file.dump(), kSessionPlacementPath), record);
+}
+
 // The Wells window's trace text against the row's parts.
 TEST(SessionPlacementRowText, SplitsTheLinesFormAndKeepsTheRest) {
     struct Row {
