@@ -3,6 +3,7 @@
 #include "cli/option_text.h"
 #include "engine/core/number_locale.h"
 #include "engine/core/user_error.h"
+#include "engine/wells/well_trace_placement.h"
 
 namespace nivra::cli {
 
@@ -108,8 +109,24 @@ void CheckWellSource(const BatchOptions& options) {
 }
 
 // A well's trace is a trace of the volume, and belongs to one of the wells
-// given by their logs; the wells are placed all by number or none.
+// given by their logs; the wells are placed all as given or none. The X/Y
+// bytes place wells in the volume too.
 void CheckWellTraces(const BatchOptions& options) {
+    for (const auto& [name, given] : {std::pair{"--x-byte", options.xByte.has_value()},
+                                      std::pair{"--y-byte", options.yByte.has_value()}}) {
+        if (!given) {
+            continue;
+        }
+        if (options.wellLogs.las.empty()) {
+            throw CLI::ValidationError(std::string(name) +
+                                       " places wells given by their logs: it needs --well-las");
+        }
+        if (!IsVolumePath(options.seismicPath)) {
+            throw CLI::ValidationError(std::string(name) +
+                                       " places wells in the seismic volume: it needs a "
+                                       "SEISMIC_FILE ending in .sgy or .segy");
+        }
+    }
     const std::size_t traces = options.wellTraces.size();
     if (traces == 0) {
         return;
@@ -236,16 +253,30 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options, const NumberLocal
     DeclareThreadsOption(app, options.volumeThreads, kVolumeGroup, false);
     DeclareWellLogOptions(app, options.wellLogs, WellOptionsOf::DesignTool, numbers, kWellLogGroup);
     app.add_option("--well-trace", options.wellTraces,
-                   "The volume's trace at a well, INLINE:CROSSLINE (the\n"
-                   "numbers at --inline-byte and --crossline-byte), for\n"
-                   "the tie of the result to the well's impedance.\n"
-                   "Repeat for each --well-las, in the same order.\n"
-                   "Default: the trace nearest the well's X/Y, when the\n"
-                   "LAS file and the trace headers give them.")
+                   "The volume's trace at a well, for the tie of the\n"
+                   "result to the well's impedance: IL:XL (the numbers at\n"
+                   "--inline-byte and --crossline-byte), trace:T (the T-th\n"
+                   "trace of the file, from 1), xy (the trace nearest the\n"
+                   "well's X/Y) or none (no trace: the well gives its\n"
+                   "spectrum only). Repeat for each --well-las, in the\n"
+                   "same order. Default: xy, when the LAS file and the\n"
+                   "trace headers give X/Y.")
         ->group(kWellLogGroup)
-        ->type_name("IL:XL")
+        ->type_name("PLACE")
         ->allow_extra_args(false)
-        ->check(Checked([](const std::string& t) { ParseTracePosition(t); }, "trace position"));
+        ->check(Checked([](const std::string& t) { ParseWellTracePlacement(t); }, "well trace"));
+    for (const auto& [name, value, defaultByte, what] :
+         {std::tuple{"--x-byte", &options.xByte, kCdpXByte, "X"},
+          std::tuple{"--y-byte", &options.yByte, kCdpYByte, "Y"}}) {
+        app.add_option(name, *value,
+                       std::string("Trace header byte where the 4-byte ") + what +
+                           " that places wells\nstarts (scaled by bytes 71-72). Default: " +
+                           std::to_string(defaultByte) + ".")
+            ->group(kWellLogGroup)
+            ->type_name("N")
+            ->allow_extra_args(false)
+            ->check(Checked([](const std::string& t) { ParseTraceHeaderByte(t); }, "header byte"));
+    }
 
     DeclareSessionOptions(app, options.session);
 

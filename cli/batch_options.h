@@ -38,9 +38,14 @@ struct BatchOptions {
     int volumeThreads = 0; // 0: every core
     // The wells whose logs give the well spectrum, in place of WELL_FILE.
     WellLogArgs wellLogs;
-    // "INLINE:CROSSLINE" of the volume's trace at each well, the i-th for the
-    // i-th --well-las; none: the trace nearest the well's X/Y, if any.
+    // The placement of each well on a trace of the volume, the i-th for the
+    // i-th --well-las (IL:XL, trace:T, xy or none,
+    // engine/wells/well_trace_placement.h); none given: the trace nearest
+    // the well's X/Y, if any.
     std::vector<std::string> wellTraces;
+    // The trace header bytes of the X and Y that place wells; none: 181, 185.
+    std::optional<std::string> xByte;
+    std::optional<std::string> yByte;
     // --session in place of the inputs and settings; --save-session.
     BatchSessionArgs session;
 
@@ -55,7 +60,8 @@ struct BatchOptions {
 // well spectrum comes from WELL_FILE or from the wells' logs (--well-las and
 // --well-td pairs with --well-window), never both and never neither; a well-log
 // option without --well-las is a usage error. --well-trace needs a volume and
-// the wells' logs, and comes once for every --well-las or not at all.
+// the wells' logs, and comes once for every --well-las or not at all;
+// --x-byte and --y-byte need them too.
 // --suggest-length and --samples both choose the length: a usage error.
 // --session replaces SEISMIC_FILE, WELL_FILE and every design setting
 // (CheckSessionUse); without it SEISMIC_FILE is required. numbers: the

@@ -41,8 +41,8 @@ DesignMode ModeFromName(const std::string& name) {
 
 // The well spectrum from WELL_FILE, or computed from the wells' logs at the
 // seismic spectrum's sample interval unless --well-dt gives another; after
-// the seismic load, which sets that interval. Each well keeps its trace in
-// the volume when --well-trace gives it.
+// the seismic load, which sets that interval. Each well keeps its placement
+// when --well-trace gives it, the wells' options the X/Y bytes.
 void LoadWell(OperatorDesign& design, const BatchOptions& options, const NumberLocale& numbers,
               DesignRunProgress* run) {
     if (options.wellLogs.las.empty()) {
@@ -50,11 +50,16 @@ void LoadWell(OperatorDesign& design, const BatchOptions& options, const NumberL
         LoadWellSpectrum(design, options.wellPath, numbers, run);
         return;
     }
-    const WellLogOptions logs =
-        ToWellLogOptions(options.wellLogs, design.inputs.SampleInterval, numbers);
+    WellLogOptions logs = ToWellLogOptions(options.wellLogs, design.inputs.SampleInterval, numbers);
+    if (options.xByte) {
+        logs.xByte = ParseTraceHeaderByte(*options.xByte);
+    }
+    if (options.yByte) {
+        logs.yByte = ParseTraceHeaderByte(*options.yByte);
+    }
     std::vector<WellLog> wells = LoadWellLogs(options.wellLogs, logs.curves);
     for (std::size_t i = 0; i < wells.size() && i < options.wellTraces.size(); ++i) {
-        wells[i].input.volumeTrace = ParseTracePosition(options.wellTraces[i]);
+        wells[i].input.placement = ParseWellTracePlacement(options.wellTraces[i]);
     }
     LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum(wells, logs), numbers,
                          RegressionLimitsOnLoad::Reset, run);

@@ -29,12 +29,14 @@ int ParseNfft(std::string_view text) {
     return value;
 }
 
-std::pair<std::int32_t, std::int32_t> ParseTracePosition(std::string_view text) {
-    const auto colon = text.find(':');
-    if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos) {
-        throw UserError("expected INLINE:CROSSLINE, two whole numbers");
+int ParseTraceHeaderByte(std::string_view text) {
+    constexpr int kLastFourByteFieldStart = 237; // of the 240-byte trace header
+    const std::int32_t value = ParseInteger(text);
+    if (value < 1 || value > kLastFourByteFieldStart) {
+        throw UserError("a 4-byte field of the 240-byte trace header starts at byte 1 to " +
+                        std::to_string(kLastFourByteFieldStart));
     }
-    return {ParseInteger(text.substr(0, colon)), ParseInteger(text.substr(colon + 1))};
+    return value;
 }
 
 } // namespace nivra::cli

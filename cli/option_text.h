@@ -19,8 +19,8 @@ namespace nivra::cli {
 std::pair<double, double> ParseTimeRange(std::string_view text, const NumberLocale& numbers);
 // An even whole number from 2.
 int ParseNfft(std::string_view text);
-// "INLINE:CROSSLINE", two whole numbers: a trace by its header numbers.
-std::pair<std::int32_t, std::int32_t> ParseTracePosition(std::string_view text);
+// A 1-based trace header byte where a 4-byte field starts: 1 to 237.
+int ParseTraceHeaderByte(std::string_view text);
 
 template <typename Convert> CLI::Validator Checked(Convert convert, const char* name) {
     return CLI::Validator(

@@ -107,6 +107,28 @@ QPushButton* AddButton(QWidget* parent, const QString& name, const QString& text
     return button;
 }
 
+// A trace header byte typed in edit (blank: defaultByte); a refusal names
+// the field.
+int HeaderByte(const char* name, const QLineEdit* edit, int defaultByte) {
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty()) {
+        return defaultByte;
+    }
+    constexpr int kLastFourByteFieldStart = 237; // of the 240-byte trace header
+    std::int32_t value = 0;
+    try {
+        value = ParseInteger(text.toStdString());
+    } catch (const std::exception& wrong) {
+        throw std::invalid_argument(std::string(name) + ": " + wrong.what());
+    }
+    if (value < 1 || value > kLastFourByteFieldStart) {
+        throw std::invalid_argument(std::string(name) +
+                                    ": a 4-byte field of the 240-byte trace header starts at "
+                                    "byte 1 to 237");
+    }
+    return value;
+}
+
 } // namespace
 
 WellsDialog::WellsDialog(QWidget* parent, DesignSession& session)
@@ -120,17 +142,15 @@ WellsDialog::WellsDialog(QWidget* parent, DesignSession& session)
     wellTable->setHorizontalHeaderLabels(
         {QStringLiteral("LAS file"), QStringLiteral("Time-depth file"), QStringLiteral("Time"),
          QStringLiteral("Depth"), QStringLiteral("Use"), QStringLiteral("Covered"),
-         QStringLiteral("Cleaned"), QStringLiteral("Inline"), QStringLiteral("Crossline")});
+         QStringLiteral("Cleaned"), QStringLiteral("Trace")});
     wellTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     wellTable->verticalHeader()->setVisible(false);
-    // The files and the times as wide as they are; the traces share the rest.
+    // The files and the times as wide as they are; the trace takes the rest.
     for (const Column column : {LasColumn, TimeDepthColumn, TimeUnitColumn, DepthUnitColumn,
                                 UseColumn, CoveredColumn, CleanedColumn}) {
         wellTable->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
-    for (const Column column : {InlineColumn, CrosslineColumn}) {
-        wellTable->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
-    }
+    wellTable->horizontalHeader()->setSectionResizeMode(TraceColumn, QHeaderView::Stretch);
     wellTable->setEditTriggers(QAbstractItemView::DoubleClicked |
                                QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
@@ -151,6 +171,12 @@ WellsDialog::WellsDialog(QWidget* parent, DesignSession& session)
                                QString::fromStdString(defaults.densityCurve), {});
     sonicCurveEdit = AddEdit(this, QStringLiteral("sonicCurveEdit"),
                              QString::fromStdString(defaults.sonicCurve), {});
+    xByteEdit = AddEdit(this, QStringLiteral("xByteEdit"), {}, QString::number(kCdpXByte));
+    yByteEdit = AddEdit(this, QStringLiteral("yByteEdit"), {}, QString::number(kCdpYByte));
+    for (QLineEdit* edit : {xByteEdit, yByteEdit}) {
+        edit->setToolTip(QStringLiteral("Trace header byte of the 4-byte X or Y that places a "
+                                        "well on its nearest trace (scaled by bytes 71-72)"));
+    }
     messageLabel = new QLabel(this);
     messageLabel->setObjectName(QStringLiteral("wellsMessageLabel"));
     messageLabel->setWordWrap(true);
@@ -172,6 +198,8 @@ WellsDialog::WellsDialog(QWidget* parent, DesignSession& session)
     form->addRow(QStringLiteral("Impedance curve:"), impedanceCurveEdit);
     form->addRow(QStringLiteral("Density curve:"), densityCurveEdit);
     form->addRow(QStringLiteral("Sonic curve:"), sonicCurveEdit);
+    form->addRow(QStringLiteral("X/Y header bytes:"),
+                 Row(this, {xByteEdit, new QLabel(QStringLiteral("and"), this), yByteEdit}));
     auto* endButtons = new QHBoxLayout;
     endButtons->addStretch();
     endButtons->addWidget(loadButton);
@@ -261,6 +289,8 @@ std::optional<WellLogOptions> WellsDialog::Options(QString* problem) const {
                 throw std::invalid_argument(std::string("NFFT: ") + wrong.what());
             }
         }
+        options.xByte = HeaderByte("X byte", xByteEdit, kCdpXByte);
+        options.yByte = HeaderByte("Y byte", yByteEdit, kCdpYByte);
     } catch (const std::exception& wrong) {
         if (problem != nullptr) {
             *problem = QString::fromStdString(wrong.what());
@@ -293,8 +323,7 @@ std::vector<SessionWellRow> WellsDialog::Rows() const {
         saved.lasPath = wells_[row].log.input.lasPath;
         saved.timeDepthPath = wells_[row].log.input.timeDepthPath;
         saved.used = wellTable->item(tableRow, UseColumn)->checkState() == Qt::Checked;
-        saved.inlineText = wellTable->item(tableRow, InlineColumn)->text().toStdString();
-        saved.crosslineText = wellTable->item(tableRow, CrosslineColumn)->text().toStdString();
+        SetSessionRowTraceText(saved, wellTable->item(tableRow, TraceColumn)->text().toStdString());
         saved.timeDepthUnits = RowUnits(tableRow);
         rows.push_back(std::move(saved));
     }
@@ -335,8 +364,7 @@ std::optional<QString> WellsDialog::AppendReadRow(const SessionWellRow& row,
         return QStringLiteral("%1 (%2)").arg(FileName(row.lasPath), RefusalText(refused));
     }
     wells_.push_back(std::move(well));
-    AppendRow(wells_.back(), row.used, QString::fromStdString(row.inlineText),
-              QString::fromStdString(row.crosslineText));
+    AppendRow(wells_.back(), row.used, QString::fromStdString(SessionRowTraceText(row)));
     return std::nullopt;
 }
 
@@ -360,10 +388,7 @@ void WellsDialog::ListDesignWells() {
         row.lasPath = used.input.lasPath;
         row.timeDepthPath = used.input.timeDepthPath;
         row.timeDepthUnits = used.input.timeDepthUnits;
-        if (used.input.volumeTrace) {
-            row.inlineText = std::to_string(used.input.volumeTrace->first);
-            row.crosslineText = std::to_string(used.input.volumeTrace->second);
-        }
+        SetSessionRowTraceText(row, WellTracePlacementText(used.input.placement));
         if (const std::optional<QString> reason = AppendReadRow(row, logs->options.curves)) {
             unread << *reason;
         }
@@ -483,8 +508,7 @@ void WellsDialog::RowsEdited() {
     session_.NoteWellRowsEdited();
 }
 
-void WellsDialog::AppendRow(const Well& well, bool used, const QString& inlineText,
-                            const QString& crosslineText) {
+void WellsDialog::AppendRow(const Well& well, bool used, const QString& traceText) {
     filling_ = true;
     const int row = wellTable->rowCount();
     wellTable->insertRow(row);
@@ -517,11 +541,14 @@ void WellsDialog::AppendRow(const Well& well, bool used, const QString& inlineTe
     wellTable->setItem(row, UseColumn, use);
     wellTable->setItem(row, CoveredColumn, ShownItem({}));
     wellTable->setItem(row, CleanedColumn, ShownItem({}));
-    for (const Column column : {InlineColumn, CrosslineColumn}) {
-        auto* trace = new QTableWidgetItem(column == InlineColumn ? inlineText : crosslineText);
+    {
+        auto* trace = new QTableWidgetItem(traceText);
         trace->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
-        trace->setToolTip(QStringLiteral("The well's trace in the seismic volume; blank: none"));
-        wellTable->setItem(row, column, trace);
+        trace->setToolTip(QStringLiteral(
+            "The well's trace in the seismic volume: IL:XL (inline and crossline), trace:T (the "
+            "T-th trace of the file, from 1), xy (the trace nearest the well's X/Y) or none (no "
+            "trace, no tie); blank: xy"));
+        wellTable->setItem(row, TraceColumn, trace);
     }
     filling_ = false;
     ShowRowReading(row);
@@ -692,23 +719,15 @@ std::vector<WellsDialog::UsedRow> WellsDialog::UsedRows() const {
             continue;
         }
         const std::string name = FileName(wells_[row].log.input.lasPath).toStdString();
-        const QString inlineText = wellTable->item(tableRow, InlineColumn)->text().trimmed();
-        const QString crosslineText = wellTable->item(tableRow, CrosslineColumn)->text().trimmed();
-        if (inlineText.isEmpty() != crosslineText.isEmpty()) {
-            throw UserError("Give both the inline and the crossline of " + name + ", or neither");
-        }
+        const QString traceText = wellTable->item(tableRow, TraceColumn)->text().trimmed();
         UsedRow used;
         used.row = row;
-        if (!inlineText.isEmpty()) {
-            auto number = [&name](const char* field, const QString& text) {
-                try {
-                    return ParseInteger(text.toStdString());
-                } catch (const UserError& wrong) {
-                    throw UserError(std::string(field) + " of " + name + ": " + wrong.what());
-                }
-            };
-            used.trace =
-                std::pair{number("Inline", inlineText), number("Crossline", crosslineText)};
+        if (!traceText.isEmpty()) {
+            try {
+                used.placement = ParseWellTracePlacement(traceText.toStdString());
+            } catch (const UserError& wrong) {
+                throw UserError("Trace of " + name + ": " + wrong.what());
+            }
         }
         rows.push_back(used);
     }
@@ -726,7 +745,7 @@ std::vector<WellLog> WellsDialog::UsedWells(const std::vector<UsedRow>& rows,
             well.readWith = curves;
             ShowRowReading(static_cast<int>(row.row));
         }
-        well.log.input.volumeTrace = row.trace;
+        well.log.input.placement = row.placement;
         used.push_back(well.log);
     }
     return used;

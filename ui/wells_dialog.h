@@ -2,8 +2,9 @@
 // The wells whose LAS logs give the well spectrum: a modeless window listing
 // each well (its LAS file, its time-depth table and the units that table is
 // read in, whether it is used, the two-way times its log covers, what the
-// table's reader cleaned, and its trace in the seismic volume), with the
-// window, the sample interval, the NFFT and the curve names that every well
+// table's reader cleaned, and its placement on a trace of the seismic
+// volume), with the window, the sample interval, the NFFT, the curve names
+// and the trace header bytes of the X/Y that place wells, which every well
 // shares. Load computes the average spectrum of the used wells and loads it
 // through the session with the regression limits reset; once a spectrum from
 // logs is loaded, every change of the used wells (a tick, an added or removed
@@ -63,8 +64,9 @@ public:
         UseColumn,
         CoveredColumn,
         CleanedColumn, // TimeDepthCleaningText of the table as read
-        InlineColumn,
-        CrosslineColumn,
+        // The well's placement on a trace as typed: IL:XL, trace:T, xy or
+        // none (engine/wells/well_trace_placement.h); blank: xy by omission.
+        TraceColumn,
         ColumnCount
     };
     // The unit choices of a row.
@@ -111,6 +113,9 @@ public:
     QLineEdit* impedanceCurveEdit = nullptr;
     QLineEdit* densityCurveEdit = nullptr;
     QLineEdit* sonicCurveEdit = nullptr;
+    // The trace header bytes of the X/Y that place wells; blank: 181, 185.
+    QLineEdit* xByteEdit = nullptr;
+    QLineEdit* yByteEdit = nullptr;
     // Why the last Load or change loaded nothing; empty when it loaded.
     QLabel* messageLabel = nullptr;
     QPushButton* loadButton = nullptr;
@@ -129,8 +134,7 @@ private:
     std::optional<nivra::WellLog> ReadNewWell(const QString& lasPath,
                                               const nivra::WellCurveChoice& curves);
     void AddWell(const QString& lasPath, bool used);
-    void AppendRow(const Well& well, bool used, const QString& inlineText = {},
-                   const QString& crosslineText = {});
+    void AppendRow(const Well& well, bool used, const QString& traceText = {});
     // Reads row's well and appends it; the reason when it cannot be read.
     std::optional<QString> AppendReadRow(const nivra::SessionWellRow& row,
                                          const nivra::WellCurveChoice& curves);
@@ -154,7 +158,7 @@ private:
     // A ticked row and the trace typed in it.
     struct UsedRow {
         std::size_t row = 0;
-        std::optional<std::pair<std::int32_t, std::int32_t>> trace;
+        nivra::WellTracePlacement placement;
     };
     // The ticked rows; throws UserError naming a trace typed wrong.
     std::vector<UsedRow> UsedRows() const;

@@ -42,6 +42,8 @@ constexpr InputsJsonRow<WellOptionsJsonMember> kWellOptionsJsonRows[] = {
     {WellOptionsJsonMember::ImpedanceCurve, {nullptr, "impedanceCurve"}},
     {WellOptionsJsonMember::DensityCurve, {nullptr, "densityCurve"}},
     {WellOptionsJsonMember::SonicCurve, {nullptr, "sonicCurve"}},
+    {WellOptionsJsonMember::XByte, {"well_x_byte", "xByte"}},
+    {WellOptionsJsonMember::YByte, {"well_y_byte", "yByte"}},
 };
 
 constexpr InputsJsonRow<WellJsonMember> kWellJsonRows[] = {
@@ -50,6 +52,7 @@ constexpr InputsJsonRow<WellJsonMember> kWellJsonRows[] = {
     {WellJsonMember::X, {"x", nullptr}},
     {WellJsonMember::Y, {"y", nullptr}},
     {WellJsonMember::VolumeTrace, {nullptr, "volumeTrace"}},
+    {WellJsonMember::Placement, {"trace", "placement"}},
 };
 
 template <typename Member, std::size_t N>
@@ -112,8 +115,44 @@ DesignOrderedJson WellOptionsMemberJson(const WellLogOptions& o, WellOptionsJson
         return o.curves.densityCurve;
     case WellOptionsJsonMember::SonicCurve:
         return o.curves.sonicCurve;
+    case WellOptionsJsonMember::XByte:
+        return o.xByte;
+    case WellOptionsJsonMember::YByte:
+        return o.yByte;
     }
     return nullptr;
+}
+
+// The X/Y bytes are written only when not the defaults, so that every
+// record of a run with the defaults stays as it was.
+bool WellOptionsMemberWritten(const WellLogOptions& o, WellOptionsJsonMember member) {
+    switch (member) {
+    case WellOptionsJsonMember::XByte:
+        return o.xByte != kCdpXByte;
+    case WellOptionsJsonMember::YByte:
+        return o.yByte != kCdpYByte;
+    default:
+        return true;
+    }
+}
+
+// The session's "volumeTrace": the inline and crossline of an IL:XL
+// placement, else none.
+std::optional<std::pair<std::int32_t, std::int32_t>>
+PlacementLines(const WellTracePlacement& placement) {
+    if (placement.kind != WellTracePlacement::Kind::Lines) {
+        return std::nullopt;
+    }
+    return std::pair{placement.inlineNumber, placement.crosslineNumber};
+}
+
+bool WellMemberWritten(const WellLogRecord& well, WellJsonMember member, DesignJsonFile file) {
+    if (member != WellJsonMember::Placement) {
+        return true;
+    }
+    const WellTracePlacement& placement = well.input.placement;
+    return placement.given &&
+           (file == DesignJsonFile::Dump || placement.kind != WellTracePlacement::Kind::Lines);
 }
 
 // The dump's position of a well: null when the LAS file gives none.
@@ -133,7 +172,9 @@ DesignOrderedJson WellMemberJson(const WellLogRecord& well, WellJsonMember membe
     case WellJsonMember::Y:
         return WellPositionJson(well.y, file, "the well's Y");
     case WellJsonMember::VolumeTrace:
-        return JsonWholePair(well.input.volumeTrace);
+        return JsonWholePair(PlacementLines(well.input.placement));
+    case WellJsonMember::Placement:
+        return WellTracePlacementText(well.input.placement);
     }
     return nullptr;
 }
@@ -211,7 +252,8 @@ const char* WellOptionsJsonKey(WellOptionsJsonMember member, DesignJsonFile file
 void WriteWellOptionsJson(DesignOrderedJson& out, const WellLogOptions& options,
                           DesignJsonFile file) {
     for (const auto& row : kWellOptionsJsonRows) {
-        if (const char* key = row.key.In(file)) {
+        const char* key = row.key.In(file);
+        if (key && WellOptionsMemberWritten(options, row.member)) {
             out[key] = WellOptionsMemberJson(options, row.member, file);
         }
     }
@@ -233,6 +275,13 @@ WellLogOptions ReadSessionWellOptions(const JsonKeys& keys, const nlohmann::json
     options.curves.densityCurve =
         keys.String(object, place, key(WellOptionsJsonMember::DensityCurve));
     options.curves.sonicCurve = keys.String(object, place, key(WellOptionsJsonMember::SonicCurve));
+    for (const auto& [member, byte] : {std::pair{WellOptionsJsonMember::XByte, &options.xByte},
+                                       std::pair{WellOptionsJsonMember::YByte, &options.yByte}}) {
+        if (object.contains(key(member))) {
+            *byte =
+                static_cast<int>(keys.Integer(object, place, key(member), 1, kLastHeaderFieldByte));
+        }
+    }
     return options;
 }
 
@@ -244,7 +293,8 @@ DesignOrderedJson WellJson(const WellLogRecord& well, DesignJsonFile file,
                            const WellPathJson& pathJson) {
     DesignOrderedJson out = DesignOrderedJson::object();
     for (const auto& row : kWellJsonRows) {
-        if (const char* key = row.key.In(file)) {
+        const char* key = row.key.In(file);
+        if (key && WellMemberWritten(well, row.member, file)) {
             out[key] = WellMemberJson(well, row.member, file, pathJson);
         }
     }

@@ -45,7 +45,9 @@ VolumeSpectrumOptions ReadSessionVolumeOptions(const JsonKeys& keys, const nlohm
                                                const std::string& place);
 
 // The members of WellLogOptions the files hold, in the order written. The
-// dump holds the window alone, among its own keys.
+// dump holds the window and the X/Y bytes, among its own keys. The X/Y bytes
+// are written only when they are not the defaults (181, 185), and read as
+// the defaults when absent.
 enum class WellOptionsJsonMember {
     WindowS,
     SampleInterval,
@@ -53,6 +55,8 @@ enum class WellOptionsJsonMember {
     ImpedanceCurve,
     DensityCurve,
     SonicCurve,
+    XByte,
+    YByte,
 };
 const char* WellOptionsJsonKey(WellOptionsJsonMember member, DesignJsonFile file);
 
@@ -67,7 +71,11 @@ enum class WellJsonMember {
     TimeDepthPath,
     X,           // the dump only: the position the LAS file gives
     Y,           // the dump only
-    VolumeTrace, // the session only: the trace the user gave
+    VolumeTrace, // the session only: [inline, crossline] as given, else null
+    // The placement as given (WellTracePlacementText), written only when
+    // given: the dump's "trace" any form; the session's "placement" only the
+    // forms other than IL:XL, which "volumeTrace" holds.
+    Placement,
 };
 const char* WellJsonKey(WellJsonMember member, DesignJsonFile file);
 

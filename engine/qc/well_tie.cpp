@@ -61,7 +61,7 @@ std::vector<double> ResultOnWindow(const TracesAtWells& held, const TraceAtWell&
                                    const ConvolutionOperator& op, const WellLogRecord& well,
                                    const WellLogOptions& options) {
     const std::size_t n = well.windowImpedance.size();
-    const std::string which = "trace " + std::to_string(trace.index) + " (inline " +
+    const std::string which = "trace " + std::to_string(trace.index + 1) + " (inline " +
                               std::to_string(trace.inlineNumber) + ", crossline " +
                               std::to_string(trace.crosslineNumber) + ") at well " +
                               WellFileWord(well.input);

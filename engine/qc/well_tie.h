@@ -5,14 +5,17 @@
 // seismic spectrum came from a SEG-Y volume (DesignInputs::SeismicVolume)
 // and the well spectrum from logs (DesignInputs::WellLogs) whose window
 // samples share the volume's sample interval. For each well with window
-// impedance (WellIsTied, engine/wells/traces_at_wells.h):
-// - its trace: WellLogInput::volumeTrace (inline, crossline, at the volume
-//   spectrum's header bytes) when given, else, when the well has X/Y and the
-//   trace headers give CDP X/Y (bytes 181-184, 185-188, scaled by the scalar of
-//   bytes 71-72: positive multiplies, negative divides, 0 is 1), the trace
+// impedance that is not placed "none" (WellIsTied,
+// engine/wells/traces_at_wells.h):
+// - its trace by WellLogInput::placement (LocateWellTraces,
+//   engine/wells/well_trace_location.h): its inline and crossline at the
+//   volume spectrum's header bytes, its 1-based position in the file, or,
+//   when the well has X/Y and the trace headers give X/Y (at the well
+//   options' X/Y bytes, scaled by the scalar of bytes 71-72), the trace
 //   nearest the well; a well that cannot be placed (its lines name no trace,
-//   or it has no X/Y, or the volume has no CDP X/Y) has a WellTie that holds
-//   only its problem, and the other wells tie as usual;
+//   its position lies beyond the file, it has no X/Y, or the volume has no
+//   X/Y) has a WellTie that holds only its problem, and the other wells tie
+//   as usual; messages name a trace by its 1-based position;
 // - the trace convolved with the exported operator samples (TraceConvolver,
 //   as nivra-apply does), cut to the well window T1..T2 (times from the trace
 //   delay), and the well's box-averaged impedance on the same times

@@ -34,10 +34,13 @@ namespace nivra {
 // every version <= N; a later version is refused with a clear message.
 // Version 2 adds the Wells window's rows ("wellRows"); version 3 the units of
 // each well's time-depth table ("timeDepthUnits", in the used wells and in the
-// rows), which a reader of version 2 would take as metres and seconds. A file
-// is written as version 3 only when a used well's table or a written row's is
-// not in metres and seconds, else as version 2 only when the rows differ from
-// the used wells, every other file as version 1.
+// rows), which a reader of version 2 would take as metres and seconds, and
+// what a reader of version 2 would misread by ignoring it: a used well's
+// placement other than IL:XL ("placement"), a row's trace text that is not
+// IL:XL ("placement") and X/Y bytes that are not the defaults ("xByte",
+// "yByte"). A file is written as version 3 only when it needs one of those,
+// else as version 2 only when the rows differ from the used wells, every
+// other file as version 1.
 inline constexpr const char* kSessionFormatName = "nivra-session";
 inline constexpr int kSessionFormatVersion = 3;
 inline constexpr int kSessionWellRowsVersion = 2;
@@ -58,12 +61,13 @@ struct SessionSeismicInput {
     bool operator==(const SessionSeismicInput&) const = default;
 };
 
-// One well from logs: its LAS file and time-depth table, and its trace in
-// the volume when the user gave one, and the units the table is written in.
+// One well from logs: its LAS file and time-depth table, its placement on a
+// trace of the volume as the user gave it, and the units the table is
+// written in.
 struct SessionWell {
     SessionFile las;
     SessionFile timeDepth;
-    std::optional<std::pair<std::int32_t, std::int32_t>> volumeTrace;
+    WellTracePlacement placement;
     TimeDepthUnits timeDepthUnits;
     bool operator==(const SessionWell&) const = default;
 };
@@ -78,15 +82,20 @@ struct SessionWellInput {
 };
 
 // One row of the workbench's Wells window as it stands: its files, its "Use"
-// tick, its inline and crossline as typed (text: the trace of an unticked row
-// is never checked, and a ticked row's may be typed wrong), and the units its
-// time-depth table is read in.
+// tick, its trace text as typed (text: the trace of an unticked row is never
+// checked, and a ticked row's may be typed wrong), and the units its
+// time-depth table is read in. The trace text is held as the file holds it
+// (SessionRowTraceText and SetSessionRowTraceText join and split it): text
+// of the form A:B (one colon, A not the word "trace", not both sides empty)
+// as its inline A and crossline B, any other text (none of the blank one) as
+// placementText.
 struct SessionWellRow {
     std::string lasPath; // as the window read it
     std::string timeDepthPath;
     bool used = true;
     std::string inlineText;
     std::string crosslineText;
+    std::string placementText;
     TimeDepthUnits timeDepthUnits;
     bool operator==(const SessionWellRow&) const = default;
 };
@@ -147,9 +156,14 @@ struct DesignSessionRecord {
 DesignSettings SessionSettings(const DesignSessionRecord& record);
 void SetSessionSettings(DesignSessionRecord& record, const DesignSettings& settings);
 
-// The rows of the record's used wells, in order: each ticked, its trace as
-// whole numbers in decimal or blank, its table's units; none with a text well
-// spectrum or no well.
+// A row's trace text as typed, from the parts the row holds, and the parts of
+// a typed text, as SessionWellRow describes.
+std::string SessionRowTraceText(const SessionWellRow& row);
+void SetSessionRowTraceText(SessionWellRow& row, std::string_view text);
+
+// The rows of the record's used wells, in order: each ticked, its trace text
+// the placement as given (WellTracePlacementText; blank when none was given),
+// its table's units; none with a text well spectrum or no well.
 std::vector<SessionWellRow> SessionRowsOfUsedWells(const DesignSessionRecord& record);
 // The rows a window shows for the record: its wellRows, else the used wells'.
 std::vector<SessionWellRow> SessionWellRows(const DesignSessionRecord& record);
@@ -176,8 +190,8 @@ DesignSessionRecord CaptureSession(const OperatorDesign& design, const NumberLoc
 // The session file's text (indented JSON ending in LF), paths written
 // relative to sessionPath's folder where they lie beneath it: version 3 with
 // "timeDepthUnits" when a used well's or a written row's table is not in
-// metres and seconds, else version 2 with "wellRows" when the record's rows
-// differ from its used wells, otherwise version 1 without that key.
+// metres and seconds or another key of version 3 is needed (above), else version 2 with "wellRows"
+// when the record's rows differ from its used wells, otherwise version 1 without that key.
 std::string SessionText(const DesignSessionRecord& record, const std::string& sessionPath);
 // SessionText written atomically to sessionPath (WriteFileAtomically).
 void WriteSessionFile(const DesignSessionRecord& record, const std::string& sessionPath);

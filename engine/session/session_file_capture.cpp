@@ -66,7 +66,7 @@ DesignSessionRecord CaptureSession(const OperatorDesign& design, const NumberLoc
         if (design.inputs.WellLogs) {
             for (const WellLogRecord& w : design.inputs.WellLogs->wells) {
                 well.wells.push_back({Recorded(w.input.lasPath, known),
-                                      Recorded(w.input.timeDepthPath, known), w.input.volumeTrace,
+                                      Recorded(w.input.timeDepthPath, known), w.input.placement,
                                       w.input.timeDepthUnits});
             }
             well.logOptions = design.inputs.WellLogs->options;

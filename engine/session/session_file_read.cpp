@@ -179,8 +179,7 @@ private:
             SessionWell w;
             w.las = File(wells[i], wellPlace, WellKey(WellJsonMember::LasPath));
             w.timeDepth = File(wells[i], wellPlace, WellKey(WellJsonMember::TimeDepthPath));
-            w.volumeTrace = OptionalIntegerPair<std::int32_t>(
-                wells[i], wellPlace, WellKey(WellJsonMember::VolumeTrace), kInt32Min, kInt32Max);
+            w.placement = Placement(wells[i], wellPlace, version);
             // Before version 3 every table is in metres and seconds.
             if (version >= kSessionTableUnitsVersion) {
                 w.timeDepthUnits = TableUnits(keys_.Object(wells[i], wellPlace, "timeDepthUnits"),
@@ -190,7 +189,41 @@ private:
         }
         input.logOptions = ReadSessionWellOptions(keys_, keys_.Object(well, place, "options"),
                                                   JsonKeys::Place(place, "options"));
+        // Before version 3 the X/Y bytes are the defaults: keys of those
+        // names are ignored.
+        if (version < kSessionTableUnitsVersion) {
+            input.logOptions.xByte = kCdpXByte;
+            input.logOptions.yByte = kCdpYByte;
+        }
         return input;
+    }
+
+    // A used well's placement: "volumeTrace" holds IL:XL, "placement" (from
+    // version 3; absent when nothing was given) any other form; not both.
+    WellTracePlacement Placement(const json& well, const std::string& place,
+                                 std::int64_t version) const {
+        const char* linesKey = WellKey(WellJsonMember::VolumeTrace);
+        const char* placementKey = WellKey(WellJsonMember::Placement);
+        const auto lines =
+            OptionalIntegerPair<std::int32_t>(well, place, linesKey, kInt32Min, kInt32Max);
+        if (lines) {
+            if (well.contains(placementKey)) {
+                keys_.FailKey(JsonKeys::Place(place, placementKey),
+                              std::string("must not be given with a \"") + linesKey + "\"");
+            }
+            return LinesPlacement(lines->first, lines->second);
+        }
+        // Before version 3 a well has no "placement": one there is ignored.
+        if (version < kSessionTableUnitsVersion || !well.contains(placementKey)) {
+            return {};
+        }
+        const std::string text = keys_.String(well, place, placementKey);
+        try {
+            return ParseWellTracePlacement(text);
+        } catch (const UserError&) {
+            keys_.FailKey(JsonKeys::Place(place, placementKey),
+                          "must be IL:XL, trace:T (T from 1), xy or none, not \"" + text + "\"");
+        }
     }
 
     TimeDepthUnits TableUnits(const json& units, const std::string& place) const {
@@ -217,6 +250,10 @@ private:
             row.used = keys_.Bool(rows[i], rowPlace, "use");
             row.inlineText = keys_.String(rows[i], rowPlace, "inline");
             row.crosslineText = keys_.String(rows[i], rowPlace, "crossline");
+            // Before version 3 a row's trace text is its inline and crossline.
+            if (version >= kSessionTableUnitsVersion && rows[i].contains("placement")) {
+                row.placementText = keys_.String(rows[i], rowPlace, "placement");
+            }
             // Before version 3 every row's table is in metres and seconds.
             if (version >= kSessionTableUnitsVersion) {
                 row.timeDepthUnits = TableUnits(keys_.Object(rows[i], rowPlace, "timeDepthUnits"),

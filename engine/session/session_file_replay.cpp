@@ -56,9 +56,9 @@ void LoadWell(OperatorDesign& design, const SessionWellInput& well, const Number
     std::vector<WellLog> logs;
     logs.reserve(well.wells.size());
     for (const SessionWell& w : well.wells) {
-        const WellLogInput input{w.las.path, w.timeDepth.path, w.volumeTrace, w.timeDepthUnits};
+        const WellLogInput input{w.las.path, w.timeDepth.path, w.placement, w.timeDepthUnits};
         WellLog log = LoadWellLog(input, well.logOptions.curves);
-        log.input.volumeTrace = w.volumeTrace;
+        log.input.placement = w.placement;
         logs.push_back(std::move(log));
     }
     const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum(logs, well.logOptions);

@@ -64,7 +64,7 @@ OrderedJson WellInputJson(const SessionWellInput& well, const std::string& sessi
     OrderedJson wells = OrderedJson::array();
     for (const SessionWell& w : well.wells) {
         WellLogRecord record;
-        record.input = {w.las.path, w.timeDepth.path, w.volumeTrace};
+        record.input = {w.las.path, w.timeDepth.path, w.placement};
         OrderedJson entry = WellJson(record, kSessionJson, [&](WellJsonMember member) {
             return FileJson(member == WellJsonMember::LasPath ? w.las : w.timeDepth, sessionPath);
         });
@@ -90,6 +90,9 @@ OrderedJson WellRowsJson(const std::vector<SessionWellRow>& rows, const std::str
                              {"use", row.used},
                              {"inline", row.inlineText},
                              {"crossline", row.crosslineText}};
+        if (!row.placementText.empty()) {
+            entry["placement"] = row.placementText;
+        }
         if (withUnits) {
             entry["timeDepthUnits"] = TableUnitsJson(row.timeDepthUnits);
         }
@@ -143,10 +146,24 @@ std::string SessionText(const DesignSessionRecord& record, const std::string& se
                                               [](const SessionWellRow& r) {
                                                   return !InMetresAndSeconds(r.timeDepthUnits);
                                               });
+    // Keys a reader of version 2 would ignore and so misread: placements
+    // other than IL:XL, row texts that are not IL:XL, X/Y bytes that are not
+    // the defaults.
+    const bool wellKeys =
+        record.well &&
+        (std::any_of(record.well->wells.begin(), record.well->wells.end(),
+                     [](const SessionWell& w) {
+                         return w.placement.given &&
+                                w.placement.kind != WellTracePlacement::Kind::Lines;
+                     }) ||
+         record.well->logOptions.xByte != kCdpXByte || record.well->logOptions.yByte != kCdpYByte);
+    const bool rowKeys =
+        rows && std::any_of(record.wellRows->begin(), record.wellRows->end(),
+                            [](const SessionWellRow& r) { return !r.placementText.empty(); });
     // A trace range is read only by a reader of version 3; a file of
     // version 3 holds the rows and every table's units.
     const bool traces = record.seismic && record.seismic->volume && record.seismic->volume->traces;
-    const bool units = wellUnits || rowUnits || traces;
+    const bool units = wellUnits || rowUnits || wellKeys || rowKeys || traces;
     const int version = units ? kSessionTableUnitsVersion : rows ? kSessionWellRowsVersion : 1;
     OrderedJson top;
     top["format"] = kSessionFormatName;

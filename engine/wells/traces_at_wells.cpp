@@ -16,11 +16,15 @@
 namespace nivra {
 
 bool WellIsTied(const WellLogRecord& well) {
-    return !well.windowImpedance.empty();
+    return !well.windowImpedance.empty() &&
+           well.input.placement.kind != WellTracePlacement::Kind::None;
 }
 
 bool WellIsPlaced(const WellLogRecord& well) {
-    return WellIsTied(well) && (well.input.volumeTrace || (well.x && well.y));
+    if (!WellIsTied(well)) {
+        return false;
+    }
+    return well.input.placement.kind != WellTracePlacement::Kind::Xy || (well.x && well.y);
 }
 
 TracesAtWells ReadTracesAtWells(const SeismicVolumeSource& source, const WellLogsSource& logs) {
@@ -52,7 +56,7 @@ TracesAtWells ReadTracesAtWells(const SeismicVolumeSource& source, const WellLog
 
     std::vector<WellPlacement> traces;
     try {
-        traces = LocateWellTraces(volume, source.options, logs.wells);
+        traces = LocateWellTraces(volume, source.options, logs.options, logs.wells);
     } catch (const UserError& refusal) {
         held.locationRefusal = refusal.what();
         return held;

@@ -55,14 +55,17 @@ struct TracesAtWells {
     bool operator==(const TracesAtWells&) const = default;
 };
 
-// True when the tie looks for this well's trace: it has window impedance.
+// True when the tie looks for this well's trace: it has window impedance and
+// is not placed "none" (such a well gives its spectrum only).
 bool WellIsTied(const WellLogRecord& well);
 // True when the tie can look for this well's trace in the volume: it is tied
-// and has either its lines in the volume or X and Y.
+// and placed by its lines or its position in the volume, or by X and Y that
+// it has.
 bool WellIsPlaced(const WellLogRecord& well);
 
 // Reads the traces at the wells of logs in the volume of source (its path,
-// byte order and inline/crossline bytes), as above.
+// byte order and inline/crossline bytes; the X/Y bytes of the logs' options),
+// as above.
 TracesAtWells ReadTracesAtWells(const SeismicVolumeSource& source, const WellLogsSource& logs);
 
 } // namespace nivra

@@ -5,6 +5,7 @@
 
 #include "engine/wells/time_depth_cleaning.h"
 #include "engine/wells/time_depth_units.h"
+#include "engine/wells/well_trace_placement.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,23 +23,32 @@ struct WellCurveChoice {
     bool operator==(const WellCurveChoice&) const = default;
 };
 
-// One well: its LAS file, its time-depth table and, when the user gave it,
-// the trace of the seismic volume at the well (inline, crossline); the units
-// the table is written in.
+// One well: its LAS file, its time-depth table, how it is placed on a trace
+// of the seismic volume (as the user gave it; nothing given: the trace
+// nearest its X/Y); the units the table is written in.
 struct WellLogInput {
     std::string lasPath;
     std::string timeDepthPath;
-    std::optional<std::pair<std::int32_t, std::int32_t>> volumeTrace;
+    WellTracePlacement placement;
     TimeDepthUnits timeDepthUnits;
     bool operator==(const WellLogInput&) const = default;
 };
 
-// How the wells' spectra are computed; the same for every well of a run.
+// The 1-based trace header bytes of the 4-byte CDP X and Y by default.
+inline constexpr int kCdpXByte = 181;
+inline constexpr int kCdpYByte = 185;
+
+// How the wells' spectra are computed and where the trace headers hold the
+// X/Y that place wells; the same for every well of a run.
 struct WellLogOptions {
     std::pair<double, double> windowS{0.0, 0.0}; // T1, T2: two-way time, s
     double sampleInterval = 0.0;                 // dt, s
     std::optional<int> nfft;                     // even, >= n; none: smallest power of two >= 2n
     WellCurveChoice curves;
+    // 1-based trace header bytes of the 4-byte X and Y, scaled by the scalar
+    // of bytes 71-72 (engine/wells/well_trace_location.h).
+    int xByte = kCdpXByte;
+    int yByte = kCdpYByte;
     bool operator==(const WellLogOptions&) const = default;
 };
 

@@ -306,9 +306,8 @@ TEST_P(BatchWellLogs, ReachTheEngineAndLoadAsTheWellSpectrum) {
     expected.curves = c.curves;
     EXPECT_EQ(d.inputs.WellLogs->options, expected);
     ASSERT_EQ(d.inputs.WellLogs->wells.size(), 2u);
-    EXPECT_EQ(d.inputs.WellLogs->wells[0].input, (WellLogInput{first.las, first.td, std::nullopt}));
-    EXPECT_EQ(d.inputs.WellLogs->wells[1].input,
-              (WellLogInput{second.las, second.td, std::nullopt}));
+    EXPECT_EQ(d.inputs.WellLogs->wells[0].input, (WellLogInput{first.las, first.td, {}}));
+    EXPECT_EQ(d.inputs.WellLogs->wells[1].input, (WellLogInput{second.las, second.td, {}}));
     EXPECT_EQ(d.inputs.WellFileName, first.las + "; " + second.las);
     // NFFT / 2 lines above 0 Hz, spaced 1 / (NFFT dt).
     const int nfft = c.nfftUsed;

@@ -310,11 +310,11 @@ TEST_P(DesignJsonWellLogs, RecordTheWellsTheWindowAndTheSpread) {
 
     WellLogsSource source;
     WellLogRecord placed;
-    placed.input = {"logs/A \"1\".las", "logs/A_td.txt", std::nullopt};
+    placed.input = {"logs/A \"1\".las", "logs/A_td.txt", {}};
     placed.x = 431250.5;
     placed.y = -6.25e6;
     WellLogRecord unplaced;
-    unplaced.input = {"B.las", "B_td.txt", std::make_pair(101, 2002)};
+    unplaced.input = {"B.las", "B_td.txt", LinesPlacement(101, 2002)};
     source.wells = {placed, unplaced};
     source.options.windowS = {0.25, 1.75};
     source.options.sampleInterval = 0.002;
@@ -331,7 +331,7 @@ TEST_P(DesignJsonWellLogs, RecordTheWellsTheWindowAndTheSpread) {
 
     const Json expectedWells = Json::parse(R"([
         {"las": "logs/A \"1\".las", "td": "logs/A_td.txt", "x": 431250.5, "y": -6.25e6},
-        {"las": "B.las", "td": "B_td.txt", "x": null, "y": null}])");
+        {"las": "B.las", "td": "B_td.txt", "x": null, "y": null, "trace": "101:2002"}])");
     EXPECT_EQ(Json(j["wells"]), expectedWells);
     EXPECT_EQ(Json(j["well_window_s"]), Json::array({0.25, 1.75}));
     const auto& spread = j["well_spread"];

@@ -7,6 +7,7 @@
 #include "cli/option_text.h"
 #include "engine/core/user_error.h"
 #include "engine/design/qc_scorecard_record.h"
+#include "engine/wells/well_trace_placement.h"
 #include "tests/cli/tool_paths.h"
 #include "tests/cli/tool_run.h"
 #include "tests/engine/temp_folder.h"
@@ -88,17 +89,6 @@ ToolOutcome RunDesign(std::vector<std::string> args, const TempFolder& scratch) 
     return RunTool(args, scratch.Path());
 }
 
-TEST(TracePosition, ReadsInlineThenCrossline) {
-    const std::vector<std::pair<std::string, std::pair<std::int32_t, std::int32_t>>> cases = {
-        {"1010:2020", {1010, 2020}},
-        {"-5:+7", {-5, 7}},
-        {"2147483647:-2147483648", {2147483647, -2147483647 - 1}},
-    };
-    for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(ParseTracePosition(text), expected) << text;
-    }
-}
-
 // Each refusal: exit status 2 and a message on standard error naming the fault.
 struct DesignQcUsageCase {
     const char* name;
@@ -127,6 +117,12 @@ const std::vector<std::string> kTwoWells = {"v.sgy",    "--well-las",    "a.las"
                                             "a_td.txt", "--well-las",    "b.las",  "--well-td",
                                             "b_td.txt", "--well-window", "0.5:1.5"};
 
+// What a malformed --well-trace is told, after the value itself.
+const std::string kDesignQcPlacementForms =
+    "places no well on a trace: give IL:XL (inline and crossline, two whole numbers), trace:T "
+    "(the T-th trace of the file, from 1), xy (the trace nearest the well's X/Y) or none (no "
+    "trace, no tie)";
+
 std::vector<std::string> With(std::vector<std::string> args,
                               const std::vector<std::string>& extra) {
     args.insert(args.end(), extra.begin(), extra.end());
@@ -152,12 +148,47 @@ INSTANTIATE_TEST_SUITE_P(
         DesignQcUsageCase{"more_traces_than_wells",
                           With(kOneWell, {"--well-trace", "1:2", "--well-trace", "3:4"}),
                           "1 --well-las and 2 --well-trace given"},
+        // Every malformed placement is named and the four forms listed.
         DesignQcUsageCase{"no_colon", With(kOneWell, {"--well-trace", "1010"}),
-                          "expected INLINE:CROSSLINE, two whole numbers"},
+                          "\"1010\" " + kDesignQcPlacementForms},
         DesignQcUsageCase{"two_colons", With(kOneWell, {"--well-trace", "1:2:3"}),
-                          "expected INLINE:CROSSLINE, two whole numbers"},
+                          "\"1:2:3\" " + kDesignQcPlacementForms},
         DesignQcUsageCase{"crossline_not_whole", With(kOneWell, {"--well-trace", "1010:20.5"}),
-                          "\"20.5\" is an invalid integer"}),
+                          "\"1010:20.5\" " + kDesignQcPlacementForms},
+        DesignQcUsageCase{"inline_beyond_32_bits", With(kOneWell, {"--well-trace", "2147483648:1"}),
+                          "\"2147483648:1\" " + kDesignQcPlacementForms},
+        DesignQcUsageCase{"trace_zero", With(kOneWell, {"--well-trace", "trace:0"}),
+                          "\"trace:0\" " + kDesignQcPlacementForms},
+        DesignQcUsageCase{"trace_negative", With(kOneWell, {"--well-trace", "trace:-3"}),
+                          "\"trace:-3\" " + kDesignQcPlacementForms},
+        DesignQcUsageCase{"trace_not_whole", With(kOneWell, {"--well-trace", "trace:2.5"}),
+                          "\"trace:2.5\" " + kDesignQcPlacementForms},
+        DesignQcUsageCase{"trace_without_number", With(kOneWell, {"--well-trace", "trace:"}),
+                          "\"trace:\" " + kDesignQcPlacementForms},
+        DesignQcUsageCase{"unknown_word", With(kOneWell, {"--well-trace", "nearest"}),
+                          "\"nearest\" " + kDesignQcPlacementForms},
+        DesignQcUsageCase{"empty", With(kOneWell, {"--well-trace", ""}),
+                          "\"\" " + kDesignQcPlacementForms},
+        DesignQcUsageCase{"traces_per_well_counts_every_form",
+                          With(kTwoWells, {"--well-trace", "none"}),
+                          "2 --well-las and 1 --well-trace given"},
+        // The X/Y bytes place wells in a volume, at a 4-byte field.
+        DesignQcUsageCase{"x_byte_without_logs",
+                          {"v.sgy", kWellExample, "--x-byte", "73"},
+                          "--x-byte places wells given by their logs: it needs --well-las"},
+        DesignQcUsageCase{"y_byte_with_text_seismic",
+                          {kSeismicExample, "--well-las", "a.las", "--well-td", "a_td.txt",
+                           "--well-window", "0.5:1.5", "--y-byte", "77"},
+                          "--y-byte places wells in the seismic volume: it needs a SEISMIC_FILE"},
+        DesignQcUsageCase{"x_byte_beyond_the_header", With(kOneWell, {"--x-byte", "238"}),
+                          "starts at byte 1 to 237"},
+        DesignQcUsageCase{"y_byte_zero", With(kOneWell, {"--y-byte", "0"}),
+                          "starts at byte 1 to 237"},
+        DesignQcUsageCase{"y_byte_with_session",
+                          {"--session", "s.nivra", "--y-byte", "77"},
+                          "--y-byte cannot be given with it"},
+        DesignQcUsageCase{"x_byte_not_whole", With(kOneWell, {"--x-byte", "18.1"}),
+                          "\"18.1\" is an invalid integer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --suggest-length exports exactly what --samples with the suggestion of a
@@ -252,14 +283,16 @@ TEST_P(WellPlacement, TiesEachWellAtItsTrace) {
     ASSERT_TRUE(d.result.Qc);
     ASSERT_EQ(d.result.Qc->wellTies.size(), c.ties ? kExampleWells.size() : 0u);
     for (std::size_t i = 0; i < kExampleWells.size(); ++i) {
-        const std::optional<std::pair<std::int32_t, std::int32_t>> given =
-            c.traces.empty() ? std::nullopt : std::optional(ParseTracePosition(c.traces[i]));
-        EXPECT_EQ(d.inputs.WellLogs->wells[i].input.volumeTrace, given) << i;
+        const WellTracePlacement given =
+            c.traces.empty() ? WellTracePlacement{} : ParseWellTracePlacement(c.traces[i]);
+        EXPECT_EQ(d.inputs.WellLogs->wells[i].input.placement, given) << i;
         if (!c.ties) {
             continue;
         }
         const WellTie& tie = d.result.Qc->wellTies[i];
-        const auto trace = given.value_or(kExampleWells[i].NearestTrace());
+        const auto trace = given.kind == WellTracePlacement::Kind::Lines
+                               ? std::pair{given.inlineNumber, given.crosslineNumber}
+                               : kExampleWells[i].NearestTrace();
         EXPECT_EQ(tie.well, kExampleWells[i].Las());
         EXPECT_EQ(tie.inlineNumber, trace.first) << i;
         EXPECT_EQ(tie.crosslineNumber, trace.second) << i;
@@ -273,6 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlacementCase{"by_number", {"1001:2001", "1020:2025", "1010:2013"}, {}, true},
         PlacementCase{"nearest_by_coordinates", {}, {}, true},
+        PlacementCase{"nearest_as_given", {"xy", "XY", " xy "}, {}, true},
+        PlacementCase{"no_well_placed", {"none", "None", "NONE"}, {}, false},
         PlacementCase{"blueing", {"1001:2001", "1020:2025", "1010:2013"}, {"--mode", "SB"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -411,6 +446,97 @@ TEST(WellPlacement, NoPlaceableWellIsSaidOnce) {
     const Json qc = Json::parse(ReadBytes(json))["qc"];
     EXPECT_EQ(qc["well_ties"], Json::array());
     EXPECT_EQ(qc["well_tie_problem"], o.err.substr(0, o.err.size() - 1));
+}
+
+// The example volume holds inlines 1001-1020 of crosslines 2001-2025 each,
+// inline-major: the 1-based position of a trace from its numbers.
+std::int64_t DesignQcExamplePosition(std::int32_t inlineNumber, std::int32_t crosslineNumber) {
+    return (inlineNumber - 1001) * 25 + (crosslineNumber - 2001) + 1;
+}
+
+// Each form of --well-trace places its well: by position the trace there,
+// none no tie at all, xy the nearest trace; the dump records each as given.
+TEST(WellPlacement, EachFormTiesAsGivenAndTheDumpRecordsIt) {
+    const TempFolder dir;
+    const std::string json = (dir.Path() / "d.json").string();
+    const std::string report = (dir.Path() / "r.txt").string();
+    const std::pair<std::int32_t, std::int32_t> atPosition{1005, 2008};
+    const std::string position =
+        "trace:" + std::to_string(DesignQcExamplePosition(atPosition.first, atPosition.second));
+    const std::vector<std::string> traces = {position, "NONE", "xy"};
+    const ToolOutcome o =
+        RunDesign(With(VolumeAndWells(traces), {"--json", json, "--report", report}), dir);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const Json dump = Json::parse(ReadBytes(json));
+    const std::vector<std::string> recorded = {position, "none", "xy"};
+    ASSERT_EQ(dump["wells"].size(), recorded.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        EXPECT_EQ(dump["wells"][i]["trace"], recorded[i]) << i;
+    }
+    EXPECT_FALSE(dump.contains("well_x_byte"));
+    EXPECT_FALSE(dump.contains("well_y_byte"));
+    const Json& ties = dump["qc"]["well_ties"];
+    ASSERT_EQ(ties.size(), 2u) << ties;
+    EXPECT_EQ(ties[0]["well"], kExampleWells[0].Las());
+    EXPECT_EQ(ties[0]["inline"], atPosition.first);
+    EXPECT_EQ(ties[0]["crossline"], atPosition.second);
+    EXPECT_EQ(ties[1]["well"], kExampleWells[2].Las());
+    EXPECT_EQ(ties[1]["inline"], kExampleWells[2].NearestTrace().first);
+    EXPECT_EQ(ties[1]["crossline"], kExampleWells[2].NearestTrace().second);
+    EXPECT_EQ(dump["qc"]["well_tie_problem"], nullptr);
+    // The well placed nowhere has no tie and no problem in the report.
+    const std::string text = ReadBytes(report);
+    EXPECT_NE(text.find("Well tie: \t" + kExampleWells[0].Las() + " (inline 1005, crossline 2008)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Well tie: \t" + kExampleWells[1].Las()), std::string::npos) << text;
+}
+
+// A position past the volume's last trace is the well's problem, naming the
+// trace count.
+TEST(WellPlacement, APositionPastTheVolumeNamesItsTraceCount) {
+    const TempFolder dir;
+    const ExampleWell& well = kExampleWells[0];
+    const ToolOutcome o =
+        RunDesign({kVolume, "--well-las", well.Las(), "--well-td", well.TimeDepth(),
+                   "--well-window", kExampleWindow, "--well-trace", "trace:501"},
+                  dir);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "Well \"well_a.las\": it is placed on trace 501, but SEG-Y volume \"" +
+                         kVolume + "\" holds 500 traces\n");
+}
+
+// X/Y bytes are recorded in the dump when they are not the defaults.
+TEST(WellPlacement, TheDumpRecordsXyBytesThatAreNotTheDefaults) {
+    const TempFolder dir;
+    struct Row {
+        std::vector<std::string> bytes;
+        Json x;
+        Json y;
+    };
+    const Row rows[] = {
+        {{"--x-byte", "181", "--y-byte", "185"}, nullptr, nullptr},
+        {{"--x-byte", "73"}, 73, nullptr},
+        {{"--x-byte", "73", "--y-byte", "77"}, 73, 77},
+    };
+    const std::vector<std::string> traces(kExampleWells.size(), "none");
+    for (const Row& row : rows) {
+        const std::string json = (dir.Path() / "d.json").string();
+        std::vector<std::string> options = row.bytes;
+        options.insert(options.end(), {"--json", json});
+        const ToolOutcome o = RunDesign(With(VolumeAndWells(traces), options), dir);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const Json dump = Json::parse(ReadBytes(json));
+        EXPECT_EQ(dump.contains("well_x_byte"), !row.x.is_null()) << Shown(row.bytes);
+        EXPECT_EQ(dump.contains("well_y_byte"), !row.y.is_null()) << Shown(row.bytes);
+        if (!row.x.is_null()) {
+            EXPECT_EQ(dump["well_x_byte"], row.x);
+        }
+        if (!row.y.is_null()) {
+            EXPECT_EQ(dump["well_y_byte"], row.y);
+        }
+    }
 }
 
 } // namespace

@@ -196,11 +196,11 @@ TEST_F(EndToEnd, VersionAndHelp) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option :
-         {"SEISMIC_FILE",  "WELL_FILE",        "--mode",      "--amp-threshold", "--reg-low",
-          "--reg-high",    "--samples",        "--beta",      "--polarity",      "--operator",
-          "--report",      "--json",           "--version",   "--well-las",      "--well-td",
-          "--well-window", "--well-dt",        "--well-nfft", "--ai-curve",      "--density-curve",
-          "--sonic-curve", "--suggest-length", "--well-trace"}) {
+         {"SEISMIC_FILE",  "WELL_FILE",        "--mode",       "--amp-threshold", "--reg-low",
+          "--reg-high",    "--samples",        "--beta",       "--polarity",      "--operator",
+          "--report",      "--json",           "--version",    "--well-las",      "--well-td",
+          "--well-window", "--well-dt",        "--well-nfft",  "--ai-curve",      "--density-curve",
+          "--sonic-curve", "--suggest-length", "--well-trace", "--x-byte",        "--y-byte"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }

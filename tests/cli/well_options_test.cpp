@@ -27,8 +27,8 @@ WellLogArgs Parse(WellOptionsOf tool, const std::vector<std::string>& args) {
 }
 
 TEST(WellOptions, PairsKeepTheOrderGivenUnderEitherSpelling) {
-    const std::vector<WellLogInput> expected = {{"b.las", "b_td.txt", std::nullopt},
-                                                {"a.las", "a_td.txt", std::nullopt}};
+    const std::vector<WellLogInput> expected = {{"b.las", "b_td.txt", {}},
+                                                {"a.las", "a_td.txt", {}}};
     // The tables may follow the logs in any arrangement: the i-th table is
     // the i-th log's.
     EXPECT_EQ(

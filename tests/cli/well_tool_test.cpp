@@ -75,7 +75,7 @@ protected:
                                            const WellLogOptions& options) {
         std::vector<WellLog> logs;
         for (const FixtureWellFiles& w : wells) {
-            logs.push_back(LoadWellLog({w.las, w.td, std::nullopt}, options.curves));
+            logs.push_back(LoadWellLog({w.las, w.td, {}}, options.curves));
         }
         return ComputeWellLogsSpectrum(logs, options);
     }

@@ -208,8 +208,8 @@ TEST(ProcessingReport, WellLinesSayWhatTheTableReaderCleaned) {
     OperatorDesign d = ReadyDesign();
     WellLogsSource logs;
     logs.wells.resize(2);
-    logs.wells[0].input = {"/wells/a.las", "/wells/a_td.txt", std::nullopt};
-    logs.wells[1].input = {"/wells/b.las", "/wells/F03-2_TD.txt", std::nullopt};
+    logs.wells[0].input = {"/wells/a.las", "/wells/a_td.txt", {}};
+    logs.wells[1].input = {"/wells/b.las", "/wells/F03-2_TD.txt", {}};
     logs.wells[1].timeDepthCleaning.repeatedRows = 2;
     logs.wells[1].timeDepthCleaning.reorderedRows = 1;
     d.inputs.WellLogs = logs;

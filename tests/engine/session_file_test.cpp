@@ -56,7 +56,7 @@ DesignSessionRecord FullRecord() {
     SessionWellInput well;
     well.wells.push_back({{"/data/a.las", SomeFingerprint(10)},
                           {"/projects/north/a_td.txt", SomeFingerprint(0)},
-                          std::pair<std::int32_t, std::int32_t>{1002, 2011}});
+                          LinesPlacement(1002, 2011)});
     well.wells.push_back(
         {{"/data/b.las", SomeFingerprint(11)}, {"/data/b td.txt", SomeFingerprint(12)}, {}});
     well.logOptions.windowS = {0.5, 1.5};

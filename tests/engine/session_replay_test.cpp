@@ -137,9 +137,9 @@ void LoadWells(OperatorDesign& design, const TempFolder& folder) {
     for (const char* stem : {"well_a", "well_b", "well_c"}) {
         const std::string las = Copy(folder, kExamples / "wells" / (std::string(stem) + ".las"));
         const std::string td = Copy(folder, kExamples / "wells" / (std::string(stem) + "_td.txt"));
-        wells.push_back(LoadWellLog({las, td, std::nullopt}, options.curves));
+        wells.push_back(LoadWellLog({las, td, {}}, options.curves));
     }
-    wells[1].input.volumeTrace = {{1002, 2011}};
+    wells[1].input.placement = LinesPlacement(1002, 2011);
     const WellLogsSpectrum spectrum = ComputeWellLogsSpectrum(wells, options);
     WorkbenchLoad(design, [&](DesignRunProgress* run) {
         LoadWellLogsSpectrum(design, spectrum, NumberLocale::Point(), RegressionLimitsOnLoad::Reset,

@@ -34,11 +34,11 @@ DesignSessionRecord TableUnitsRecord(TimeDepthUnits second) {
     SessionWellInput well;
     well.wells.push_back({{"/projects/north/wells/a.las", TableUnitsFingerprint(10)},
                           {"/data/a_td.txt", TableUnitsFingerprint(11)},
-                          std::pair<std::int32_t, std::int32_t>{1002, -7},
+                          LinesPlacement(1002, -7),
                           {}});
     well.wells.push_back({{"/data/b.las", TableUnitsFingerprint(12)},
                           {"/data/b_td.txt", TableUnitsFingerprint(13)},
-                          std::nullopt,
+                          WellTracePlacement{},
                           second});
     well.logOptions.windowS = {0.5, 1.5};
     well.logOptions.sampleInterval = 0.004;

@@ -79,10 +79,10 @@ DesignSessionRecord WellRowsRecord() {
     SessionWellInput well;
     well.wells.push_back({{"/projects/north/wells/a.las", WellRowsFingerprint(10)},
                           {"/data/a_td.txt", WellRowsFingerprint(11)},
-                          std::pair<std::int32_t, std::int32_t>{1002, -7}});
+                          LinesPlacement(1002, -7)});
     well.wells.push_back({{"/data/b.las", WellRowsFingerprint(12)},
                           {"/data/b_td.txt", WellRowsFingerprint(13)},
-                          std::nullopt});
+                          WellTracePlacement{}});
     well.logOptions.windowS = {0.5, 1.5};
     well.logOptions.sampleInterval = 0.004;
     record.well = well;

@@ -265,7 +265,7 @@ TEST(WellLogFiles, LoadKeepsTheInputAndRecordsThePosition) {
         "w.las", Las("M", "g/cc", "us/m", "900 2.0 500 0\n1100 2.4 500 0\n",
                      " XCOORD.M 456000.5 : easting\n YCOORD.M 6780000.25 : northing\n"));
     input.timeDepthPath = folder.Write("a_td.txt", kWellImpedanceTable);
-    input.volumeTrace = std::pair<std::int32_t, std::int32_t>{12, 34};
+    input.placement = LinesPlacement(12, 34);
 
     const WellLog log = LoadWellLog(input, {});
     EXPECT_EQ(log.input, input);

@@ -27,7 +27,7 @@ inline WellLogOptions WellOptions(double t1, double t2, double dt,
 inline WellLog HandLog(const std::string& las,
                        const std::vector<std::pair<double, double>>& samples) {
     WellLog log;
-    log.input = {las, las + ".td", std::nullopt};
+    log.input = {las, las + ".td", {}};
     for (const auto& [t, value] : samples) {
         log.twtS.push_back(t);
         log.impedance.push_back(value);

@@ -274,7 +274,8 @@ std::string WriteLocationGrid(const TempFolder& folder, std::optional<std::int16
 WellLogRecord PlacedWell(std::optional<std::pair<std::int32_t, std::int32_t>> lines,
                          std::optional<std::pair<double, double>> xy) {
     WellLogRecord well;
-    well.input = {"/wells/A.las", "/wells/A_td.txt", lines};
+    well.input = {"/wells/A.las", "/wells/A_td.txt",
+                  lines ? LinesPlacement(lines->first, lines->second) : WellTracePlacement{}};
     if (xy) {
         well.x = xy->first;
         well.y = xy->second;
@@ -300,7 +301,8 @@ TEST_P(WellTraceLocation, FindsTheTraceAtTheWell) {
     const LocationCase& c = GetParam();
     const TempFolder folder;
     const SegyReader volume(WriteLocationGrid(folder, c.scalar));
-    const auto traces = LocateWellTraces(volume, VolumeSpectrumOptions{}, {c.well});
+    const auto traces =
+        LocateWellTraces(volume, VolumeSpectrumOptions{}, WellLogOptions{}, {c.well});
     ASSERT_EQ(traces.size(), 1u);
     EXPECT_EQ(traces[0].trace, c.trace);
     // A well without a trace says why; one with a trace has no problem.
@@ -332,7 +334,7 @@ TEST(WellTraceLocationRefusal, LinesWithoutATraceNameTheWellAndTheNumbers) {
     const std::string path = WriteLocationGrid(folder, -100);
     const SegyReader volume(path);
     const auto placed = LocateWellTraces(
-        volume, VolumeSpectrumOptions{},
+        volume, VolumeSpectrumOptions{}, WellLogOptions{},
         {PlacedWell(std::nullopt, kNearTrace6), PlacedWell(std::pair{4, 101}, std::nullopt)});
     ASSERT_EQ(placed.size(), 2u);
     // The other well keeps its trace.
@@ -427,7 +429,7 @@ protected:
                            NumberLocale::Point());
         // Well A by its lines at trace 1, well B by its position at trace 2.
         WellLog a = LogOfTrace("/wells/A.las", 1);
-        a.input.volumeTrace = std::pair{10, 21};
+        a.input.placement = LinesPlacement(10, 21);
         WellLog b = LogOfTrace("/wells/B.las", 2);
         b.position = WellPosition{1004.0, 5019.0};
         DesignRunProgress run;
@@ -469,7 +471,7 @@ protected:
     // wells of SetUp.
     std::vector<WellLog> WellsOfSetUp() const {
         WellLog a = LogOfTrace("/wells/A.las", 1);
-        a.input.volumeTrace = std::pair{10, 21};
+        a.input.placement = LinesPlacement(10, 21);
         WellLog b = LogOfTrace("/wells/B.las", 2);
         b.position = WellPosition{1004.0, 5019.0};
         return {a, b};
@@ -637,7 +639,7 @@ TEST_F(WellTieOnASyntheticVolume, AReloadOfWellsPlacedElsewhereTiesAtTheirNewTra
     // 5000), each with the impedance of its new trace: a close tie only when
     // the tie convolves the new trace's samples.
     WellLog a = LogOfTrace("/wells/A.las", 3);
-    a.input.volumeTrace = std::pair{11, 21};
+    a.input.placement = LinesPlacement(11, 21);
     WellLog b = LogOfTrace("/wells/B.las", 1);
     b.position = WellPosition{1018.0, 5001.0};
     ReloadWells({a, b});
@@ -721,7 +723,7 @@ TEST_F(WellTieOnASyntheticVolume, AWindowOutsideTheTraceIsRefusedNamingTheVolume
     design.inputs.WellLogs->options.windowS = {0.05, 0.05 + 99 * kWellTieDt};
     ExpectUserError([&] { ComputeWellTies(design, kBand); },
                     "SEG-Y volume \"" + path +
-                        "\": the well window 0.05:0.446 s lies outside trace 1 (inline 10, "
+                        "\": the well window 0.05:0.446 s lies outside trace 2 (inline 10, "
                         "crossline 21) at well \"A.las\", which covers 0.1:1.12 s");
 }
 
@@ -772,7 +774,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeldRefusalCase{"TheOnlyWellByLinesOfNoTrace",
                         [](const std::string&, std::vector<WellLog>& wells) {
                             wells.resize(1);
-                            wells[0].input.volumeTrace = std::pair{12, 20};
+                            wells[0].input.placement = LinesPlacement(12, 20);
                         },
                         [](const std::string& path) {
                             return "Well \"A.las\": no trace of SEG-Y volume \"" + path +
@@ -782,7 +784,7 @@ INSTANTIATE_TEST_SUITE_P(
         // ... and more wells each say theirs.
         HeldRefusalCase{"NoWellHasLinesOrPosition",
                         [](const std::string&, std::vector<WellLog>& wells) {
-                            wells[0].input.volumeTrace.reset();
+                            wells[0].input.placement = {};
                             wells[1].position.reset();
                         },
                         [](const std::string&) {
@@ -826,24 +828,20 @@ TEST_P(OneUnplaceableWell, KeepsTheOtherWellsTie) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wells, OneUnplaceableWell,
-    ::testing::Values(UnplaceableWellCase{
-                          "LinesOfNoTrace",
-                          [](WellLog& a) {
-                              a.input.volumeTrace = std::pair{12, 20};
-                          },
-                          [](const std::string& path) {
-                              return "Well \"A.las\": no trace of SEG-Y volume \"" + path +
-                                     "\" has inline 12 and crossline 20 (trace header bytes "
-                                     "189 and 193)";
-                          }},
-                      UnplaceableWellCase{"NeitherLinesNorPosition",
-                                          [](WellLog& a) { a.input.volumeTrace.reset(); },
-                                          [](const std::string&) {
-                                              return std::string(
-                                                  "Well \"A.las\": its LAS file gives no X and "
-                                                  "Y and no inline and crossline are given for "
-                                                  "it, so no trace lies at it");
-                                          }}),
+    ::testing::Values(
+        UnplaceableWellCase{"LinesOfNoTrace",
+                            [](WellLog& a) { a.input.placement = LinesPlacement(12, 20); },
+                            [](const std::string& path) {
+                                return "Well \"A.las\": no trace of SEG-Y volume \"" + path +
+                                       "\" has inline 12 and crossline 20 (trace header bytes "
+                                       "189 and 193)";
+                            }},
+        UnplaceableWellCase{"NeitherLinesNorPosition", [](WellLog& a) { a.input.placement = {}; },
+                            [](const std::string&) {
+                                return std::string("Well \"A.las\": its LAS file gives no X and "
+                                                   "Y and no inline and crossline are given for "
+                                                   "it, so no trace lies at it");
+                            }}),
     [](const ::testing::TestParamInfo<UnplaceableWellCase>& info) { return info.param.name; });
 
 } // namespace

@@ -467,18 +467,23 @@ def time_depth():
 
 
 def well_trace():
-    # Byte 0: the byte order asked for (as segy_header); bytes 1-8: the first
-    # well's inline and crossline (int32); 9-24: the second well's X and Y
-    # (doubles), all little-endian; the rest is the file.
+    # Byte 0: the byte order asked for (as segy_header) + 3 x the first
+    # well's kind (0 lines, 1 position, 2 X/Y, 3 none) + 12 for X/Y at bytes
+    # 73/77; bytes 1-8: the first well's inline and crossline, or 1-4 its
+    # position (int32); 9-24: the second well's X and Y (doubles), all
+    # little-endian; the rest is the file.
     t = "well_trace"
+    lines_kind, position_kind, xy_kind, none_kind = 0, 3, 6, 9
+    source_xy = 12
 
     def prefix(order, il, xl, x, y):
         return bytes([order]) + struct.pack("<iidd", il, xl, x, y)
 
-    def placed(data, scalar, little=False, samples=16, coordinates=None):
-        """data with each trace's CDP X/Y (bytes 181-188) and their scalar
-        (bytes 71-72) set: trace t at X = 1000 + 20 t, Y = 5000 m unless
-        coordinates(t) gives the raw values."""
+    def placed(data, scalar, little=False, samples=16, coordinates=None, xy_at=(180, 184)):
+        """data with each trace's X/Y (bytes 181-188, or those xy_at gives
+        0-based) and their scalar (bytes 71-72) set: trace t at
+        X = 1000 + 20 t, Y = 5000 m unless coordinates(t) gives the raw
+        values."""
         order = "<" if little else ">"
         out = bytearray(data)
         size = 240 + samples * 4
@@ -493,8 +498,8 @@ def well_trace():
                 raw = (metres[0] // scalar, metres[1] // scalar)
             else:
                 raw = metres
-            struct.pack_into(order + "i", out, at + 180, raw[0])
-            struct.pack_into(order + "i", out, at + 184, raw[1])
+            struct.pack_into(order + "i", out, at + xy_at[0], raw[0])
+            struct.pack_into(order + "i", out, at + xy_at[1], raw[1])
             struct.pack_into(order + "h", out, at + 70, scalar)
         return bytes(out)
 
@@ -510,6 +515,15 @@ def well_trace():
           + placed(segy(), -32768, coordinates=lambda k: (-2**31, 2**31 - 1)))
     write(t, "well_not_a_number", prefix(0, 1, 2, math.nan, math.inf) + placed(segy(), 3))
     write(t, "not_segy", prefix(0, 0, 0, 0.0, 0.0) + b"not a volume\n" * 300)
+    write(t, "position_second", prefix(position_kind, 2, 0, 1019.0, 5003.0)
+          + placed(segy(), -100))
+    write(t, "position_beyond_the_file", prefix(position_kind + 2, 4, 0, 1019.0, 5003.0)
+          + placed(segy(little=True), 1, little=True))
+    write(t, "xy_as_given", prefix(xy_kind, 0, 0, 1041.0, 4990.0) + placed(segy(), 10))
+    write(t, "none", prefix(none_kind, 1, 2, 1019.0, 5003.0) + placed(segy(), -100))
+    write(t, "xy_at_source_bytes_scalar_minus_10",
+          prefix(xy_kind + source_xy, 0, 0, 1021.0, 5000.0)
+          + placed(segy(), -10, xy_at=(72, 76)))
 
 
 def volume_section():
@@ -591,6 +605,18 @@ def session_file():
     s_and_m = [dict(w, timeDepthUnits={"time": "s", "depth": "m"}) for w in wells]
     write(t, "rows_with_units", dump(dict(logs, version=3, wellRows=unit_rows,
                                           well=dict(logs["well"], wells=s_and_m))))
+    placements = [dict(wells[0]), dict(wells[1], placement="trace:17"),
+                  dict(wells[1], placement="xy"), dict(wells[1], placement="none")]
+    placements = [dict(w, timeDepthUnits={"time": "s", "depth": "m"}) for w in placements]
+    placement_rows = [dict(r, timeDepthUnits={"time": "s", "depth": "m"}) for r in rows]
+    placement_rows[1] = dict(placement_rows[1], inline="", crossline="", placement="Trace:x")
+    write(t, "placements_and_xy_bytes",
+          dump(dict(logs, version=3, wellRows=placement_rows,
+                    well=dict(logs["well"], wells=placements,
+                              options=dict(options, xByte=73, yByte=77)))))
+    write(t, "placement_with_volume_trace",
+          dump(dict(logs, version=3, wellRows=[],
+                    well=dict(logs["well"], wells=[dict(placements[0], placement="none")]))))
     write(t, "later_version", dump(dict(empty, version=4)))
     write(t, "mode_unknown", dump(dict(empty, design=dict(design, mode="XX"))))
     write(t, "threshold_as_text", dump(dict(empty, design=dict(design, amplitudeThreshold="1"))))

@@ -219,10 +219,8 @@ private Q_SLOTS:
         fixture.dialogs.openAnswers.push_back(timeDepth);
         QTest::mouseClick(wells.addButton, Qt::LeftButton);
         if (traceTyped) {
-            wells.wellTable->item(0, WellsDialog::InlineColumn)
-                ->setText(QString::number(kWellInline));
-            wells.wellTable->item(0, WellsDialog::CrosslineColumn)
-                ->setText(QString::number(kWellCrossline));
+            wells.wellTable->item(0, WellsDialog::TraceColumn)
+                ->setText(QStringLiteral("%1:%2").arg(kWellInline).arg(kWellCrossline));
         }
         wells.windowStartEdit->setText(kWindowStart);
         wells.windowEndEdit->setText(kWindowEnd);

@@ -53,8 +53,8 @@ QString WellsSessionTable(const char* well) {
     return WellsSessionExample(QStringLiteral("%1_td.txt").arg(QLatin1String(well)));
 }
 
-// The window's rows in words: "LAS|table|ticked or unticked|inline|crossline",
-// the traces as the cells hold them.
+// The window's rows in words: "LAS|table|ticked or unticked|trace", the trace
+// as its cell holds it.
 QStringList WellsSessionRowsShown(const WellsDialog& wells) {
     QStringList rows;
     for (int row = 0; row < wells.wellTable->rowCount(); ++row) {
@@ -64,8 +64,7 @@ QStringList WellsSessionRowsShown(const WellsDialog& wells) {
                                     Qt::Checked
                                 ? QStringLiteral("ticked")
                                 : QStringLiteral("unticked"),
-                            wells.wellTable->item(row, WellsDialog::InlineColumn)->text(),
-                            wells.wellTable->item(row, WellsDialog::CrosslineColumn)->text()}
+                            wells.wellTable->item(row, WellsDialog::TraceColumn)->text()}
                     .join(QLatin1Char('|'));
     }
     return rows;
@@ -164,16 +163,15 @@ private Q_SLOTS:
             WellsSessionAddWell(fixture, "well_b");
             WellsSessionAddWell(fixture, "well_c");
             QTableWidget* table = fixture.Main().Wells().wellTable;
-            table->item(1, WellsDialog::InlineColumn)->setText(QStringLiteral(" 9999"));
-            table->item(1, WellsDialog::CrosslineColumn)->setText(QStringLiteral("9999"));
+            table->item(1, WellsDialog::TraceColumn)->setText(QStringLiteral(" 9999:9999"));
             table->item(2, WellsDialog::UseColumn)->setCheckState(Qt::Unchecked);
-            table->item(2, WellsDialog::InlineColumn)->setText(QStringLiteral("12x"));
+            table->item(2, WellsDialog::TraceColumn)->setText(QStringLiteral("12x:"));
             WellsSessionPressLoad(fixture);
             QCOMPARE(fixture.dialogs.errors, QStringList());
             QCOMPARE(WellsSessionDesignWells(fixture.Design()),
                      (QStringList{"well_a.las", "well_b.las"}));
-            QVERIFY(fixture.Design().inputs.WellLogs->wells[1].input.volumeTrace ==
-                    std::pair(9999, 9999));
+            QVERIFY(fixture.Design().inputs.WellLogs->wells[1].input.placement ==
+                    LinesPlacement(9999, 9999));
             WellsSessionSaveAs(fixture, path);
             QCOMPARE(fixture.dialogs.errors, QStringList());
             savedRows = fixture.Main().Wells().Rows();
@@ -189,9 +187,9 @@ private Q_SLOTS:
         QCOMPARE(fixture.dialogs.errors, QStringList());
         const WellsDialog& wells = fixture.Main().Wells();
         QCOMPARE(WellsSessionRowsShown(wells),
-                 (QStringList{"well_a.las|well_a_td.txt|ticked||",
-                              "well_b.las|well_b_td.txt|ticked| 9999|9999",
-                              "well_c.las|well_c_td.txt|unticked|12x|"}));
+                 (QStringList{"well_a.las|well_a_td.txt|ticked|",
+                              "well_b.las|well_b_td.txt|ticked| 9999:9999",
+                              "well_c.las|well_c_td.txt|unticked|12x:"}));
         QVERIFY(wells.Rows() == savedRows);
         QCOMPARE(wells.messageLabel->text(), kWellsSessionListed);
         QVERIFY(fixture.Design().inputs.WellLogs.has_value());
@@ -207,6 +205,48 @@ private Q_SLOTS:
         QVERIFY(ReadSessionFile(again.toStdString()).wellRows == record.wellRows);
     }
 
+    // Each placement typed in the Trace column, and an X byte typed, go
+    // through a save and an open: the file is version 3, the rows show the
+    // texts as typed (one typed wrong on an unticked row too), and the
+    // design's wells keep their placements and the X byte.
+    void keepsEachPlacementThroughSaveAndOpen() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("placements.nivra"));
+        {
+            WorkbenchFixture fixture;
+            fixture.LoadSeismic(ExampleFile("seismic_spectrum.txt"));
+            WellsSessionLoadButton(fixture, "well_a");
+            WellsSessionAddWell(fixture, "well_b");
+            WellsSessionAddWell(fixture, "well_c");
+            WellsDialog& wells = fixture.Main().Wells();
+            wells.wellTable->item(0, WellsDialog::TraceColumn)->setText(QStringLiteral("trace:3"));
+            wells.wellTable->item(1, WellsDialog::TraceColumn)->setText(QStringLiteral("None"));
+            wells.wellTable->item(2, WellsDialog::UseColumn)->setCheckState(Qt::Unchecked);
+            wells.wellTable->item(2, WellsDialog::TraceColumn)->setText(QStringLiteral("12x"));
+            wells.xByteEdit->setText(QStringLiteral("73"));
+            WellsSessionPressLoad(fixture);
+            QCOMPARE(fixture.dialogs.errors, QStringList());
+            WellsSessionSaveAs(fixture, path);
+            QCOMPARE(fixture.dialogs.errors, QStringList());
+        }
+        QVERIFY(WellsSessionBytes(path).contains("\n  \"version\": 3,\n"));
+
+        WorkbenchFixture fixture;
+        QVERIFY(WellsSessionOpen(fixture, path));
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(WellsSessionRowsShown(fixture.Main().Wells()),
+                 (QStringList{"well_a.las|well_a_td.txt|ticked|trace:3",
+                              "well_b.las|well_b_td.txt|ticked|None",
+                              "well_c.las|well_c_td.txt|unticked|12x"}));
+        const std::optional<WellLogsSource>& logs = fixture.Design().inputs.WellLogs;
+        QVERIFY(logs.has_value());
+        QCOMPARE(logs->wells.size(), std::size_t{2});
+        QVERIFY(logs->wells[0].input.placement == PositionPlacement(3));
+        QVERIFY(logs->wells[1].input.placement == NonePlacement());
+        QCOMPARE(logs->options.xByte, 73);
+        QCOMPARE(logs->options.yByte, kCdpYByte);
+    }
+
     // A workbench whose window is open with wells b and c ticked opens a
     // session: the window lists the session's rows (a session of wells from
     // logs its used wells, one of a text well spectrum none) and says so.
@@ -214,7 +254,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fromLogs");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("a session of well a from its logs")
-            << true << QStringList{"well_a.las|well_a_td.txt|ticked||"};
+            << true << QStringList{"well_a.las|well_a_td.txt|ticked|"};
         QTest::newRow("a session of a text well spectrum") << false << QStringList();
     }
 
@@ -293,9 +333,9 @@ private Q_SLOTS:
         QStringList expected;
         for (const QString& name : designWells) {
             const QString well = QFileInfo(name).completeBaseName();
-            expected << QStringLiteral("%1.las|%1_td.txt|ticked||").arg(well);
+            expected << QStringLiteral("%1.las|%1_td.txt|ticked|").arg(well);
         }
-        expected << QStringLiteral("well_c.las|well_c_td.txt|unticked||");
+        expected << QStringLiteral("well_c.las|well_c_td.txt|unticked|");
         QCOMPARE(WellsSessionRowsShown(wells), expected);
         QCOMPARE(changed.count(), 0);
         QVERIFY(*fixture.Design().inputs.WellLogs == loaded);
@@ -354,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.dialogs.errors, QStringList());
         const WellsDialog& wells = fixture.Main().Wells();
         QCOMPARE(WellsSessionRowsShown(wells),
-                 cancel ? QStringList() : QStringList{"well_a.las|well_a_td.txt|ticked||"});
+                 cancel ? QStringList() : QStringList{"well_a.las|well_a_td.txt|ticked|"});
         QVERIFY(!fixture.Design().inputs.WellLoaded);
     }
 

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+Q_DECLARE_METATYPE(nivra::WellTracePlacement)
+
 using namespace nivra;
 using namespace nivra::ui;
 using namespace nivra::ui::test;
@@ -410,7 +412,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("interval");
         QTest::addColumn<QString>("nfft");
-        QTest::addColumn<QString>("inlineText");
+        QTest::addColumn<QString>("traceText");
         QTest::addColumn<QString>("message");
         QTest::newRow("no window start") << ""
                                          << "0.004"
@@ -428,26 +430,49 @@ private Q_SLOTS:
                                                          << "64.5"
                                                          << ""
                                                          << "NFFT: \"64.5\" is an invalid integer";
-        QTest::newRow("an inline without its crossline")
+        const QString forms = QStringLiteral(
+            "places no well on a trace: give IL:XL (inline and crossline, two whole numbers), "
+            "trace:T (the T-th trace of the file, from 1), xy (the trace nearest the well's X/Y) "
+            "or none (no trace, no tie)");
+        for (const char* trace : {"120", "120:", "trace:0", "12:3:4", "nearest"}) {
+            QTest::newRow(trace) << "0.7"
+                                 << "0.004"
+                                 << "" << trace
+                                 << QStringLiteral("Trace of a.las: \"%1\" %2").arg(trace, forms);
+        }
+        QTest::newRow("an X byte beyond the header")
             << "0.7"
             << "0.004"
             << ""
-            << "120"
-            << "Give both the inline and the crossline of a.las, or neither";
+            << "xbyte:238"
+            << "X byte: a 4-byte field of the 240-byte trace header starts at byte 1 to 237";
+        QTest::newRow("a Y byte that is no whole number")
+            << "0.7"
+            << "0.004"
+            << ""
+            << "ybyte:18x"
+            << "Y byte: \"18x\" is an invalid integer";
     }
 
     void namesWhatIsTypedWrong() {
         QFETCH(QString, start);
         QFETCH(QString, interval);
         QFETCH(QString, nfft);
-        QFETCH(QString, inlineText);
+        QFETCH(QString, traceText);
         QFETCH(QString, message);
         WellFolder folder;
         WorkbenchFixture fixture;
         WellsDialog& wells = fixture.Main().Wells();
         wells.show();
         AddWell(fixture, folder.Well(QStringLiteral("a"), 0.0));
-        wells.wellTable->item(0, WellsDialog::InlineColumn)->setText(inlineText);
+        // "xbyte:N" and "ybyte:N" type N in the X or Y byte field instead.
+        if (traceText.startsWith(QStringLiteral("xbyte:"))) {
+            wells.xByteEdit->setText(traceText.mid(6));
+        } else if (traceText.startsWith(QStringLiteral("ybyte:"))) {
+            wells.yByteEdit->setText(traceText.mid(6));
+        } else {
+            wells.wellTable->item(0, WellsDialog::TraceColumn)->setText(traceText);
+        }
         wells.windowStartEdit->setText(start);
         wells.windowEndEdit->setText(kWellsWindowEnd);
         wells.sampleIntervalEdit->setText(interval);
@@ -459,16 +484,31 @@ private Q_SLOTS:
         QVERIFY(!fixture.Design().inputs.WellLoaded);
     }
 
-    // The well's trace as typed is recorded with the well.
+    // The well's trace as typed is recorded with the well, in each of its
+    // forms; a blank one is the nearest trace by omission.
+    void recordsTheTracesTyped_data() {
+        QTest::addColumn<QString>("traceText");
+        QTest::addColumn<WellTracePlacement>("placement");
+        QTest::newRow("lines") << "120:-7" << LinesPlacement(120, -7);
+        QTest::newRow("lines with blanks") << " 120 : -7 " << LinesPlacement(120, -7);
+        QTest::newRow("position") << "trace:17" << PositionPlacement(17);
+        QTest::newRow("position in capitals") << "TRACE: 3" << PositionPlacement(3);
+        QTest::newRow("nearest as given") << "Xy" << XyPlacement();
+        QTest::newRow("no trace") << "none" << NonePlacement();
+        QTest::newRow("blank") << "  " << WellTracePlacement{};
+    }
+
     void recordsTheTracesTyped() {
+        QFETCH(QString, traceText);
+        QFETCH(WellTracePlacement, placement);
         WellFolder folder;
         WorkbenchFixture fixture;
         WellsDialog& wells = fixture.Main().Wells();
         wells.show();
         AddWell(fixture, folder.Well(QStringLiteral("a"), 0.0));
         AddWell(fixture, folder.Well(QStringLiteral("b"), 1.3));
-        wells.wellTable->item(1, WellsDialog::InlineColumn)->setText(QStringLiteral("120"));
-        wells.wellTable->item(1, WellsDialog::CrosslineColumn)->setText(QStringLiteral("-7"));
+        wells.wellTable->item(1, WellsDialog::TraceColumn)->setText(traceText);
+        wells.xByteEdit->setText(QStringLiteral("73"));
         wells.windowStartEdit->setText(kWellsWindowStart);
         wells.windowEndEdit->setText(kWellsWindowEnd);
         wells.sampleIntervalEdit->setText(QStringLiteral("0.004"));
@@ -477,8 +517,12 @@ private Q_SLOTS:
         const std::optional<WellLogsSource>& logs = fixture.Design().inputs.WellLogs;
         QVERIFY(logs.has_value());
         QCOMPARE(logs->wells.size(), std::size_t{2});
-        QVERIFY(!logs->wells[0].input.volumeTrace.has_value());
-        QVERIFY(logs->wells[1].input.volumeTrace == std::pair(120, -7));
+        QVERIFY(logs->wells[0].input.placement == WellTracePlacement{});
+        QVERIFY(logs->wells[1].input.placement == placement);
+        QCOMPARE(logs->options.xByte, 73);
+        QCOMPARE(logs->options.yByte, kCdpYByte);
+        // The row keeps the text as typed for a session.
+        QCOMPARE(QString::fromStdString(SessionRowTraceText(wells.Rows()[1])), traceText);
     }
 
     // An error of the computation goes to the error report, word for word
