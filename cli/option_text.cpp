@@ -1,5 +1,7 @@
 #include "cli/option_text.h"
 
+#include "engine/segy/segy_volume.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -30,7 +32,7 @@ int ParseNfft(std::string_view text) {
 }
 
 int ParseTraceHeaderByte(std::string_view text) {
-    constexpr int kLastFourByteFieldStart = 237; // of the 240-byte trace header
+    constexpr int kLastFourByteFieldStart = kTraceHeaderBytes - 3; // 1-based
     const std::int32_t value = ParseInteger(text);
     if (value < 1 || value > kLastFourByteFieldStart) {
         throw UserError("a 4-byte field of the 240-byte trace header starts at byte 1 to " +

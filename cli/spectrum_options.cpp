@@ -14,9 +14,6 @@ namespace nivra::cli {
 
 namespace {
 
-// The last byte a 4-byte trace header field may start at (1-based).
-constexpr int kLastFieldByte = kTraceHeaderBytes - 3;
-
 // "A:B" split at its one colon; nullopt when there is not exactly one.
 std::optional<std::pair<std::string_view, std::string_view>> SplitRange(std::string_view text) {
     const auto colon = text.find(':');
@@ -53,15 +50,6 @@ std::int32_t ParseIntegerFrom(std::string_view text, std::int32_t lowest, const 
     const std::int32_t value = ParseInteger(text);
     if (value < lowest) {
         throw UserError(std::string(what));
-    }
-    return value;
-}
-
-int ParseHeaderByte(std::string_view text) {
-    const std::int32_t value = ParseInteger(text);
-    if (value < 1 || value > kLastFieldByte) {
-        throw UserError("a 4-byte field of the 240-byte trace header starts at byte 1 to " +
-                        std::to_string(kLastFieldByte));
     }
     return value;
 }
@@ -107,12 +95,12 @@ void DeclareSpectrumOptions(CLI::App& app, SpectrumArgs& args, const NumberLocal
         "Trace header byte (1-based) where the 4-byte inline\n"
         "number starts. Default: 189.")
         ->type_name("N")
-        ->check(Checked([](const std::string& t) { ParseHeaderByte(t); }, "header byte"));
+        ->check(Checked([](const std::string& t) { ParseTraceHeaderByte(t); }, "header byte"));
     add("--crossline-byte", args.crosslineByte,
         "Trace header byte where the 4-byte crossline number\n"
         "starts. Default: 193.")
         ->type_name("N")
-        ->check(Checked([](const std::string& t) { ParseHeaderByte(t); }, "header byte"));
+        ->check(Checked([](const std::string& t) { ParseTraceHeaderByte(t); }, "header byte"));
     add("--every", args.every,
         "Use every K-th of the chosen traces, in file order,\n"
         "starting with the first. Default: 1, every trace.")
@@ -173,10 +161,10 @@ VolumeSpectrumOptions ToVolumeSpectrumOptions(const SpectrumArgs& args, int thre
         o.traces = ParseTraceRange(*args.traces);
     }
     if (args.inlineByte) {
-        o.inlineByte = ParseHeaderByte(*args.inlineByte);
+        o.inlineByte = ParseTraceHeaderByte(*args.inlineByte);
     }
     if (args.crosslineByte) {
-        o.crosslineByte = ParseHeaderByte(*args.crosslineByte);
+        o.crosslineByte = ParseTraceHeaderByte(*args.crosslineByte);
     }
     if (args.every) {
         o.every = ParseIntegerFrom(*args.every, 1, "K must be at least 1");

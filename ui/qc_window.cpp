@@ -107,7 +107,7 @@ QcWindow::QcWindow(const DesignSession& session, QWidget* parent)
             [this](const SessionChange& change) { ShowChange(change); });
     // An opened session brings its chart switches with its design.
     connect(&session_, &DesignSession::SessionOpened, this, [this] {
-        ShowChange(SessionChange{SessionChange::Kind::Display, {}, {}, {}});
+        ShowChange(SessionChange{SessionChange::Kind::Display, {}, {}, {}, {}});
     });
 }
 

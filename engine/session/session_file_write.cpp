@@ -64,7 +64,7 @@ OrderedJson WellInputJson(const SessionWellInput& well, const std::string& sessi
     OrderedJson wells = OrderedJson::array();
     for (const SessionWell& w : well.wells) {
         WellLogRecord record;
-        record.input = {w.las.path, w.timeDepth.path, w.placement};
+        record.input = {w.las.path, w.timeDepth.path, w.placement, w.timeDepthUnits};
         OrderedJson entry = WellJson(record, kSessionJson, [&](WellJsonMember member) {
             return FileJson(member == WellJsonMember::LasPath ? w.las : w.timeDepth, sessionPath);
         });

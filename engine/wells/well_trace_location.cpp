@@ -35,6 +35,12 @@ double ScaledCoordinate(std::int32_t value, std::int32_t scalar) {
 }
 
 std::string UnplaceableWellProblem(const WellLogInput& well) {
+    if (well.placement.given) {
+        // Placed by "xy" as given: only the coordinates can place it.
+        return WellWords(well) +
+               ": its LAS file gives no X and Y, so it cannot be placed by xy; give its "
+               "trace as IL:XL or trace:T";
+    }
     return WellWords(well) +
            ": its LAS file gives no X and Y and no inline and crossline are given for it, so "
            "no trace lies at it";

@@ -85,6 +85,19 @@ TEST(PlacementText, NothingGivenHasNoText) {
 
 // --- Which wells the tie looks for -------------------------------------------
 
+TEST(PlacementTied, AWellWithoutCoordinatesSaysWhatWouldPlaceIt) {
+    WellLogInput byOmission;
+    byOmission.lasPath = "a.las";
+    WellLogInput byXy = byOmission;
+    byXy.placement = XyPlacement();
+    const std::string omitted = UnplaceableWellProblem(byOmission);
+    const std::string given = UnplaceableWellProblem(byXy);
+    EXPECT_NE(omitted.find("no inline and crossline are given"), std::string::npos) << omitted;
+    EXPECT_NE(given.find("cannot be placed by xy"), std::string::npos) << given;
+    EXPECT_EQ(given.find("no inline and crossline"), std::string::npos) << given;
+    EXPECT_NE(given.find("a.las"), std::string::npos) << given;
+}
+
 TEST(PlacementTied, NoneGivesTheSpectrumOnly) {
     struct Row {
         WellTracePlacement placement;
@@ -227,6 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
                             "every trace of SEG-Y volume \"PATH\" has CDP X and Y 0 (trace "
                             "header bytes 181-188), so its X and Y place it at no trace"},
         LocatePlacementCase{"NearestWithoutXy", XyPlacement(), std::nullopt, true, std::nullopt,
+                            "its LAS file gives no X and Y, so it cannot be placed by xy; give "
+                            "its trace as IL:XL or trace:T"},
+        LocatePlacementCase{"NearestByOmissionWithoutXy", WellTracePlacement{}, std::nullopt, true,
+                            std::nullopt,
                             "its LAS file gives no X and Y and no inline and crossline are "
                             "given for it, so no trace lies at it"}),
     [](const ::testing::TestParamInfo<LocatePlacementCase>& info) { return info.param.name; });
