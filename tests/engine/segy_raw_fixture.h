@@ -116,11 +116,15 @@ inline std::string SegyRawBytes(const SegyRawFile& f) {
     return bytes;
 }
 
-inline void WriteSegyRaw(const std::string& path, const SegyRawFile& f) {
+// Writes bytes as they are: a file's bytes after a test has patched them.
+inline void WriteSegyRawBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
-    const std::string bytes = SegyRawBytes(f);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
+}
+
+inline void WriteSegyRaw(const std::string& path, const SegyRawFile& f) {
+    WriteSegyRawBytes(path, SegyRawBytes(f));
 }
 
 // The big-endian bytes of `width`-byte word.

@@ -400,10 +400,7 @@ TEST(SegyRev2Headers, TheByteOrderConstantDecidesAndEndianOverrides) {
     testing::SegyRawPut(bytes, 3297, 4, 16909060, true);
     const TempFolder folder;
     const std::string path = (folder.Path() / "c.sgy").string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    testing::WriteSegyRawBytes(path, bytes);
     try {
         const SegyReader reader(path);
         ADD_FAILURE() << "accepted";
@@ -423,10 +420,7 @@ TEST(SegyRev2Headers, RefusesAPairSwappedConstantUnlessTheOrderIsGiven) {
     testing::SegyRawPut(bytes, 3297, 4, 0x02010403, false);
     const TempFolder folder;
     const std::string path = (folder.Path() / "p.sgy").string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    testing::WriteSegyRawBytes(path, bytes);
     try {
         const SegyReader reader(path);
         ADD_FAILURE() << "accepted";
@@ -580,10 +574,7 @@ TEST(SegyRev2Layout, RefusesAnUnequalTraceThatStillFillsTheFile) {
     testing::SegyRawPut(bytes, 3600 + 252 + 115, 2, 4, false);
     const TempFolder folder;
     const std::string path = (folder.Path() / "u.sgy").string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    testing::WriteSegyRawBytes(path, bytes);
     const SegyReader reader(path);
     std::vector<double> samples(12);
     try {
