@@ -42,8 +42,13 @@ std::vector<std::string> RepeatedPositionWarnings(const VolumeSelection& selecti
     if (positions.size() != selection.traces.size()) {
         throw std::invalid_argument("RepeatedPositionWarnings: one position per selected trace");
     }
-    const std::vector<std::uint64_t> repeated = RepeatedKeys(positions);
     std::vector<std::string> warnings;
+    // Every selected trace at inline 0, crossline 0: a 2-D line (or traces
+    // with no numbers at those bytes), whose traces have no position to repeat.
+    if (std::all_of(positions.begin(), positions.end(), [](std::uint64_t p) { return p == 0; })) {
+        return warnings;
+    }
+    const std::vector<std::uint64_t> repeated = RepeatedKeys(positions);
     if (repeated.empty()) {
         return warnings;
     }

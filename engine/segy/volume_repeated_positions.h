@@ -24,7 +24,8 @@ std::uint64_t PackTracePosition(std::int32_t inlineNumber, std::int32_t crosslin
 // makes one repeat, paired with the first trace that holds it; the first
 // kRepeatedPositionsNamed repeats in file order each get a line
 // ("SEG-Y volume "PATH": trace 3 and trace 9 both hold inline 10, crossline
-// 20"), and one more line counts the others. Empty when no position repeats.
+// 20"), and one more line counts the others. Empty when no position repeats,
+// and when every selected trace holds inline 0 and crossline 0 (a 2-D line).
 std::vector<std::string> RepeatedPositionWarnings(const VolumeSelection& selection,
                                                   const std::vector<std::uint64_t>& positions);
 

@@ -304,5 +304,32 @@ TEST(VolumeTraceRangeRepeats, NamedAndCountedWhateverTheSplit) {
     EXPECT_THAT(two[0], HasSubstr("trace 2 and trace 602 both hold inline 100, crossline 1"));
 }
 
+// A 2-D line: every trace at inline 0, crossline 0 has no position to repeat,
+// so no warning; one numbered trace among them makes the zeros positions
+// again, and their repeats are named.
+TEST(VolumeTraceRangeRepeats, ALineOfZerosIsNotWarnedOf) {
+    const auto warnings = [](bool oneNumbered) {
+        SegyVolumeContent content;
+        content.samplesPerTrace = 16;
+        for (int t = 0; t < 6; ++t) {
+            SegyTraceContent trace;
+            trace.inlineNumber = oneNumbered && t == 5 ? 7 : 0;
+            trace.crosslineNumber = 0;
+            for (int i = 0; i < content.samplesPerTrace; ++i) {
+                trace.samples.push_back(VolumeTraceRangeSample(t, i));
+            }
+            content.traces.push_back(std::move(trace));
+        }
+        const TempFolder folder;
+        const std::string path = (folder.Path() / "line.sgy").string();
+        testing::WriteSegy(path, content);
+        return ComputeVolumeSpectrum(path, VolumeSpectrumOptions{}).warnings;
+    };
+    EXPECT_TRUE(warnings(false).empty());
+    const std::vector<std::string> mixed = warnings(true);
+    ASSERT_EQ(mixed.size(), 4u);
+    EXPECT_THAT(mixed[0], HasSubstr("trace 1 and trace 2 both hold inline 0, crossline 0"));
+}
+
 } // namespace
 } // namespace nivra
