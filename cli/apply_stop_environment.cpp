@@ -45,9 +45,9 @@ ApplyStopSeam ApplyStopSeamFromEnvironment() {
     return seam;
 }
 
-void ExitIfStopped(const std::function<void()>& part) {
+void ExitIfStopped(const std::function<void()>& work) {
     try {
-        part();
+        work();
     } catch (const ApplyStopped&) {
         std::_Exit(kApplyStoppedExitStatus);
     }

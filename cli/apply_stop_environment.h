@@ -22,10 +22,10 @@ inline constexpr int kApplyStoppedExitStatus = 75;
 // is unset; any other value is refused (UserError naming the variable).
 ApplyStopSeam ApplyStopSeamFromEnvironment();
 
-// Runs part; when the seam stops it (ApplyStopped), ends the process at once
+// Runs work; when the seam stops it (ApplyStopped), ends the process at once
 // with kApplyStoppedExitStatus: no clean-up, no message, no other rank told,
 // the temporary output left as it is, as after a crash. Every other outcome
-// is part's own.
-void ExitIfStopped(const std::function<void()>& part);
+// is work's own.
+void ExitIfStopped(const std::function<void()>& work);
 
 } // namespace nivra::cli

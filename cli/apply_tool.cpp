@@ -96,7 +96,7 @@ int ApplyInOneProcess(const ApplyToolOptions& o, const NumberLocale& numbers,
 // volume's headers and creates the output with every header and its full
 // size, then hands the operator and the checked layout to the other ranks;
 // each rank convolves its contiguous share of the whole blocks of the
-// volume's one grid (ApplyBlocksOfPart) into it; rank 0 renames it once every
+// volume's one grid (ApplyBlocksOfShare) into it; rank 0 renames it once every
 // rank has succeeded.
 int ApplyAcrossRanks(const ApplyToolOptions& o, const NumberLocale& numbers,
                      const ApplyOptions& options, const ApplyStopSeam& seam, const ParallelRun& run,
@@ -126,7 +126,7 @@ int ApplyAcrossRanks(const ApplyToolOptions& o, const NumberLocale& numbers,
     in.volume.reset();
 
     const std::vector<std::int64_t> blocks =
-        ApplyBlocksOfPart(ApplyBlockGridFor(in.layout), run.Rank(), run.Ranks());
+        ApplyBlocksOfShare(ApplyBlockGridFor(in.layout), run.Rank(), run.Ranks());
     line.Start(in.layout.traceBytes);
     failure = RunPart(
         [&] {

@@ -27,17 +27,17 @@ ApplyBlockGrid ApplyBlockGridFor(const SegyLayout& layout) {
 }
 
 std::vector<std::int64_t> AllApplyBlocks(const ApplyBlockGrid& grid) {
-    return ApplyBlocksOfPart(grid, 0, 1);
+    return ApplyBlocksOfShare(grid, 0, 1);
 }
 
-std::vector<std::int64_t> ApplyBlocksOfPart(const ApplyBlockGrid& grid, int part, int parts) {
-    if (parts < 1 || part < 0 || part >= parts) {
-        throw std::invalid_argument("ApplyBlocksOfPart: no such part");
+std::vector<std::int64_t> ApplyBlocksOfShare(const ApplyBlockGrid& grid, int share, int shares) {
+    if (shares < 1 || share < 0 || share >= shares) {
+        throw std::invalid_argument("ApplyBlocksOfShare: no such share");
     }
-    // B * part stays far inside 64 bits for any file's block count.
+    // B * shares stays far inside 64 bits for any file's block count.
     const std::int64_t count = grid.Count();
-    const std::int64_t begin = count * part / parts;
-    const std::int64_t end = count * (part + 1) / parts;
+    const std::int64_t begin = count * share / shares;
+    const std::int64_t end = count * (share + 1) / shares;
     std::vector<std::int64_t> blocks(static_cast<std::size_t>(end - begin));
     std::iota(blocks.begin(), blocks.end(), begin);
     return blocks;

@@ -13,11 +13,11 @@
 // convolves, about 1 MiB of output in single precision): the number of whole
 // traces of that many samples, at least 1. Each thread holds one block at a
 // time, and cancel and progress are seen between blocks, so a block is a small
-// part of a second's work.
+// fraction of a second's work.
 //
-// Processes share whole blocks: part p of P takes the contiguous blocks
-// [p * B / P, (p + 1) * B / P) of the grid's B blocks, as the spectrum's ranks
-// share its blocks.
+// Processes share whole blocks: share s of S (rank s of S ranks) is the
+// contiguous blocks [s * B / S, (s + 1) * B / S) of the grid's B blocks, as
+// the spectrum's ranks share its blocks.
 
 #include "engine/segy/trace_block_runner.h"
 
@@ -51,8 +51,8 @@ ApplyBlockGrid ApplyBlockGridFor(const SegyLayout& layout);
 
 // Every block of the grid, in order.
 std::vector<std::int64_t> AllApplyBlocks(const ApplyBlockGrid& grid);
-// The blocks part `part` of `parts` takes: [part * B / parts, (part + 1) * B /
-// parts), in order; 0 <= part < parts.
-std::vector<std::int64_t> ApplyBlocksOfPart(const ApplyBlockGrid& grid, int part, int parts);
+// The blocks of share `share` of `shares`: [share * B / shares,
+// (share + 1) * B / shares), in order; 0 <= share < shares.
+std::vector<std::int64_t> ApplyBlocksOfShare(const ApplyBlockGrid& grid, int share, int shares);
 
 } // namespace nivra

@@ -1,5 +1,5 @@
 // The apply's one grid of trace blocks: traces per block from the trace length
-// alone, blocks tiling the volume, and parts (ranks) taking whole contiguous
+// alone, blocks tiling the volume, and shares (ranks) of whole contiguous
 // blocks of it.
 
 #include "engine/segy/apply_block_grid.h"
@@ -58,32 +58,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ApplyBlockGridCase{10, 300000, 1, 10},    // a trace over the target
                       ApplyBlockGridCase{3, 262145, 1, 3}));    // just over it
 
-TEST(ApplyBlockGridParts, PartsTakeWholeContiguousBlocksOfTheSameGrid) {
+TEST(ApplyBlockGridShares, SharesAreWholeContiguousBlocksOfTheSameGrid) {
     const ApplyBlockGrid grid = ApplyBlockGridFor(18, 65536); // 5 blocks
     using Blocks = std::vector<std::int64_t>;
     EXPECT_EQ(AllApplyBlocks(grid), (Blocks{0, 1, 2, 3, 4}));
     // [p * 5 / P, (p + 1) * 5 / P), worked out by hand.
-    EXPECT_EQ(ApplyBlocksOfPart(grid, 0, 2), (Blocks{0, 1}));
-    EXPECT_EQ(ApplyBlocksOfPart(grid, 1, 2), (Blocks{2, 3, 4}));
-    EXPECT_EQ(ApplyBlocksOfPart(grid, 0, 3), (Blocks{0}));
-    EXPECT_EQ(ApplyBlocksOfPart(grid, 1, 3), (Blocks{1, 2}));
-    EXPECT_EQ(ApplyBlocksOfPart(grid, 2, 3), (Blocks{3, 4}));
-    // More parts than blocks: some parts have none, every block is taken once.
-    for (const int parts : {1, 4, 5, 7}) {
+    EXPECT_EQ(ApplyBlocksOfShare(grid, 0, 2), (Blocks{0, 1}));
+    EXPECT_EQ(ApplyBlocksOfShare(grid, 1, 2), (Blocks{2, 3, 4}));
+    EXPECT_EQ(ApplyBlocksOfShare(grid, 0, 3), (Blocks{0}));
+    EXPECT_EQ(ApplyBlocksOfShare(grid, 1, 3), (Blocks{1, 2}));
+    EXPECT_EQ(ApplyBlocksOfShare(grid, 2, 3), (Blocks{3, 4}));
+    // More shares than blocks: some shares are empty, every block is taken once.
+    for (const int shares : {1, 4, 5, 7}) {
         Blocks joined;
-        for (int p = 0; p < parts; ++p) {
-            const Blocks mine = ApplyBlocksOfPart(grid, p, parts);
+        for (int r = 0; r < shares; ++r) {
+            const Blocks mine = ApplyBlocksOfShare(grid, r, shares);
             joined.insert(joined.end(), mine.begin(), mine.end());
         }
-        EXPECT_EQ(joined, AllApplyBlocks(grid)) << parts << " parts";
+        EXPECT_EQ(joined, AllApplyBlocks(grid)) << shares << " shares";
     }
 }
 
-TEST(ApplyBlockGridParts, RefusesNoSuchPartOrTraceLength) {
+TEST(ApplyBlockGridShares, RefusesNoSuchShareOrTraceLength) {
     const ApplyBlockGrid grid = ApplyBlockGridFor(18, 65536);
-    EXPECT_THROW(ApplyBlocksOfPart(grid, 2, 2), std::invalid_argument);
-    EXPECT_THROW(ApplyBlocksOfPart(grid, -1, 2), std::invalid_argument);
-    EXPECT_THROW(ApplyBlocksOfPart(grid, 0, 0), std::invalid_argument);
+    EXPECT_THROW(ApplyBlocksOfShare(grid, 2, 2), std::invalid_argument);
+    EXPECT_THROW(ApplyBlocksOfShare(grid, -1, 2), std::invalid_argument);
+    EXPECT_THROW(ApplyBlocksOfShare(grid, 0, 0), std::invalid_argument);
     EXPECT_THROW(ApplyBlockGridFor(10, 0), std::invalid_argument);
     EXPECT_THROW(ApplyBlockGridFor(-1, 10), std::invalid_argument);
 }

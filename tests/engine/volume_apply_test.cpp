@@ -266,17 +266,17 @@ TEST(VolumeApplySplit, TwoBlockListsIntoOneCreatedOutputEqualOneCall) {
     const std::string whole = (folder.Path() / "whole.sgy").string();
     ApplyOperatorToVolume(in, whole, op, ApplyOptions{});
 
-    const std::string parts = (folder.Path() / "parts.sgy").string();
+    const std::string pieces = (folder.Path() / "pieces.sgy").string();
     const SegyReader checked(in);
-    CreateOutputVolume(checked, parts);
+    CreateOutputVolume(checked, pieces);
     ApplyOptions one;
     one.threads = 1;
     // The later blocks first: each list writes only its own traces.
     const std::vector<std::int64_t> later{3, 4};
     const std::vector<std::int64_t> earlier{0, 1, 2};
-    ApplyBlocks(checked.Layout(), parts, op, later, one);
-    ApplyBlocks(checked.Layout(), parts, op, earlier, one);
-    EXPECT_EQ(ReadBytes(parts), ReadBytes(whole));
+    ApplyBlocks(checked.Layout(), pieces, op, later, one);
+    ApplyBlocks(checked.Layout(), pieces, op, earlier, one);
+    EXPECT_EQ(ReadBytes(pieces), ReadBytes(whole));
 }
 
 struct VolumeApplyBlocksCase {
