@@ -1,6 +1,7 @@
 #include "cli/apply_tool.h"
 
 #include "cli/apply_ranks.h"
+#include "cli/apply_stop_environment.h"
 #include "cli/cancel_signals.h"
 #include "cli/input_place.h"
 #include "cli/operator_input.h"
@@ -9,10 +10,13 @@
 #include "cli/spectrum_options.h"
 #include "cli/tool_arguments.h"
 #include "cli/volume_tool_run.h"
+#include "engine/core/user_error.h"
 #include "engine/segy/volume_apply.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace nivra::cli {
 
@@ -65,8 +69,9 @@ void Summarise(const ApplyToolOptions& o, const Input& in, double seconds) {
 
 // One process: the engine's whole job, with its own refusals and clean-up.
 int ApplyInOneProcess(const ApplyToolOptions& o, const NumberLocale& numbers,
-                      const ApplyOptions& options, const VolumeProgress& callbacks,
-                      ProgressLine& line, const std::string& cancelled) {
+                      const ApplyOptions& options, const ApplyStopSeam& seam,
+                      const VolumeProgress& callbacks, ProgressLine& line,
+                      const std::string& cancelled) {
     const auto start = std::chrono::steady_clock::now();
     Input in;
     const auto failure = RunPart(
@@ -74,7 +79,9 @@ int ApplyInOneProcess(const ApplyToolOptions& o, const NumberLocale& numbers,
             in = CheckInput(o, numbers, options.byteOrder);
             line.Start(in.layout.traceBytes);
             VolumeProgress progress = callbacks;
-            ApplyOperatorToVolume(*in.volume, o.outputPath, in.op, options, &progress);
+            ExitIfStopped([&] {
+                ApplyOperatorToVolume(*in.volume, o.outputPath, in.op, options, &progress, seam);
+            });
         },
         cancelled);
     line.Clear();
@@ -88,10 +95,11 @@ int ApplyInOneProcess(const ApplyToolOptions& o, const NumberLocale& numbers,
 // The ranks of an mpirun job: rank 0 alone reads the operator, checks the
 // volume's headers and creates the output with every header and its full
 // size, then hands the operator and the checked layout to the other ranks;
-// each rank convolves its contiguous share of the traces into it; rank 0
-// renames it once every rank has succeeded.
+// each rank convolves its contiguous share of the whole blocks of the
+// volume's one grid (ApplyBlocksOfShare) into it; rank 0 renames it once every
+// rank has succeeded.
 int ApplyAcrossRanks(const ApplyToolOptions& o, const NumberLocale& numbers,
-                     const ApplyOptions& options, const ParallelRun& run,
+                     const ApplyOptions& options, const ApplyStopSeam& seam, const ParallelRun& run,
                      const VolumeProgress& callbacks, ProgressLine& line,
                      const std::string& cancelled) {
     const auto start = std::chrono::steady_clock::now();
@@ -117,13 +125,15 @@ int ApplyAcrossRanks(const ApplyToolOptions& o, const NumberLocale& numbers,
     ShareCheckedInput(run, in.op, in.layout);
     in.volume.reset();
 
-    const Share share = ShareOf(in.layout.traceCount, run.Rank(), run.Ranks());
+    const std::vector<std::int64_t> blocks =
+        ApplyBlocksOfShare(ApplyBlockGridFor(in.layout), run.Rank(), run.Ranks());
     line.Start(in.layout.traceBytes);
     failure = RunPart(
         [&] {
             VolumeProgress progress = callbacks;
-            ApplyTraceRange(in.layout, temporary, in.op, share.begin, share.end, options,
-                            &progress);
+            ExitIfStopped([&] {
+                ApplyBlocks(in.layout, temporary, in.op, blocks, options, &progress, {}, seam);
+            });
         },
         cancelled);
     line.Clear();
@@ -191,13 +201,22 @@ int ApplyToolMain(int argc, char** argv, const ParallelRun& run) {
     ApplyOptions options;
     options.threads = o.threads != 0 ? o.threads : run.DefaultThreads();
     options.byteOrder = ByteOrderFrom(o.endian);
+    ApplyStopSeam seam;
+    try {
+        seam = ApplyStopSeamFromEnvironment();
+    } catch (const UserError& e) {
+        if (run.IsFirst()) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+        return 1;
+    }
     const VolumeToolRun tool = StartVolumeToolRun(o.outputPath, o.quiet, run);
     ProgressLine line("Applying", 0, tool.showProgress);
     const VolumeProgress callbacks = WithInterruptSeam(line.Callbacks(tool.cancel));
     if (run.Ranks() == 1) {
-        return ApplyInOneProcess(o, numbers, options, callbacks, line, tool.cancelled);
+        return ApplyInOneProcess(o, numbers, options, seam, callbacks, line, tool.cancelled);
     }
-    return ApplyAcrossRanks(o, numbers, options, run, callbacks, line, tool.cancelled);
+    return ApplyAcrossRanks(o, numbers, options, seam, run, callbacks, line, tool.cancelled);
 }
 
 } // namespace nivra::cli

@@ -209,9 +209,9 @@ void SegyOutputFile::WriteBytes(std::int64_t offset, std::span<const unsigned ch
     WriteAt(offset, bytes.data(), bytes.size());
 }
 
-void SegyOutputFile::WriteTraces(std::int64_t first, std::int64_t count,
-                                 std::span<const unsigned char> headerBytes,
-                                 std::span<const double> samples) {
+std::int64_t SegyOutputFile::BuildTraces(std::int64_t first, std::int64_t count,
+                                         std::span<const unsigned char> headerBytes,
+                                         std::span<const double> samples) {
     const auto perTrace = static_cast<std::size_t>(std::max(layout_.samplesPerTrace, 0));
     const auto headerSize = static_cast<std::size_t>(layout_.sampleOffset);
     if (first < 0 || count < 0 || count > layout_.traceCount - first ||
@@ -230,7 +230,13 @@ void SegyOutputFile::WriteTraces(std::int64_t first, std::int64_t count,
         std::memcpy(trace, headerBytes.data() + t * headerSize, headerSize);
         EncodeOutputSamples(layout_, samples.subspan(t * perTrace, perTrace), trace + headerSize);
     }
-    const std::int64_t offset = layout_.firstTraceOffset + first * layout_.traceBytes;
+    return layout_.firstTraceOffset + first * layout_.traceBytes;
+}
+
+void SegyOutputFile::WriteTraces(std::int64_t first, std::int64_t count,
+                                 std::span<const unsigned char> headerBytes,
+                                 std::span<const double> samples) {
+    const std::int64_t offset = BuildTraces(first, count, headerBytes, samples);
     WriteAt(offset, block_.data(), block_.size());
 #ifdef SYNC_FILE_RANGE_WRITE
     // Starts the write-back now, so that it overlaps the computation rather
@@ -239,6 +245,16 @@ void SegyOutputFile::WriteTraces(std::int64_t first, std::int64_t count,
     ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(block_.size()),
                       SYNC_FILE_RANGE_WRITE);
 #endif
+}
+
+void SegyOutputFile::WriteTracesCutShort(std::int64_t first, std::int64_t count,
+                                         std::span<const unsigned char> headerBytes,
+                                         std::span<const double> samples, std::size_t bytes) {
+    const std::int64_t offset = BuildTraces(first, count, headerBytes, samples);
+    if (bytes > block_.size()) {
+        throw std::invalid_argument("SegyOutputFile::WriteTracesCutShort: more than the traces");
+    }
+    WriteAt(offset, block_.data(), bytes);
 }
 
 void SegyOutputFile::WriteAt(std::int64_t offset, const unsigned char* bytes, std::size_t size) {

@@ -76,6 +76,7 @@ public:
     SegyOutputFile(const SegyOutputFile&) = delete;
     SegyOutputFile& operator=(const SegyOutputFile&) = delete;
 
+    const SegyOutputLayout& Layout() const { return layout_; }
     void WriteBinaryHeader(const std::string& bytes);
     // bytes at offset, as they are, with one positioned write: the bytes of
     // the input copied outside its headers and traces.
@@ -87,6 +88,12 @@ public:
     // write-back to disk is started at once.
     void WriteTraces(std::int64_t first, std::int64_t count,
                      std::span<const unsigned char> headerBytes, std::span<const double> samples);
+    // As WriteTraces, but only the first `bytes` of those traces' bytes in the
+    // file are written: a write cut short, as a crash leaves one (the apply's
+    // stop seam). bytes <= count * traceBytes.
+    void WriteTracesCutShort(std::int64_t first, std::int64_t count,
+                             std::span<const unsigned char> headerBytes,
+                             std::span<const double> samples, std::size_t bytes);
     // Flushes and closes; throws UserError naming the file on any failure.
     void Close();
 
@@ -94,6 +101,10 @@ private:
     void SetByteOrder(bool littleEndian);
     [[noreturn]] void Fail(int error) const;
     void WriteAt(std::int64_t offset, const unsigned char* bytes, std::size_t size);
+    // Builds the traces' bytes in block_ and returns their offset in the file.
+    std::int64_t BuildTraces(std::int64_t first, std::int64_t count,
+                             std::span<const unsigned char> headerBytes,
+                             std::span<const double> samples);
 
     std::string path_;
     SegyOutputLayout layout_;

@@ -2,7 +2,7 @@
 // input's headers and its full size, the traces convolved by blocks on every
 // core and written in place, and the temporary file renamed over the output.
 //
-// Memory: each thread holds one block of traces (kBlockSampleBytes of samples
+// Memory: each thread holds one block of the grid (kApplyBlockSamples samples
 // as doubles, the block's raw bytes in the reader, its trace headers, its
 // output bytes) and the convolver's few trace-length buffers, a few MB
 // whatever the volume's size.
@@ -20,6 +20,8 @@
 #include <fcntl.h>
 #include <memory>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -28,18 +30,10 @@ namespace nivra {
 
 namespace {
 
-// Samples (as doubles) of one block of traces: progress and cancel are seen
-// between blocks, so a block is a small part of a second's work.
-constexpr std::size_t kBlockSampleBytes = std::size_t{2} << 20;
 constexpr const char* kTemporarySuffix = ".nivra-tmp";
 // Bytes of the input copied as they are (text headers, trailer records) per
 // read and write.
 constexpr std::int64_t kCopyPieceBytes = std::int64_t{1} << 20;
-
-std::int64_t TracesPerBlock(int samplesPerTrace) {
-    const std::size_t traceBytes = sizeof(double) * static_cast<std::size_t>(samplesPerTrace);
-    return static_cast<std::int64_t>(std::max<std::size_t>(1, kBlockSampleBytes / traceBytes));
-}
 
 // The output file exists, is not a folder, and is the file an earlier
 // CreateOutputVolume made for this input: of the output's exact size.
@@ -59,14 +53,17 @@ void CheckCreatedOutput(const std::string& path, const SegyOutputLayout& layout)
 // traces read, convolved and written in place.
 class ApplyBlockWorker : public TraceBlockWorker {
 public:
-    // input: the layout the run checked, handed to every thread.
+    // input: the layout the run checked, handed to every thread; blocks: the
+    // run's grid block numbers, indexed by the runner's block.
     ApplyBlockWorker(const std::string& outputPath, const ConvolutionOperator& op,
-                     const SegyLayout& input)
+                     const SegyLayout& input, std::span<const std::int64_t> blocks,
+                     const ApplyStopSeam& seam)
         : reader_(input), output_(outputPath, OutputLayoutFor(input)),
           perTrace_(static_cast<std::size_t>(input.samplesPerTrace)), convolver_(op, perTrace_),
-          headerBytes_(static_cast<std::size_t>(input.sampleOffset)), result_(perTrace_) {}
+          headerBytes_(static_cast<std::size_t>(input.sampleOffset)), result_(perTrace_),
+          blocks_(blocks), seam_(seam) {}
 
-    void Run(std::int64_t, TraceRange traces, std::int64_t) override {
+    void Run(std::int64_t block, TraceRange traces, std::int64_t) override {
         const auto count = static_cast<std::size_t>(traces.Size());
         samples_.resize(count * perTrace_);
         headers_.resize(count * headerBytes_);
@@ -76,6 +73,13 @@ public:
                 std::span<double>(samples_).subspan(t * perTrace_, perTrace_);
             convolver_.Apply(trace, result_);
             std::copy(result_.begin(), result_.end(), trace.begin());
+        }
+        const std::int64_t gridBlock = blocks_[static_cast<std::size_t>(block)];
+        if (seam_.stopInsideBlock == gridBlock) {
+            const auto bytes =
+                static_cast<std::size_t>(traces.Size() * output_.Layout().traceBytes);
+            output_.WriteTracesCutShort(traces.begin, traces.Size(), headers_, samples_, bytes / 2);
+            throw ApplyStopped(gridBlock);
         }
         output_.WriteTraces(traces.begin, traces.Size(), headers_, samples_);
     }
@@ -91,23 +95,49 @@ private:
     std::vector<double> samples_;
     std::vector<unsigned char> headers_;
     std::vector<double> result_;
+    const std::span<const std::int64_t> blocks_;
+    const ApplyStopSeam& seam_;
 };
 
-void RunRange(const SegyLayout& layout, const std::string& temporaryPath,
-              const ConvolutionOperator& op, std::int64_t begin, std::int64_t end,
-              const ApplyOptions& options, VolumeProgress* progress) {
-    CheckOperatorMatchesVolume(op, layout);
-    if (begin < 0 || end < begin || end > layout.traceCount) {
-        throw SegyVolumeError(layout.path, "traces " + std::to_string(begin) + " to " +
-                                               std::to_string(end) + " are outside its " +
-                                               std::to_string(layout.traceCount) + " traces");
+// The blocks' traces, once the list is checked against the grid.
+TraceBlocks GridBlocks(const SegyLayout& layout, std::span<const std::int64_t> blocks) {
+    const ApplyBlockGrid grid = ApplyBlockGridFor(layout);
+    std::vector<TraceRange> ranges;
+    ranges.reserve(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i] < 0 || blocks[i] >= grid.Count() || (i > 0 && blocks[i] <= blocks[i - 1])) {
+            throw std::invalid_argument("ApplyBlocks: block " + std::to_string(blocks[i]) +
+                                        " is not in ascending order among the grid's " +
+                                        std::to_string(grid.Count()) + " blocks");
+        }
+        ranges.push_back(grid.Traces(blocks[i]));
     }
-    CheckCreatedOutput(temporaryPath, OutputLayoutFor(layout));
+    return TraceBlocks(std::move(ranges));
+}
+
+void RunBlocks(const SegyLayout& layout, const std::string& temporaryPath,
+               const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
+               const ApplyOptions& options, VolumeProgress* progress,
+               const ApplyBlockDone& onBlockDone, const ApplyStopSeam& seam) {
+    CheckOperatorMatchesVolume(op, layout);
+    const TraceBlocks ranges = GridBlocks(layout, blocks);
+    const SegyOutputLayout output = OutputLayoutFor(layout);
+    CheckCreatedOutput(temporaryPath, output);
 
     TraceBlockJob job;
-    job.startThread = [&] { return std::make_unique<ApplyBlockWorker>(temporaryPath, op, layout); };
-    RunTraceBlocks(TraceBlocks({begin, end}, TracesPerBlock(layout.samplesPerTrace)),
-                   options.threads, progress, job);
+    job.startThread = [&] {
+        return std::make_unique<ApplyBlockWorker>(temporaryPath, op, layout, blocks, seam);
+    };
+    job.combine = [&](std::int64_t block, std::int64_t) {
+        const std::int64_t gridBlock = blocks[static_cast<std::size_t>(block)];
+        if (onBlockDone) {
+            onBlockDone(gridBlock, ranges[block].Size() * output.traceBytes);
+        }
+        if (seam.stopAfterBlock == gridBlock) {
+            throw ApplyStopped(gridBlock);
+        }
+    };
+    RunTraceBlocks(ranges, options.threads, progress, job);
 }
 
 // Input bytes [from, from + size) written to the output at `to`, a piece at
@@ -269,11 +299,15 @@ void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPat
     }
 }
 
-void ApplyTraceRange(const SegyLayout& input, const std::string& temporaryPath,
-                     const ConvolutionOperator& op, std::int64_t begin, std::int64_t end,
-                     const ApplyOptions& options, VolumeProgress* progress) {
+void ApplyBlocks(const SegyLayout& input, const std::string& temporaryPath,
+                 const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
+                 const ApplyOptions& options, VolumeProgress* progress,
+                 const ApplyBlockDone& onBlockDone, const ApplyStopSeam& seam) {
     try {
-        RunRange(input, temporaryPath, op, begin, end, options, progress);
+        RunBlocks(input, temporaryPath, op, blocks, options, progress, onBlockDone, seam);
+    } catch (const ApplyStopped&) {
+        // As a crash would leave it.
+        throw;
     } catch (...) {
         // The run is void: no other part may turn the file into an output.
         RemoveTemporaryOutput(temporaryPath);
@@ -290,13 +324,14 @@ void ApplyOperatorToVolume(const std::string& inputPath, const std::string& outp
 
 void ApplyOperatorToVolume(const SegyReader& input, const std::string& outputPath,
                            const ConvolutionOperator& op, const ApplyOptions& options,
-                           VolumeProgress* progress) {
+                           VolumeProgress* progress, const ApplyStopSeam& seam) {
     const SegyLayout& layout = input.Layout();
     CheckOperatorMatchesVolume(op, layout);
     CheckOutputPath(layout.path, outputPath);
     const std::string temporary = TemporaryOutputPath(outputPath);
     CreateOutputVolume(input, temporary);
-    ApplyTraceRange(layout, temporary, op, 0, layout.traceCount, options, progress);
+    ApplyBlocks(layout, temporary, op, AllApplyBlocks(ApplyBlockGridFor(layout)), options, progress,
+                {}, seam);
     CommitOutputVolume(temporary, outputPath);
 }
 

@@ -14,11 +14,14 @@
 // updated). It is written to a temporary file beside the output and renamed
 // only when complete.
 
+#include "engine/segy/apply_block_grid.h"
+#include "engine/segy/apply_stop_seam.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_progress.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -66,22 +69,38 @@ struct ApplyOptions {
     SegyByteOrder byteOrder = SegyByteOrder::Detect;
 };
 
-// Pieces for a run split across processes (each a contiguous trace range).
+// Pieces for a run split across processes, each taking whole blocks of the
+// volume's ApplyBlockGrid (apply_block_grid.h).
 // Creates `temporaryPath` with the text, extended text and binary headers of
 // `input`, any other bytes before its first trace and its trailer records, and
 // its full size reserved (posix_fallocate: a full disk fails here, before any
-// work); each trace's headers are written with its trace by ApplyTraceRange,
-// so no process reads every header. On failure the file is removed.
+// work); each trace's headers are written with its trace by ApplyBlocks, so no
+// process reads every header. On failure the file is removed.
 void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPath);
-// Convolves traces [begin, end) of the volume whose checked layout is input
-// into the same positions of the already created output, with positioned
-// writes, each trace's headers copied with it. The headers are not checked
-// again: every thread opens the volume with input (SegyReader(const
-// SegyLayout&)), which refuses a file whose size changed. On failure or
-// cancel it removes temporaryPath: the run is void.
-void ApplyTraceRange(const SegyLayout& input, const std::string& temporaryPath,
-                     const ConvolutionOperator& op, std::int64_t begin, std::int64_t end,
-                     const ApplyOptions& options, VolumeProgress* progress = nullptr);
+
+// Called once per block given to ApplyBlocks, with the block's number in the
+// grid and the bytes of it written (its traces times the output's trace
+// size), after every one of those bytes has been written (handed to the
+// system, not yet synced). Calls come in the order of the block list, one at
+// a time, on whichever thread finished the block; a block finished before an
+// earlier one of the list waits for it. An exception from it fails the run.
+using ApplyBlockDone = std::function<void(std::int64_t block, std::int64_t bytes)>;
+
+// Convolves the traces of the grid blocks `blocks` (numbers in
+// ApplyBlockGridFor(input), strictly ascending) of the volume whose checked
+// layout is input into the same positions of the already created output,
+// with positioned writes, each trace's headers copied with it. Threads take
+// whole blocks. progress counts the traces of the blocks given, in list order;
+// onBlockDone (may be empty) as described above. Traces of other blocks are
+// not touched. The headers are not checked again: every thread opens the
+// volume with input (SegyReader(const SegyLayout&)), which refuses a file
+// whose size changed. On failure or cancel it removes temporaryPath: the run
+// is void. When seam fires it throws ApplyStopped and removes nothing
+// (apply_stop_seam.h).
+void ApplyBlocks(const SegyLayout& input, const std::string& temporaryPath,
+                 const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
+                 const ApplyOptions& options, VolumeProgress* progress = nullptr,
+                 const ApplyBlockDone& onBlockDone = {}, const ApplyStopSeam& seam = {});
 // The temporary file beside outputPath that a run writes before its rename:
 // ".NAME.nivra-tmp" in NAME's folder, the same for every process of a run.
 std::string TemporaryOutputPath(const std::string& outputPath);
@@ -103,15 +122,16 @@ void CommitOutputVolume(const std::string& temporaryPath, const std::string& out
 void RemoveTemporaryOutput(const std::string& temporaryPath);
 
 // The whole job in one process: CheckOutputPath, CreateOutputVolume,
-// ApplyTraceRange over every trace, CommitOutputVolume; on any failure or
-// cancel the temporary file is removed and outputPath is untouched.
+// ApplyBlocks over every block of the grid, CommitOutputVolume; on any failure
+// or cancel the temporary file is removed and outputPath is untouched.
 void ApplyOperatorToVolume(const std::string& inputPath, const std::string& outputPath,
                            const ConvolutionOperator& op, const ApplyOptions& options,
                            VolumeProgress* progress = nullptr);
 // The same job on a volume the caller has opened and so checked already
-// (options.byteOrder is then not used).
+// (options.byteOrder is then not used). When seam fires, it throws
+// ApplyStopped and leaves the temporary file as it is.
 void ApplyOperatorToVolume(const SegyReader& input, const std::string& outputPath,
                            const ConvolutionOperator& op, const ApplyOptions& options,
-                           VolumeProgress* progress = nullptr);
+                           VolumeProgress* progress = nullptr, const ApplyStopSeam& seam = {});
 
 } // namespace nivra

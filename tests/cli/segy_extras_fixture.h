@@ -25,13 +25,14 @@ inline int ExtrasSample(int trace, int i) {
     return (trace * 53 + i * 101 + 7) % 256;
 }
 
-inline SegyRawFile ExtrasVolume(bool littleEndian, int traces) {
+// samples: per trace, kExtrasSamples unless a test needs longer traces.
+inline SegyRawFile ExtrasVolume(bool littleEndian, int traces, int samples = kExtrasSamples) {
     SegyRawFile f;
     f.littleEndian = littleEndian;
     f.format = 16;
     f.sampleBytes = 1;
     f.majorRevision = 2;
-    f.standardSamples = kExtrasSamples;
+    f.standardSamples = samples;
     f.standardIntervalUs = kExtrasIntervalUs;
     f.byteOrderConstant = true;
     f.extendedTextHeaderField = 2;
@@ -41,11 +42,11 @@ inline SegyRawFile ExtrasVolume(bool littleEndian, int traces) {
     f.firstTraceOffsetField = kExtrasFirstTrace;
     f.trailers = {"((SEG: Trailer))"};
     for (int t = 0; t < traces; ++t) {
-        std::vector<unsigned char> samples;
-        for (int i = 0; i < kExtrasSamples; ++i) {
-            samples.push_back(static_cast<unsigned char>(ExtrasSample(t, i)));
+        std::vector<unsigned char> trace;
+        for (int i = 0; i < samples; ++i) {
+            trace.push_back(static_cast<unsigned char>(ExtrasSample(t, i)));
         }
-        f.traces.push_back(samples);
+        f.traces.push_back(trace);
     }
     return f;
 }

@@ -1,7 +1,7 @@
 // nivra-spectrum and nivra-apply as the ranks of an mpirun job: byte for byte
 // the files of a one-process run, whatever the ranks' shares (a rank without
-// a block included), and a failure on the ranks reported once, leaving
-// nothing behind. Only built where the tools link MPI.
+// a block included; nivra-apply's ranks sharing whole blocks of its grid), and a failure on the
+// ranks reported once, leaving nothing behind. Only built where the tools link MPI.
 
 #include "tests/cli/segy_extras_fixture.h"
 #include "tests/cli/tool_paths.h"
@@ -130,12 +130,18 @@ TEST_P(ApplyRanks, WriteTheOneProcessVolume) {
 INSTANTIATE_TEST_SUITE_P(Formats, ApplyRanks, ::testing::Values(1, 3),
                          [](const auto& info) { return "format_" + std::to_string(info.param); });
 
+// 30000-sample traces come 8 to a block of nivra-apply's grid (8 * 30000 <=
+// 262144 < 9 * 30000).
+constexpr int kMpiApplyGridSamples = 30000;
+
 // Rank 0 checks the headers and hands the layout on: the other rank copies
 // each trace's additional trace header with it into the widened traces, and
 // the extended text headers and trailer come out as one process writes them.
+// 20 traces make grid blocks of 8, 8 and 4 traces: rank 1 takes blocks 1-2.
 TEST_F(UnderMpirun, ApplyKeepsRevisionTwoExtrasAsOneProcessDoes) {
+    constexpr int kTraces = 20;
     const std::string volume = At("v2.sgy");
-    testing::WriteSegyRaw(volume, testing::ExtrasVolume(false, 7));
+    testing::WriteSegyRaw(volume, testing::ExtrasVolume(false, kTraces, kMpiApplyGridSamples));
     const std::string op = At("op.txt");
     testing::WriteClassicOperator(op, {0.25, 1.0, -0.5}, "0.002");
     const ToolOutcome one = One(kApplyProgram, {volume, op, "-o", At("one.sgy")});
@@ -145,12 +151,45 @@ TEST_F(UnderMpirun, ApplyKeepsRevisionTwoExtrasAsOneProcessDoes) {
     EXPECT_EQ(o.err, "");
     EXPECT_TRUE(testing::IsOneLine(o.out)) << o.out;
     const std::string many = ReadBytes(At("many.sgy"));
-    EXPECT_EQ(many, ReadBytes(At("one.sgy")));
+    EXPECT_TRUE(many == ReadBytes(At("one.sgy"))) << "the files differ";
     const std::string in = ReadBytes(volume);
     ASSERT_EQ(many.size(),
-              testing::kExtrasFirstTrace + 7 * (480 + 4 * testing::kExtrasSamples) + 3200);
+              testing::kExtrasFirstTrace + kTraces * (480 + 4 * kMpiApplyGridSamples) + 3200);
     EXPECT_EQ(many.substr(many.size() - 3200), in.substr(in.size() - 3200));
 }
+
+// Ranks take whole blocks of the one grid, [r * B / R, (r + 1) * B / R) of
+// B = 5 (34 traces: blocks of 8, 8, 8, 8 and 2): two ranks take 2 and 3
+// blocks, three ranks 1, 2 and 2; the volume is the one process's.
+class ApplyGridRanks : public UnderMpirun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ApplyGridRanks, ShareWholeGridBlocksAndWriteTheOneProcessVolume) {
+    testing::SegyVolumeContent content;
+    content.format = 1;
+    content.samplesPerTrace = kMpiApplyGridSamples;
+    for (int t = 0; t < 34; ++t) {
+        testing::SegyTraceContent trace;
+        trace.samples.resize(kMpiApplyGridSamples);
+        for (int i = 0; i < kMpiApplyGridSamples; ++i) {
+            trace.samples[static_cast<std::size_t>(i)] = static_cast<double>((3 * t + i) % 11 - 5);
+        }
+        content.traces.push_back(std::move(trace));
+    }
+    const std::string volume = At("v.sgy");
+    testing::WriteSegy(volume, content);
+    const std::string op = At("op.txt");
+    testing::WriteClassicOperator(op, {0.25, 1.0, -0.5}, "0.004");
+    ASSERT_EQ(One(kApplyProgram, {volume, op, "-o", At("one.sgy"), "--threads", "2"}).status, 0);
+    const ToolOutcome o = Ranks(GetParam(), kApplyProgram, {volume, op, "-o", At("many.sgy")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(ReadBytes(At("many.sgy")) == ReadBytes(At("one.sgy"))) << "the files differ";
+    EXPECT_EQ(Entries(folder_.Path()),
+              (std::vector<std::string>{"many.sgy", "one.sgy", "op.txt", "v.sgy"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranks, ApplyGridRanks, ::testing::Values(2, 3),
+                         [](const auto& info) { return std::to_string(info.param) + "_ranks"; });
 
 TEST_F(UnderMpirun, FailuresAreReportedOnceAndLeaveNothing) {
     const std::string volume = testing::WriteToolVolume(folder_.Path(), "v.sgy");

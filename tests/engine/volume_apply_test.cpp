@@ -240,22 +240,251 @@ INSTANTIATE_TEST_SUITE_P(Formats, VolumeApplyFormats, ::testing::ValuesIn(AllFor
 
 // ---- The same bytes however the work is split -------------------------------------
 
-TEST(VolumeApplySplit, TwoRangesIntoOneCreatedOutputEqualOneCall) {
+// 30000-sample traces come 8 to a grid block (8 * 30000 <= 262144 < 9 * 30000):
+// 34 traces make blocks 0-3 of 8 traces and block 4 of 2.
+constexpr int kVolumeApplyBlocksSamples = 30000;
+constexpr int kVolumeApplyBlocksTraces = 34;
+constexpr std::int64_t kVolumeApplyBlockTraces = 8;
+
+std::string MakeBlocksVolume(const TempFolder& folder) {
+    return MakeVolume(folder, "in.sgy", 1, false, kVolumeApplyBlocksSamples,
+                      kVolumeApplyBlocksTraces, 0);
+}
+
+// Bytes [begin, end) of the file's traces: trace t at 3600 + t * traceBytes.
+struct VolumeApplyTraceBytes {
+    std::int64_t traceBytes;
+    std::size_t Of(std::int64_t trace) const {
+        return static_cast<std::size_t>(3600 + trace * traceBytes);
+    }
+};
+
+TEST(VolumeApplySplit, TwoBlockListsIntoOneCreatedOutputEqualOneCall) {
     const TempFolder folder;
-    const std::string in = MakeVolume(folder, "in.sgy", 1, false, 300, 7);
+    const std::string in = MakeBlocksVolume(folder);
     const ConvolutionOperator op = MakeOperator(31);
     const std::string whole = (folder.Path() / "whole.sgy").string();
     ApplyOperatorToVolume(in, whole, op, ApplyOptions{});
 
-    const std::string parts = (folder.Path() / "parts.sgy").string();
+    const std::string pieces = (folder.Path() / "pieces.sgy").string();
     const SegyReader checked(in);
-    CreateOutputVolume(checked, parts);
+    CreateOutputVolume(checked, pieces);
     ApplyOptions one;
     one.threads = 1;
-    // The later range first: each writes only its own traces.
-    ApplyTraceRange(checked.Layout(), parts, op, 4, 7, one);
-    ApplyTraceRange(checked.Layout(), parts, op, 0, 4, one);
-    EXPECT_EQ(ReadBytes(parts), ReadBytes(whole));
+    // The later blocks first: each list writes only its own traces.
+    const std::vector<std::int64_t> later{3, 4};
+    const std::vector<std::int64_t> earlier{0, 1, 2};
+    ApplyBlocks(checked.Layout(), pieces, op, later, one);
+    ApplyBlocks(checked.Layout(), pieces, op, earlier, one);
+    EXPECT_EQ(ReadBytes(pieces), ReadBytes(whole));
+}
+
+struct VolumeApplyBlocksCase {
+    int threads;
+    std::vector<std::int64_t> blocks;
+};
+
+std::ostream& operator<<(std::ostream& os, const VolumeApplyBlocksCase& c) {
+    os << c.threads << " threads, blocks";
+    for (const std::int64_t b : c.blocks) {
+        os << ' ' << b;
+    }
+    return os;
+}
+
+class VolumeApplyBlockLists : public ::testing::TestWithParam<VolumeApplyBlocksCase> {};
+
+// The blocks given get a whole run's bytes, every other trace stays as
+// CreateOutputVolume reserved it (zeros), each block is reported once with its
+// bytes, and progress counts the given blocks' traces only.
+TEST_P(VolumeApplyBlockLists, WriteTheWholeRunsBytesOfTheBlocksGivenOnly) {
+    const VolumeApplyBlocksCase& c = GetParam();
+    const TempFolder folder;
+    const std::string in = MakeBlocksVolume(folder);
+    const ConvolutionOperator op = MakeOperator(31);
+    const std::string whole = (folder.Path() / "whole.sgy").string();
+    ApplyOperatorToVolume(in, whole, op, ApplyOptions{});
+
+    const SegyReader checked(in);
+    const std::string out = (folder.Path() / "out.sgy").string();
+    CreateOutputVolume(checked, out);
+    std::vector<std::pair<std::int64_t, std::int64_t>> reported;
+    std::int64_t done = 0;
+    std::int64_t total = 0;
+    VolumeProgress progress;
+    progress.tracesDone = [&](std::int64_t d, std::int64_t t) {
+        done = d;
+        total = t;
+    };
+    ApplyOptions options;
+    options.threads = c.threads;
+    ApplyBlocks(
+        checked.Layout(), out, op, c.blocks, options, &progress,
+        [&](std::int64_t block, std::int64_t bytes) { reported.emplace_back(block, bytes); });
+
+    const VolumeApplyTraceBytes at{checked.Layout().traceBytes};
+    std::string expected = ReadBytes(whole);
+    std::vector<std::pair<std::int64_t, std::int64_t>> expectedReports;
+    std::int64_t expectedTraces = 0;
+    for (std::int64_t b = 0; b * kVolumeApplyBlockTraces < kVolumeApplyBlocksTraces; ++b) {
+        const std::int64_t begin = b * kVolumeApplyBlockTraces;
+        const std::int64_t end =
+            std::min<std::int64_t>(begin + kVolumeApplyBlockTraces, kVolumeApplyBlocksTraces);
+        if (std::find(c.blocks.begin(), c.blocks.end(), b) != c.blocks.end()) {
+            expectedReports.emplace_back(b, (end - begin) * at.traceBytes);
+            expectedTraces += end - begin;
+        } else {
+            std::fill(expected.begin() + static_cast<std::ptrdiff_t>(at.Of(begin)),
+                      expected.begin() + static_cast<std::ptrdiff_t>(at.Of(end)), '\0');
+        }
+    }
+    EXPECT_TRUE(ReadBytes(out) == expected) << "the output differs";
+    EXPECT_EQ(reported, expectedReports);
+    EXPECT_EQ(done, expectedTraces);
+    EXPECT_EQ(total, expectedTraces);
+}
+
+std::vector<VolumeApplyBlocksCase> VolumeApplyBlockListCases() {
+    std::vector<VolumeApplyBlocksCase> cases;
+    for (const int threads : {1, 2, 3}) {
+        for (const std::vector<std::int64_t>& blocks :
+             {std::vector<std::int64_t>{0, 1, 2, 3, 4}, std::vector<std::int64_t>{0, 2, 3},
+              std::vector<std::int64_t>{1, 4}}) {
+            cases.push_back({threads, blocks});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadsAndLists, VolumeApplyBlockLists,
+                         ::testing::ValuesIn(VolumeApplyBlockListCases()));
+
+TEST(VolumeApplyBlockRefusals, BlocksOutsideTheGridOrOutOfOrderVoidTheRun) {
+    const TempFolder folder;
+    const std::string in = MakeBlocksVolume(folder);
+    const SegyReader checked(in);
+    const std::string out = (folder.Path() / "out.sgy").string();
+    for (const std::vector<std::int64_t>& blocks :
+         {std::vector<std::int64_t>{0, 5}, std::vector<std::int64_t>{-1},
+          std::vector<std::int64_t>{2, 1}, std::vector<std::int64_t>{1, 1}}) {
+        CreateOutputVolume(checked, out);
+        EXPECT_THROW(ApplyBlocks(checked.Layout(), out, MakeOperator(5), blocks, ApplyOptions{}),
+                     std::invalid_argument);
+        EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"in.sgy"});
+    }
+}
+
+// ---- The stop seam: a run cut short as a crash would cut it -----------------------
+
+struct VolumeApplyStopCase {
+    int threads;
+    bool inside; // stopInsideBlock, else stopAfterBlock
+    std::int64_t block;
+    std::vector<std::int64_t> blocks;
+};
+
+std::ostream& operator<<(std::ostream& os, const VolumeApplyStopCase& c) {
+    os << c.threads << " threads, stop " << (c.inside ? "inside" : "after") << " block " << c.block
+       << " of";
+    for (const std::int64_t b : c.blocks) {
+        os << ' ' << b;
+    }
+    return os;
+}
+
+class VolumeApplyStops : public ::testing::TestWithParam<VolumeApplyStopCase> {};
+
+// Blocks of the list before the named one are final and reported; the named
+// one is reported (after) or half written and not reported (inside); the
+// temporary file stays.
+TEST_P(VolumeApplyStops, StopWhereAskedAndLeaveTheTemporaryFile) {
+    const VolumeApplyStopCase& c = GetParam();
+    const TempFolder folder;
+    const std::string in = MakeBlocksVolume(folder);
+    const ConvolutionOperator op = MakeOperator(31);
+    const std::string whole = (folder.Path() / "whole.sgy").string();
+    ApplyOperatorToVolume(in, whole, op, ApplyOptions{});
+    const std::string final = ReadBytes(whole);
+
+    const SegyReader checked(in);
+    const std::string out = (folder.Path() / "out.sgy").string();
+    CreateOutputVolume(checked, out);
+    ApplyStopSeam seam;
+    (c.inside ? seam.stopInsideBlock : seam.stopAfterBlock) = c.block;
+    std::vector<std::int64_t> reported;
+    ApplyOptions options;
+    options.threads = c.threads;
+    try {
+        ApplyBlocks(
+            checked.Layout(), out, op, c.blocks, options, nullptr,
+            [&](std::int64_t block, std::int64_t) { reported.push_back(block); }, seam);
+        ADD_FAILURE() << "not stopped";
+    } catch (const ApplyStopped& stopped) {
+        EXPECT_EQ(stopped.Block(), c.block);
+    }
+    ASSERT_TRUE(fs::exists(out));
+
+    const auto named = std::find(c.blocks.begin(), c.blocks.end(), c.block);
+    const std::vector<std::int64_t> before(c.blocks.begin(), named);
+    std::vector<std::int64_t> expectedReports = before;
+    if (!c.inside) {
+        expectedReports.push_back(c.block);
+    }
+    EXPECT_EQ(reported, expectedReports);
+
+    const std::string written = ReadBytes(out);
+    ASSERT_EQ(written.size(), final.size());
+    const VolumeApplyTraceBytes at{checked.Layout().traceBytes};
+    const auto bytesOf = [&](std::int64_t block, std::size_t from, std::size_t to) {
+        const std::size_t begin = at.Of(block * kVolumeApplyBlockTraces) + from;
+        return std::make_pair(written.substr(begin, to - from), final.substr(begin, to - from));
+    };
+    const auto blockBytes = [&](std::int64_t block) {
+        const std::int64_t end =
+            std::min<std::int64_t>((block + 1) * kVolumeApplyBlockTraces, kVolumeApplyBlocksTraces);
+        return at.Of(end) - at.Of(block * kVolumeApplyBlockTraces);
+    };
+    for (const std::int64_t b : expectedReports) {
+        const auto [got, want] = bytesOf(b, 0, blockBytes(b));
+        EXPECT_TRUE(got == want) << "block " << b << " is not final";
+    }
+    if (c.inside) {
+        const std::size_t size = blockBytes(c.block);
+        const auto [firstHalf, wantHalf] = bytesOf(c.block, 0, size / 2);
+        EXPECT_TRUE(firstHalf == wantHalf) << "the first half of the torn block";
+        const auto [rest, unused] = bytesOf(c.block, size / 2, size);
+        EXPECT_EQ(rest, std::string(size - size / 2, '\0')) << "the torn block's second half";
+    }
+    if (c.threads == 1) {
+        // Nothing started after the named block.
+        for (auto later = named + 1; later != c.blocks.end(); ++later) {
+            const auto [got, unused] = bytesOf(*later, 0, blockBytes(*later));
+            EXPECT_EQ(got, std::string(blockBytes(*later), '\0')) << "block " << *later;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterAndInside, VolumeApplyStops,
+                         ::testing::Values(VolumeApplyStopCase{1, false, 1, {0, 1, 2, 3, 4}},
+                                           VolumeApplyStopCase{1, true, 1, {0, 1, 2, 3, 4}},
+                                           VolumeApplyStopCase{
+                                               1, true, 4, {0, 2, 4}}, // the short last block
+                                           VolumeApplyStopCase{1, false, 0, {0, 3}},
+                                           VolumeApplyStopCase{2, false, 2, {0, 1, 2, 3, 4}},
+                                           VolumeApplyStopCase{3, true, 3, {0, 1, 2, 3, 4}}));
+
+TEST(VolumeApplyStopsUnset, ASeamNamingABlockNotGivenNeverFires) {
+    const TempFolder folder;
+    const std::string in = MakeBlocksVolume(folder);
+    const SegyReader checked(in);
+    const std::string out = (folder.Path() / "out.sgy").string();
+    CreateOutputVolume(checked, out);
+    ApplyStopSeam seam;
+    seam.stopAfterBlock = 1;
+    seam.stopInsideBlock = 3;
+    const std::vector<std::int64_t> blocks{0, 2, 4};
+    EXPECT_NO_THROW(ApplyBlocks(checked.Layout(), out, MakeOperator(5), blocks, ApplyOptions{},
+                                nullptr, {}, seam));
 }
 
 TEST(VolumeApplySplit, ThreadCountDoesNotChangeABit) {
