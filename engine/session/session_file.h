@@ -16,7 +16,7 @@
 #include "engine/segy/volume_progress.h"
 #include "engine/segy/volume_spectrum.h"
 #include "engine/segy/volume_spectrum_options.h"
-#include "engine/session/file_fingerprint.h"
+#include "engine/core/file_fingerprint.h"
 #include "engine/wells/well_log_source.h"
 
 #include "engine/wells/time_depth_units.h"
