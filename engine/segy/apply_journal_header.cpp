@@ -104,6 +104,10 @@ JournalBlockGrid MakeJournalBlockGrid(std::int64_t traceCount, std::int64_t trac
     return {traceCount, tracesPerBlock, blocks};
 }
 
+JournalBlockGrid MakeJournalBlockGrid(const ApplyBlockGrid& grid) {
+    return MakeJournalBlockGrid(grid.traceCount, grid.blockTraces);
+}
+
 std::vector<std::string> JournalDifferences(const ApplyJournalHeader& expected,
                                             const ApplyJournalHeader& found) {
     std::vector<std::string> out;

@@ -5,6 +5,7 @@
 // refuses a journal whose header differs, naming every difference.
 
 #include "engine/core/file_fingerprint.h"
+#include "engine/segy/apply_block_grid.h"
 
 #include <cstdint>
 #include <string>
@@ -58,6 +59,8 @@ struct JournalBlockGrid {
 
 // The grid of traceCount traces in blocks of tracesPerBlock (>= 1).
 JournalBlockGrid MakeJournalBlockGrid(std::int64_t traceCount, std::int64_t tracesPerBlock);
+// The apply's grid as the journal records it.
+JournalBlockGrid MakeJournalBlockGrid(const ApplyBlockGrid& grid);
 
 struct ApplyJournalHeader {
     std::uint32_t version = kApplyJournalVersion;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nivra {
@@ -357,6 +358,20 @@ class JournalGrid : public ::testing::TestWithParam<JournalGridCase> {};
 TEST_P(JournalGrid, CountsBlocksRoundedUp) {
     const JournalGridCase& c = GetParam();
     EXPECT_EQ(MakeJournalBlockGrid(c.traces, c.perBlock).blockCount, c.blocks);
+}
+
+TEST(JournalBytes, RecordsTheApplysGridAsItCountsIt) {
+    for (const auto& [traces, samples] : {std::pair<std::int64_t, std::int64_t>{0, 1000},
+                                          {1, 1000},
+                                          {5000, 1000},
+                                          {5000, 262144},
+                                          {7, 300000}}) {
+        const ApplyBlockGrid grid = ApplyBlockGridFor(traces, samples);
+        const JournalBlockGrid recorded = MakeJournalBlockGrid(grid);
+        EXPECT_EQ(recorded.traceCount, traces);
+        EXPECT_EQ(recorded.tracesPerBlock, grid.blockTraces);
+        EXPECT_EQ(recorded.blockCount, grid.Count()) << traces << " traces of " << samples;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Journal, JournalGrid,
