@@ -1,7 +1,7 @@
 #pragma once
 // The checksums of the apply's journal (docs/apply-journal.md): XXH64, the
 // 64-bit hash of xxHash, seed 0 unless said. It runs at several GB/s on one
-// core, so checking a block costs a small part of writing it.
+// core, so checking a block costs a small fraction of writing it.
 
 #include <cstddef>
 #include <cstdint>

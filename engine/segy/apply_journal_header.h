@@ -64,7 +64,8 @@ JournalBlockGrid MakeJournalBlockGrid(const ApplyBlockGrid& grid);
 
 struct ApplyJournalHeader {
     std::uint32_t version = kApplyJournalVersion;
-    // The writer W of the journal: a process, an MPI rank or a part; >= 0.
+    // The writer W of the journal: a process, an MPI rank or one share of a run split by hand; >=
+    // 0.
     std::int32_t writer = 0;
     JournalInput input;
     // One per operator applied: one for a fixed design, one per window (in
