@@ -34,7 +34,8 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 2
 FUZZ_CXX ?= clang++-14
 FUZZ_TARGETS = spectrum_reader number_syntax format_general design_run segy_header operator_file \
-	operator_dump las_file time_depth well_trace volume_section session_file operator_formats
+	operator_dump las_file time_depth well_trace volume_section session_file operator_formats \
+	apply_journal
 FUZZ_MAX_LEN_spectrum_reader = 16384
 FUZZ_MAX_LEN_number_syntax = 512
 FUZZ_MAX_LEN_format_general = 9
@@ -48,6 +49,7 @@ FUZZ_MAX_LEN_well_trace = 16384
 FUZZ_MAX_LEN_volume_section = 16384
 FUZZ_MAX_LEN_session_file = 8192
 FUZZ_MAX_LEN_operator_formats = 16384
+FUZZ_MAX_LEN_apply_journal = 4096
 
 .PHONY: deps configure build run test bench bench-volume screenshot clean asan-engine-build test-sanitize fuzz package
 

@@ -25,6 +25,7 @@ packages=(
   libsegyio-dev
   libfftw3-dev
   nettle-dev
+  libxxhash-dev
   openmpi-bin
   libopenmpi-dev
   python3-segyio

@@ -11,12 +11,12 @@
 // beneath that folder, absolute otherwise. Numbers are written so that they
 // read back to the same double.
 
+#include "engine/core/file_fingerprint.h"
 #include "engine/core/number_locale.h"
 #include "engine/design/operator_design.h"
 #include "engine/segy/volume_progress.h"
 #include "engine/segy/volume_spectrum.h"
 #include "engine/segy/volume_spectrum_options.h"
-#include "engine/session/file_fingerprint.h"
 #include "engine/wells/well_log_source.h"
 
 #include "engine/wells/time_depth_units.h"

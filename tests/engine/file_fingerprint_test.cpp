@@ -2,7 +2,7 @@
 // of its first and last MiB above; the size and modification time with it;
 // and when a file counts as changed (its content, never its time alone).
 
-#include "engine/session/file_fingerprint.h"
+#include "engine/core/file_fingerprint.h"
 
 #include "engine/core/user_error.h"
 #include "tests/engine/temp_folder.h"

@@ -668,6 +668,102 @@ def operator_formats():
     write(t, "segy_truncated", b"\x01" + operator(-8, 1)[:-3])
 
 
+MASK64 = (1 << 64) - 1
+XXH_P1, XXH_P2, XXH_P3 = 0x9E3779B185EBCA87, 0xC2B2AE3D27D4EB4F, 0x165667B19E3779F9
+XXH_P4, XXH_P5 = 0x85EBCA77C2B2AE63, 0x27D4EB2F165667C5
+
+
+def xxh64(data, seed=0):
+    """XXH64 as its published description gives it."""
+    def rotl(x, r):
+        return ((x << r) | (x >> (64 - r))) & MASK64
+
+    def rnd(acc, lane):
+        return rotl((acc + lane * XXH_P2) & MASK64, 31) * XXH_P1 & MASK64
+
+    def u64(at):
+        return int.from_bytes(data[at:at + 8], "little")
+
+    n, at = len(data), 0
+    if n >= 32:
+        v = [(seed + XXH_P1 + XXH_P2) & MASK64, (seed + XXH_P2) & MASK64, seed,
+             (seed - XXH_P1) & MASK64]
+        while n - at >= 32:
+            v = [rnd(v[i], u64(at + 8 * i)) for i in range(4)]
+            at += 32
+        h = (rotl(v[0], 1) + rotl(v[1], 7) + rotl(v[2], 12) + rotl(v[3], 18)) & MASK64
+        for lane in v:
+            h = ((h ^ rnd(0, lane)) * XXH_P1 + XXH_P4) & MASK64
+    else:
+        h = (seed + XXH_P5) & MASK64
+    h = (h + n) & MASK64
+    while n - at >= 8:
+        h = (rotl(h ^ rnd(0, u64(at)), 27) * XXH_P1 + XXH_P4) & MASK64
+        at += 8
+    if n - at >= 4:
+        h = (rotl(h ^ (int.from_bytes(data[at:at + 4], "little") * XXH_P1 & MASK64), 23)
+             * XXH_P2 + XXH_P3) & MASK64
+        at += 4
+    while at < n:
+        h = rotl(h ^ (data[at] * XXH_P5 & MASK64), 11) * XXH_P1 & MASK64
+        at += 1
+    h ^= h >> 33
+    h = h * XXH_P2 & MASK64
+    h ^= h >> 29
+    h = h * XXH_P3 & MASK64
+    return h ^ (h >> 32)
+
+
+def journal_header(writer=0, operators=((0x1234, 20),), options=((b"output format", b"5"),),
+                   traces=100, per_block=16, version=1, whole=1):
+    """An apply journal's header (docs/apply-journal.md), its checksum last."""
+    body = struct.pack("<IqqQB", writer, 524288, 1765000000123456789, 4242, whole)
+    body += b"9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"
+    body += struct.pack("<qqq", traces, per_block, -(-traces // per_block))
+    body += struct.pack("<I", len(operators))
+    for checksum, zero in operators:
+        body += struct.pack("<Qq", checksum, zero)
+    body += struct.pack("<I", len(options))
+    for key, value in options:
+        body += struct.pack("<I", len(key)) + key + struct.pack("<I", len(value)) + value
+    head = b"NIVRAJNL" + struct.pack("<II", version, 8 + 8 + len(body) + 8) + body
+    return head + struct.pack("<Q", xxh64(head))
+
+
+def journal_record(header, block, checksum):
+    seed = int.from_bytes(header[-8:], "little")
+    fields = struct.pack("<qQ", block, checksum)
+    return fields + struct.pack("<Q", xxh64(fields, seed))
+
+
+def apply_journal():
+    # First byte: bit 0 seals the header's checksum, bit 1 every record's.
+    t = "apply_journal"
+    h = journal_header()
+    records = b"".join(journal_record(h, b, 0xC0FFEE + b) for b in (0, 3, 1, 3))
+    write(t, "valid", b"\x00" + h + records)
+    write(t, "valid_sealed", b"\x03" + h + records)
+    write(t, "header_only", b"\x00" + h)
+    write(t, "reserved_zeros", b"\x00" + h + records[:48] + bytes(24 * 4))
+    write(t, "torn_last_record", b"\x00" + h + records[:-9])
+    bad = bytearray(records)
+    bad[24 + 17] ^= 0x10
+    write(t, "bad_record_checksum", b"\x00" + h + bytes(bad))
+    write(t, "block_outside_grid", b"\x00" + h + journal_record(h, 7, 1))
+    bad = bytearray(h)
+    bad[-1] ^= 0x01
+    write(t, "bad_header_checksum", b"\x00" + bytes(bad) + records)
+    write(t, "version_2", b"\x01" + journal_header(version=2))
+    write(t, "not_a_journal", b"\x00" + b"C 1 CLIENT" + bytes(30))
+    write(t, "truncated_header", b"\x00" + h[:100])
+    tv = journal_header(writer=7, operators=((1, 0), (2, 31), (3, 64)),
+                        options=((b"output format", b"1"), (b"byte order", b"little"),
+                                 (b"taper", b"")))
+    write(t, "time_variant_three_windows", b"\x03" + tv + journal_record(tv, 6, 99))
+    write(t, "repeated_option", b"\x03" + journal_header(options=((b"k", b"1"), (b"k", b"2"))))
+    write(t, "no_trace", b"\x03" + journal_header(traces=0, per_block=1))
+
+
 def main():
     spectrum_reader()
     number_syntax()
@@ -682,6 +778,7 @@ def main():
     volume_section()
     session_file()
     operator_formats()
+    apply_journal()
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-#include "engine/session/file_fingerprint.h"
+#include "engine/core/file_fingerprint.h"
 
 #include "engine/core/user_error.h"
 
