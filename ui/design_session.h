@@ -11,13 +11,13 @@
 // the application read them at start-up, until a session file is opened,
 // whose recorded separators then take their place.
 
+#include "engine/core/file_fingerprint.h"
 #include "engine/core/number_locale.h"
 #include "engine/design/design_run.h"
 #include "engine/design/operator_design.h"
 #include "engine/design/well_spectrum_load.h"
 #include "engine/operators/operator_formats.h"
 #include "engine/segy/volume_spectrum.h"
-#include "engine/session/file_fingerprint.h"
 #include "engine/session/session_file.h"
 #include "engine/wells/well_spectrum.h"
 #include "ui/chart_display.h"

@@ -1,7 +1,7 @@
 #include "ui/session_commands.h"
 
+#include "engine/core/file_fingerprint.h"
 #include "engine/core/user_error.h"
-#include "engine/session/file_fingerprint.h"
 #include "engine/session/session_file.h"
 #include "ui/background_task.h"
 #include "ui/design_session.h"
