@@ -40,10 +40,13 @@ std::optional<std::int32_t> WriterOf(std::string_view word) {
 
 } // namespace
 
-std::string JournalPath(const std::string& outputPath, std::int32_t writer) {
+std::string BesideOutputPath(const std::string& outputPath, std::string_view suffix) {
     const std::size_t nameAt = NameAt(outputPath);
-    return outputPath.substr(0, nameAt) + "." + outputPath.substr(nameAt) +
-           std::string(kJournalSuffix) + std::to_string(writer);
+    return outputPath.substr(0, nameAt) + "." + outputPath.substr(nameAt) + std::string(suffix);
+}
+
+std::string JournalPath(const std::string& outputPath, std::int32_t writer) {
+    return BesideOutputPath(outputPath, std::string(kJournalSuffix) + std::to_string(writer));
 }
 
 std::vector<FoundJournal> FindJournals(const std::string& outputPath) {

@@ -1,13 +1,19 @@
 #pragma once
 // Where the journals of an apply run lie: beside its temporary output, in the
-// output's folder, named like it (TemporaryOutputPath: ".NAME.nivra-tmp"), one
-// per writer W: ".NAME.nivra-journal.W", W in decimal without leading zeros.
+// output's folder, named by the same rule (BesideOutputPath; the temporary
+// output is ".NAME.nivra-tmp"), one per writer W: ".NAME.nivra-journal.W", W
+// in decimal without leading zeros.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nivra {
+
+// ".NAME" followed by suffix, in outputPath's folder: how every file an apply
+// run keeps beside its output is named (the temporary output, the journals).
+std::string BesideOutputPath(const std::string& outputPath, std::string_view suffix);
 
 // ".NAME.nivra-journal.W" in outputPath's folder (writer >= 0).
 std::string JournalPath(const std::string& outputPath, std::int32_t writer);

@@ -9,6 +9,8 @@
 
 #include "engine/segy/volume_apply.h"
 
+#include "engine/segy/apply_journal_paths.h"
+
 #include "engine/core/format_general.h"
 #include "engine/core/number_locale.h"
 #include "engine/core/user_error.h"
@@ -259,9 +261,7 @@ void RemoveTemporaryOutput(const std::string& temporaryPath) {
 }
 
 std::string TemporaryOutputPath(const std::string& outputPath) {
-    const std::size_t slash = outputPath.find_last_of('/');
-    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-    return outputPath.substr(0, nameAt) + "." + outputPath.substr(nameAt) + kTemporarySuffix;
+    return BesideOutputPath(outputPath, kTemporarySuffix);
 }
 
 void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPath) {
