@@ -3,10 +3,11 @@
 
 For each sample format (1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16) in both
 byte orders this writes a small SEG-Y volume byte by byte, runs
-`nivra-spectrum FILE -o OUT.txt` on it (all traces and the first trace alone,
-each over the whole trace and over a window with an explicit NFFT), and computes the same spectrum with numpy
-from the file's bytes, decoded here independently of the tool, by the steps
-of the README's "The spectrum, exactly". Each file has three traces:
+`nivra-spectrum FILE -o OUT.txt` on it (all traces and the first trace
+alone, each over the whole trace and over a window with an explicit NFFT),
+and computes the same spectrum with numpy from the file's bytes, decoded here
+independently of the tool, by the steps of the README's "The spectrum,
+exactly". Each file has three traces:
 
   1. a varying signal over a good part of the format's range;
   2. the same signal with the format's extreme values written over some
@@ -51,10 +52,13 @@ ZERO_DB = -300.0
 # Levels are compared as amplitudes relative to the largest, since both sides
 # round: numpy's FFT and the tool's differ by a few units in the last place of
 # the largest amplitude (~1e-16 relative), and mean removal of values up to
-# 2^64 adds a little more. A bin's amplitude may so differ by
-# RELATIVE_TOLERANCE of the largest amplitude; above STRONG_RATIO of the
-# largest, where such an error is at most ~1e-10 dB, the levels must also
-# agree within LEVEL_TOLERANCE_DB.
+# 2^64 adds a little more, so a weak bin's level in dB may differ by far more
+# than rounding would suggest (its error is relative to the largest bin, not
+# to itself). A bin's amplitude / largest amplitude may differ by
+# RELATIVE_TOLERANCE; in the bins above STRONG_RATIO of the largest, the
+# levels must also agree within LEVEL_TOLERANCE_DB. Seen: at most 2.1e-15 and
+# 6.9e-13 dB, so both tolerances keep a margin of about 500 over rounding
+# while a misread sample moves levels by decibels.
 RELATIVE_TOLERANCE = 1e-12
 STRONG_RATIO = 1e-2
 LEVEL_TOLERANCE_DB = 1e-9
