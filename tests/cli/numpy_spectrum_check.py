@@ -256,7 +256,7 @@ def decode_volume(data, fmt, little):
 # ---- The spectrum by numpy -------------------------------------------------
 
 def numpy_spectrum(traces, window=None, nfft=None):
-    """Frequencies (Hz) and levels (dB) by the README's steps 1-4."""
+    """Frequencies (Hz) and levels (dB) as the README's "The spectrum, exactly" makes them."""
     t0 = 0.0
     if window is None:
         i1, i2 = 0, SAMPLES - 1
