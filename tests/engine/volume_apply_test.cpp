@@ -279,6 +279,25 @@ TEST(VolumeApplySplit, TwoBlockListsIntoOneCreatedOutputEqualOneCall) {
     EXPECT_EQ(ReadBytes(pieces), ReadBytes(whole));
 }
 
+// The blocks volume, the operator, a whole run of it (whole) and a fresh
+// temporary output with the input's headers and zeros (out), for runs of some
+// blocks to be compared with the whole one.
+struct VolumeApplyBlocksRun {
+    std::string in;
+    ConvolutionOperator op;
+    std::string whole;
+    std::string out;
+};
+
+VolumeApplyBlocksRun PrepareBlocksRun(const TempFolder& folder) {
+    VolumeApplyBlocksRun run{MakeBlocksVolume(folder), MakeOperator(31),
+                             (folder.Path() / "whole.sgy").string(),
+                             (folder.Path() / "out.sgy").string()};
+    ApplyOperatorToVolume(run.in, run.whole, run.op, ApplyOptions{});
+    CreateOutputVolume(SegyReader(run.in), run.out);
+    return run;
+}
+
 struct VolumeApplyBlocksCase {
     int threads;
     std::vector<std::int64_t> blocks;
@@ -300,14 +319,9 @@ class VolumeApplyBlockLists : public ::testing::TestWithParam<VolumeApplyBlocksC
 TEST_P(VolumeApplyBlockLists, WriteTheWholeRunsBytesOfTheBlocksGivenOnly) {
     const VolumeApplyBlocksCase& c = GetParam();
     const TempFolder folder;
-    const std::string in = MakeBlocksVolume(folder);
-    const ConvolutionOperator op = MakeOperator(31);
-    const std::string whole = (folder.Path() / "whole.sgy").string();
-    ApplyOperatorToVolume(in, whole, op, ApplyOptions{});
-
+    const VolumeApplyBlocksRun run = PrepareBlocksRun(folder);
+    const auto& [in, op, whole, out] = run;
     const SegyReader checked(in);
-    const std::string out = (folder.Path() / "out.sgy").string();
-    CreateOutputVolume(checked, out);
     std::vector<std::pair<std::int64_t, std::int64_t>> reported;
     std::int64_t done = 0;
     std::int64_t total = 0;
@@ -400,15 +414,10 @@ class VolumeApplyStops : public ::testing::TestWithParam<VolumeApplyStopCase> {}
 TEST_P(VolumeApplyStops, StopWhereAskedAndLeaveTheTemporaryFile) {
     const VolumeApplyStopCase& c = GetParam();
     const TempFolder folder;
-    const std::string in = MakeBlocksVolume(folder);
-    const ConvolutionOperator op = MakeOperator(31);
-    const std::string whole = (folder.Path() / "whole.sgy").string();
-    ApplyOperatorToVolume(in, whole, op, ApplyOptions{});
+    const VolumeApplyBlocksRun run = PrepareBlocksRun(folder);
+    const auto& [in, op, whole, out] = run;
     const std::string final = ReadBytes(whole);
-
     const SegyReader checked(in);
-    const std::string out = (folder.Path() / "out.sgy").string();
-    CreateOutputVolume(checked, out);
     ApplyStopSeam seam;
     (c.inside ? seam.stopInsideBlock : seam.stopAfterBlock) = c.block;
     std::vector<std::int64_t> reported;
