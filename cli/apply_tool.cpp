@@ -1,17 +1,22 @@
 #include "cli/apply_tool.h"
 
+#include "cli/apply_input.h"
+#include "cli/apply_journaled_run.h"
 #include "cli/apply_ranks.h"
 #include "cli/apply_stop_environment.h"
 #include "cli/cancel_signals.h"
-#include "cli/input_place.h"
-#include "cli/operator_input.h"
 #include "cli/progress_line.h"
 #include "cli/rank_agreement.h"
 #include "cli/spectrum_options.h"
 #include "cli/tool_arguments.h"
 #include "cli/volume_tool_run.h"
 #include "engine/core/user_error.h"
+#include "engine/segy/apply_resume.h"
 #include "engine/segy/volume_apply.h"
+
+#include <charconv>
+#include <string_view>
+#include <utility>
 
 #include <cstdint>
 #include <cstdio>
@@ -30,41 +35,27 @@ constexpr const char* kApplyDescription =
     "share the traces; the output is the same byte for byte.";
 
 constexpr const char* kApplyFooter =
-    "The output is written beside OUT under a temporary name and renamed only when\n"
-    "complete: a failure or Ctrl-C leaves no partial volume. Progress shows on\n"
-    "standard error when it is a terminal; one summary line goes to standard\n"
-    "output at the end.\n";
+    "The output is written beside OUT under a temporary name (.OUT.nivra-tmp) and\n"
+    "renamed only when complete, so there is never a partial OUT. Each process\n"
+    "keeps a journal of the blocks it finished (.OUT.nivra-journal.W): a crash,\n"
+    "a kill, a full disk or Ctrl-C leaves the run to be finished with --resume,\n"
+    "by any number of processes. A run that finds such files refuses until told\n"
+    "--resume or --restart. Progress shows on standard error when it is a\n"
+    "terminal; one summary line goes to standard output at the end.\n";
 
-// What every rank knows about the input once it is checked.
-struct Input {
-    ConvolutionOperator op;
-    SegyLayout layout;
-    // The volume opened by the one check of the run (rank 0's); null on the
-    // other ranks, which get op and layout from it.
-    std::unique_ptr<SegyReader> volume;
-};
+constexpr const char* kApplyExitStatus =
+    "Exit status: 0 done, 1 the run failed (the message says why, naming the\n"
+    "file, and whether its work is kept for --resume), 2 wrong arguments, 130 or\n"
+    "143 interrupted (Ctrl-C or a termination request; with journals, the work\n"
+    "is kept for --resume, without, nothing is left behind).";
 
-Input CheckInput(const ApplyToolOptions& o, const NumberLocale& numbers, SegyByteOrder order) {
-    Input in;
-    CheckInputPlace(o.volumePath, InputPlace::Volume);
-    in.op =
-        ReadOperatorInput(o.operatorPath, numbers,
-                          o.zeroSample ? std::optional<std::size_t>(*o.zeroSample) : std::nullopt);
-    in.volume = std::make_unique<SegyReader>(o.volumePath, order);
-    in.layout = in.volume->Layout();
-    CheckOperatorMatchesVolume(in.op, in.layout);
-    return in;
-}
-
-void Summarise(const ApplyToolOptions& o, const Input& in, double seconds) {
-    const std::int64_t traceCount = in.layout.traceCount;
-    const double bytes =
-        static_cast<double>(traceCount) * static_cast<double>(in.layout.traceBytes);
-    std::printf("Wrote %s: %lld traces, %s, operator of %zu samples, in %s, %.1f MB/s\n",
-                o.outputPath.c_str(), static_cast<long long>(traceCount), Megabytes(bytes).c_str(),
-                in.op.samples.size(), Seconds(seconds).c_str(),
-                seconds > 0.0 ? bytes / 1e6 / seconds : 0.0);
-    std::fflush(stdout);
+// The refusal of a run without journals that finds an earlier run's files:
+// it would overwrite what a resume could keep.
+void RefuseEarlierRun(const std::string& outputPath) {
+    if (FindInterruptedRun(outputPath).Exists()) {
+        throw UserError("an interrupted run of \"" + outputPath +
+                        "\" exists: add --resume to finish it, or --restart to discard it");
+    }
 }
 
 // One process: the engine's whole job, with its own refusals and clean-up.
@@ -73,10 +64,11 @@ int ApplyInOneProcess(const ApplyToolOptions& o, const NumberLocale& numbers,
                       const VolumeProgress& callbacks, ProgressLine& line,
                       const std::string& cancelled) {
     const auto start = std::chrono::steady_clock::now();
-    Input in;
+    ApplyInput in;
     const auto failure = RunPart(
         [&] {
-            in = CheckInput(o, numbers, options.byteOrder);
+            in = CheckApplyInput(o, numbers, options.byteOrder);
+            RefuseEarlierRun(o.outputPath);
             line.Start(in.layout.traceBytes);
             VolumeProgress progress = callbacks;
             ExitIfStopped([&] {
@@ -88,7 +80,7 @@ int ApplyInOneProcess(const ApplyToolOptions& o, const NumberLocale& numbers,
     if (const int status = ReportFailure(failure)) {
         return status;
     }
-    Summarise(o, in, SecondsSince(start));
+    PrintApplySummary(o, in, in.layout.traceCount, SecondsSince(start));
     return 0;
 }
 
@@ -105,12 +97,13 @@ int ApplyAcrossRanks(const ApplyToolOptions& o, const NumberLocale& numbers,
     const auto start = std::chrono::steady_clock::now();
     const std::string temporary = TemporaryOutputPath(o.outputPath);
     bool created = false;
-    Input in;
+    ApplyInput in;
     auto failure = RunPart(
         [&] {
             if (run.IsFirst()) {
-                in = CheckInput(o, numbers, options.byteOrder);
+                in = CheckApplyInput(o, numbers, options.byteOrder);
                 CheckOutputPath(o.volumePath, o.outputPath);
+                RefuseEarlierRun(o.outputPath);
                 created = true;
                 CreateOutputVolume(*in.volume, temporary);
             }
@@ -151,8 +144,47 @@ int ApplyAcrossRanks(const ApplyToolOptions& o, const NumberLocale& numbers,
     if (const int status = ReportFailure(failure)) {
         return status;
     }
-    Summarise(o, in, SecondsSince(start));
+    PrintApplySummary(o, in, in.layout.traceCount, SecondsSince(start));
     return 0;
+}
+
+// "K/N" with 1 <= K <= N, as --part takes it.
+std::optional<std::pair<int, int>> ParsePart(const std::string& text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) {
+        return std::nullopt;
+    }
+    int k = 0;
+    int n = 0;
+    const auto whole = [](std::string_view word, int& value) {
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        return !word.empty() && error == std::errc() && end == word.data() + word.size();
+    };
+    if (!whole(std::string_view(text).substr(0, slash), k) ||
+        !whole(std::string_view(text).substr(slash + 1), n) || k < 1 || n < 1 || k > n) {
+        return std::nullopt;
+    }
+    return std::make_pair(k, n);
+}
+
+// The options that go together, checked once parsed.
+void CheckRunOptions(const ApplyToolOptions& o) {
+    if (o.resume && o.restart) {
+        throw CLI::ValidationError("--resume and --restart exclude each other: --resume finishes "
+                                   "an interrupted run, --restart discards it");
+    }
+    if (o.noJournal && (o.resume || o.restart || o.part || o.join)) {
+        throw CLI::ValidationError("--no-journal keeps no journal: it cannot be combined with "
+                                   "--resume, --restart, --part or --join");
+    }
+    if (o.join && (o.resume || o.restart || o.part)) {
+        throw CLI::ValidationError("--join finishes the parts' run: it cannot be combined with "
+                                   "--resume, --restart or --part");
+    }
+    if (o.part && o.restart) {
+        throw CLI::ValidationError("--restart would discard the other parts' work: it cannot be "
+                                   "combined with --part");
+    }
 }
 
 } // namespace
@@ -160,7 +192,7 @@ int ApplyAcrossRanks(const ApplyToolOptions& o, const NumberLocale& numbers,
 void DeclareApplyToolOptions(CLI::App& app, ApplyToolOptions& options) {
     app.name("nivra-apply");
     app.description(kApplyDescription);
-    app.footer(std::string(kApplyFooter) + kVolumeToolExitStatus);
+    app.footer(std::string(kApplyFooter) + kApplyExitStatus);
     app.get_formatter()->column_width(28);
     app.add_option("VOLUME", options.volumePath, "The SEG-Y volume to convolve.")
         ->type_name("")
@@ -185,6 +217,35 @@ void DeclareApplyToolOptions(CLI::App& app, ApplyToolOptions& options) {
     DeclareThreadsOption(app, options.threads);
     DeclareEndianOption(app, options.endian);
     app.add_flag("--quiet", options.quiet, "No progress line, even on a terminal.");
+    app.add_flag("--resume", options.resume,
+                 "Finish an interrupted run of OUT: keep every block\n"
+                 "its journals show written and intact, write the rest.");
+    app.add_flag("--restart", options.restart,
+                 "Discard an interrupted run of OUT and start again.");
+    app.add_flag("--no-journal", options.noJournal,
+                 "Keep no journal: any stop leaves nothing behind,\n"
+                 "and nothing to resume.");
+    app.add_option_function<std::string>(
+           "--part",
+           [&options](const std::string& text) {
+               options.part = ParsePart(text);
+               if (!options.part) {
+                   throw CLI::ValidationError("--part takes K/N, whole numbers with 1 <= K <= N: " +
+                                              text);
+               }
+           },
+           "Write only the K-th of N shares of the volume's\n"
+           "blocks into the shared temporary output; join the\n"
+           "parts with --join N once all are done.")
+        ->type_name("K/N");
+    app.add_option_function<int>(
+           "--join",
+           [&options](int parts) { options.join = parts; },
+           "Check that the N parts wrote every block, then\n"
+           "finish OUT.")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber.description(""));
+    app.callback([&options] { CheckRunOptions(options); });
     app.set_version_flag("--version", NIVRA_VERSION, "Print the version and stop.");
 }
 
@@ -213,10 +274,23 @@ int ApplyToolMain(int argc, char** argv, const ParallelRun& run) {
     const VolumeToolRun tool = StartVolumeToolRun(o.outputPath, o.quiet, run);
     ProgressLine line("Applying", 0, tool.showProgress);
     const VolumeProgress callbacks = WithInterruptSeam(line.Callbacks(tool.cancel));
-    if (run.Ranks() == 1) {
-        return ApplyInOneProcess(o, numbers, options, seam, callbacks, line, tool.cancelled);
+    if (o.noJournal) {
+        if (run.Ranks() == 1) {
+            return ApplyInOneProcess(o, numbers, options, seam, callbacks, line, tool.cancelled);
+        }
+        return ApplyAcrossRanks(o, numbers, options, seam, run, callbacks, line, tool.cancelled);
     }
-    return ApplyAcrossRanks(o, numbers, options, seam, run, callbacks, line, tool.cancelled);
+    const ApplyRunContext context{o, numbers, options, seam, run, tool, callbacks, line};
+    if (o.join) {
+        if (run.Ranks() > 1) {
+            if (run.IsFirst()) {
+                std::fprintf(stderr, "--join runs in one process: start it without mpirun\n");
+            }
+            return kUsageError;
+        }
+        return JoinParts(context);
+    }
+    return ApplyWithJournals(context);
 }
 
 } // namespace nivra::cli

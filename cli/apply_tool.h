@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace nivra::cli {
 
@@ -20,6 +21,15 @@ struct ApplyToolOptions {
     std::optional<std::string> endian;
     int threads = 0; // 0: not given
     bool quiet = false;
+    // What to do with an earlier run of OUT; at most one of the two.
+    bool resume = false;
+    bool restart = false;
+    // Today's run without journals: nothing is left behind on any stop.
+    bool noJournal = false;
+    // --part K/N: (K, N), 1 <= K <= N.
+    std::optional<std::pair<int, int>> part;
+    // --join N: N >= 1.
+    std::optional<int> join;
 };
 
 void DeclareApplyToolOptions(CLI::App& app, ApplyToolOptions& options);

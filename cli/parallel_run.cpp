@@ -104,6 +104,16 @@ int ParallelRun::FirstFailure(bool failed) const {
     return first == std::numeric_limits<int>::max() ? -1 : first;
 }
 
+std::int64_t ParallelRun::Sum(std::int64_t value) const {
+    std::int64_t sum = value;
+#ifdef NIVRA_WITH_MPI
+    if (initialised_) {
+        MPI_Allreduce(&value, &sum, 1, MPI_INT64_T, MPI_SUM, MPI_COMM_WORLD);
+    }
+#endif
+    return sum;
+}
+
 void ParallelRun::BroadcastBytes([[maybe_unused]] void* data,
                                  [[maybe_unused]] std::size_t bytes) const {
 #ifdef NIVRA_WITH_MPI

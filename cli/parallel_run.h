@@ -43,6 +43,9 @@ public:
     // once.
     int FirstFailure(bool failed) const;
 
+    // The sum of every rank's value, on every rank.
+    std::int64_t Sum(std::int64_t value) const;
+
     // Bytes from rank 0 to every rank; the other ranks' buffers must already
     // have the size.
     void BroadcastBytes(void* data, std::size_t bytes) const;

@@ -66,6 +66,9 @@ ApplyJournalWriter::ApplyJournalWriter(std::string path, const ApplyJournalHeade
     headerChecksum_ = JournalHeaderChecksum(headerBytes);
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ < 0) {
+        if (errno == EEXIST) {
+            throw JournalExists(OutputWriteError(path_, errno).what());
+        }
         throw OutputWriteError(path_, errno);
     }
     try {

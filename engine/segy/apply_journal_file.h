@@ -6,8 +6,10 @@
 // syncs the output first and then the journal, so a record on the disk never
 // speaks for bytes that are not.
 
+#include "engine/core/user_error.h"
 #include "engine/segy/apply_journal_format.h"
 #include "engine/segy/apply_journal_header.h"
+#include "engine/segy/apply_stop_seam.h"
 
 #include <chrono>
 #include <cstdint>
@@ -24,21 +26,13 @@ inline constexpr std::chrono::milliseconds kJournalSyncInterval{1000};
 // again each time the records reach the reserved end. A full disk is met by a
 // reservation, before any byte of a record is written.
 inline constexpr std::int64_t kJournalReservedRecords = 4096;
-// Bytes of a record a torn append (JournalFaults::tearAppendAt) writes.
-inline constexpr std::int64_t kJournalTornRecordBytes = 10;
 
-// The one seam of fault injection into a journal writer, for tests and for
-// the apply's own test seam; empty in every real run. Appends and
-// reservations are counted from 0 per writer; the creation's reservation is
-// reservation 0.
-struct JournalFaults {
-    // Append N fails as a full disk would (ENOSPC) before writing anything.
-    std::optional<std::int64_t> failAppendAt;
-    // Append N writes only its first kJournalTornRecordBytes bytes and then
-    // fails (EIO), as a crash in the middle of the write leaves the record.
-    std::optional<std::int64_t> tearAppendAt;
-    // Reservation N fails as a full disk would (ENOSPC).
-    std::optional<std::int64_t> failReserveAt;
+
+// Thrown by ApplyJournalWriter's constructor when a file of the journal's
+// name exists already: the writer number is taken.
+class JournalExists : public UserError {
+public:
+    using UserError::UserError;
 };
 
 class ApplyJournalWriter {
@@ -46,7 +40,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // Creates path exclusively (a file already there is never overwritten:
-    // UserError), writes the header, reserves kJournalReservedRecords records
+    // JournalExists), writes the header, reserves kJournalReservedRecords records
     // and syncs the file and its folder, so the journal exists with its header
     // before any block is recorded. On failure the file is removed and
     // UserError names path. The header is checked first (CheckJournalHeader).

@@ -20,14 +20,36 @@
 
 namespace nivra {
 
+// Bytes of a record a torn append (JournalFaults::tearAppendAt) writes.
+inline constexpr std::int64_t kJournalTornRecordBytes = 10;
+
+// The one seam of fault injection into a journal writer, for tests and for
+// the apply's own test seam; empty in every real run. Appends and
+// reservations are counted from 0 per writer; the creation's reservation is
+// reservation 0.
+struct JournalFaults {
+    // Append N fails as a full disk would (ENOSPC) before writing anything.
+    std::optional<std::int64_t> failAppendAt;
+    // Append N writes only its first kJournalTornRecordBytes bytes and then
+    // fails (EIO), as a crash in the middle of the write leaves the record.
+    std::optional<std::int64_t> tearAppendAt;
+    // Reservation N fails as a full disk would (ENOSPC).
+    std::optional<std::int64_t> failReserveAt;
+};
+
 struct ApplyStopSeam {
     // Stop right after this block's onBlockDone has returned.
     std::optional<std::int64_t> stopAfterBlock;
     // Stop once the first half of this block's bytes (rounded down) are
     // written, before the rest and before its onBlockDone: a torn block.
     std::optional<std::int64_t> stopInsideBlock;
+    // Faults of the run's journal writers (a run with journals only).
+    JournalFaults journal;
 
-    bool Empty() const { return !stopAfterBlock && !stopInsideBlock; }
+    bool Empty() const {
+        return !stopAfterBlock && !stopInsideBlock && !journal.failAppendAt &&
+               !journal.tearAppendAt && !journal.failReserveAt;
+    }
 };
 
 // Thrown by ApplyBlocks when its stop seam fires. Not a UserError: nothing

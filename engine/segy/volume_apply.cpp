@@ -9,11 +9,11 @@
 
 #include "engine/segy/volume_apply.h"
 
-#include "engine/segy/apply_journal_paths.h"
-
 #include "engine/core/format_general.h"
 #include "engine/core/number_locale.h"
 #include "engine/core/user_error.h"
+#include "engine/segy/apply_journal_checksum.h"
+#include "engine/segy/apply_journal_paths.h"
 #include "engine/segy/segy_output.h"
 #include "engine/segy/trace_block_runner.h"
 
@@ -32,7 +32,6 @@ namespace nivra {
 
 namespace {
 
-constexpr const char* kTemporarySuffix = ".nivra-tmp";
 // Bytes of the input copied as they are (text headers, trailer records) per
 // read and write.
 constexpr std::int64_t kCopyPieceBytes = std::int64_t{1} << 20;
@@ -59,11 +58,11 @@ public:
     // run's grid block numbers, indexed by the runner's block.
     ApplyBlockWorker(const std::string& outputPath, const ConvolutionOperator& op,
                      const SegyLayout& input, std::span<const std::int64_t> blocks,
-                     const ApplyStopSeam& seam)
+                     std::span<std::uint64_t> checksums, const ApplyStopSeam& seam)
         : reader_(input), output_(outputPath, OutputLayoutFor(input)),
           perTrace_(static_cast<std::size_t>(input.samplesPerTrace)), convolver_(op, perTrace_),
           headerBytes_(static_cast<std::size_t>(input.sampleOffset)), result_(perTrace_),
-          blocks_(blocks), seam_(seam) {}
+          blocks_(blocks), checksums_(checksums), seam_(seam) {}
 
     void Run(std::int64_t block, TraceRange traces, std::int64_t) override {
         const auto count = static_cast<std::size_t>(traces.Size());
@@ -83,7 +82,10 @@ public:
             output_.WriteTracesCutShort(traces.begin, traces.Size(), headers_, samples_, bytes / 2);
             throw ApplyStopped(gridBlock);
         }
-        output_.WriteTraces(traces.begin, traces.Size(), headers_, samples_);
+        const std::span<const unsigned char> written =
+            output_.WriteTraces(traces.begin, traces.Size(), headers_, samples_);
+        checksums_[static_cast<std::size_t>(block)] =
+            BlockChecksum(std::as_bytes(std::span(written)));
     }
 
     void Finish() override { output_.Close(); }
@@ -98,6 +100,8 @@ private:
     std::vector<unsigned char> headers_;
     std::vector<double> result_;
     const std::span<const std::int64_t> blocks_;
+    // Per runner block, written by the one thread that ran it before its combine.
+    const std::span<std::uint64_t> checksums_;
     const ApplyStopSeam& seam_;
 };
 
@@ -126,14 +130,17 @@ void RunBlocks(const SegyLayout& layout, const std::string& temporaryPath,
     const SegyOutputLayout output = OutputLayoutFor(layout);
     CheckCreatedOutput(temporaryPath, output);
 
+    std::vector<std::uint64_t> checksums(blocks.size());
     TraceBlockJob job;
     job.startThread = [&] {
-        return std::make_unique<ApplyBlockWorker>(temporaryPath, op, layout, blocks, seam);
+        return std::make_unique<ApplyBlockWorker>(temporaryPath, op, layout, blocks,
+                                                  std::span(checksums), seam);
     };
     job.combine = [&](std::int64_t block, std::int64_t) {
         const std::int64_t gridBlock = blocks[static_cast<std::size_t>(block)];
         if (onBlockDone) {
-            onBlockDone(gridBlock, ranges[block].Size() * output.traceBytes);
+            onBlockDone(gridBlock, ranges[block].Size() * output.traceBytes,
+                        checksums[static_cast<std::size_t>(block)]);
         }
         if (seam.stopAfterBlock == gridBlock) {
             throw ApplyStopped(gridBlock);
@@ -236,6 +243,11 @@ void CheckOutputPath(const std::string& inputPath, const std::string& outputPath
         throw UserError("The output \"" + outputPath + "\" is the input volume \"" + inputPath +
                         "\" (the same file, or a link to it): write the output to another file");
     }
+    if (IsRunFileName(outputPath)) {
+        throw UserError("The output \"" + outputPath +
+                        "\" has the name of a file an apply run keeps beside its output (a "
+                        "temporary output or a journal): write the output to another file");
+    }
     if (output.exists) {
         if (S_ISDIR(output.info.st_mode)) {
             throw OutputWriteError(outputPath, EISDIR);
@@ -256,12 +268,16 @@ void CommitOutputVolume(const std::string& temporaryPath, const std::string& out
     }
 }
 
+void RenameOutputVolume(const std::string& temporaryPath, const std::string& outputPath) {
+    SyncAndRename(temporaryPath, outputPath);
+}
+
 void RemoveTemporaryOutput(const std::string& temporaryPath) {
     ::unlink(temporaryPath.c_str());
 }
 
 std::string TemporaryOutputPath(const std::string& outputPath) {
-    return BesideOutputPath(outputPath, kTemporarySuffix);
+    return BesideOutputPath(outputPath, kTemporaryOutputSuffix);
 }
 
 void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPath) {
@@ -297,6 +313,13 @@ void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPat
         RemoveTemporaryOutput(temporaryPath);
         throw;
     }
+}
+
+void WriteBlocks(const SegyLayout& input, const std::string& temporaryPath,
+                 const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
+                 const ApplyOptions& options, VolumeProgress* progress,
+                 const ApplyBlockDone& onBlockDone, const ApplyStopSeam& seam) {
+    RunBlocks(input, temporaryPath, op, blocks, options, progress, onBlockDone, seam);
 }
 
 void ApplyBlocks(const SegyLayout& input, const std::string& temporaryPath,

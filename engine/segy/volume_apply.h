@@ -79,12 +79,13 @@ struct ApplyOptions {
 void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPath);
 
 // Called once per block given to ApplyBlocks, with the block's number in the
-// grid and the bytes of it written (its traces times the output's trace
-// size), after every one of those bytes has been written (handed to the
-// system, not yet synced). Calls come in the order of the block list, one at
+// grid, the bytes of it written (its traces times the output's trace size)
+// and their BlockChecksum (apply_journal_checksum.h), after every one of those
+// bytes has been written (handed to the system, not yet synced). Calls come in the order of the block list, one at
 // a time, on whichever thread finished the block; a block finished before an
 // earlier one of the list waits for it. An exception from it fails the run.
-using ApplyBlockDone = std::function<void(std::int64_t block, std::int64_t bytes)>;
+using ApplyBlockDone =
+    std::function<void(std::int64_t block, std::int64_t bytes, std::uint64_t checksum)>;
 
 // Convolves the traces of the grid blocks `blocks` (numbers in
 // ApplyBlockGridFor(input), strictly ascending) of the volume whose checked
@@ -101,12 +102,19 @@ void ApplyBlocks(const SegyLayout& input, const std::string& temporaryPath,
                  const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
                  const ApplyOptions& options, VolumeProgress* progress = nullptr,
                  const ApplyBlockDone& onBlockDone = {}, const ApplyStopSeam& seam = {});
+// As ApplyBlocks, but a failure or cancel leaves the temporary file as it is,
+// for a run that keeps a journal and so can be taken up again.
+void WriteBlocks(const SegyLayout& input, const std::string& temporaryPath,
+                 const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
+                 const ApplyOptions& options, VolumeProgress* progress,
+                 const ApplyBlockDone& onBlockDone, const ApplyStopSeam& seam = {});
 // The temporary file beside outputPath that a run writes before its rename:
 // ".NAME.nivra-tmp" in NAME's folder, the same for every process of a run.
 std::string TemporaryOutputPath(const std::string& outputPath);
 // Checks made once, before the temporary file is created. Throws UserError
 // naming outputPath when it is the input itself (the same path, a symbolic or
-// a hard link to it), when its temporary file would be the input, when it is a
+// a hard link to it), when its temporary file would be the input, when its
+// name is one a run keeps beside an output (IsRunFileName), when it is a
 // folder or a file the user may not write, or when its folder does not exist,
 // is not a folder, or may not be written. Touches no file.
 void CheckOutputPath(const std::string& inputPath, const std::string& outputPath);
@@ -117,6 +125,9 @@ void CheckOutputPath(const std::string& inputPath, const std::string& outputPath
 // On failure it removes temporaryPath and throws UserError naming outputPath,
 // which is then untouched.
 void CommitOutputVolume(const std::string& temporaryPath, const std::string& outputPath);
+// As CommitOutputVolume, but a failure leaves temporaryPath in place: the
+// finished work of a journaled run stays there to be taken up again.
+void RenameOutputVolume(const std::string& temporaryPath, const std::string& outputPath);
 // Removes a temporary file that will not be committed, if there is one; never
 // throws.
 void RemoveTemporaryOutput(const std::string& temporaryPath);

@@ -429,7 +429,7 @@ TEST_F(VolumeTools, IntervalMismatchGivesBothValues) {
 // the first of the volume's blocks is done (2 MiB of samples a block: 131
 // traces of 2000 samples, so 400 traces make four blocks), so the run is
 // always interrupted mid-way.
-TEST_F(VolumeTools, InterruptLeavesNoOutput) {
+TEST_F(VolumeTools, InterruptWithoutJournalLeavesNoOutput) {
     testing::SegyVolumeContent content;
     content.format = 5;
     content.samplesPerTrace = 2000;
@@ -451,7 +451,7 @@ TEST_F(VolumeTools, InterruptLeavesNoOutput) {
         ::setenv("NIVRA_INTERRUPT_AFTER_FIRST_REPORT", "1", 1);
         const std::string out = At("out.sgy");
         ::execl(kApplyProgram.c_str(), kApplyProgram.c_str(), volume.c_str(), file.c_str(), "-o",
-                out.c_str(), "--threads", "1", "--quiet", static_cast<char*>(nullptr));
+                out.c_str(), "--threads", "1", "--quiet", "--no-journal", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int raw = 0;

@@ -10,6 +10,7 @@
 
 #include "design_fixture.h"
 #include "engine/core/user_error.h"
+#include "engine/segy/apply_journal_checksum.h"
 #include "engine/segy/segy_output.h"
 #include "segy_fixture.h"
 #include "segy_raw_fixture.h"
@@ -323,6 +324,7 @@ TEST_P(VolumeApplyBlockLists, WriteTheWholeRunsBytesOfTheBlocksGivenOnly) {
     const auto& [in, op, whole, out] = run;
     const SegyReader checked(in);
     std::vector<std::pair<std::int64_t, std::int64_t>> reported;
+    std::vector<std::pair<std::int64_t, std::uint64_t>> checksums;
     std::int64_t done = 0;
     std::int64_t total = 0;
     VolumeProgress progress;
@@ -334,7 +336,10 @@ TEST_P(VolumeApplyBlockLists, WriteTheWholeRunsBytesOfTheBlocksGivenOnly) {
     options.threads = c.threads;
     ApplyBlocks(
         checked.Layout(), out, op, c.blocks, options, &progress,
-        [&](std::int64_t block, std::int64_t bytes) { reported.emplace_back(block, bytes); });
+        [&](std::int64_t block, std::int64_t bytes, std::uint64_t checksum) {
+            reported.emplace_back(block, bytes);
+            checksums.emplace_back(block, checksum);
+        });
 
     const VolumeApplyTraceBytes at{checked.Layout().traceBytes};
     std::string expected = ReadBytes(whole);
@@ -352,8 +357,19 @@ TEST_P(VolumeApplyBlockLists, WriteTheWholeRunsBytesOfTheBlocksGivenOnly) {
                       expected.begin() + static_cast<std::ptrdiff_t>(at.Of(end)), '\0');
         }
     }
-    EXPECT_TRUE(ReadBytes(out) == expected) << "the output differs";
+    const std::string written = ReadBytes(out);
+    EXPECT_TRUE(written == expected) << "the output differs";
     EXPECT_EQ(reported, expectedReports);
+    // Each block's checksum is the journal's checksum (tested on its own
+    // against published values) of its bytes as they lie in the file.
+    for (const auto& [block, checksum] : checksums) {
+        const std::int64_t begin = block * kVolumeApplyBlockTraces;
+        const std::int64_t end =
+            std::min<std::int64_t>(begin + kVolumeApplyBlockTraces, kVolumeApplyBlocksTraces);
+        const std::string_view bytes = std::string_view(written).substr(
+            static_cast<std::size_t>(at.Of(begin)), static_cast<std::size_t>(at.Of(end) - at.Of(begin)));
+        EXPECT_EQ(checksum, BlockChecksum(std::as_bytes(std::span(bytes)))) << "block " << block;
+    }
     EXPECT_EQ(done, expectedTraces);
     EXPECT_EQ(total, expectedTraces);
 }
@@ -426,7 +442,8 @@ TEST_P(VolumeApplyStops, StopWhereAskedAndLeaveTheTemporaryFile) {
     try {
         ApplyBlocks(
             checked.Layout(), out, op, c.blocks, options, nullptr,
-            [&](std::int64_t block, std::int64_t) { reported.push_back(block); }, seam);
+            [&](std::int64_t block, std::int64_t, std::uint64_t) { reported.push_back(block); },
+            seam);
         ADD_FAILURE() << "not stopped";
     } catch (const ApplyStopped& stopped) {
         EXPECT_EQ(stopped.Block(), c.block);
