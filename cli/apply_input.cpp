@@ -22,8 +22,8 @@ ApplyInput CheckApplyInput(const ApplyToolOptions& o, const NumberLocale& number
     return in;
 }
 
-void PrintApplySummary(const ApplyToolOptions& o, const ApplyInput& in,
-                       std::int64_t writtenTraces, double seconds, const std::string& tail) {
+void PrintApplySummary(const ApplyToolOptions& o, const ApplyInput& in, std::int64_t writtenTraces,
+                       double seconds, const std::string& tail) {
     const std::int64_t traceCount = in.layout.traceCount;
     const auto traceBytes = static_cast<double>(in.layout.traceBytes);
     const double bytes = static_cast<double>(traceCount) * traceBytes;

@@ -29,7 +29,7 @@ ApplyInput CheckApplyInput(const ApplyToolOptions& o, const NumberLocale& number
 
 // "Wrote OUT: N traces, X MB, operator of S samples, in T s, R MB/s", the
 // rate over the traces written by this run (writtenTraces), then `tail`.
-void PrintApplySummary(const ApplyToolOptions& o, const ApplyInput& in,
-                       std::int64_t writtenTraces, double seconds, const std::string& tail = {});
+void PrintApplySummary(const ApplyToolOptions& o, const ApplyInput& in, std::int64_t writtenTraces,
+                       double seconds, const std::string& tail = {});
 
 } // namespace nivra::cli

@@ -92,8 +92,7 @@ std::vector<std::int64_t> BlocksOfRank(const std::vector<std::int64_t>& blocks,
 }
 
 std::string BlocksTail(std::int64_t reused, std::int64_t redone) {
-    return "; blocks: " + std::to_string(reused) + " reused, " + std::to_string(redone) +
-           " redone";
+    return "; blocks: " + std::to_string(reused) + " reused, " + std::to_string(redone) + " redone";
 }
 
 void PrintNotes(const std::vector<std::string>& notes) {
@@ -200,8 +199,7 @@ int ApplyWithJournals(const ApplyRunContext& c) {
         std::printf("Wrote %s of %s: %lld of its %lld traces this run, in %s%s; join the parts "
                     "with --join %d once all are done\n",
                     PartName(*part).c_str(), o.outputPath.c_str(),
-                    static_cast<long long>(writtenTraces),
-                    static_cast<long long>(plan.shareTraces),
+                    static_cast<long long>(writtenTraces), static_cast<long long>(plan.shareTraces),
                     Seconds(SecondsSince(start)).c_str(), tail.c_str(), part->parts);
         std::fflush(stdout);
         return 0;
@@ -249,15 +247,15 @@ int JoinParts(const ApplyRunContext& c) {
     }
     if (!incomplete.empty()) {
         PrintNotes(incomplete);
-        std::cerr << "Nothing was renamed: run each incomplete part again with --part K/"
-                  << *o.join << " --resume, then join\n";
+        std::cerr << "Nothing was renamed: run each incomplete part again with --part K/" << *o.join
+                  << " --resume, then join\n";
         return 1;
     }
     const double bytes =
         static_cast<double>(in.layout.traceCount) * static_cast<double>(in.layout.traceBytes);
-    std::printf("Joined %d parts into %s: %lld traces, %s, in %s\n", *o.join,
-                o.outputPath.c_str(), static_cast<long long>(in.layout.traceCount),
-                Megabytes(bytes).c_str(), Seconds(SecondsSince(start)).c_str());
+    std::printf("Joined %d parts into %s: %lld traces, %s, in %s\n", *o.join, o.outputPath.c_str(),
+                static_cast<long long>(in.layout.traceCount), Megabytes(bytes).c_str(),
+                Seconds(SecondsSince(start)).c_str());
     std::fflush(stdout);
     return 0;
 }

@@ -38,9 +38,11 @@ ApplyStopSeam ApplyStopSeamFromEnvironment() {
     const std::string_view value(raw);
     seam.stopAfterBlock = BlockAfter(value, "after:");
     seam.stopInsideBlock = BlockAfter(value, "inside:");
+    seam.journal.failAppendAt = BlockAfter(value, "journal-full:");
     if (seam.Empty()) {
         throw UserError(std::string(kApplyTestStopVariable) + "=" + raw +
-                        ": a test seam takes after:K or inside:K, K a block number");
+                        ": a test seam takes after:K or inside:K, K a block number, or "
+                        "journal-full:K, K a journal record");
     }
     return seam;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // nivra-apply's side of the engine's stop seam (engine/segy/apply_stop_seam.h):
 // the tests of a run cut short set NIVRA_APPLY_TEST_STOP, and the tool ends
-// as a crash would end it, at the point asked for. Unset, nothing changes.
+// as a crash would end it, at the point asked for, or meets a full disk when
+// it records a block. Unset, nothing changes.
 
 #include "engine/segy/apply_stop_seam.h"
 
@@ -18,8 +19,11 @@ inline constexpr int kApplyStoppedExitStatus = 75;
 
 // The seam the variable asks for, read once at the tool's start: "after:K"
 // stops right after grid block K is reported done, "inside:K" once half of
-// block K's bytes are written; K a whole number >= 0. Empty when the variable
-// is unset; any other value is refused (UserError naming the variable).
+// block K's bytes are written; "journal-full:K" makes the K-th record
+// appended to each journal (from 0) fail as on a full disk, so the run stops
+// as it would for lack of space, with its journal valid. K a whole number >=
+// 0. Empty when the variable is unset; any other value is refused (UserError
+// naming the variable).
 ApplyStopSeam ApplyStopSeamFromEnvironment();
 
 // Runs work; when the seam stops it (ApplyStopped), ends the process at once

@@ -239,8 +239,7 @@ void DeclareApplyToolOptions(CLI::App& app, ApplyToolOptions& options) {
            "parts with --join N once all are done.")
         ->type_name("K/N");
     app.add_option_function<int>(
-           "--join",
-           [&options](int parts) { options.join = parts; },
+           "--join", [&options](int parts) { options.join = parts; },
            "Check that the N parts wrote every block, then\n"
            "finish OUT.")
         ->type_name("N")

@@ -27,7 +27,6 @@ inline constexpr std::chrono::milliseconds kJournalSyncInterval{1000};
 // reservation, before any byte of a record is written.
 inline constexpr std::int64_t kJournalReservedRecords = 4096;
 
-
 // Thrown by ApplyJournalWriter's constructor when a file of the journal's
 // name exists already: the writer number is taken.
 class JournalExists : public UserError {

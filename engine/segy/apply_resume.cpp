@@ -83,9 +83,8 @@ ApplyJournalHeader JournalHeaderFor(const SegyLayout& layout,
     }
     header.input.inode = static_cast<std::uint64_t>(info.st_ino);
     for (const ConvolutionOperator& op : ops) {
-        header.operators.push_back(
-            {OperatorChecksum(op.samples, op.sampleInterval * 1000.0),
-             static_cast<std::int64_t>(op.zeroIndex)});
+        header.operators.push_back({OperatorChecksum(op.samples, op.sampleInterval * 1000.0),
+                                    static_cast<std::int64_t>(op.zeroIndex)});
     }
     const SegyOutputLayout output = OutputLayoutFor(layout);
     header.options.push_back({"output format", std::to_string(output.format)});
@@ -155,8 +154,7 @@ std::vector<std::string> InterruptedRunDifferences(const InterruptedJournals& fo
             JournalDifferences(expected, found.journals[i].header);
         if (!differences.empty()) {
             differences.insert(differences.begin(),
-                               "the journal " + QuotedPath(found.paths[i]) +
-                                   " is of another run");
+                               "the journal " + QuotedPath(found.paths[i]) + " is of another run");
             return differences;
         }
     }

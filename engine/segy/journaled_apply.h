@@ -60,7 +60,7 @@ struct JournaledPlan {
     std::vector<std::int64_t> toWrite;
     std::int64_t shareBlocks = 0; // blocks of the run's share
     std::int64_t shareTraces = 0;
-    std::int64_t keptBlocks = 0;  // of the share, kept from an earlier run
+    std::int64_t keptBlocks = 0; // of the share, kept from an earlier run
     std::int64_t keptTraces = 0;
     // Whether this run began with no earlier work of its share to keep (a
     // failure before any record then leaves no file of its making).

@@ -233,9 +233,10 @@ std::int64_t SegyOutputFile::BuildTraces(std::int64_t first, std::int64_t count,
     return layout_.firstTraceOffset + first * layout_.traceBytes;
 }
 
-std::span<const unsigned char> SegyOutputFile::WriteTraces(
-    std::int64_t first, std::int64_t count, std::span<const unsigned char> headerBytes,
-    std::span<const double> samples) {
+std::span<const unsigned char>
+SegyOutputFile::WriteTraces(std::int64_t first, std::int64_t count,
+                            std::span<const unsigned char> headerBytes,
+                            std::span<const double> samples) {
     const std::int64_t offset = BuildTraces(first, count, headerBytes, samples);
     WriteAt(offset, block_.data(), block_.size());
 #ifdef SYNC_FILE_RANGE_WRITE

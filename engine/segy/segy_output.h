@@ -88,7 +88,8 @@ public:
     // write-back to disk is started at once. Returns those bytes as written
     // (valid until the next write through this object).
     std::span<const unsigned char> WriteTraces(std::int64_t first, std::int64_t count,
-                     std::span<const unsigned char> headerBytes, std::span<const double> samples);
+                                               std::span<const unsigned char> headerBytes,
+                                               std::span<const double> samples);
     // As WriteTraces, but only the first `bytes` of those traces' bytes in the
     // file are written: a write cut short, as a crash leaves one (the apply's
     // stop seam). bytes <= count * traceBytes.

@@ -81,8 +81,8 @@ void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPat
 // Called once per block given to ApplyBlocks, with the block's number in the
 // grid, the bytes of it written (its traces times the output's trace size)
 // and their BlockChecksum (apply_journal_checksum.h), after every one of those
-// bytes has been written (handed to the system, not yet synced). Calls come in the order of the block list, one at
-// a time, on whichever thread finished the block; a block finished before an
+// bytes has been written (handed to the system, not yet synced). Calls come in the order of the
+// block list, one at a time, on whichever thread finished the block; a block finished before an
 // earlier one of the list waits for it. An exception from it fails the run.
 using ApplyBlockDone =
     std::function<void(std::int64_t block, std::int64_t bytes, std::uint64_t checksum)>;

@@ -451,7 +451,8 @@ TEST_F(VolumeTools, InterruptWithoutJournalLeavesNoOutput) {
         ::setenv("NIVRA_INTERRUPT_AFTER_FIRST_REPORT", "1", 1);
         const std::string out = At("out.sgy");
         ::execl(kApplyProgram.c_str(), kApplyProgram.c_str(), volume.c_str(), file.c_str(), "-o",
-                out.c_str(), "--threads", "1", "--quiet", "--no-journal", static_cast<char*>(nullptr));
+                out.c_str(), "--threads", "1", "--quiet", "--no-journal",
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int raw = 0;

@@ -334,12 +334,11 @@ TEST_P(VolumeApplyBlockLists, WriteTheWholeRunsBytesOfTheBlocksGivenOnly) {
     };
     ApplyOptions options;
     options.threads = c.threads;
-    ApplyBlocks(
-        checked.Layout(), out, op, c.blocks, options, &progress,
-        [&](std::int64_t block, std::int64_t bytes, std::uint64_t checksum) {
-            reported.emplace_back(block, bytes);
-            checksums.emplace_back(block, checksum);
-        });
+    ApplyBlocks(checked.Layout(), out, op, c.blocks, options, &progress,
+                [&](std::int64_t block, std::int64_t bytes, std::uint64_t checksum) {
+                    reported.emplace_back(block, bytes);
+                    checksums.emplace_back(block, checksum);
+                });
 
     const VolumeApplyTraceBytes at{checked.Layout().traceBytes};
     std::string expected = ReadBytes(whole);
@@ -366,8 +365,9 @@ TEST_P(VolumeApplyBlockLists, WriteTheWholeRunsBytesOfTheBlocksGivenOnly) {
         const std::int64_t begin = block * kVolumeApplyBlockTraces;
         const std::int64_t end =
             std::min<std::int64_t>(begin + kVolumeApplyBlockTraces, kVolumeApplyBlocksTraces);
-        const std::string_view bytes = std::string_view(written).substr(
-            static_cast<std::size_t>(at.Of(begin)), static_cast<std::size_t>(at.Of(end) - at.Of(begin)));
+        const std::string_view bytes =
+            std::string_view(written).substr(static_cast<std::size_t>(at.Of(begin)),
+                                             static_cast<std::size_t>(at.Of(end) - at.Of(begin)));
         EXPECT_EQ(checksum, BlockChecksum(std::as_bytes(std::span(bytes)))) << "block " << block;
     }
     EXPECT_EQ(done, expectedTraces);
