@@ -161,7 +161,12 @@ JournaledPlan PlanJournaledRun(const SegyReader& input, const std::string& outpu
             }
         }
     }
-    if (!found.temporary && !journals.journals.empty()) {
+    // Looked at again after the journals were read: a journal is made only once
+    // its temporary output exists, so a part that started meanwhile is not
+    // taken for a finished run.
+    struct stat info {};
+    const bool temporaryNow = ::lstat(temporary.c_str(), &info) == 0;
+    if (!temporaryNow && !journals.journals.empty()) {
         // Journals without their output name a finished or discarded run.
         for (const std::string& path : journals.paths) {
             ::unlink(path.c_str());
@@ -171,7 +176,7 @@ JournaledPlan PlanJournaledRun(const SegyReader& input, const std::string& outpu
         journals.journals.clear();
         journals.paths.clear();
     }
-    if (found.temporary && !TemporaryOfSize(temporary, layout)) {
+    if (temporaryNow && !TemporaryOfSize(temporary, layout)) {
         if (part) {
             throw UserError("The temporary output " + QuotedPath(temporary) + " of " +
                             QuotedPath(outputPath) +
