@@ -147,6 +147,10 @@ int ApplyWithJournals(const ApplyRunContext& c) {
         },
         c.signals.cancelled);
     checking.Clear();
+    if (failure && failure->exitStatus != 1 && earlierExists && !o.restart) {
+        failure->message = "interrupted while the earlier run's blocks were checked; it is kept: "
+                           "run the same command with --resume to finish";
+    }
     if (const int status = AgreeOnOutcome(run, failure)) {
         return status;
     }
