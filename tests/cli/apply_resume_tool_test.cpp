@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -40,6 +41,25 @@ using testing::ToolOutcome;
 constexpr int kResumeToolSamples = 30000;
 constexpr int kResumeToolTraces = 44;
 constexpr std::int64_t kResumeToolBlocks = 6;
+
+// Starts command (program and arguments) as a child process, its standard
+// output thrown away, and returns its pid (-1 when it cannot be started).
+pid_t ResumeToolStart(const std::vector<std::string>& command) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (const std::string& word : command) {
+            argv.push_back(const_cast<char*>(word.c_str()));
+        }
+        argv.push_back(nullptr);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+            ::_exit(126);
+        }
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
 
 class ApplyResumeTool : public ::testing::Test {
 protected:
@@ -198,17 +218,8 @@ TEST_F(ApplyResumeTool, ResumeAfterSigkillFinishesTheSameBytes) {
     whole_ = ReadBytes(At("whole.sgy"));
 
     const std::vector<std::string> command = Command({}, {"--quiet"}, At("out.sgy"));
-    const pid_t child = ::fork();
+    const pid_t child = ResumeToolStart(command);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (const std::string& word : command) {
-            argv.push_back(const_cast<char*>(word.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
     // Killed once its journal holds two records; a run that ends first is
     // reported, not counted as a kill.
     const std::string journal = JournalPath(At("out.sgy"), 0);
@@ -311,18 +322,8 @@ TEST_F(ApplyResumeTool, PartsWrittenAtOnceJoinToTheSameBytes) {
         const std::vector<std::string> command =
             Command({}, {"--quiet", "--part", std::to_string(k) + "/" + std::to_string(kParts)},
                     At("out.sgy"));
-        const pid_t child = ::fork();
+        const pid_t child = ResumeToolStart(command);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::vector<char*> argv;
-            for (const std::string& word : command) {
-                argv.push_back(const_cast<char*>(word.c_str()));
-            }
-            argv.push_back(nullptr);
-            ::freopen("/dev/null", "w", stdout);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
         children.push_back(child);
     }
     for (const pid_t child : children) {
