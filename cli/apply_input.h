@@ -3,7 +3,7 @@
 // volume's headers, their sample intervals) and the summary line it ends
 // with.
 
-#include "cli/apply_tool.h"
+#include "cli/apply_options.h"
 #include "engine/core/number_locale.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_apply.h"

@@ -5,7 +5,7 @@
 // what an earlier run left and prepares the temporary output; the ranks then
 // share the blocks still to write, each with its own journal.
 
-#include "cli/apply_tool.h"
+#include "cli/apply_options.h"
 #include "cli/parallel_run.h"
 #include "cli/progress_line.h"
 #include "cli/volume_tool_run.h"

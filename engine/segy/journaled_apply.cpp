@@ -339,7 +339,9 @@ void ApplyOperatorJournaled(const SegyReader& input, const std::string& outputPa
     const bool earlierExists = FindInterruptedRun(outputPath).Exists();
     JournaledPlan plan;
     try {
-        plan = PlanJournaledRun(input, outputPath, header, earlier, std::nullopt, options, nullptr);
+        // The kept blocks are read back under the run's progress and cancel.
+        plan =
+            PlanJournaledRun(input, outputPath, header, earlier, std::nullopt, options, progress);
     } catch (...) {
         if (!earlierExists || earlier == EarlierRun::Restart) {
             DiscardQuietly(outputPath);

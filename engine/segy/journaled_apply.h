@@ -126,7 +126,8 @@ std::vector<std::string> IncompleteParts(const SegyReader& input, const std::str
 std::vector<std::int64_t> BlocksOfPart(const ApplyBlockGrid& grid, PartOfRun part);
 
 // The whole run in one process, for a checked input (options.byteOrder is
-// not used): plan, write every block left, finish. report says what was done,
+// not used): plan, write every block left, finish. progress sees the reading
+// back of kept blocks (its own count of traces) and then the writing. report says what was done,
 // also when it throws: on a cancel or a failure after a block was recorded
 // (now or by an earlier run) the files are kept (report.kept) for a resume;
 // otherwise no file of this run is left.
