@@ -969,6 +969,53 @@ private Q_SLOTS:
                  QStringLiteral("1000 traces written to %1").arg(output));
     }
 
+    // A failure after blocks were written (here the rename: a folder took
+    // the output's name meanwhile) keeps the run and says how to resume it;
+    // once the folder is gone, the resume keeps every block.
+    void aFailureAfterBlocksKeepsTheRunToResume() {
+        const VolumeFolder folder(ResumeVolume());
+        WorkbenchFixture fixture;
+        QVERIFY(DesignFromVolume(fixture, folder.volume));
+        const QString output = folder.File(QStringLiteral("out.sgy"));
+        {
+            HeldWork hold(kResumeTracesPerBlock);
+            QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+            QVERIFY(ClickApply(fixture, folder.volume, output));
+            QTRY_VERIFY(hold.Held());
+            QVERIFY(QDir(folder.dir.path()).mkpath(QStringLiteral("out.sgy/taken")));
+            hold.Release();
+            QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
+        }
+        const QString tail = QStringLiteral("apply the same operator to the same output again to "
+                                            "resume it");
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+        const QString report = fixture.dialogs.errors.front();
+        const QString kept =
+            QStringLiteral("\nThe interrupted run of %1 is kept (100 % done): ").arg(output) + tail;
+        QVERIFY2(report.endsWith(kept) && report.size() > kept.size(), qPrintable(report));
+        const QString error = report.left(report.size() - kept.size());
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("Operator application stopped: %1; 100 % done is kept: %2")
+                     .arg(error, tail));
+        QVERIFY(QFileInfo::exists(folder.File(QStringLiteral(".out.sgy.nivra-tmp"))));
+        QCOMPARE(ResumeRecordedBlocks(output), kResumeBlocks);
+
+        QVERIFY(QDir(output).removeRecursively());
+        fixture.dialogs.errors.clear();
+        fixture.dialogs.choiceAnswers.push_back(0);
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+        QVERIFY(ClickApply(fixture, folder.volume, output));
+        QCOMPARE(fixture.dialogs.choiceLabels.value(0).value(0),
+                 QStringLiteral("Resume the interrupted run (100 % done)"));
+        QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(VolumeContents(output), ReferenceOutput(fixture, folder.volume));
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("1000 traces written to %1; 8 of 8 blocks kept from the "
+                                "interrupted run")
+                     .arg(output));
+    }
+
     // Closing the workbench while the operator is applied cancels the work
     // as it ends; what was written is kept, and the next workbench resumes it
     // to the bytes of an uninterrupted run.
