@@ -24,6 +24,7 @@
 #include "ui/volume_commands.h"
 #include "ui/volume_spectrum_dialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -43,6 +44,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QtTest>
@@ -1063,6 +1065,59 @@ private Q_SLOTS:
                                 "interrupted run")
                      .arg(output)
                      .arg(blocks));
+    }
+
+    // The real labelled question (no seam installed): a button per label,
+    // then Cancel; Cancel and Escape answer nothing.
+    void theRealLabelledQuestionAnswers_data() {
+        QTest::addColumn<QString>("press"); // a label, "cancel" or "escape"
+        QTest::addColumn<int>("chosen");    // -1: nothing
+        QTest::newRow("the first label") << "Resume the interrupted run (25 % done)" << 0;
+        QTest::newRow("the second label") << "Start again" << 1;
+        QTest::newRow("Cancel") << "cancel" << -1;
+        QTest::newRow("Escape") << "escape" << -1;
+    }
+
+    void theRealLabelledQuestionAnswers() {
+        QFETCH(QString, press);
+        QFETCH(int, chosen);
+        SetDialogs(nullptr);
+        const QStringList labels{QStringLiteral("Resume the interrupted run (25 % done)"),
+                                 QStringLiteral("Start again")};
+        QStringList shown;
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            answer.stop();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button != box->button(QMessageBox::Cancel)) {
+                    shown << button->text();
+                }
+            }
+            if (press == QLatin1String("escape")) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else if (press == QLatin1String("cancel")) {
+                box->button(QMessageBox::Cancel)->click();
+            } else {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == press) {
+                        button->click();
+                    }
+                }
+            }
+        });
+        answer.start();
+        const std::optional<int> answered =
+            Dialogs().Choose(nullptr, QStringLiteral("An interrupted run exists"), labels);
+        QCOMPARE(answered.value_or(-1), chosen);
+        shown.sort();
+        QStringList expected = labels;
+        expected.sort();
+        QCOMPARE(shown, expected);
     }
 
     // A volume whose sample interval is not the operator's: the engine's
