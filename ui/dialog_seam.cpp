@@ -1,9 +1,11 @@
 #include "ui/dialog_seam.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QList>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -97,6 +99,24 @@ QMessageBox::StandardButton DialogSeam::Ask(QWidget* parent, const QString& text
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, buttons,
                     parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+std::optional<int> DialogSeam::Choose(QWidget* parent, const QString& text,
+                                      const QStringList& labels) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+                    QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> answers;
+    for (const QString& label : labels) {
+        answers << box.addButton(label, QMessageBox::AcceptRole);
+    }
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    if (!answers.isEmpty()) {
+        box.setDefaultButton(static_cast<QPushButton*>(answers.front()));
+    }
+    box.setEscapeButton(cancel);
+    box.exec();
+    const qsizetype chosen = answers.indexOf(box.clickedButton());
+    return chosen < 0 ? std::nullopt : std::optional<int>(static_cast<int>(chosen));
 }
 
 std::optional<DialogSeam::TypedPath>

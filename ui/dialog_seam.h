@@ -54,6 +54,11 @@ public:
     // Returns the button chosen. Qt's question box unless a seam answers it.
     virtual QMessageBox::StandardButton Ask(QWidget* parent, const QString& text,
                                             QMessageBox::StandardButtons buttons);
+    // A modal question whose answers are the given labels, one button each
+    // (the first the default), and Cancel (Escape too). Returns the index of
+    // the label chosen, nullopt for Cancel.
+    virtual std::optional<int> Choose(QWidget* parent, const QString& text,
+                                      const QStringList& labels);
 };
 
 // The folder of the file the user last chose in an open or save dialog (kept

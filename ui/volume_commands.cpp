@@ -3,6 +3,7 @@
 #include "engine/core/user_error.h"
 #include "engine/operators/operator_export.h"
 #include "engine/operators/operator_file.h"
+#include "engine/segy/journaled_apply.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_apply.h"
 #include "engine/segy/volume_spectrum.h"
@@ -10,6 +11,7 @@
 #include "ui/design_session.h"
 #include "ui/dialog_seam.h"
 #include "ui/input_files.h"
+#include "ui/interrupted_apply.h"
 #include "ui/nivra_application.h"
 #include "ui/volume_spectrum_dialog.h"
 #include "ui/volume_spectrum_warnings.h"
@@ -18,7 +20,6 @@
 #include <QStatusBar>
 
 #include <atomic>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -181,41 +182,48 @@ void VolumeCommands::ApplyOperator() {
         return;
     }
     const ConvolutionOperator op = OperatorFromDesign(session_.Design(), session_.Numbers());
-    auto traces = std::make_shared<std::int64_t>(0);
     const std::string inputPath = input->toStdString();
     const std::string outputPath = output->toStdString();
+    // Files an earlier run of this output left: resume, start again or
+    // nothing, as the user says.
+    const std::optional<EarlierRun> earlier =
+        AskAboutEarlierRun(window_, inputPath, outputPath, op);
+    if (!earlier) {
+        return;
+    }
+    auto report = std::make_shared<JournaledReport>();
     // Set once the output is complete: a cancel that came too late to stop
     // the work leaves a written volume, and the status bar says so.
     auto written = std::make_shared<std::atomic<bool>>(false);
     task_ = new BackgroundTask(
         this,
-        [op, inputPath, outputPath, traces, written](VolumeProgress& progress) {
-            {
-                const SegyReader reader(inputPath);
-                CheckOperatorMatchesVolume(op, reader.Layout());
-                *traces = reader.Layout().traceCount;
+        [op, inputPath, outputPath, earlier = *earlier, report, written](VolumeProgress& progress) {
+            const SegyReader reader(inputPath);
+            CheckOperatorMatchesVolume(op, reader.Layout());
+            // The window counts from here; a cancel before the first block
+            // leaves no file.
+            if (progress.tracesDone) {
+                progress.tracesDone(0, reader.Layout().traceCount);
             }
-            ApplyOperatorToVolume(inputPath, outputPath, op, ApplyOptions{}, &progress);
+            ThrowIfCancelled(&progress);
+            ApplyOperatorJournaled(reader, outputPath, op, earlier, ApplyOptions{}, &progress,
+                                   *report);
             *written = true;
         },
         window_, QStringLiteral("Applying the operator to %1").arg(FileName(*input)));
     const QString outputFile = *output;
     connect(
         task_, &BackgroundTask::Ended, this,
-        [this, traces, written, outputFile](BackgroundTask::Outcome outcome, const QString& error) {
+        [this, report, written, outputFile](BackgroundTask::Outcome outcome, const QString& error) {
             task_ = nullptr;
             NivraApplication::RunHandler([&] {
                 if (*written) {
-                    statusBar_->showMessage(
-                        QStringLiteral("%1 traces written to %2").arg(*traces).arg(outputFile));
+                    statusBar_->showMessage(AppliedMessage(*report, outputFile));
                 } else if (outcome == BackgroundTask::Outcome::Failed) {
-                    statusBar_->showMessage(
-                        QStringLiteral("Operator application stopped: %1").arg(error));
-                    throw UserError(error.toStdString());
+                    statusBar_->showMessage(ApplyStoppedStatus(*report, error));
+                    throw UserError(ApplyFailedMessage(*report, error, outputFile).toStdString());
                 } else {
-                    statusBar_->showMessage(
-                        QStringLiteral("Operator application cancelled: nothing written to %1")
-                            .arg(outputFile));
+                    statusBar_->showMessage(ApplyCancelledMessage(*report, outputFile));
                 }
             });
             Q_EMIT TaskEnded();

@@ -14,6 +14,7 @@
 #include "engine/design/volume_spectrum_load.h"
 #include "engine/operators/operator_export.h"
 #include "engine/operators/operator_file.h"
+#include "engine/segy/apply_resume.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_apply.h"
 #include "engine/segy/volume_spectrum.h"
@@ -23,6 +24,7 @@
 #include "ui/volume_commands.h"
 #include "ui/volume_spectrum_dialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -42,6 +44,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QtTest>
@@ -49,6 +52,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <set>
 #include <thread>
 
 using namespace nivra;
@@ -80,6 +84,30 @@ TestVolume ManyTraceVolume() {
     volume.inlines = 40;
     volume.crosslines = 80;
     return volume;
+}
+
+// Several blocks of the operator application's grid: 2000 samples a trace
+// give floor(262144 / 2000) = 131 traces a block, so 1000 traces are 7 whole
+// blocks and one of 83.
+TestVolume ResumeVolume() {
+    TestVolume volume = SmallVolume();
+    volume.inlines = 40;
+    volume.crosslines = 25;
+    volume.samplesPerTrace = 2000;
+    return volume;
+}
+constexpr std::int64_t kResumeTracesPerBlock = 131;
+constexpr std::int64_t kResumeBlocks = 8;
+
+// The distinct blocks the journals of output hold records of.
+std::int64_t ResumeRecordedBlocks(const QString& output) {
+    std::set<std::int64_t> blocks;
+    for (const ApplyJournal& journal : ReadInterruptedJournals(output.toStdString()).journals) {
+        for (const ApplyJournalRecord& record : journal.records) {
+            blocks.insert(record.block);
+        }
+    }
+    return static_cast<std::int64_t>(blocks.size());
 }
 
 // The dialog's fields as the user types them.
@@ -183,6 +211,34 @@ class VolumeTest : public QObject {
         fixture.dialogs.saveAnswers.push_back(output);
         QTest::mouseClick(fixture.Main().applyOperatorButton, Qt::LeftButton);
         return fixture.Main().Volumes().Task() != nullptr;
+    }
+
+    // Applies the design's operator to volume and cancels once the first
+    // block is written: the run is kept, the output not made.
+    static bool InterruptApply(WorkbenchFixture& fixture, const QString& volume,
+                               const QString& output) {
+        HeldWork hold(kResumeTracesPerBlock);
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+        if (!ClickApply(fixture, volume, output)) {
+            return false;
+        }
+        TaskProgressWindow* task = fixture.Main().Volumes().Task()->Window();
+        if (!QTest::qWaitFor([&] { return hold.Held(); }, kVolumeTaskTimeoutMs)) {
+            return false;
+        }
+        QTest::mouseClick(task->cancelButton, Qt::LeftButton);
+        hold.Release();
+        return ended.wait(kVolumeTaskTimeoutMs) && !QFileInfo::exists(output);
+    }
+
+    // The engine's uninterrupted application of the design's operator.
+    static QByteArray ReferenceOutput(WorkbenchFixture& fixture, const QString& volume) {
+        QTemporaryDir dir;
+        const QString reference = dir.filePath(QStringLiteral("reference.sgy"));
+        ApplyOperatorToVolume(volume.toStdString(), reference.toStdString(),
+                              OperatorFromDesign(fixture.Design(), fixture.Session().Numbers()),
+                              ApplyOptions{});
+        return VolumeContents(reference);
     }
 
 private Q_SLOTS:
@@ -736,8 +792,8 @@ private Q_SLOTS:
         QCOMPARE(VolumeContents(output), VolumeContents(reference));
     }
 
-    // Cancel while the operator is being applied: no output and no temporary
-    // file; an output that was there before stays as it was.
+    // Cancel before the first block is written: no output, no temporary file
+    // and no journal; an output that was there before stays as it was.
     void cancellingTheApplicationLeavesNothingBehind_data() {
         QTest::addColumn<bool>("outputExisted");
         QTest::newRow("a new output") << false;
@@ -775,6 +831,293 @@ private Q_SLOTS:
         QCOMPARE(
             fixture.Main().statusBar->currentMessage(),
             QStringLiteral("Operator application cancelled: nothing written to %1").arg(output));
+    }
+
+    // Cancel after blocks were written keeps the temporary output and the
+    // journal of what it holds, and the status bar says how far it got.
+    void cancellingMidRunKeepsTheRunToResume() {
+        const VolumeFolder folder(ResumeVolume());
+        WorkbenchFixture fixture;
+        QVERIFY(DesignFromVolume(fixture, folder.volume));
+        const QString output = folder.File(QStringLiteral("out.sgy"));
+        QVERIFY(InterruptApply(fixture, folder.volume, output));
+
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QVERIFY(QFileInfo::exists(folder.File(QStringLiteral(".out.sgy.nivra-tmp"))));
+        QVERIFY(QFileInfo::exists(folder.File(QStringLiteral(".out.sgy.nivra-journal.0"))));
+        // The first block certainly; others the threads had under way; never
+        // all of them, as the held report keeps new blocks from starting.
+        const std::int64_t blocks = ResumeRecordedBlocks(output);
+        QVERIFY2(blocks >= 1 && blocks < kResumeBlocks, qPrintable(QString::number(blocks)));
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("Operator application cancelled: %1 % done, kept to resume (apply "
+                                "the same operator to the same output again)")
+                     .arg(blocks * 100 / kResumeBlocks));
+    }
+
+    // Applying the same operator to the same volume and output again offers
+    // to resume the run or start again; either gives the bytes of an
+    // uninterrupted run and leaves no file of the run behind. Cancel in the
+    // question touches nothing.
+    void offersToResumeAnInterruptedRun_data() {
+        QTest::addColumn<int>("choice"); // -1: Cancel
+        QTest::newRow("resume") << 0;
+        QTest::newRow("start again") << 1;
+        QTest::newRow("cancel") << -1;
+    }
+
+    void offersToResumeAnInterruptedRun() {
+        QFETCH(int, choice);
+        const VolumeFolder folder(ResumeVolume());
+        WorkbenchFixture fixture;
+        QVERIFY(DesignFromVolume(fixture, folder.volume));
+        const QString output = folder.File(QStringLiteral("out.sgy"));
+        QVERIFY(InterruptApply(fixture, folder.volume, output));
+        const std::int64_t blocks = ResumeRecordedBlocks(output);
+        const QString temporary = folder.File(QStringLiteral(".out.sgy.nivra-tmp"));
+        const QString journal = folder.File(QStringLiteral(".out.sgy.nivra-journal.0"));
+        const QStringList entriesBefore = folder.Entries();
+        const QByteArray temporaryBefore = VolumeContents(temporary);
+        const QByteArray journalBefore = VolumeContents(journal);
+        const QString statusBefore = fixture.Main().statusBar->currentMessage();
+
+        fixture.dialogs.choiceAnswers.push_back(choice < 0 ? std::nullopt
+                                                           : std::optional<int>(choice));
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+        QCOMPARE(ClickApply(fixture, folder.volume, output), choice >= 0);
+        const QString percent = QString::number(blocks * 100 / kResumeBlocks);
+        QCOMPARE(fixture.dialogs.choiceLabels,
+                 QList<QStringList>(
+                     {{QStringLiteral("Resume the interrupted run (%1 % done)").arg(percent),
+                       QStringLiteral("Start again")}}));
+        const QString question = fixture.dialogs.choiceQuestions.value(0);
+        QVERIFY2(question.contains(output) &&
+                     question.contains(percent + QStringLiteral(" % done")),
+                 qPrintable(question));
+        if (choice < 0) {
+            QCOMPARE(folder.Entries(), entriesBefore);
+            QCOMPARE(VolumeContents(temporary), temporaryBefore);
+            QCOMPARE(VolumeContents(journal), journalBefore);
+            QCOMPARE(fixture.Main().statusBar->currentMessage(), statusBefore);
+            QCOMPARE(fixture.dialogs.errors, QStringList());
+            return;
+        }
+        QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(VolumeContents(output), ReferenceOutput(fixture, folder.volume));
+        QCOMPARE(folder.Entries(), QStringList({"out.sgy", "vol.sgy"}));
+        QString written = QStringLiteral("1000 traces written to %1").arg(output);
+        if (choice == 0) {
+            written += QStringLiteral("; %1 of 8 blocks kept from the interrupted run").arg(blocks);
+        }
+        QCOMPARE(fixture.Main().statusBar->currentMessage(), written);
+    }
+
+    // An interrupted run of another operator is never taken up: the question
+    // says what differs and offers only to start again, which writes the new
+    // operator's output; Cancel keeps the earlier run as it is.
+    void asksAboutARunOfAnotherOperator_data() {
+        QTest::addColumn<bool>("startAgain");
+        QTest::newRow("start again") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void asksAboutARunOfAnotherOperator() {
+        QFETCH(bool, startAgain);
+        const VolumeFolder folder(ResumeVolume());
+        WorkbenchFixture fixture;
+        QVERIFY(DesignFromVolume(fixture, folder.volume));
+        const QString output = folder.File(QStringLiteral("out.sgy"));
+        QVERIFY(InterruptApply(fixture, folder.volume, output));
+        const QString temporary = folder.File(QStringLiteral(".out.sgy.nivra-tmp"));
+        const QStringList entriesBefore = folder.Entries();
+        const QByteArray temporaryBefore = VolumeContents(temporary);
+
+        // The other polarity: the operator's samples change.
+        const std::vector<double> samplesBefore =
+            OperatorFromDesign(fixture.Design(), fixture.Session().Numbers()).samples;
+        OptionsDialog& options = *fixture.bench->optionsDialog;
+        QTest::mouseClick(fixture.Main().optionsButton, Qt::LeftButton);
+        if (options.europePolarityButton->isChecked()) {
+            options.usaPolarityButton->click();
+        } else {
+            options.europePolarityButton->click();
+        }
+        QTest::mouseClick(options.okButton, Qt::LeftButton);
+        QVERIFY(OperatorFromDesign(fixture.Design(), fixture.Session().Numbers()).samples !=
+                samplesBefore);
+
+        fixture.dialogs.choiceAnswers.push_back(startAgain ? std::optional<int>(0) : std::nullopt);
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+        QCOMPARE(ClickApply(fixture, folder.volume, output), startAgain);
+        QCOMPARE(fixture.dialogs.choiceLabels,
+                 QList<QStringList>({{QStringLiteral("Start again")}}));
+        const QString question = fixture.dialogs.choiceQuestions.value(0);
+        QVERIFY2(question.contains(QStringLiteral("differs from this one")) &&
+                     question.contains(QStringLiteral(".out.sgy.nivra-journal.0")) &&
+                     question.contains(QStringLiteral("operator")),
+                 qPrintable(question));
+        if (!startAgain) {
+            QCOMPARE(folder.Entries(), entriesBefore);
+            QCOMPARE(VolumeContents(temporary), temporaryBefore);
+            QCOMPARE(fixture.dialogs.errors, QStringList());
+            return;
+        }
+        QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(VolumeContents(output), ReferenceOutput(fixture, folder.volume));
+        QCOMPARE(folder.Entries(), QStringList({"out.sgy", "vol.sgy"}));
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("1000 traces written to %1").arg(output));
+    }
+
+    // A failure after blocks were written (here the rename: a folder took
+    // the output's name meanwhile) keeps the run and says how to resume it;
+    // once the folder is gone, the resume keeps every block.
+    void aFailureAfterBlocksKeepsTheRunToResume() {
+        const VolumeFolder folder(ResumeVolume());
+        WorkbenchFixture fixture;
+        QVERIFY(DesignFromVolume(fixture, folder.volume));
+        const QString output = folder.File(QStringLiteral("out.sgy"));
+        {
+            HeldWork hold(kResumeTracesPerBlock);
+            QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+            QVERIFY(ClickApply(fixture, folder.volume, output));
+            QTRY_VERIFY(hold.Held());
+            QVERIFY(QDir(folder.dir.path()).mkpath(QStringLiteral("out.sgy/taken")));
+            hold.Release();
+            QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
+        }
+        const QString tail = QStringLiteral("apply the same operator to the same output again to "
+                                            "resume it");
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+        const QString report = fixture.dialogs.errors.front();
+        const QString kept =
+            QStringLiteral("\nThe interrupted run of %1 is kept (100 % done): ").arg(output) + tail;
+        QVERIFY2(report.endsWith(kept) && report.size() > kept.size(), qPrintable(report));
+        const QString error = report.left(report.size() - kept.size());
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("Operator application stopped: %1; 100 % done is kept: %2")
+                     .arg(error, tail));
+        QVERIFY(QFileInfo::exists(folder.File(QStringLiteral(".out.sgy.nivra-tmp"))));
+        QCOMPARE(ResumeRecordedBlocks(output), kResumeBlocks);
+
+        QVERIFY(QDir(output).removeRecursively());
+        fixture.dialogs.errors.clear();
+        fixture.dialogs.choiceAnswers.push_back(0);
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+        QVERIFY(ClickApply(fixture, folder.volume, output));
+        QCOMPARE(fixture.dialogs.choiceLabels.value(0).value(0),
+                 QStringLiteral("Resume the interrupted run (100 % done)"));
+        QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(VolumeContents(output), ReferenceOutput(fixture, folder.volume));
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("1000 traces written to %1; 8 of 8 blocks kept from the "
+                                "interrupted run")
+                     .arg(output));
+    }
+
+    // Closing the workbench while the operator is applied cancels the work
+    // as it ends; what was written is kept, and the next workbench resumes it
+    // to the bytes of an uninterrupted run.
+    void closingTheWorkbenchKeepsTheRunToResume() {
+        const VolumeFolder folder(ResumeVolume());
+        const QString output = folder.File(QStringLiteral("out.sgy"));
+        {
+            WorkbenchFixture fixture;
+            QVERIFY(DesignFromVolume(fixture, folder.volume));
+            HeldWork hold(kResumeTracesPerBlock);
+            QVERIFY(ClickApply(fixture, folder.volume, output));
+            const BackgroundTask* task = fixture.Main().Volumes().Task();
+            QTRY_VERIFY(hold.Held());
+            if (fixture.Session().Modified()) {
+                fixture.dialogs.questionAnswers.push_back(QMessageBox::Discard);
+            }
+            QVERIFY(fixture.Main().close());
+            // The work is released once the workbench's end has asked it to
+            // stop (the task's cancel, then its wait).
+            std::thread releaser([&] {
+                while (!task->CancelRequested()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                hold.Release();
+            });
+            fixture.bench.reset();
+            releaser.join();
+            QCOMPARE(fixture.dialogs.errors, QStringList());
+        }
+        QVERIFY(!QFileInfo::exists(output));
+        QVERIFY(QFileInfo::exists(folder.File(QStringLiteral(".out.sgy.nivra-tmp"))));
+        const std::int64_t blocks = ResumeRecordedBlocks(output);
+        QVERIFY2(blocks >= 1 && blocks < kResumeBlocks, qPrintable(QString::number(blocks)));
+
+        WorkbenchFixture fixture;
+        QVERIFY(DesignFromVolume(fixture, folder.volume));
+        fixture.dialogs.choiceAnswers.push_back(0);
+        QSignalSpy ended(&fixture.Main().Volumes(), &VolumeCommands::TaskEnded);
+        QVERIFY(ClickApply(fixture, folder.volume, output));
+        QVERIFY(ended.wait(kVolumeTaskTimeoutMs));
+        QCOMPARE(fixture.dialogs.errors, QStringList());
+        QCOMPARE(VolumeContents(output), ReferenceOutput(fixture, folder.volume));
+        QCOMPARE(fixture.Main().statusBar->currentMessage(),
+                 QStringLiteral("1000 traces written to %1; %2 of 8 blocks kept from the "
+                                "interrupted run")
+                     .arg(output)
+                     .arg(blocks));
+    }
+
+    // The real labelled question (no seam installed): a button per label,
+    // then Cancel; Cancel and Escape answer nothing.
+    void theRealLabelledQuestionAnswers_data() {
+        QTest::addColumn<QString>("press"); // a label, "cancel" or "escape"
+        QTest::addColumn<int>("chosen");    // -1: nothing
+        QTest::newRow("the first label") << "Resume the interrupted run (25 % done)" << 0;
+        QTest::newRow("the second label") << "Start again" << 1;
+        QTest::newRow("Cancel") << "cancel" << -1;
+        QTest::newRow("Escape") << "escape" << -1;
+    }
+
+    void theRealLabelledQuestionAnswers() {
+        QFETCH(QString, press);
+        QFETCH(int, chosen);
+        SetDialogs(nullptr);
+        const QStringList labels{QStringLiteral("Resume the interrupted run (25 % done)"),
+                                 QStringLiteral("Start again")};
+        QStringList shown;
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            answer.stop();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button != box->button(QMessageBox::Cancel)) {
+                    shown << button->text();
+                }
+            }
+            if (press == QLatin1String("escape")) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else if (press == QLatin1String("cancel")) {
+                box->button(QMessageBox::Cancel)->click();
+            } else {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == press) {
+                        button->click();
+                    }
+                }
+            }
+        });
+        answer.start();
+        const std::optional<int> answered =
+            Dialogs().Choose(nullptr, QStringLiteral("An interrupted run exists"), labels);
+        QCOMPARE(answered.value_or(-1), chosen);
+        shown.sort();
+        QStringList expected = labels;
+        expected.sort();
+        QCOMPARE(shown, expected);
     }
 
     // A volume whose sample interval is not the operator's: the engine's

@@ -1,8 +1,8 @@
 #pragma once
 // Holds background work shown in a progress window at its first progress
-// report until released, so a test can press Cancel while the work is
-// certainly under way. One at a time: it installs the process-wide progress
-// hook.
+// report (of at least fromDone traces done) until released, so a test can
+// press Cancel while the work is certainly under way, or certainly past a
+// point. One at a time: it installs the process-wide progress hook.
 
 #include "ui/background_task.h"
 
@@ -15,9 +15,9 @@ namespace nivra::ui::test {
 
 class HeldWork {
 public:
-    HeldWork() {
-        SetTaskProgressHook([this](std::int64_t, std::int64_t) {
-            if (held_.exchange(true)) {
+    explicit HeldWork(std::int64_t fromDone = 0) {
+        SetTaskProgressHook([this, fromDone](std::int64_t done, std::int64_t) {
+            if (done < fromDone || held_.exchange(true)) {
                 return;
             }
             while (!released_) {

@@ -27,6 +27,9 @@ public:
     std::deque<std::optional<QString>> pictureAnswers;
     // Answers for the next questions (Ask), in order.
     std::deque<QMessageBox::StandardButton> questionAnswers;
+    // Answers for the next labelled questions (Choose), in order: the index
+    // of the label chosen, nullopt for Cancel.
+    std::deque<std::optional<int>> choiceAnswers;
 
     // Each file dialog's title, in order: the open dialogs', the save dialogs'
     // (SaveFileAs, SaveFileOfType) and the save-picture dialogs'.
@@ -42,6 +45,9 @@ public:
     QStringList warnings;
     QStringList errors;
     QStringList questions;
+    // Each labelled question's text and its labels, in order.
+    QStringList choiceQuestions;
+    QList<QStringList> choiceLabels;
     bool continueAfterError = true;
 
     std::optional<QString> OpenFile(QWidget*, const QString& title, const QString& startFolder,
@@ -94,6 +100,17 @@ public:
         }
         const QMessageBox::StandardButton answer = questionAnswers.front();
         questionAnswers.pop_front();
+        return answer;
+    }
+
+    std::optional<int> Choose(QWidget*, const QString& text, const QStringList& labels) override {
+        choiceQuestions << text;
+        choiceLabels << labels;
+        if (choiceAnswers.empty()) {
+            throw std::logic_error("no scripted answer for the question: " + text.toStdString());
+        }
+        const std::optional<int> answer = choiceAnswers.front();
+        choiceAnswers.pop_front();
         return answer;
     }
 
