@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,6 +31,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace nivra {
@@ -666,6 +669,58 @@ TEST(JournaledApplyParts, AnIncompletePartIsNamedRefusedAgainAndResumed) {
     FinishJournaledRun(run.out);
     EXPECT_TRUE(ReadBytes(run.out) == run.whole) << "the joined output differs from one run";
     EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"in.sgy", "out.sgy"}));
+}
+
+// A part that looks while another starts: the other part makes the temporary
+// output and then its journal, so a journal read once the temporary output is
+// there is that part's, not one of a finished run to remove. The journal is a
+// pipe here, so that the other part's files appear exactly while the looking
+// part reads it.
+TEST(JournaledApplyParts, AJournalOfAPartStartingMeanwhileIsKept) {
+    const TempFolder folder;
+    const JournaledApplyRun run = JournaledApplyPrepare(folder);
+    const SegyReader checked(run.in);
+    const ApplyJournalHeader header = JournalHeaderFor(checked.Layout(), std::span(&run.op, 1));
+    const std::string made = (folder.Path() / "made.sgy").string();
+    CreateOutputVolume(checked, made);
+    std::string journalBytes;
+    {
+        const TempFolder scratch;
+        const std::string path = JournalPath((scratch.Path() / "out.sgy").string(), 1);
+        ApplyJournalHeader other = header;
+        other.writer = 1;
+        ApplyJournalWriter writer(path, other);
+        writer.Append(2, 7);
+        writer.Close();
+        journalBytes =
+            ReadBytes(path).substr(0, static_cast<std::size_t>(ReadApplyJournal(path).endByte));
+    }
+    const std::string journal = JournalPath(run.out, 1);
+    ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+    std::thread otherPart([&] {
+        // Once the looking part opens the journal to read it (or never).
+        int fd = -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
+            fd = ::open(journal.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        if (fd < 0) {
+            return;
+        }
+        fs::rename(made, run.temporary);
+        EXPECT_EQ(::write(fd, journalBytes.data(), journalBytes.size()),
+                  static_cast<ssize_t>(journalBytes.size()));
+        ::close(fd);
+    });
+    const JournaledPlan plan = PlanJournaledRun(checked, run.out, header, EarlierRun::Refuse,
+                                                PartOfRun{1, 4}, JournaledApplyThreads(1));
+    otherPart.join();
+    EXPECT_TRUE(fs::is_fifo(journal)) << "the other part's journal was removed";
+    EXPECT_EQ(plan.notes, std::vector<std::string>{});
+    EXPECT_EQ(plan.toWrite, JournaledApplyShare(1, 4));
 }
 
 // ---- Writer numbers ------------------------------------------------------------
