@@ -560,11 +560,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   5}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- Parts: one shared temporary output, joined at the end ------------------------
+// ---- A run cut into parts: one shared temporary output, joined at the end
+// ------------------------
 
 // One part's plan and write, as a process of its own would do them.
-void JournaledApplyRunPart(const JournaledApplyRun& run, int part, int parts, EarlierRun earlier,
-                           JournaledPlan& plan, const ApplyStopSeam& seam = {}) {
+void JournaledApplyRunShareOf(const JournaledApplyRun& run, int part, int parts, EarlierRun earlier,
+                              JournaledPlan& plan, const ApplyStopSeam& seam = {}) {
     const SegyReader checked(run.in);
     const ApplyJournalHeader header = JournalHeaderFor(checked.Layout(), std::span(&run.op, 1));
     plan = PlanJournaledRun(checked, run.out, header, earlier, PartOfRun{part, parts},
@@ -579,7 +580,7 @@ std::vector<std::int64_t> JournaledApplyShare(int part, int parts) {
                               part - 1, parts);
 }
 
-TEST(JournaledApplyParts, FourPartsAtOnceShareOneOutputAndJoinToOneRun) {
+TEST(JournaledApplyShares, FourAtOnceShareOneOutputAndJoinToOneRun) {
     const TempFolder folder;
     const JournaledApplyRun run = JournaledApplyPrepare(folder);
     std::vector<JournaledPlan> plans(4);
@@ -588,8 +589,8 @@ TEST(JournaledApplyParts, FourPartsAtOnceShareOneOutputAndJoinToOneRun) {
     for (int k = 1; k <= 4; ++k) {
         threads.emplace_back([&, k] {
             try {
-                JournaledApplyRunPart(run, k, 4, EarlierRun::Refuse,
-                                      plans[static_cast<std::size_t>(k - 1)]);
+                JournaledApplyRunShareOf(run, k, 4, EarlierRun::Refuse,
+                                         plans[static_cast<std::size_t>(k - 1)]);
             } catch (...) {
                 failures[static_cast<std::size_t>(k - 1)] = std::current_exception();
             }
@@ -630,17 +631,17 @@ TEST(JournaledApplyParts, FourPartsAtOnceShareOneOutputAndJoinToOneRun) {
     EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"in.sgy", "out.sgy"}));
 }
 
-TEST(JournaledApplyParts, AnIncompletePartIsNamedRefusedAgainAndResumed) {
+TEST(JournaledApplyShares, AnIncompleteOneIsNamedRefusedAgainAndResumed) {
     const TempFolder folder;
     const JournaledApplyRun run = JournaledApplyPrepare(folder);
     const SegyReader checked(run.in);
     const ApplyJournalHeader header = JournalHeaderFor(checked.Layout(), std::span(&run.op, 1));
     JournaledPlan plan;
-    JournaledApplyRunPart(run, 1, 4, EarlierRun::Refuse, plan);
-    JournaledApplyRunPart(run, 4, 4, EarlierRun::Refuse, plan);
+    JournaledApplyRunShareOf(run, 1, 4, EarlierRun::Refuse, plan);
+    JournaledApplyRunShareOf(run, 4, 4, EarlierRun::Refuse, plan);
     ApplyStopSeam seam;
     seam.stopAfterBlock = 2; // part 2 holds blocks 2 and 3
-    EXPECT_THROW(JournaledApplyRunPart(run, 2, 4, EarlierRun::Refuse, plan, seam), ApplyStopped);
+    EXPECT_THROW(JournaledApplyRunShareOf(run, 2, 4, EarlierRun::Refuse, plan, seam), ApplyStopped);
 
     EXPECT_EQ(IncompleteParts(checked, run.out, header, 4, JournaledApplyThreads(1)),
               (std::vector<std::string>{"part 2 of 4 is incomplete: 1 of 2 blocks",
@@ -648,20 +649,20 @@ TEST(JournaledApplyParts, AnIncompletePartIsNamedRefusedAgainAndResumed) {
     EXPECT_FALSE(fs::exists(run.out));
     EXPECT_TRUE(fs::exists(run.temporary));
 
-    // Part 2 again: refused without Resume, untouched; resumed, it writes block 3.
+    // The second part again: refused without Resume, untouched; resumed, it writes block 3.
     const auto before = JournaledApplyFolderBytes(folder.Path());
     try {
-        JournaledApplyRunPart(run, 2, 4, EarlierRun::Refuse, plan);
+        JournaledApplyRunShareOf(run, 2, 4, EarlierRun::Refuse, plan);
         ADD_FAILURE() << "not refused";
     } catch (const InterruptedRunFound& e) {
         EXPECT_TRUE(e.Differences().empty());
     }
     EXPECT_TRUE(JournaledApplyFolderBytes(folder.Path()) == before) << "the folder changed";
-    JournaledApplyRunPart(run, 2, 4, EarlierRun::Resume, plan);
+    JournaledApplyRunShareOf(run, 2, 4, EarlierRun::Resume, plan);
     EXPECT_EQ(plan.keptBlocks, 1);
     EXPECT_EQ(plan.toWrite, std::vector<std::int64_t>{3});
-    // Part 3 never ran: Refuse lets it start, the other parts' files being its run's.
-    JournaledApplyRunPart(run, 3, 4, EarlierRun::Refuse, plan);
+    // The third part never ran: Refuse lets it start, the other parts' files being its run's.
+    JournaledApplyRunShareOf(run, 3, 4, EarlierRun::Refuse, plan);
     EXPECT_EQ(plan.toWrite, JournaledApplyShare(3, 4));
 
     EXPECT_EQ(IncompleteParts(checked, run.out, header, 4, JournaledApplyThreads(1)),
@@ -676,7 +677,7 @@ TEST(JournaledApplyParts, AnIncompletePartIsNamedRefusedAgainAndResumed) {
 // there is that part's, not one of a finished run to remove. The journal is a
 // pipe here, so that the other part's files appear exactly while the looking
 // part reads it.
-TEST(JournaledApplyParts, AJournalOfAPartStartingMeanwhileIsKept) {
+TEST(JournaledApplyShares, AJournalOfAnotherStartingMeanwhileIsKept) {
     const TempFolder folder;
     const JournaledApplyRun run = JournaledApplyPrepare(folder);
     const SegyReader checked(run.in);
@@ -697,7 +698,7 @@ TEST(JournaledApplyParts, AJournalOfAPartStartingMeanwhileIsKept) {
     }
     const std::string journal = JournalPath(run.out, 1);
     ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
-    std::thread otherPart([&] {
+    std::thread otherWriter([&] {
         // Once the looking part opens the journal to read it (or never).
         int fd = -1;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -717,7 +718,7 @@ TEST(JournaledApplyParts, AJournalOfAPartStartingMeanwhileIsKept) {
     });
     const JournaledPlan plan = PlanJournaledRun(checked, run.out, header, EarlierRun::Refuse,
                                                 PartOfRun{1, 4}, JournaledApplyThreads(1));
-    otherPart.join();
+    otherWriter.join();
     EXPECT_TRUE(fs::is_fifo(journal)) << "the other part's journal was removed";
     EXPECT_EQ(plan.notes, std::vector<std::string>{});
     EXPECT_EQ(plan.toWrite, JournaledApplyShare(1, 4));
