@@ -22,6 +22,12 @@ Checks, printed with the table (any failure: exit status 1):
   byte.
 Goals (reported, not enforced): nivra-spectrum >= 8x and nivra-apply >= 5x
 faster than Python, two ranks of one thread >= 1.7x one rank of one thread.
+
+The journal's cost: nivra-apply with its journals (--restart, so every run
+starts afresh) and with --no-journal, all cores, RUNS runs each taken in turns
+(without, with, without, ...) so that a change in the machine's load falls on
+both alike; the ratio of the medians, with journals over without, reported
+beside its goal (at most 1.05) and the two outputs checked byte for byte.
 """
 
 import argparse
@@ -41,6 +47,7 @@ PYTHON = "/usr/bin/python3"
 SPECTRUM_GOAL = 8.0
 APPLY_GOAL = 5.0
 RANKS_GOAL = 1.7
+JOURNAL_COST_GOAL = 1.05  # with journals over without, at most
 
 
 def tool_environment():
@@ -82,6 +89,24 @@ def timed(command, output, runs, env):
     return statistics.median(times), times
 
 
+def timed_in_turns(commands, outputs, runs, env):
+    """Median wall-clock seconds of `runs` runs of each command, run in turns
+    (each command once per round, in the given order); the last outputs stay."""
+    times = [[] for _ in commands]
+    for _ in range(runs):
+        for i, (command, output) in enumerate(zip(commands, outputs)):
+            remove(output)
+            start = time.perf_counter()
+            result = subprocess.run(
+                command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE
+            )
+            times[i].append(time.perf_counter() - start)
+            if result.returncode != 0:
+                sys.stderr.write(result.stderr.decode(errors="replace"))
+                sys.exit("failed (exit %d): %s" % (result.returncode, " ".join(command)))
+    return [(statistics.median(t), t) for t in times]
+
+
 def load_average():
     with open("/proc/loadavg") as f:
         return f.read().split()[0]
@@ -116,6 +141,12 @@ def goal_text(ratio, goal, what):
     met = "met" if ratio >= goal else "NOT met"
     # Shown rounded down, so a ratio just short of its goal never reads as it.
     return "%.2fx %s (goal >= %gx: %s)" % (math.floor(ratio * 100) / 100, what, goal, met)
+
+
+def cost_text(ratio, goal, what):
+    met = "met" if ratio <= goal else "NOT met"
+    # Shown rounded up, so a ratio just above its goal never reads as it.
+    return "%.3fx %s (goal <= %gx: %s)" % (math.ceil(ratio * 1000) / 1000, what, goal, met)
 
 
 def main():
@@ -207,6 +238,31 @@ def main():
         sample_bytes = 4 * make_volume.SAMPLES
         kept = check_outputs.trace_headers_equal(nivra_applied, volume, traces, sample_bytes)
         report.check("apply: headers kept", kept, "text, binary and every trace header")
+
+        # The journal's cost: the same apply with journals and without, in turns.
+        read_through(volume)
+        unjournaled = output("nivra_applied_no_journal.sgy")
+        journaled = output("nivra_applied_journals.sgy")
+        (t_without, runs_without), (t_with, runs_with) = timed_in_turns(
+            [apply_command(unjournaled, "--no-journal"), apply_command(journaled, "--restart")],
+            [unjournaled, journaled],
+            args.runs,
+            env,
+        )
+        report.time("nivra-apply --no-journal (all cores)", t_without, runs_without)
+        report.time("nivra-apply with journals (all cores)", t_with, runs_with)
+        label, median, runs, _ = report.rows[-1]
+        report.rows[-1] = (
+            label,
+            median,
+            runs,
+            cost_text(t_with / t_without, JOURNAL_COST_GOAL, "the time without"),
+        )
+        print("  journal cost: %+.1f %% of the time without" % (100 * (t_with / t_without - 1)))
+        for path, what in ((unjournaled, "--no-journal"), (journaled, "with journals")):
+            same = check_outputs.files_equal(path, nivra_applied)
+            report.check("apply " + what, same, "byte for byte the all-cores output")
+            remove(path)
 
         # Two ranks of one thread beside one process of one thread; the
         # outputs must equal the all-cores outputs byte for byte.
