@@ -356,6 +356,10 @@ void ApplyOperatorJournaled(const SegyReader& input, const std::string& outputPa
         WriteJournaledBlocks(layout, outputPath, op, plan.toWrite, header, 0, options, progress,
                              written, seam);
     } catch (const ApplyStopped&) {
+        // As a crash leaves it: every file stays.
+        report.writtenBlocks = written.blocks;
+        report.doneTraces += written.traces;
+        report.kept = true;
         throw;
     } catch (...) {
         report.writtenBlocks = written.blocks;
