@@ -2,25 +2,56 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace nivra {
 
 namespace {
 
-// The weight of window k + 1 at t, for c_k <= t and k not the last window.
-double WeightAfter(std::span<const double> centres, std::size_t k, double t) {
-    return (t - centres[k]) / (centres[k + 1] - centres[k]);
+// Samples [begin, end) between centre k (from which t >= c_k) and centre k + 1
+// (t < c_(k+1)): y^(k) + w (y^(k+1) - y^(k)), or y^(k) itself where w or the
+// difference is 0, so the blend never rounds it nor turns a -0 into +0; t and
+// w are the values BlendAt gives. The sample numbers are 32-bit (a SEG-Y trace
+// has at most 65535 samples) so that their conversion, and with it the loop,
+// vectorises.
+void BlendSegment(const double* __restrict earlier, const double* __restrict later,
+                  double* __restrict out, std::int32_t begin, std::int32_t end, double delay,
+                  double dt, double centre, double span) {
+    for (std::int32_t i = begin; i < end; ++i) {
+        const double t = delay + static_cast<double>(i) * dt;
+        const double weight = (t - centre) / span;
+        const double y = earlier[i];
+        const double difference = later[i] - y;
+        const double blended = y + weight * difference;
+        // Both sides computed, one chosen: no branch in the loop.
+        const bool keep = (weight == 0.0) | (difference == 0.0);
+        out[i] = keep ? y : blended;
+    }
 }
 
-// y^(k) + w (y^(k+1) - y^(k)), or y^(k) itself where the blend would only
-// round it or turn a -0 into +0.
-double Blend(double earlier, double later, double weight) {
-    const double difference = later - earlier;
-    if (weight == 0.0 || difference == 0.0) {
-        return earlier;
+// The first of samples 0 ... n - 1 (t_i = delay + i * dt) for which
+// reached(t_i) holds, or n; reached must turn true at `boundary` and stay true
+// as t grows. A guess from the boundary's place on the axis, then exact steps.
+template <typename Reached>
+std::size_t FirstSampleWhere(std::size_t n, double delay, double dt, double boundary,
+                             Reached reached) {
+    const auto timeOf = [&](std::size_t i) { return delay + static_cast<double>(i) * dt; };
+    const double guess = std::ceil((boundary - delay) / dt);
+    std::size_t i = 0;
+    if (guess >= static_cast<double>(n)) {
+        i = n;
+    } else if (guess > 0.0) {
+        i = static_cast<std::size_t>(guess);
     }
-    return earlier + weight * difference;
+    while (i > 0 && reached(timeOf(i - 1))) {
+        --i;
+    }
+    while (i < n && !reached(timeOf(i))) {
+        ++i;
+    }
+    return i;
 }
 
 } // namespace
@@ -35,7 +66,7 @@ WindowBlend BlendAt(std::span<const double> centres, double t) {
     if (k + 1 == centres.size()) {
         return {k, 0.0};
     }
-    return {k, WeightAfter(centres, k, t)};
+    return {k, (t - centres[k]) / (centres[k + 1] - centres[k])};
 }
 
 TimeVariantConvolver::TimeVariantConvolver(std::span<const ConvolutionOperator> operators,
@@ -56,6 +87,9 @@ TimeVariantConvolver::TimeVariantConvolver(std::span<const ConvolutionOperator> 
             throw std::invalid_argument(
                 "TimeVariantConvolver: the operators' sample intervals differ");
         }
+    }
+    if (traceLength > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        throw std::invalid_argument("TimeVariantConvolver: the trace is too long");
     }
     convolvers_.reserve(operators.size());
     outputs_.reserve(operators.size());
@@ -95,21 +129,31 @@ void TimeVariantConvolver::Apply(std::span<const double> in, double delaySeconds
         convolvers_[k]->Apply(in, outputs_[k]);
     }
 
-    // The window walks forward with t; the weight is BlendAt's.
+    // Samples up to the first centre copy window `first`; then each pair of
+    // neighbouring centres blends the samples from the earlier up to the later
+    // one; from the last centre on the last window is copied.
+    const auto copy = [&](std::size_t k, std::size_t begin, std::size_t end) {
+        std::copy(outputs_[k].begin() + static_cast<std::ptrdiff_t>(begin),
+                  outputs_[k].begin() + static_cast<std::ptrdiff_t>(end),
+                  out.begin() + static_cast<std::ptrdiff_t>(begin));
+    };
     std::size_t k = first;
     const std::size_t lastWindow = centres.size() - 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = timeOf(i);
-        while (k < lastWindow && centres[k + 1] <= t) {
-            ++k;
-        }
-        const double earlier = outputs_[k][i];
-        if (k == lastWindow || t <= centres[k]) {
-            out[i] = earlier;
-        } else {
-            out[i] = Blend(earlier, outputs_[k + 1][i], WeightAfter(centres, k, t));
-        }
+    std::size_t i = FirstSampleWhere(n, delaySeconds, sampleInterval, centres[k],
+                                     [&](double t) { return t > centres[k]; });
+    copy(k, 0, i);
+    while (i < n && k < lastWindow) {
+        // Here c_k < t_i; the pair ends at the first sample at or after c_(k+1).
+        const double next = centres[k + 1];
+        const std::size_t end = FirstSampleWhere(n, delaySeconds, sampleInterval, next,
+                                                 [&](double t) { return t >= next; });
+        BlendSegment(outputs_[k].data(), outputs_[k + 1].data(), out.data(),
+                     static_cast<std::int32_t>(i), static_cast<std::int32_t>(end), delaySeconds,
+                     sampleInterval, centres[k], next - centres[k]);
+        i = std::max(i, end);
+        ++k;
     }
+    copy(lastWindow, i, n);
 }
 
 } // namespace nivra
