@@ -99,7 +99,7 @@ TEST(ThresholdRatio, TwoTenthsIsTheLoadsDefaultByteForByte) {
 struct ThresholdRatioRefusal {
     const char* name;
     std::vector<std::string> args;
-    std::string message; // a part of the usage error
+    std::string message; // words the usage error holds
 };
 
 class ThresholdRatioRefusals : public ::testing::TestWithParam<ThresholdRatioRefusal> {};
@@ -154,6 +154,14 @@ TEST(ThresholdRatio, RefusalsExitWithTwo) {
         EXPECT_NE(o.err.find("--amp-threshold-ratio"), std::string::npos) << o.err;
         EXPECT_TRUE(o.out.empty()) << o.out;
     }
+}
+
+TEST(ThresholdRatio, HelpDescribesTheOption) {
+    const testing::TempFolder scratch;
+    const testing::ToolOutcome o = testing::RunTool({kDesignProgram, "--help"}, scratch.Path());
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("--amp-threshold-ratio R"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("Amin + R (Amax - Amin)"), std::string::npos) << o.out;
 }
 
 } // namespace

@@ -210,17 +210,19 @@ TEST_P(TimeVariantTraces, FollowTheBlendOfEachWindowsConvolution) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimeVariantTraces,
-    ::testing::Values(TimeVariantTraceCase{"TwoWindowsDirect", 11, 500, 0.0, {0.4, 1.2}},
-                      TimeVariantTraceCase{"TwoWindowsFft", 101, 2000, 0.0, {1.0, 5.0}},
-                      TimeVariantTraceCase{"ThreeWindowsFft", 101, 1250, 0.0, {0.5, 2.0, 4.0}},
-                      TimeVariantTraceCase{"CentresOnSamples", 11, 300, 0.0, {0.2, 0.6, 1.0}},
-                      TimeVariantTraceCase{"DelayedTrace", 101, 1000, 1.5, {2.0, 4.0}},
-                      TimeVariantTraceCase{"NegativeDelay", 11, 400, -0.3, {0.0, 0.8}},
-                      TimeVariantTraceCase{"TraceBeforeEveryCentre", 101, 500, 0.0, {3.0, 4.0}},
-                      TimeVariantTraceCase{"TraceAfterEveryCentre", 101, 500, 5.0, {1.0, 2.0, 3.0}},
-                      TimeVariantTraceCase{
-                          "TraceBetweenTwoOfFour", 11, 200, 1.1, {0.1, 1.0, 2.5, 3.0}},
-                      TimeVariantTraceCase{"CloseCentres", 11, 400, 0.0, {0.7, 0.704, 0.712}}),
+    ::testing::Values(
+        TimeVariantTraceCase{"TwoWindowsDirect", 11, 500, 0.0, {0.4, 1.2}},
+        TimeVariantTraceCase{"TwoWindowsFft", 101, 2000, 0.0, {1.0, 5.0}},
+        TimeVariantTraceCase{"ThreeWindowsFft", 101, 1250, 0.0, {0.5, 2.0, 4.0}},
+        TimeVariantTraceCase{"CentresOnSamples", 11, 300, 0.0, {0.2, 0.6, 1.0}},
+        TimeVariantTraceCase{"DelayedTrace", 101, 1000, 1.5, {2.0, 4.0}},
+        TimeVariantTraceCase{"NegativeDelay", 11, 400, -0.3, {0.0, 0.8}},
+        TimeVariantTraceCase{"TraceBeforeEveryCentre", 101, 500, 0.0, {3.0, 4.0}},
+        TimeVariantTraceCase{"TraceAfterEveryCentre", 101, 500, 5.0, {1.0, 2.0, 3.0}},
+        TimeVariantTraceCase{"TraceBetweenTwoOfFour", 11, 200, 1.1, {0.1, 1.0, 2.5, 3.0}},
+        TimeVariantTraceCase{"CloseCentres", 11, 400, 0.0, {0.7, 0.704, 0.712}},
+        // Three centres between samples 100 and 101: no sample blends.
+        TimeVariantTraceCase{"CentresBetweenTwoSamples", 11, 300, 0.0, {0.401, 0.402, 0.403}}),
     [](const ::testing::TestParamInfo<TimeVariantTraceCase>& info) { return info.param.name; });
 
 // The bytes of a trace, for comparisons that must hold bit for bit.
