@@ -38,6 +38,24 @@ CLI::Validator PositiveFrequency(const NumberLocale& numbers) {
         "", "positive frequency");
 }
 
+// A fraction of the seismic amplitude range: 0 puts the threshold at the
+// weakest amplitude, and 1 (the strongest) would leave no frequency a gain.
+CLI::Validator ThresholdRatio(const NumberLocale& numbers) {
+    return CLI::Validator(
+        [numbers](std::string& text) -> std::string {
+            try {
+                const double ratio = ParseFloat(text, numbers);
+                if (!(ratio >= 0.0 && ratio < 1.0)) {
+                    return "the threshold ratio must lie in [0, 1), at least 0 and below 1";
+                }
+            } catch (const UserError& e) {
+                return e.what();
+            }
+            return {};
+        },
+        "", "ratio");
+}
+
 CLI::Validator WholeNumber() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
@@ -186,6 +204,13 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options, const NumberLocal
                    "strongest amplitude of the seismic spectrum.")
         ->type_name("A")
         ->check(RealNumber(numbers));
+    app.add_option("--amp-threshold-ratio", options.ampThresholdRatio,
+                   "The threshold as a fraction R (0 <= R < 1) of the way\n"
+                   "from the weakest to the strongest linear amplitude\n"
+                   "of the seismic spectrum: Amin + R (Amax - Amin).\n"
+                   "Default: 0.2. Not with --amp-threshold.")
+        ->type_name("R")
+        ->check(ThresholdRatio(numbers));
     app.add_option("--reg-low", options.regressionLowHz,
                    "Lower frequency limit of the straight-line fit to the\n"
                    "well spectrum in log-log form; only well points\n"
@@ -301,6 +326,10 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options, const NumberLocal
         }
         CheckWellSource(options);
         CheckWellTraces(options);
+        if (options.ampThreshold && options.ampThresholdRatio) {
+            throw CLI::ValidationError("--amp-threshold and --amp-threshold-ratio both set the "
+                                       "amplitude threshold: give one of them");
+        }
         if (options.suggestLength && options.samples) {
             throw CLI::ValidationError("--suggest-length and --samples both set the operator's "
                                        "length: give one of them");

@@ -21,6 +21,9 @@ struct BatchOptions {
     std::string wellPath; // empty when the well spectrum comes from logs
     std::string mode = "CI";
     std::optional<std::string> ampThreshold;
+    // The threshold as a fraction of the seismic amplitude range, 0 <= R < 1;
+    // not with ampThreshold.
+    std::optional<std::string> ampThresholdRatio;
     std::optional<std::string> regressionLowHz;
     std::optional<std::string> regressionHighHz;
     std::optional<std::string> samples;
@@ -62,7 +65,9 @@ struct BatchOptions {
 // option without --well-las is a usage error. --well-trace needs a volume and
 // the wells' logs, and comes once for every --well-las or not at all;
 // --x-byte and --y-byte need them too.
-// --suggest-length and --samples both choose the length: a usage error.
+// --suggest-length and --samples both choose the length: a usage error; so do
+// --amp-threshold and --amp-threshold-ratio for the threshold, and a ratio
+// outside [0, 1) is one too.
 // --session replaces SEISMIC_FILE, WELL_FILE and every design setting
 // (CheckSessionUse); without it SEISMIC_FILE is required. numbers: the
 // separators the checks read numbers with, those the run will use.

@@ -6,6 +6,7 @@
 #include "cli/option_text.h"
 #include "engine/core/atomic_file.h"
 #include "engine/core/user_error.h"
+#include "engine/design/amplitude_threshold.h"
 #include "engine/design/design_run.h"
 #include "engine/design/processing_report.h"
 #include "engine/design/regression.h"
@@ -139,6 +140,9 @@ OperatorDesign DesignFromArguments(const BatchOptions& options, const NumberLoca
     design.settings.DesignMode = ModeFromName(options.mode);
     if (options.ampThreshold) {
         design.settings.AmplitudeThreshold = ParseFloat(*options.ampThreshold, numbers);
+    }
+    if (options.ampThresholdRatio) {
+        SetAmplitudeThresholdRatio(design, ParseFloat(*options.ampThresholdRatio, numbers));
     }
     if (options.regressionLowHz) {
         design.settings.RegressionLowLog10 =

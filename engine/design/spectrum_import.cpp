@@ -5,6 +5,7 @@
 #include "engine/core/number_locale.h"
 #include "engine/core/text_lines.h"
 #include "engine/core/user_error.h"
+#include "engine/design/amplitude_threshold.h"
 #include "engine/design/design_run.h"
 #include "engine/design/regression.h"
 #include "engine/wells/traces_at_wells.h"
@@ -138,7 +139,8 @@ void LoadSeismicSpectrumText(OperatorDesign& design, std::string_view text, cons
         throw place.AfterFile(kInvalidFloatingPointOperation,
                               "every level is the same, so the spectrum has no range");
     }
-    const double threshold = minAmplitude + 0.2 * range;
+    const double threshold =
+        AmplitudeThresholdAtRatio(minAmplitude, maxAmplitude, kDefaultAmplitudeThresholdRatio);
 
     // The last point in file order sets the Nyquist frequency, whatever its size.
     const std::size_t lastLine = lines.size();
