@@ -1,6 +1,7 @@
 #include "cli/batch_run.h"
 
 #include "cli/batch_session.h"
+#include "cli/batch_windows.h"
 #include "cli/design_json.h"
 #include "cli/input_place.h"
 #include "cli/option_text.h"
@@ -19,6 +20,7 @@
 #include "engine/segy/volume_spectrum.h"
 #include "engine/wells/well_spectrum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -40,12 +42,32 @@ DesignMode ModeFromName(const std::string& name) {
     return DesignMode::ColourInversion;
 }
 
+// --well-nfft, else the default NFFT of the longest of the design's windows
+// at the logs' sample interval.
+int SharedWellNfft(const WellLogOptions& logs, const DesignWindow& window) {
+    int shared = 0;
+    for (const std::pair<double, double>& windowS : window.allWindowsS) {
+        WellLogOptions one = logs;
+        one.windowS = windowS;
+        one.nfft.reset();
+        const int n = WellWindowSamples(one);
+        int nfft = 1;
+        while (nfft < 2 * n) {
+            nfft *= 2;
+        }
+        shared = std::max(shared, nfft);
+    }
+    return shared;
+}
+
 // The well spectrum from WELL_FILE, or computed from the wells' logs at the
 // seismic spectrum's sample interval unless --well-dt gives another; after
 // the seismic load, which sets that interval. Each well keeps its placement
 // when --well-trace gives it, the wells' options the X/Y bytes.
-void LoadWell(OperatorDesign& design, const BatchOptions& options, const NumberLocale& numbers,
-              DesignRunProgress* run) {
+// With a window of a time-variant design, the logs are cut to that window,
+// at the shared NFFT.
+void LoadWell(OperatorDesign& design, const BatchOptions& options, const DesignWindow* window,
+              const NumberLocale& numbers, DesignRunProgress* run) {
     if (options.wellLogs.las.empty()) {
         CheckInputPlace(options.wellPath, InputPlace::WellSpectrum);
         LoadWellSpectrum(design, options.wellPath, numbers, run);
@@ -57,6 +79,12 @@ void LoadWell(OperatorDesign& design, const BatchOptions& options, const NumberL
     }
     if (options.yByte) {
         logs.yByte = ParseTraceHeaderByte(*options.yByte);
+    }
+    if (window != nullptr) {
+        logs.windowS = window->windowS;
+        if (!logs.nfft) {
+            logs.nfft = SharedWellNfft(logs, *window);
+        }
     }
     std::vector<WellLog> wells = LoadWellLogs(options.wellLogs, logs.curves);
     for (std::size_t i = 0; i < wells.size() && i < options.wellTraces.size(); ++i) {
@@ -108,15 +136,17 @@ void SayWarnings(const VolumeSpectrum& spectrum, std::ostream* notices) {
     notices->flush();
 }
 
-// The design of SEISMIC_FILE and WELL_FILE (or the wells' logs) with the
-// settings of the command line.
-OperatorDesign DesignFromArguments(const BatchOptions& options, const NumberLocale& numbers,
-                                   std::ostream* notices) {
+} // namespace
+
+OperatorDesign DesignFromArguments(const BatchOptions& options, const DesignWindow* window,
+                                   const NumberLocale& numbers, std::ostream* notices) {
     OperatorDesign design;
 
     if (IsVolumePath(options.seismicPath)) {
         const VolumeSpectrumOptions volume =
-            ToVolumeSpectrumOptions(options.volume, options.volumeThreads, numbers);
+            window != nullptr
+                ? window->volume
+                : ToVolumeSpectrumOptions(options.volume, options.volumeThreads, numbers);
         const VolumeSpectrum spectrum = ComputeVolumeSpectrum(options.seismicPath, volume);
         SayWarnings(spectrum, notices);
         LoadVolumeSpectrum(design, spectrum, options.seismicPath, volume, numbers);
@@ -130,7 +160,7 @@ OperatorDesign DesignFromArguments(const BatchOptions& options, const NumberLoca
     // error of the load itself stops the tool here.
     DesignRunProgress firstRun;
     try {
-        LoadWell(design, options, numbers, &firstRun);
+        LoadWell(design, options, window, numbers, &firstRun);
     } catch (const UserError&) {
         if (!firstRun.started) {
             throw;
@@ -165,13 +195,11 @@ OperatorDesign DesignFromArguments(const BatchOptions& options, const NumberLoca
     design.settings.Polarity = options.polarity == "europe" ? Polarity::Europe : Polarity::USA;
 
     RecomputeAndScoreDesign(design, numbers);
-    if (options.suggestLength) {
+    if (options.suggestLength && window == nullptr) {
         UseSuggestedLength(design, numbers);
     }
     return design;
 }
-
-} // namespace
 
 OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& userNumbers,
                         std::ostream& out, std::ostream* notices) {
@@ -188,8 +216,13 @@ OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& userNum
         }
         design = std::move(replayed.design);
         numbers = replayed.numbers;
+    } else if (options.volume.windows.size() >= 2) {
+        // A time-variant design: one design per window, its own outputs.
+        std::vector<WindowDesign> windows = DesignWindows(options, numbers, notices);
+        WriteWindowOutputs(windows, options, numbers, out);
+        return std::move(windows.front().design);
     } else {
-        design = DesignFromArguments(options, numbers, notices);
+        design = DesignFromArguments(options, nullptr, numbers, notices);
     }
 
     if (options.operatorPath) {
