@@ -55,6 +55,31 @@ std::string WriteTimeVariantVolume(const std::filesystem::path& folder) {
     return path;
 }
 
+// The line of report that starts with prefix, with its LF.
+std::string TimeVariantReportLine(const std::string& report, const std::string& prefix) {
+    const std::size_t at = report.find("\n" + prefix);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no line starts with " << prefix;
+        return {};
+    }
+    return report.substr(at + 1, report.find('\n', at + 1) - at);
+}
+
+// What a time-variant report adds for window `number` of `count`, from the
+// report of that window's one-window design: a heading, the volume's window,
+// the threshold, the number of samples, then the scorecard, its last block.
+std::string TimeVariantReportBlock(const std::string& oneWindowReport, std::size_t number,
+                                   std::size_t count) {
+    std::string block = "Window " + std::to_string(number) + " of " + std::to_string(count) + ":\n";
+    for (const char* prefix : {"\tWindow: \t", "\tAmp. Treshold: \t", "\tAmp. Tresh. in %: \t",
+                               "\tNumber of Samples: \t"}) {
+        block += TimeVariantReportLine(oneWindowReport, prefix);
+    }
+    const std::size_t scorecard = oneWindowReport.find("QC Scorecard:\n");
+    EXPECT_NE(scorecard, std::string::npos);
+    return block + oneWindowReport.substr(scorecard);
+}
+
 struct TimeVariantFixture : ::testing::Test {
     testing::TempFolder folder;
     std::string volume = WriteTimeVariantVolume(folder.Path());
@@ -130,6 +155,7 @@ TEST_P(TimeVariantWindows, EachWindowIsItsOneWindowDesign) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "op.txt"));
 
     std::string firstReport;
+    std::vector<std::string> oneWindowBlocks;
     for (std::size_t k = 0; k < c.windows.size(); ++k) {
         SCOPED_TRACE(c.windows[k]);
         const std::string json = "one" + std::to_string(k + 1) + ".json";
@@ -177,8 +203,12 @@ TEST_P(TimeVariantWindows, EachWindowIsItsOneWindowDesign) {
         }
         EXPECT_EQ(testing::ReadBytes(WindowOperatorPath(Path("op.txt"), k + 1)),
                   testing::ReadBytes(folder.Path() / op));
+        const std::string alonesReport = testing::ReadBytes(folder.Path() / report);
         if (k == 0) {
-            firstReport = testing::ReadBytes(folder.Path() / report);
+            firstReport = alonesReport;
+        } else {
+            oneWindowBlocks.push_back(
+                TimeVariantReportBlock(alonesReport, k + 1, c.windows.size()));
         }
     }
     // The wavelet changes with depth: so do the operators.
@@ -187,11 +217,11 @@ TEST_P(TimeVariantWindows, EachWindowIsItsOneWindowDesign) {
     const std::string report = testing::ReadBytes(folder.Path() / "tv.txt");
     ASSERT_GE(report.size(), firstReport.size());
     EXPECT_EQ(report.substr(0, firstReport.size()), firstReport);
-    for (std::size_t k = 2; k <= c.windows.size(); ++k) {
-        EXPECT_NE(report.find("Window " + std::to_string(k) + " of " +
-                              std::to_string(c.windows.size()) + ":\n"),
-                  std::string::npos);
+    std::string further;
+    for (const std::string& block : oneWindowBlocks) {
+        further += block;
     }
+    EXPECT_EQ(report.substr(firstReport.size()), further);
 }
 
 INSTANTIATE_TEST_SUITE_P(
