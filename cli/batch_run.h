@@ -1,17 +1,13 @@
 #pragma once
-// One run of the batch tool on a fresh design.
+// One run of the batch tool on a fresh design; the design itself and the
+// report are batch_design.h's.
 
+#include "cli/batch_design.h"
 #include "cli/batch_options.h"
 #include "engine/core/number_locale.h"
 #include "engine/design/operator_design.h"
 
-#include "engine/segy/volume_spectrum_options.h"
-
-#include <optional>
 #include <ostream>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace nivra::cli {
 
@@ -28,29 +24,5 @@ namespace nivra::cli {
 // they are dropped.
 OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& numbers, std::ostream& out,
                         std::ostream* notices = nullptr);
-
-// One window of a time-variant design (two or more --window): the volume
-// options that compute its seismic spectrum (its window, the shared NFFT) and,
-// for wells from logs, the window of their spectrum and the shared NFFT.
-struct DesignWindow {
-    VolumeSpectrumOptions volume;
-    std::pair<double, double> windowS{0.0, 0.0};        // T1, T2, s
-    std::vector<std::pair<double, double>> allWindowsS; // every window, in order
-};
-
-// The design of SEISMIC_FILE and WELL_FILE (or the wells' logs) with the
-// settings of the command line; window: one window of a time-variant design,
-// or nullptr for the design of the options as given. --suggest-length is
-// applied only without a window (the windows share their length).
-OperatorDesign DesignFromArguments(const BatchOptions& options, const DesignWindow* window,
-                                   const NumberLocale& numbers, std::ostream* notices);
-
-// Sets the length positions to the design's suggested length
-// (Qc->suggestedLengthSamples, as --samples would) and runs the design again.
-// A design without a suggestion: UserError. numbers: as for the loads.
-void UseSuggestedLength(OperatorDesign& design, const NumberLocale& numbers);
-
-// The processing report as text, each line ended by LF.
-std::string ReportText(const OperatorDesign& design, const NumberLocale& numbers);
 
 } // namespace nivra::cli

@@ -1,6 +1,6 @@
 #include "cli/batch_windows.h"
 
-#include "cli/batch_run.h"
+#include "cli/batch_design.h"
 #include "cli/design_json_windows.h"
 #include "cli/option_text.h"
 #include "cli/spectrum_options.h"

@@ -2,6 +2,7 @@
 // A time-variant design of the batch tool: two or more --window, one design
 // per window on the shared transform length, threshold ratio and settings.
 
+#include "cli/batch_design.h"
 #include "cli/batch_options.h"
 #include "engine/core/number_locale.h"
 #include "engine/design/operator_design.h"
@@ -13,12 +14,6 @@
 #include <vector>
 
 namespace nivra::cli {
-
-// One window's design; windowS as given, s.
-struct WindowDesign {
-    std::pair<double, double> windowS{0.0, 0.0};
-    OperatorDesign design;
-};
 
 // The designs of the windows in options.volume.windows (two or more, a SEG-Y
 // volume as the seismic input), in the order given. Every window is checked

@@ -3,7 +3,7 @@
 // windows at the top, each window's own keys in "windows". docs/design-json.md
 // lists every key, and which of them are per window.
 
-#include "cli/batch_windows.h"
+#include "cli/batch_design.h"
 
 #include <nlohmann/json.hpp>
 
