@@ -8,6 +8,7 @@
 #include "engine/operators/operator_formats.h"
 #include "engine/segy/volume_spectrum.h"
 
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,8 @@
 namespace nivra::cli {
 
 OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& userNumbers,
-                        std::ostream& out, std::ostream* notices) {
+                        std::ostream& out, std::ostream* notices,
+                        std::vector<WindowDesign>* furtherWindows) {
     const BatchSessionArgs& session = options.session;
     // A replayed session's numbers were read with the separators it recorded;
     // its outputs keep them, as the workbench does after opening it.
@@ -33,6 +35,10 @@ OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& userNum
         // A time-variant design: one design per window, its own outputs.
         std::vector<WindowDesign> windows = DesignWindows(options, numbers, notices);
         WriteWindowOutputs(windows, options, numbers, out);
+        if (furtherWindows != nullptr) {
+            furtherWindows->assign(std::make_move_iterator(windows.begin() + 1),
+                                   std::make_move_iterator(windows.end()));
+        }
         return std::move(windows.front().design);
     } else {
         design = DesignFromArguments(options, nullptr, numbers, notices);

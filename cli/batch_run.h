@@ -8,6 +8,7 @@
 #include "engine/design/operator_design.h"
 
 #include <ostream>
+#include <vector>
 
 namespace nivra::cli {
 
@@ -22,7 +23,11 @@ namespace nivra::cli {
 // notices: where the warnings of a volume's spectrum (selected traces that
 // share a position) go, one per line, as soon as the spectrum is made; none:
 // they are dropped.
+// furtherWindows: when not null, receives the designs of a time-variant
+// design's windows after the first (the first is returned); left empty
+// otherwise.
 OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& numbers, std::ostream& out,
-                        std::ostream* notices = nullptr);
+                        std::ostream* notices = nullptr,
+                        std::vector<WindowDesign>* furtherWindows = nullptr);
 
 } // namespace nivra::cli

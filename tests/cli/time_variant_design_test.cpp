@@ -96,14 +96,16 @@ struct TimeVariantFixture : ::testing::Test {
     }
 
     // Two fixture wells (their logs cover 0.267 to 1.4 s), not tied to a
-    // trace: the volume's headers give no X/Y.
-    std::vector<std::string> Wells() const {
+    // trace unless placedByXy: the volume's headers give no X/Y.
+    std::vector<std::string> Wells(bool placedByXy = false) const {
         std::vector<std::string> args;
         for (int well = 0; well < 2; ++well) {
             const testing::FixtureWellFiles files = testing::WriteFixtureWell(folder.Path(), well);
             args.insert(args.end(), {"--well-las", files.las, "--well-td", files.td});
         }
-        args.insert(args.end(), {"--well-trace", "none", "--well-trace", "none"});
+        if (!placedByXy) {
+            args.insert(args.end(), {"--well-trace", "none", "--well-trace", "none"});
+        }
         return args;
     }
 
@@ -352,6 +354,23 @@ TEST_F(TimeVariantFixture, AWellNotCoveringAWindowIsNamedWithTheWindow) {
               std::string::npos)
         << o.err;
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "x.json"));
+}
+
+// Wells placed by X/Y in a volume without X/Y: every window's ties fail, and
+// standard error says so for each window, the further ones named.
+TEST_F(TimeVariantFixture, FurtherWindowsTieProblemsNameTheirWindow) {
+    std::vector<std::string> args = Wells(true);
+    args.insert(args.end(), {"--window", "0.3:0.5", "--window", "0.55:1.0", "--window", "0.6:1.0",
+                             "--json", Path("tv.json")});
+    const testing::ToolOutcome o = Design(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const TimeVariantJson dump = ReadJson("tv.json");
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string problem =
+            dump["windows"][k]["qc"]["well_tie_problem"].get<std::string>() + "\n";
+        const std::string prefix = k == 0 ? "" : "Window " + std::to_string(k + 1) + ": ";
+        EXPECT_NE(o.err.find(prefix + problem), std::string::npos) << prefix << o.err;
+    }
 }
 
 struct TimeVariantPathCase {
