@@ -29,9 +29,9 @@ namespace {
 using TimeVariantJson = nlohmann::ordered_json;
 
 constexpr int kTimeVariantSamples = 256; // 4 ms: 0 to 1.02 s
-constexpr int kTimeVariantHalf = 128;    // the deep part starts at 0.512 s
+constexpr int kTimeVariantHalf = 128;    // the deep half starts at 0.512 s
 
-// Two sines per part with a phase that changes from trace to trace, and a
+// Two sines per half with a phase that changes from trace to trace, and a
 // small wiggle so that no two traces are alike: 45 and 70 Hz above 0.512 s,
 // 10 and 18 Hz below.
 double TimeVariantSample(int trace, int i) {
