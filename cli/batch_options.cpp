@@ -98,8 +98,45 @@ constexpr const char* kDesignFooter =
     "line), one line per table, as the report's well line says it.\n"
     "Exit status: 0 done, 1 the design failed (the message says why), 2 wrong arguments.";
 
+// Two or more --window make the design time-variant: each window has its
+// own threshold and well window, and the centres (T1 + T2) / 2 increase in
+// the order given.
+void CheckWindows(const BatchOptions& options, const NumberLocale& numbers) {
+    const std::vector<std::string>& windows = options.volume.windows;
+    if (windows.size() < 2) {
+        return;
+    }
+    if (options.ampThreshold) {
+        throw CLI::ValidationError("--amp-threshold sets one threshold for one window: with two or "
+                                   "more --window give --amp-threshold-ratio, which sets each "
+                                   "window's threshold");
+    }
+    if (options.wellLogs.window) {
+        throw CLI::ValidationError("--well-window with two or more --window: each window's well "
+                                   "spectrum is computed from the logs in that window");
+    }
+    if (options.session.saveSessionPath) {
+        throw CLI::ValidationError("--save-session records a design of one window: not with two "
+                                   "or more --window");
+    }
+    const auto centre = [&numbers](const std::string& text) {
+        const auto [first, last] = ParseTimeRange(text, numbers);
+        return (first + last) / 2.0;
+    };
+    for (std::size_t k = 1; k < windows.size(); ++k) {
+        if (!(centre(windows[k]) > centre(windows[k - 1]))) {
+            throw CLI::ValidationError(
+                "the windows' centres must increase in the order given: --window " + windows[k] +
+                " (window " + std::to_string(k + 1) +
+                ") has its centre at or before that of --window " + windows[k - 1] + " (window " +
+                std::to_string(k) + ")");
+        }
+    }
+}
+
 // The well spectrum comes from exactly one of WELL_FILE and the logs, and
-// the logs need their window.
+// the logs need their window (one --window or none: --well-window; two or
+// more: each seismic window).
 void CheckWellSource(const BatchOptions& options) {
     const WellLogArgs& logs = options.wellLogs;
     if (logs.las.empty()) {
@@ -120,7 +157,7 @@ void CheckWellSource(const BatchOptions& options) {
                                    "give one of them");
     }
     CheckWellLogArgs(logs, WellOptionsOf::DesignTool);
-    if (!logs.window) {
+    if (!logs.window && options.volume.windows.size() < 2) {
         throw CLI::ValidationError("--well-las needs --well-window, the two-way time window "
                                    "T1:T2 of the wells' spectrum");
     }
@@ -274,7 +311,7 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options, const NumberLocal
                    "for your own QC plots or scripts.")
         ->type_name("PATH");
 
-    DeclareSpectrumOptions(app, options.volume, numbers, kVolumeGroup);
+    DeclareSpectrumOptions(app, options.volume, numbers, kVolumeGroup, WindowCount::Several);
     DeclareThreadsOption(app, options.volumeThreads, kVolumeGroup, false);
     DeclareWellLogOptions(app, options.wellLogs, WellOptionsOf::DesignTool, numbers, kWellLogGroup);
     app.add_option("--well-trace", options.wellTraces,
@@ -307,7 +344,11 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options, const NumberLocal
 
     app.set_version_flag("--version", NIVRA_VERSION, "Print the version and stop.");
 
-    app.callback([&app, &options] {
+    app.callback([&app, &options, numbers] {
+        // One --window is the window of a design as before.
+        if (options.volume.windows.size() == 1) {
+            options.volume.window = options.volume.windows.front();
+        }
         // A session holds the inputs and settings, so none is checked here.
         CheckSessionUse(app, options.session);
         if (options.session.sessionPath) {
@@ -324,6 +365,7 @@ void DeclareBatchOptions(CLI::App& app, BatchOptions& options, const NumberLocal
                 "--inline-byte, --crossline-byte, --every, --nfft, --endian, --threads) need a "
                 "SEISMIC_FILE ending in .sgy or .segy");
         }
+        CheckWindows(options, numbers);
         CheckWellSource(options);
         CheckWellTraces(options);
         if (options.ampThreshold && options.ampThresholdRatio) {

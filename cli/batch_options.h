@@ -65,6 +65,11 @@ struct BatchOptions {
 // option without --well-las is a usage error. --well-trace needs a volume and
 // the wells' logs, and comes once for every --well-las or not at all;
 // --x-byte and --y-byte need them too.
+// --window may be repeated (options.volume.windows; a single one is also
+// options.volume.window): two or more make the design time-variant, and then
+// the windows' centres must increase in the order given, and --amp-threshold,
+// --well-window and --save-session are usage errors; --well-las then needs no
+// --well-window.
 // --suggest-length and --samples both choose the length: a usage error; so do
 // --amp-threshold and --amp-threshold-ratio for the threshold, and a ratio
 // outside [0, 1) is one too.

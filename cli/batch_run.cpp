@@ -1,180 +1,23 @@
 #include "cli/batch_run.h"
 
 #include "cli/batch_session.h"
+#include "cli/batch_windows.h"
 #include "cli/design_json.h"
-#include "cli/input_place.h"
-#include "cli/option_text.h"
 #include "engine/core/atomic_file.h"
-#include "engine/core/user_error.h"
-#include "engine/design/amplitude_threshold.h"
-#include "engine/design/design_run.h"
-#include "engine/design/processing_report.h"
-#include "engine/design/regression.h"
-#include "engine/design/spectrum_import.h"
-#include "engine/design/volume_spectrum_load.h"
-#include "engine/design/well_spectrum_load.h"
 #include "engine/operators/operator_export.h"
 #include "engine/operators/operator_formats.h"
-#include "engine/qc/qc_scorecard.h"
 #include "engine/segy/volume_spectrum.h"
-#include "engine/wells/well_spectrum.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <optional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nivra::cli {
 
-namespace {
-
-DesignMode ModeFromName(const std::string& name) {
-    if (name == "SB") {
-        return DesignMode::SpectralBlueing;
-    }
-    if (name == "SW") {
-        return DesignMode::SpectralWhitening;
-    }
-    return DesignMode::ColourInversion;
-}
-
-// The well spectrum from WELL_FILE, or computed from the wells' logs at the
-// seismic spectrum's sample interval unless --well-dt gives another; after
-// the seismic load, which sets that interval. Each well keeps its placement
-// when --well-trace gives it, the wells' options the X/Y bytes.
-void LoadWell(OperatorDesign& design, const BatchOptions& options, const NumberLocale& numbers,
-              DesignRunProgress* run) {
-    if (options.wellLogs.las.empty()) {
-        CheckInputPlace(options.wellPath, InputPlace::WellSpectrum);
-        LoadWellSpectrum(design, options.wellPath, numbers, run);
-        return;
-    }
-    WellLogOptions logs = ToWellLogOptions(options.wellLogs, design.inputs.SampleInterval, numbers);
-    if (options.xByte) {
-        logs.xByte = ParseTraceHeaderByte(*options.xByte);
-    }
-    if (options.yByte) {
-        logs.yByte = ParseTraceHeaderByte(*options.yByte);
-    }
-    std::vector<WellLog> wells = LoadWellLogs(options.wellLogs, logs.curves);
-    for (std::size_t i = 0; i < wells.size() && i < options.wellTraces.size(); ++i) {
-        wells[i].input.placement = ParseWellTracePlacement(options.wellTraces[i]);
-    }
-    LoadWellLogsSpectrum(design, ComputeWellLogsSpectrum(wells, logs), numbers,
-                         RegressionLimitsOnLoad::Reset, run);
-}
-
-} // namespace
-
-void UseSuggestedLength(OperatorDesign& design, const NumberLocale& numbers) {
-    const std::optional<std::int64_t> suggested =
-        design.result.Qc ? design.result.Qc->suggestedLengthSamples : std::nullopt;
-    if (!suggested) {
-        throw UserError("No length to suggest: the designed operator is empty or all zero");
-    }
-    if (*suggested > std::numeric_limits<std::int32_t>::max()) {
-        throw UserError("The suggested length of " + std::to_string(*suggested) +
-                        " samples is too long to export");
-    }
-    SetOperatorLength(design, static_cast<std::int32_t>(*suggested));
-    RecomputeAndScoreDesign(design, numbers);
-}
-
-std::string ReportText(const OperatorDesign& design, const NumberLocale& numbers) {
-    const auto lines =
-        BuildProcessingReport(design, std::to_string(design.result.OperatorSamples), numbers);
-    if (!lines) {
-        throw UserError("Load Input Spectrums First!");
-    }
-    std::string text;
-    for (const std::string& line : *lines) {
-        text += line;
-        text += '\n';
-    }
-    return text;
-}
-
-namespace {
-
-void SayWarnings(const VolumeSpectrum& spectrum, std::ostream* notices) {
-    if (notices == nullptr) {
-        return;
-    }
-    for (const std::string& warning : spectrum.warnings) {
-        *notices << warning << '\n';
-    }
-    notices->flush();
-}
-
-// The design of SEISMIC_FILE and WELL_FILE (or the wells' logs) with the
-// settings of the command line.
-OperatorDesign DesignFromArguments(const BatchOptions& options, const NumberLocale& numbers,
-                                   std::ostream* notices) {
-    OperatorDesign design;
-
-    if (IsVolumePath(options.seismicPath)) {
-        const VolumeSpectrumOptions volume =
-            ToVolumeSpectrumOptions(options.volume, options.volumeThreads, numbers);
-        const VolumeSpectrum spectrum = ComputeVolumeSpectrum(options.seismicPath, volume);
-        SayWarnings(spectrum, notices);
-        LoadVolumeSpectrum(design, spectrum, options.seismicPath, volume, numbers);
-    } else {
-        CheckInputPlace(options.seismicPath, InputPlace::SeismicSpectrum);
-        LoadSeismicSpectrum(design, options.seismicPath, numbers);
-    }
-    // The load completes the pair and so ends with a design run on the
-    // settings the loads give. The run that counts is the one below, with
-    // the chosen settings: an error of this first run is left to it, while an
-    // error of the load itself stops the tool here.
-    DesignRunProgress firstRun;
-    try {
-        LoadWell(design, options, numbers, &firstRun);
-    } catch (const UserError&) {
-        if (!firstRun.started) {
-            throw;
-        }
-    }
-
-    design.settings.DesignMode = ModeFromName(options.mode);
-    if (options.ampThreshold) {
-        design.settings.AmplitudeThreshold = ParseFloat(*options.ampThreshold, numbers);
-    }
-    if (options.ampThresholdRatio) {
-        SetAmplitudeThresholdRatio(design, ParseFloat(*options.ampThresholdRatio, numbers));
-    }
-    if (options.regressionLowHz) {
-        design.settings.RegressionLowLog10 =
-            std::log10(ParseFloat(*options.regressionLowHz, numbers));
-    }
-    if (options.regressionHighHz) {
-        design.settings.RegressionHighLog10 =
-            std::log10(ParseFloat(*options.regressionHighHz, numbers));
-    }
-    if (options.regressionLowHz || options.regressionHighHz) {
-        SelectRegressionPoints(design);
-    }
-    if (options.samples) {
-        SetOperatorLength(design, ParseInteger(*options.samples));
-    }
-    if (options.beta) {
-        design.settings.ConfirmedKaiserBeta = ParseInteger(*options.beta);
-        design.settings.RunBetaText = std::to_string(design.settings.ConfirmedKaiserBeta);
-    }
-    design.settings.Polarity = options.polarity == "europe" ? Polarity::Europe : Polarity::USA;
-
-    RecomputeAndScoreDesign(design, numbers);
-    if (options.suggestLength) {
-        UseSuggestedLength(design, numbers);
-    }
-    return design;
-}
-
-} // namespace
-
 OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& userNumbers,
-                        std::ostream& out, std::ostream* notices) {
+                        std::ostream& out, std::ostream* notices,
+                        std::vector<WindowDesign>* furtherWindows) {
     const BatchSessionArgs& session = options.session;
     // A replayed session's numbers were read with the separators it recorded;
     // its outputs keep them, as the workbench does after opening it.
@@ -184,12 +27,21 @@ OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& userNum
         ReplayedSession replayed =
             ReplayBatchSession(*session.sessionPath, session.acceptChangedInputs);
         if (replayed.volumeSpectrum) {
-            SayWarnings(*replayed.volumeSpectrum, notices);
+            SayVolumeWarnings(*replayed.volumeSpectrum, notices);
         }
         design = std::move(replayed.design);
         numbers = replayed.numbers;
+    } else if (options.volume.windows.size() >= 2) {
+        // A time-variant design: one design per window, its own outputs.
+        std::vector<WindowDesign> windows = DesignWindows(options, numbers, notices);
+        WriteWindowOutputs(windows, options, numbers, out);
+        if (furtherWindows != nullptr) {
+            furtherWindows->assign(std::make_move_iterator(windows.begin() + 1),
+                                   std::make_move_iterator(windows.end()));
+        }
+        return std::move(windows.front().design);
     } else {
-        design = DesignFromArguments(options, numbers, notices);
+        design = DesignFromArguments(options, nullptr, numbers, notices);
     }
 
     if (options.operatorPath) {

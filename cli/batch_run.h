@@ -1,11 +1,14 @@
 #pragma once
-// One run of the batch tool on a fresh design.
+// One run of the batch tool on a fresh design; the design itself and the
+// report are batch_design.h's.
 
+#include "cli/batch_design.h"
 #include "cli/batch_options.h"
 #include "engine/core/number_locale.h"
 #include "engine/design/operator_design.h"
 
 #include <ostream>
+#include <vector>
 
 namespace nivra::cli {
 
@@ -20,15 +23,11 @@ namespace nivra::cli {
 // notices: where the warnings of a volume's spectrum (selected traces that
 // share a position) go, one per line, as soon as the spectrum is made; none:
 // they are dropped.
+// furtherWindows: when not null, receives the designs of a time-variant
+// design's windows after the first (the first is returned); left empty
+// otherwise.
 OperatorDesign RunBatch(const BatchOptions& options, const NumberLocale& numbers, std::ostream& out,
-                        std::ostream* notices = nullptr);
-
-// Sets the length positions to the design's suggested length
-// (Qc->suggestedLengthSamples, as --samples would) and runs the design again.
-// A design without a suggestion: UserError. numbers: as for the loads.
-void UseSuggestedLength(OperatorDesign& design, const NumberLocale& numbers);
-
-// The processing report as text, each line ended by LF.
-std::string ReportText(const OperatorDesign& design, const NumberLocale& numbers);
+                        std::ostream* notices = nullptr,
+                        std::vector<WindowDesign>* furtherWindows = nullptr);
 
 } // namespace nivra::cli

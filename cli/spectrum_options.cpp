@@ -57,24 +57,38 @@ std::int32_t ParseIntegerFrom(std::string_view text, std::int32_t lowest, const 
 } // namespace
 
 bool SpectrumArgs::AnyGiven() const {
-    return window || inlines || crosslines || traces || inlineByte || crosslineByte || every ||
-           nfft || endian;
+    return window || !windows.empty() || inlines || crosslines || traces || inlineByte ||
+           crosslineByte || every || nfft || endian;
 }
 
 void DeclareSpectrumOptions(CLI::App& app, SpectrumArgs& args, const NumberLocale& numbers,
-                            const std::string& group) {
+                            const std::string& group, WindowCount windows) {
     const auto add = [&](const char* name, std::optional<std::string>& value, const char* help) {
         CLI::Option* option = app.add_option(name, value, help);
         option->group(group.empty() ? "Options" : group);
         return option;
     };
-    add("--window", args.window,
-        "Time window in seconds, T1:T2, measured from the first\n"
-        "trace's delay (trace header bytes 109-110). Default:\n"
-        "the whole trace.")
-        ->type_name("T1:T2")
-        ->check(
-            Checked([numbers](const std::string& t) { ParseTimeRange(t, numbers); }, "time range"));
+    const CLI::Validator timeRange =
+        Checked([numbers](const std::string& t) { ParseTimeRange(t, numbers); }, "time range");
+    if (windows == WindowCount::One) {
+        add("--window", args.window,
+            "Time window in seconds, T1:T2, measured from the first\n"
+            "trace's delay (trace header bytes 109-110). Default:\n"
+            "the whole trace.")
+            ->type_name("T1:T2")
+            ->check(timeRange);
+    } else {
+        app.add_option("--window", args.windows,
+                       "Time window in seconds, T1:T2, measured from the first\n"
+                       "trace's delay (trace header bytes 109-110). Default:\n"
+                       "the whole trace. Repeat for a time-variant design:\n"
+                       "one operator per window, the windows' centres\n"
+                       "increasing in the order given.")
+            ->group(group.empty() ? "Options" : group)
+            ->type_name("T1:T2")
+            ->allow_extra_args(false)
+            ->check(timeRange);
+    }
     add("--inlines", args.inlines,
         "Only traces whose inline number lies in A..B\n"
         "(inclusive). Default: every inline.")

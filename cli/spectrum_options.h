@@ -10,13 +10,21 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nivra::cli {
+
+// Whether --window may be repeated: nivra-spectrum takes one window,
+// nivra-design one per operator of a time-variant design.
+enum class WindowCount { One, Several };
 
 // Option values as typed; numbers stay text until converted with the user's
 // decimal separator, as the other options of the tools do.
 struct SpectrumArgs {
-    std::optional<std::string> window;     // "T1:T2", seconds
+    std::optional<std::string> window; // "T1:T2", seconds
+    // Every --window in the order given, when the tool takes several
+    // (WindowCount::Several); the tool copies a single one into window.
+    std::vector<std::string> windows;
     std::optional<std::string> inlines;    // "A:B"
     std::optional<std::string> crosslines; // "A:B"
     std::optional<std::string> traces;     // "A:B", 1-based positions in the file
@@ -34,9 +42,10 @@ struct SpectrumArgs {
 // checked while parsing, so a malformed one is a usage error. The checks that
 // need the volume (window inside the trace, NFFT not below the window) are
 // the engine's, when the volume is read. numbers: the separators the checks
-// read numbers with, those the tool converts them with.
+// read numbers with, those the tool converts them with. windows: Several
+// stores every --window in args.windows.
 void DeclareSpectrumOptions(CLI::App& app, SpectrumArgs& args, const NumberLocale& numbers,
-                            const std::string& group = "");
+                            const std::string& group = "", WindowCount windows = WindowCount::One);
 
 // Declares "--endian big|little" on app; DeclareSpectrumOptions includes it.
 void DeclareEndianOption(CLI::App& app, std::optional<std::string>& endian,
@@ -51,6 +60,7 @@ void DeclareThreadsOption(CLI::App& app, int& threads, const std::string& group 
                           bool underMpirun = true);
 
 // The engine's options from checked text; threads is copied as given.
+// args.windows is left to the caller.
 VolumeSpectrumOptions ToVolumeSpectrumOptions(const SpectrumArgs& args, int threads,
                                               const NumberLocale& numbers);
 

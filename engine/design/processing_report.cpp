@@ -174,4 +174,27 @@ std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesi
     return lines;
 }
 
+std::vector<std::string> WindowReportLines(const OperatorDesign& design, int windowNumber,
+                                           int windowCount, const NumberLocale& numbers) {
+    const auto number = [&numbers](double value) {
+        return FormatGeneral(value, kReportDigits, numbers);
+    };
+    std::vector<std::string> lines;
+    lines.push_back("Window " + std::to_string(windowNumber) + " of " +
+                    std::to_string(windowCount) + ":");
+    const auto& volume = design.inputs.SeismicVolume;
+    if (volume && volume->options.windowS) {
+        lines.push_back("\tWindow: \t" + number(volume->options.windowS->first) + " to " +
+                        number(volume->options.windowS->second) + " s");
+    }
+    lines.push_back("\tAmp. Treshold: \t" + number(design.settings.AmplitudeThreshold));
+    lines.push_back("\tAmp. Tresh. in %: \t" +
+                    number(design.result.AmplitudeThresholdRatio * 100.0) + " %");
+    lines.push_back("\tNumber of Samples: \t" + std::to_string(design.result.OperatorSamples));
+    if (design.result.Qc) {
+        AddScorecardLines(*design.result.Qc, number, lines);
+    }
+    return lines;
+}
+
 } // namespace nivra

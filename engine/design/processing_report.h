@@ -28,4 +28,11 @@ std::optional<std::vector<std::string>> BuildProcessingReport(const OperatorDesi
                                                               const std::string& sampleCountText,
                                                               const NumberLocale& numbers);
 
+// The lines a report of a time-variant design adds for a window after the
+// first (windowNumber from 2 of windowCount): "Window K of N:", the window's
+// times, its threshold and ratio, its operator's number of samples, then its
+// QC scorecard as above.
+std::vector<std::string> WindowReportLines(const OperatorDesign& design, int windowNumber,
+                                           int windowCount, const NumberLocale& numbers);
+
 } // namespace nivra
