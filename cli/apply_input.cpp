@@ -28,10 +28,15 @@ void PrintApplySummary(const ApplyToolOptions& o, const ApplyInput& in, std::int
     const auto traceBytes = static_cast<double>(in.layout.traceBytes);
     const double bytes = static_cast<double>(traceCount) * traceBytes;
     const double written = static_cast<double>(writtenTraces) * traceBytes;
-    std::printf("Wrote %s: %lld traces, %s, operator of %zu samples, in %s, %.1f MB/s%s\n",
-                o.outputPath.c_str(), static_cast<long long>(traceCount), Megabytes(bytes).c_str(),
-                in.op.samples.size(), Seconds(seconds).c_str(),
-                seconds > 0.0 ? written / 1e6 / seconds : 0.0, tail.c_str());
+    const std::size_t samples = in.op.operators.front().samples.size();
+    const std::string operators = in.op.IsStationary()
+                                      ? "operator of " + std::to_string(samples) + " samples"
+                                      : std::to_string(in.op.operators.size()) + " operators of " +
+                                            std::to_string(samples) + " samples, blended";
+    std::printf("Wrote %s: %lld traces, %s, %s, in %s, %.1f MB/s%s\n", o.outputPath.c_str(),
+                static_cast<long long>(traceCount), Megabytes(bytes).c_str(), operators.c_str(),
+                Seconds(seconds).c_str(), seconds > 0.0 ? written / 1e6 / seconds : 0.0,
+                tail.c_str());
     std::fflush(stdout);
 }
 

@@ -15,7 +15,8 @@ namespace nivra::cli {
 
 // What every rank knows about the input once it is checked.
 struct ApplyInput {
-    ConvolutionOperator op;
+    // One operator, or a time-variant design's operators and centres.
+    VolumeOperator op;
     SegyLayout layout;
     // The volume opened by the one check of the run (rank 0's); null on the
     // other ranks, which get op and layout from it.
@@ -27,7 +28,8 @@ struct ApplyInput {
 ApplyInput CheckApplyInput(const ApplyToolOptions& o, const NumberLocale& numbers,
                            SegyByteOrder order);
 
-// "Wrote OUT: N traces, X MB, operator of S samples, in T s, R MB/s", the
+// "Wrote OUT: N traces, X MB, operator of S samples, in T s, R MB/s" ("K
+// operators of S samples, blended" for a time-variant design), the
 // rate over the traces written by this run (writtenTraces), then `tail`.
 void PrintApplySummary(const ApplyToolOptions& o, const ApplyInput& in, std::int64_t writtenTraces,
                        double seconds, const std::string& tail = {});

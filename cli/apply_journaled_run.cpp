@@ -119,7 +119,7 @@ int ApplyWithJournals(const ApplyRunContext& c) {
             }
             in = CheckApplyInput(o, c.numbers, c.options.byteOrder);
             CheckOutputPath(o.volumePath, o.outputPath);
-            const ApplyJournalHeader header = JournalHeaderFor(in.layout, std::span(&in.op, 1));
+            const ApplyJournalHeader header = JournalHeaderFor(in.layout, in.op);
             earlierExists = FindInterruptedRun(o.outputPath).Exists();
             checking.Start(in.layout.traceBytes);
             VolumeProgress progress = checking.Callbacks(c.signals.cancel);
@@ -230,7 +230,7 @@ int JoinParts(const ApplyRunContext& c) {
         [&] {
             in = CheckApplyInput(o, c.numbers, c.options.byteOrder);
             CheckOutputPath(o.volumePath, o.outputPath);
-            const ApplyJournalHeader header = JournalHeaderFor(in.layout, std::span(&in.op, 1));
+            const ApplyJournalHeader header = JournalHeaderFor(in.layout, in.op);
             checking.Start(in.layout.traceBytes);
             VolumeProgress progress = checking.Callbacks(c.signals.cancel);
             try {

@@ -10,7 +10,8 @@
 
 namespace nivra::cli {
 
-// Collective. Rank 0's op and layout replace every other rank's.
-void ShareCheckedInput(const ParallelRun& run, ConvolutionOperator& op, SegyLayout& layout);
+// Collective. Rank 0's op (every window's operator and the centres) and
+// layout replace every other rank's.
+void ShareCheckedInput(const ParallelRun& run, VolumeOperator& op, SegyLayout& layout);
 
 } // namespace nivra::cli

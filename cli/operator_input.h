@@ -18,22 +18,28 @@
 
 namespace nivra::cli {
 
-// Reads path as any of those kinds. zeroSample (0-based) places time zero in
+// Reads path as any of those kinds: one operator, or a time-variant design's
+// operators and centres (a nivra-design/3 dump). zeroSample (0-based) places time zero in
 // a classic operator file of an even number of samples; a dump, a wavelet and
 // a SEG-Y operator state their time zero themselves, so a zeroSample with one
 // of them is refused. numbers: the separators a dump's interval text and
 // messages are written with. Throws UserError naming the file.
-ConvolutionOperator ReadOperatorInput(const std::string& path, const NumberLocale& numbers,
-                                      std::optional<std::size_t> zeroSample = std::nullopt);
+VolumeOperator ReadOperatorInput(const std::string& path, const NumberLocale& numbers,
+                                 std::optional<std::size_t> zeroSample = std::nullopt);
 
-// The operator of a design dump of format nivra-design/2: the samples of
-// lists.operator whose times t satisfy length_start_s <= t < length_end_s (the
-// samples the export writes, read back bit for bit), time zero at the sample
-// whose t is exactly 0, the interval sample_interval_s. Throws UserError
-// naming path when text is not such a dump or holds no usable operator. The
-// interval's text and the numbers in messages take the decimal separator of
-// numbers.
-ConvolutionOperator OperatorFromDesignJson(std::string_view text, const std::string& path,
-                                           const NumberLocale& numbers);
+// The operators of a design dump. Format nivra-design/2: one operator, the
+// samples of lists.operator whose times t satisfy length_start_s <= t <
+// length_end_s (the samples the export writes, read back bit for bit), time
+// zero at the sample whose t is exactly 0, the interval sample_interval_s.
+// Format nivra-design/3 (a time-variant design): one operator per entry of
+// "windows", by the same rule on that window's lists.operator with the
+// top-level length lines and interval, its centre the window's centre_s;
+// refused unless there are two or more windows, their centres strictly
+// increase and their operators have one length. Throws UserError naming
+// path ("Design dump "PATH": ...", the window named where it is at fault)
+// when text is not such a dump or holds no usable operator. The interval's
+// text and the numbers in messages take the decimal separator of numbers.
+VolumeOperator OperatorFromDesignJson(std::string_view text, const std::string& path,
+                                      const NumberLocale& numbers);
 
 } // namespace nivra::cli

@@ -28,9 +28,18 @@ starts afresh) and with --no-journal, all cores, RUNS runs each taken in turns
 (without, with, without, ...) so that a change in the machine's load falls on
 both alike; the ratio of the medians, with journals over without, reported
 beside its goal (at most 1.05) and the two outputs checked byte for byte.
+
+The time-variant apply: a design dump of two windows (nivra-design/3, written
+here from the benchmark's operator: that operator in the first window, a
+slightly different one in the second, centres at a quarter and three quarters
+of the trace) applied with --no-journal beside the one-window apply of the
+operator file, all cores, RUNS runs each in turns; the ratio of the medians,
+two windows over one, reported beside its goal (at most 2.2), and the
+two-window output checked to keep every header of the input.
 """
 
 import argparse
+import json
 import math
 import os
 import statistics
@@ -48,6 +57,7 @@ SPECTRUM_GOAL = 8.0
 APPLY_GOAL = 5.0
 RANKS_GOAL = 1.7
 JOURNAL_COST_GOAL = 1.05  # with journals over without, at most
+TWO_WINDOWS_GOAL = 2.2  # two-window apply over the one-window apply, at most
 
 
 def tool_environment():
@@ -147,6 +157,46 @@ def cost_text(ratio, goal, what):
     met = "met" if ratio <= goal else "NOT met"
     # Shown rounded up, so a ratio just above its goal never reads as it.
     return "%.3fx %s (goal <= %gx: %s)" % (math.ceil(ratio * 1000) / 1000, what, goal, met)
+
+
+def write_two_window_dump(operator_path, work):
+    """The benchmark's operator as a two-window design dump: the rule of
+    nivra-design/3, each window's lists.operator the samples at t = (j - c) dt
+    between the length lines (-c - 1/2) dt and (n - c - 1/2) dt, time zero c in
+    the middle. The second window's operator is the first scaled by 0.9 with a
+    small even part added, so the two convolutions differ everywhere."""
+    with open(operator_path) as f:
+        lines = f.read().split()
+    dt = make_volume.INTERVAL_MS / 1000.0
+    samples = [float(v) for v in lines[lines.index("Interval:") + 3 :]]
+    n = len(samples)
+    c = n // 2
+    times = [(j - c) * dt for j in range(n)]
+    second = [0.9 * v + (0.01 if j == c else 0.0) for j, v in enumerate(samples)]
+    trace_s = (make_volume.SAMPLES - 1) * dt
+
+    def window(t1, t2, values):
+        return {
+            "window_s": [t1, t2],
+            "centre_s": (t1 + t2) / 2,
+            "lists": {"operator": {"x": times, "y": values}},
+        }
+
+    dump = {
+        "format": "nivra-design/3",
+        "sample_interval_s": dt,
+        "length_start_s": (-c - 0.5) * dt,
+        "length_end_s": (n - c - 0.5) * dt,
+        "operator_samples": n,
+        "windows": [
+            window(0.0, trace_s / 2, samples),
+            window(trace_s / 2, trace_s, second),
+        ],
+    }
+    path = os.path.join(work, "bench_two_windows.json")
+    with open(path, "w") as f:
+        json.dump(dump, f)
+    return path
 
 
 def main():
@@ -263,6 +313,37 @@ def main():
             same = check_outputs.files_equal(path, nivra_applied)
             report.check("apply " + what, same, "byte for byte the all-cores output")
             remove(path)
+
+        # Two windows beside one: the time-variant apply, in turns.
+        read_through(volume)
+        dump = write_two_window_dump(operator, work)
+        one_window = output("nivra_applied_one_window.sgy")
+        two_windows = output("nivra_applied_two_windows.sgy")
+        (t_one_window, runs_one), (t_two_windows, runs_two) = timed_in_turns(
+            [
+                apply_command(one_window, "--no-journal"),
+                [apply_tool, volume, dump, "-o", two_windows, "--quiet", "--no-journal"],
+            ],
+            [one_window, two_windows],
+            args.runs,
+            env,
+        )
+        report.time("nivra-apply one window (all cores)", t_one_window, runs_one)
+        report.time("nivra-apply two windows (all cores)", t_two_windows, runs_two)
+        label, median, runs, _ = report.rows[-1]
+        report.rows[-1] = (
+            label,
+            median,
+            runs,
+            cost_text(t_two_windows / t_one_window, TWO_WINDOWS_GOAL, "the one-window time"),
+        )
+        print("  two windows: %.3fx the one-window time" % (t_two_windows / t_one_window))
+        same = check_outputs.files_equal(one_window, nivra_applied)
+        report.check("apply one window", same, "byte for byte the all-cores output")
+        kept = check_outputs.trace_headers_equal(two_windows, volume, traces, sample_bytes)
+        report.check("apply two windows: headers kept", kept, "text, binary and every trace header")
+        remove(one_window)
+        remove(two_windows)
 
         # Two ranks of one thread beside one process of one thread; the
         # outputs must equal the all-cores outputs byte for byte.

@@ -7,7 +7,9 @@
 #include "engine/segy/trace_block_runner.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -90,6 +92,20 @@ ApplyJournalHeader JournalHeaderFor(const SegyLayout& layout,
     header.options.push_back({"output format", std::to_string(output.format)});
     header.options.push_back({"byte order", output.littleEndian ? "little" : "big"});
     header.grid = MakeJournalBlockGrid(ApplyBlockGridFor(layout));
+    return header;
+}
+
+ApplyJournalHeader JournalHeaderFor(const SegyLayout& layout, const VolumeOperator& op) {
+    ApplyJournalHeader header = JournalHeaderFor(layout, std::span(op.operators));
+    if (!op.IsStationary()) {
+        std::string centres;
+        for (const double centre : op.centres) {
+            std::array<char, 32> text{};
+            const auto written = std::to_chars(text.data(), text.data() + text.size(), centre);
+            centres += (centres.empty() ? "" : ",") + std::string(text.data(), written.ptr);
+        }
+        header.options.push_back({"window centres", centres});
+    }
     return header;
 }
 

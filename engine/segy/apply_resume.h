@@ -30,6 +30,12 @@ namespace nivra {
 // UserError naming the input when it cannot be read.
 ApplyJournalHeader JournalHeaderFor(const SegyLayout& layout,
                                     std::span<const ConvolutionOperator> ops);
+// The header of a run of op: its operators as above and, for two or more
+// windows, the option "window centres" (each centre in seconds as the
+// shortest text that reads back to it, comma-separated), so a resume with
+// moved centres is refused as one with changed operators is. One operator
+// writes the header of ops = {op} exactly.
+ApplyJournalHeader JournalHeaderFor(const SegyLayout& layout, const VolumeOperator& op);
 
 // The files of an interrupted run of outputPath found in its folder.
 struct InterruptedRun {

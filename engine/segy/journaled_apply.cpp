@@ -211,7 +211,7 @@ JournaledPlan PlanJournaledRun(const SegyReader& input, const std::string& outpu
 }
 
 void WriteJournaledBlocks(const SegyLayout& input, const std::string& outputPath,
-                          const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
+                          const VolumeOperator& op, std::span<const std::int64_t> blocks,
                           ApplyJournalHeader header, std::int32_t firstWriter,
                           const ApplyOptions& options, VolumeProgress* progress,
                           JournaledWrite& written, const ApplyStopSeam& seam) {
@@ -326,7 +326,7 @@ std::vector<std::string> IncompleteParts(const SegyReader& input, const std::str
 }
 
 void ApplyOperatorJournaled(const SegyReader& input, const std::string& outputPath,
-                            const ConvolutionOperator& op, EarlierRun earlier,
+                            const VolumeOperator& op, EarlierRun earlier,
                             const ApplyOptions& options, VolumeProgress* progress,
                             JournaledReport& report, const ApplyStopSeam& seam) {
     const SegyLayout& layout = input.Layout();
@@ -335,7 +335,7 @@ void ApplyOperatorJournaled(const SegyReader& input, const std::string& outputPa
     report.traces = layout.traceCount;
     CheckOperatorMatchesVolume(op, layout);
     CheckOutputPath(layout.path, outputPath);
-    const ApplyJournalHeader header = JournalHeaderFor(layout, std::span(&op, 1));
+    const ApplyJournalHeader header = JournalHeaderFor(layout, op);
     const bool earlierExists = FindInterruptedRun(outputPath).Exists();
     JournaledPlan plan;
     try {

@@ -102,7 +102,7 @@ struct JournaledWrite {
 // throws. The seam's stops end as a crash would (no sync, ApplyStopped); its
 // journal faults go to the writer.
 void WriteJournaledBlocks(const SegyLayout& input, const std::string& outputPath,
-                          const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
+                          const VolumeOperator& op, std::span<const std::int64_t> blocks,
                           ApplyJournalHeader header, std::int32_t firstWriter,
                           const ApplyOptions& options, VolumeProgress* progress,
                           JournaledWrite& written, const ApplyStopSeam& seam = {});
@@ -141,7 +141,7 @@ struct JournaledReport {
     std::vector<std::string> notes;
 };
 void ApplyOperatorJournaled(const SegyReader& input, const std::string& outputPath,
-                            const ConvolutionOperator& op, EarlierRun earlier,
+                            const VolumeOperator& op, EarlierRun earlier,
                             const ApplyOptions& options, VolumeProgress* progress,
                             JournaledReport& report, const ApplyStopSeam& seam = {});
 

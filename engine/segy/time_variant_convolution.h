@@ -6,7 +6,7 @@
 // D the trace's delay (its first sample's time, bytes 109-110 converted to
 // seconds by the caller) and dt its sample interval, both in seconds and
 // computed in double exactly as written. Each y^(k) = h_k * x is the
-// convolution TraceConvolver gives (volume_apply.h: aligned at the operator's
+// convolution TraceConvolver gives (convolution_operator.h: aligned at the operator's
 // time-zero sample, x = 0 outside the trace, same length as the trace). Then
 //   y_i = y^(1)_i                          for t_i <= c_1,
 //   y_i = y^(K)_i                          for t_i >= c_K,
@@ -18,7 +18,7 @@
 // y^(k)_i itself, bit for bit: one window, or windows whose operators are
 // equal, give TraceConvolver's output exactly.
 
-#include "engine/segy/volume_apply.h"
+#include "engine/segy/convolution_operator.h"
 
 #include <cstddef>
 #include <memory>

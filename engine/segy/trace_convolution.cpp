@@ -17,7 +17,7 @@
 //   a little later for long ones. A 101-sample operator on 1250 samples takes
 //   8.8 us through the transforms against 76 us directly.
 
-#include "engine/segy/volume_apply.h"
+#include "engine/segy/convolution_operator.h"
 
 #include "engine/dsp/fftw_planner_lock.h"
 

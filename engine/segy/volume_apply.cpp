@@ -14,11 +14,14 @@
 #include "engine/core/user_error.h"
 #include "engine/segy/apply_journal_checksum.h"
 #include "engine/segy/apply_journal_paths.h"
+#include "engine/segy/segy_header_bytes.h"
 #include "engine/segy/segy_output.h"
+#include "engine/segy/time_variant_convolution.h"
 #include "engine/segy/trace_block_runner.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <memory>
 #include <span>
@@ -56,13 +59,21 @@ class ApplyBlockWorker : public TraceBlockWorker {
 public:
     // input: the layout the run checked, handed to every thread; blocks: the
     // run's grid block numbers, indexed by the runner's block.
-    ApplyBlockWorker(const std::string& outputPath, const ConvolutionOperator& op,
+    ApplyBlockWorker(const std::string& outputPath, const VolumeOperator& op,
                      const SegyLayout& input, std::span<const std::int64_t> blocks,
                      std::span<std::uint64_t> checksums, const ApplyStopSeam& seam)
         : reader_(input), output_(outputPath, OutputLayoutFor(input)),
-          perTrace_(static_cast<std::size_t>(input.samplesPerTrace)), convolver_(op, perTrace_),
-          headerBytes_(static_cast<std::size_t>(input.sampleOffset)), result_(perTrace_),
-          blocks_(blocks), checksums_(checksums), seam_(seam) {}
+          perTrace_(static_cast<std::size_t>(input.samplesPerTrace)),
+          headerBytes_(static_cast<std::size_t>(input.sampleOffset)),
+          littleEndian_(input.littleEndian), sampleInterval_(input.sampleInterval),
+          result_(perTrace_), blocks_(blocks), checksums_(checksums), seam_(seam) {
+        // One operator keeps the stationary path itself: no blend, no copy.
+        if (op.IsStationary()) {
+            stationary_ = std::make_unique<TraceConvolver>(op.operators.front(), perTrace_);
+        } else {
+            variant_ = std::make_unique<TimeVariantConvolver>(op.operators, op.centres, perTrace_);
+        }
+    }
 
     void Run(std::int64_t block, TraceRange traces, std::int64_t) override {
         const auto count = static_cast<std::size_t>(traces.Size());
@@ -72,7 +83,11 @@ public:
         for (std::size_t t = 0; t < count; ++t) {
             const std::span<double> trace =
                 std::span<double>(samples_).subspan(t * perTrace_, perTrace_);
-            convolver_.Apply(trace, result_);
+            if (stationary_) {
+                stationary_->Apply(trace, result_);
+            } else {
+                variant_->Apply(trace, DelaySeconds(t), sampleInterval_, result_);
+            }
             std::copy(result_.begin(), result_.end(), trace.begin());
         }
         const std::int64_t gridBlock = blocks_[static_cast<std::size_t>(block)];
@@ -91,11 +106,24 @@ public:
     void Finish() override { output_.Close(); }
 
 private:
+    // The delay of trace t of the block read, in seconds: bytes 109-110 in
+    // ms, read as the volume spectrum's --window reads them, so a window
+    // typed on that axis lands where the user saw it.
+    double DelaySeconds(std::size_t t) const {
+        SegyTraceHeader header{};
+        std::copy_n(headers_.begin() + static_cast<std::ptrdiff_t>(t * headerBytes_),
+                    kTraceHeaderBytes, header.begin());
+        return TraceHeaderField(header, kTraceDelayByte, 2, littleEndian_) * 1e-3;
+    }
+
     const SegyReader reader_;
     SegyOutputFile output_;
     const std::size_t perTrace_;
-    TraceConvolver convolver_;
     const std::size_t headerBytes_; // per trace, additional trace headers included
+    const bool littleEndian_;
+    const double sampleInterval_;                   // s
+    std::unique_ptr<TraceConvolver> stationary_;    // one operator
+    std::unique_ptr<TimeVariantConvolver> variant_; // two or more
     std::vector<double> samples_;
     std::vector<unsigned char> headers_;
     std::vector<double> result_;
@@ -121,10 +149,10 @@ TraceBlocks GridBlocks(const SegyLayout& layout, std::span<const std::int64_t> b
     return TraceBlocks(std::move(ranges));
 }
 
-void RunBlocks(const SegyLayout& layout, const std::string& temporaryPath,
-               const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
-               const ApplyOptions& options, VolumeProgress* progress,
-               const ApplyBlockDone& onBlockDone, const ApplyStopSeam& seam) {
+void RunBlocks(const SegyLayout& layout, const std::string& temporaryPath, const VolumeOperator& op,
+               std::span<const std::int64_t> blocks, const ApplyOptions& options,
+               VolumeProgress* progress, const ApplyBlockDone& onBlockDone,
+               const ApplyStopSeam& seam) {
     CheckOperatorMatchesVolume(op, layout);
     const TraceBlocks ranges = GridBlocks(layout, blocks);
     const SegyOutputLayout output = OutputLayoutFor(layout);
@@ -316,14 +344,14 @@ void CreateOutputVolume(const SegyReader& input, const std::string& temporaryPat
 }
 
 void WriteBlocks(const SegyLayout& input, const std::string& temporaryPath,
-                 const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
+                 const VolumeOperator& op, std::span<const std::int64_t> blocks,
                  const ApplyOptions& options, VolumeProgress* progress,
                  const ApplyBlockDone& onBlockDone, const ApplyStopSeam& seam) {
     RunBlocks(input, temporaryPath, op, blocks, options, progress, onBlockDone, seam);
 }
 
 void ApplyBlocks(const SegyLayout& input, const std::string& temporaryPath,
-                 const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
+                 const VolumeOperator& op, std::span<const std::int64_t> blocks,
                  const ApplyOptions& options, VolumeProgress* progress,
                  const ApplyBlockDone& onBlockDone, const ApplyStopSeam& seam) {
     try {
@@ -346,7 +374,7 @@ void ApplyOperatorToVolume(const std::string& inputPath, const std::string& outp
 }
 
 void ApplyOperatorToVolume(const SegyReader& input, const std::string& outputPath,
-                           const ConvolutionOperator& op, const ApplyOptions& options,
+                           const VolumeOperator& op, const ApplyOptions& options,
                            VolumeProgress* progress, const ApplyStopSeam& seam) {
     const SegyLayout& layout = input.Layout();
     CheckOperatorMatchesVolume(op, layout);
@@ -356,6 +384,25 @@ void ApplyOperatorToVolume(const SegyReader& input, const std::string& outputPat
     ApplyBlocks(layout, temporary, op, AllApplyBlocks(ApplyBlockGridFor(layout)), options, progress,
                 {}, seam);
     CommitOutputVolume(temporary, outputPath);
+}
+
+void CheckOperatorMatchesVolume(const VolumeOperator& op, const SegyLayout& layout) {
+    if (op.operators.empty() || op.centres.size() != op.operators.size()) {
+        throw std::invalid_argument("VolumeOperator: one centre per operator, at least one");
+    }
+    for (std::size_t k = 0; k < op.operators.size(); ++k) {
+        const ConvolutionOperator& window = op.operators[k];
+        if (window.samples.empty() || window.zeroIndex >= window.samples.size()) {
+            throw std::invalid_argument("VolumeOperator: an operator needs a sample at time "
+                                        "zero");
+        }
+        if (!op.IsStationary() &&
+            (!std::isfinite(op.centres[k]) || (k > 0 && !(op.centres[k - 1] < op.centres[k])))) {
+            throw std::invalid_argument(
+                "VolumeOperator: the centres must be finite and strictly increasing");
+        }
+        CheckOperatorMatchesVolume(window, layout);
+    }
 }
 
 void CheckOperatorMatchesVolume(const ConvolutionOperator& op, const SegyLayout& layout) {

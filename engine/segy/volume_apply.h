@@ -16,6 +16,7 @@
 
 #include "engine/segy/apply_block_grid.h"
 #include "engine/segy/apply_stop_seam.h"
+#include "engine/segy/convolution_operator.h"
 #include "engine/segy/segy_volume.h"
 #include "engine/segy/volume_progress.h"
 
@@ -27,16 +28,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nivra {
-
-struct ConvolutionOperator {
-    std::vector<double> samples;
-    std::size_t zeroIndex = 0;      // the sample at time zero
-    double sampleInterval = 0.0;    // s
-    std::string sampleIntervalText; // as an operator file's header writes it
-};
 
 // Significant digits of the sample interval in an operator file's header; both
 // sides of the interval check are formatted the same way.
@@ -45,24 +40,11 @@ inline constexpr int kOperatorIntervalDigits = 2;
 // Refuses (UserError with both values) an operator whose interval, formatted as
 // the export header formats it, differs from the volume's.
 void CheckOperatorMatchesVolume(const ConvolutionOperator& op, const SegyLayout& layout);
-
-// Convolves one trace; out.size() == in.size(). The path and the transform
-// length are fixed functions of the operator's length, its time-zero sample
-// and the trace length (the rule and its measurement: trace_convolution.cpp).
-// One per thread.
-class TraceConvolver {
-public:
-    TraceConvolver(const ConvolutionOperator& op, std::size_t traceLength);
-    ~TraceConvolver();
-    TraceConvolver(const TraceConvolver&) = delete;
-    TraceConvolver& operator=(const TraceConvolver&) = delete;
-    void Apply(std::span<const double> in, std::span<double> out);
-    bool UsesFft() const;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
+// The same for every window's operator, after checking the set itself: at
+// least one operator, one centre each, centres finite and strictly increasing
+// when there are two or more, every operator with a sample at time zero
+// (std::invalid_argument otherwise: a program's fault, not the user's).
+void CheckOperatorMatchesVolume(const VolumeOperator& op, const SegyLayout& layout);
 
 struct ApplyOptions {
     int threads = 0; // 0: every core
@@ -99,13 +81,13 @@ using ApplyBlockDone =
 // is void. When seam fires it throws ApplyStopped and removes nothing
 // (apply_stop_seam.h).
 void ApplyBlocks(const SegyLayout& input, const std::string& temporaryPath,
-                 const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
+                 const VolumeOperator& op, std::span<const std::int64_t> blocks,
                  const ApplyOptions& options, VolumeProgress* progress = nullptr,
                  const ApplyBlockDone& onBlockDone = {}, const ApplyStopSeam& seam = {});
 // As ApplyBlocks, but a failure or cancel leaves the temporary file as it is,
 // for a run that keeps a journal and so can be taken up again.
 void WriteBlocks(const SegyLayout& input, const std::string& temporaryPath,
-                 const ConvolutionOperator& op, std::span<const std::int64_t> blocks,
+                 const VolumeOperator& op, std::span<const std::int64_t> blocks,
                  const ApplyOptions& options, VolumeProgress* progress,
                  const ApplyBlockDone& onBlockDone, const ApplyStopSeam& seam = {});
 // The temporary file beside outputPath that a run writes before its rename:
@@ -142,7 +124,7 @@ void ApplyOperatorToVolume(const std::string& inputPath, const std::string& outp
 // (options.byteOrder is then not used). When seam fires, it throws
 // ApplyStopped and leaves the temporary file as it is.
 void ApplyOperatorToVolume(const SegyReader& input, const std::string& outputPath,
-                           const ConvolutionOperator& op, const ApplyOptions& options,
+                           const VolumeOperator& op, const ApplyOptions& options,
                            VolumeProgress* progress = nullptr, const ApplyStopSeam& seam = {});
 
 } // namespace nivra

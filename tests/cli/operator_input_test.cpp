@@ -49,7 +49,8 @@ TEST_P(DumpOperator, EqualsTheOperatorTheEngineTakesFromTheDesign) {
     const OperatorDesign design = ExampleDesign(GetParam());
     const ConvolutionOperator expected = OperatorFromDesign(design, NumberLocale::Point());
     const ConvolutionOperator got =
-        OperatorFromDesignJson(DesignJsonText(design), kDumpPath, NumberLocale::Point());
+        OperatorFromDesignJson(DesignJsonText(design), kDumpPath, NumberLocale::Point())
+            .operators.at(0);
     ASSERT_EQ(got.samples.size(), expected.samples.size());
     for (std::size_t i = 0; i < got.samples.size(); ++i) {
         EXPECT_TRUE(SameBits(got.samples[i], expected.samples[i])) << "sample " << i;
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DumpOperator,
 TEST(DumpOperator, TiesOfEitherFormLeaveTheOperatorAlone) {
     const OperatorDesign design = ExampleDesign(std::string("101"));
     const ConvolutionOperator expected =
-        OperatorFromDesignJson(DesignJsonText(design), kDumpPath, NumberLocale::Point());
+        OperatorFromDesignJson(DesignJsonText(design), kDumpPath, NumberLocale::Point())
+            .operators.at(0);
     for (const char* ties : {R"([{"well": "a.las", "inline": 1, "crossline": 2, "r": 0.5,
                                  "lag_samples": 0}])",
                              R"([{"well": "a.las", "inline": 1, "crossline": 2, "r": 0.5,
@@ -81,7 +83,7 @@ TEST(DumpOperator, TiesOfEitherFormLeaveTheOperatorAlone) {
         OrderedJson dump = OrderedJson::parse(DesignJsonText(design));
         dump["qc"]["well_ties"] = OrderedJson::parse(ties);
         const ConvolutionOperator got =
-            OperatorFromDesignJson(dump.dump(), kDumpPath, NumberLocale::Point());
+            OperatorFromDesignJson(dump.dump(), kDumpPath, NumberLocale::Point()).operators.at(0);
         EXPECT_EQ(got.samples, expected.samples) << ties;
         EXPECT_EQ(got.zeroIndex, expected.zeroIndex) << ties;
         EXPECT_EQ(got.sampleInterval, expected.sampleInterval) << ties;
@@ -90,7 +92,8 @@ TEST(DumpOperator, TiesOfEitherFormLeaveTheOperatorAlone) {
 
 TEST(DumpOperator, OddLengthHasTimeZeroInTheMiddle) {
     const ConvolutionOperator op = OperatorFromDesignJson(DesignJsonText(ExampleDesign("101")),
-                                                          kDumpPath, NumberLocale::Point());
+                                                          kDumpPath, NumberLocale::Point())
+                                       .operators.at(0);
     ASSERT_EQ(op.samples.size(), 101u);
     EXPECT_EQ(op.zeroIndex, 50u);
     EXPECT_EQ(op.sampleIntervalText, "0.004");
@@ -99,7 +102,8 @@ TEST(DumpOperator, OddLengthHasTimeZeroInTheMiddle) {
 TEST(DumpOperator, EvenLengthHasTimeZeroOnePastTheMiddle) {
     // -50 dt <= t < 50 dt: samples at -50 dt ... 49 dt, time zero the 51st.
     const ConvolutionOperator op = OperatorFromDesignJson(DesignJsonText(ExampleDesign("100")),
-                                                          kDumpPath, NumberLocale::Point());
+                                                          kDumpPath, NumberLocale::Point())
+                                       .operators.at(0);
     ASSERT_EQ(op.samples.size(), 100u);
     EXPECT_EQ(op.zeroIndex, 50u);
 }
@@ -245,8 +249,10 @@ TEST(OperatorInput, TellsTheTwoKindsApartByContent) {
     const std::string file = (folder.Path() / "operator.json").string();
     ExportOperator(design, file, NumberLocale::Point());
 
-    const ConvolutionOperator fromDump = ReadOperatorInput(dump, NumberLocale::Point());
-    const ConvolutionOperator fromFile = ReadOperatorInput(file, NumberLocale::Point());
+    const ConvolutionOperator fromDump =
+        ReadOperatorInput(dump, NumberLocale::Point()).operators.at(0);
+    const ConvolutionOperator fromFile =
+        ReadOperatorInput(file, NumberLocale::Point()).operators.at(0);
     EXPECT_EQ(fromDump.samples, OperatorFromDesign(design, NumberLocale::Point()).samples);
     EXPECT_EQ(fromFile.samples.size(), 101u);
     EXPECT_EQ(fromFile.zeroIndex, 50u);
@@ -272,7 +278,7 @@ TEST(OperatorInput, ReadsAClassicOperatorFileFromDisk) {
                                                     "Sample Interval: 0.004\r\n"
                                                     "*******************************\r\n"
                                                     "1\r\n2\r\n3\r\n");
-    const ConvolutionOperator op = ReadOperatorInput(path, NumberLocale::Point());
+    const ConvolutionOperator op = ReadOperatorInput(path, NumberLocale::Point()).operators.at(0);
     EXPECT_EQ(op.samples, (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(op.zeroIndex, 1u);
 }

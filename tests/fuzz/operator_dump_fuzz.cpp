@@ -38,8 +38,13 @@ void CheckDumpOperator(const nivra::ConvolutionOperator& op) {
 NIVRA_FUZZ_TARGET(operator_dump)(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        CheckDumpOperator(
-            nivra::cli::OperatorFromDesignJson(text, kDumpPath, nivra::NumberLocale::Point()));
+        const nivra::VolumeOperator ops =
+            nivra::cli::OperatorFromDesignJson(text, kDumpPath, nivra::NumberLocale::Point());
+        Require(ops.operators.size() == ops.centres.size() && !ops.operators.empty(),
+                "one centre per operator");
+        for (const nivra::ConvolutionOperator& op : ops.operators) {
+            CheckDumpOperator(op);
+        }
     } catch (const nivra::UserError& e) {
         const std::string_view message = e.what();
         Require(nivra::fuzz::StartsWith(message, kOpening), "message does not name the file",
