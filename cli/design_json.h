@@ -13,6 +13,8 @@ namespace nivra::cli {
 // version; a key never changes its meaning within it. docs/design-json.md
 // lists every key with its unit.
 inline constexpr const char* kDesignJsonFormat = "nivra-design/2";
+// The format of a design of two or more time windows (one operator each).
+inline constexpr const char* kWindowsDesignJsonFormat = "nivra-design/3";
 
 // One object: "format", the design's values by name (a non-finite or unset
 // number is null) and "lists", the eleven point lists by name as

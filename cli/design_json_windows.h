@@ -4,6 +4,7 @@
 // lists every key, and which of them are per window.
 
 #include "cli/batch_design.h"
+#include "cli/design_json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace nivra::cli {
-
-inline constexpr const char* kWindowsDesignJsonFormat = "nivra-design/3";
 
 // One object: "format", then every key of the first window's DesignJson that
 // does not depend on the window, in its order ("seismic_volume" without its

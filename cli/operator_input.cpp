@@ -26,10 +26,6 @@ using InputJson = nlohmann::json;
 // The digits of the export header's "Sample Interval:" value.
 constexpr int kIntervalDigits = 2;
 
-// The format of a design of two or more windows: its operators and their
-// centres under "windows".
-constexpr const char* kTimeVariantDumpFormat = "nivra-design/3";
-
 bool LooksLikeJson(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     return first != std::string_view::npos && text[first] == '{';
@@ -187,10 +183,10 @@ VolumeOperator OperatorFromDesignJson(std::string_view text, const std::string& 
     const bool stationary =
         format != dump.end() && format->is_string() && *format == kDesignJsonFormat;
     const bool timeVariant =
-        format != dump.end() && format->is_string() && *format == kTimeVariantDumpFormat;
+        format != dump.end() && format->is_string() && *format == kWindowsDesignJsonFormat;
     if (!stationary && !timeVariant) {
         throw DumpError(path, std::string("the \"format\" is not \"") + kDesignJsonFormat +
-                                  "\" or \"" + kTimeVariantDumpFormat +
+                                  "\" or \"" + kWindowsDesignJsonFormat +
                                   "\" (write it again with this release's nivra-design --json)");
     }
     const OperatorFrame frame{FiniteNumber(dump, "length_start_s", path),
