@@ -201,6 +201,8 @@ void DeclareApplyToolOptions(CLI::App& app, ApplyToolOptions& options) {
                    "The operator: a design dump (nivra-design --json),\n"
                    "or an operator file (nivra-design --operator, Export\n"
                    "Operator) in the classic, wavelet or SEG-Y form.\n"
+                   "A dump of several windows applies each window's\n"
+                   "operator, blended linearly between window centres.\n"
                    "Its sample interval must be the volume's.")
         ->type_name("")
         ->required();
