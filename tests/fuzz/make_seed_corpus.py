@@ -389,6 +389,33 @@ def operator_dump():
     write(t, "deep_nesting", b"[" * 2000 + b"]" * 2000)
     write(t, "big_numbers", dump(y=[1e308, -1e308, 1e-320, 0, 1, 2, 3, 4, 5, 6]))
 
+    # Time-variant dumps: the shared values at the top, each window's lists
+    # (its operator among them) and centre under "windows".
+    def windows_dump(centres, samples=(5, 5), drop_operator=()):
+        n = 5
+        d = {"format": "nivra-design/3",
+             "length_start_s": -(n + 1) * dt,
+             "length_end_s": n * dt,
+             "sample_interval_s": dt,
+             "windows": []}
+        for w, centre in enumerate(centres):
+            m = samples[w] if w < len(samples) else n
+            times = [(k - m - 1) * dt for k in range(2 * m)]
+            values = [((k * (7 + w)) % 11 - 5) / 8.0 for k in range(2 * m)]
+            lists = {"seismic_spectrum": {"x": [0, 125], "y": [1, 0.5]}}
+            if w not in drop_operator:
+                lists["operator"] = {"x": times, "y": values}
+            d["windows"].append({"window_s": [centre - 0.2, centre + 0.2], "centre_s": centre,
+                                 "lists": lists})
+        return json.dumps(d, indent=2).encode() + b"\n"
+
+    write(t, "two_windows", windows_dump([0.5, 1.5]))
+    write(t, "three_windows", windows_dump([0.4, 0.9, 1.6], samples=(5, 5, 5)))
+    write(t, "windows_out_of_order", windows_dump([1.5, 0.5]))
+    write(t, "one_window", windows_dump([0.5]))
+    write(t, "window_without_operator", windows_dump([0.5, 1.5], drop_operator=(1,)))
+    write(t, "windows_of_other_lengths", windows_dump([0.5, 1.5], samples=(5, 7)))
+
 
 LAS_HEADER = (b"~VERSION INFORMATION\n VERS.   2.0 : version of the format\n"
               b" WRAP.   NO  : one line per depth\n"
