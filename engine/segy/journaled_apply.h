@@ -7,14 +7,15 @@
 //
 // A run in steps, each for whoever does it (the one process, rank 0 of an
 // MPI job, each rank):
-//   1. PlanJournaledRun (one process per run or part): looks at what an
-//      earlier run left, refuses or takes it up, prepares the temporary
-//      output, and says which blocks are still to write.
-//   2. WriteJournaledBlocks (every writer): writes its blocks and records
-//      each in its own journal.
-//   3. FinishJournaledRun (one process, once every block is written): the
-//      rename, then the journals removed. A part does not finish; JoinParts
-//      checks the parts' work and then finishes.
+//   - the plan, PlanJournaledRun (one process per run or part): looks at
+//     what an earlier run left, refuses or takes it up, prepares the
+//     temporary output, and says which blocks are still to write;
+//   - the writing, WriteJournaledBlocks (every writer): writes its blocks and
+//     records each in its own journal;
+//   - the finish, FinishJournaledRun (one process, once every block is
+//     written): the rename, then the journals removed. A part does not
+//     finish; the join checks the parts' work (IncompleteParts) and then
+//     finishes.
 // ApplyOperatorJournaled is the whole run in one process.
 
 #include "engine/segy/apply_journal_header.h"
@@ -70,7 +71,7 @@ struct JournaledPlan {
     std::vector<std::string> notes;
 };
 
-// Step 1, for the process that checked input. header: JournalHeaderFor the
+// The plan, by the process that checked input. header: JournalHeaderFor the
 // run. part: nullopt for a whole run. With a part, Refuse refuses only an
 // earlier run of that part (a record in its share); the other parts' files
 // are the part's own run. Restart is not for parts (std::invalid_argument).
@@ -89,7 +90,7 @@ struct JournaledWrite {
     std::int64_t traces = 0;
 };
 
-// Step 2. Writes blocks (grid numbers, ascending) of the checked input into
+// The writing: writes blocks (grid numbers, ascending) of the checked input into
 // the temporary output of outputPath (WriteBlocks) and records each, after
 // its bytes are written, in a new journal of outputPath with header (its
 // writer set to the first number from firstWriter up whose journal does not
@@ -107,7 +108,7 @@ void WriteJournaledBlocks(const SegyLayout& input, const std::string& outputPath
                           const ApplyOptions& options, VolumeProgress* progress,
                           JournaledWrite& written, const ApplyStopSeam& seam = {});
 
-// Step 3: the temporary output renamed over outputPath (RenameOutputVolume:
+// The finish: the temporary output renamed over outputPath (RenameOutputVolume:
 // synced first; a failure keeps it), then every journal removed.
 void FinishJournaledRun(const std::string& outputPath);
 
